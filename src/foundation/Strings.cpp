@@ -1,0 +1,159 @@
+#include "foundation/Strings.h"
+
+#include <QLocale>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int CompareNames(QStringView a, QStringView b) {
+  const int folded = a.compare(b, Qt::CaseInsensitive);
+  if (folded != 0) return folded;
+  return a.compare(b, Qt::CaseSensitive);
+}
+
+void SortNames(QStringList& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
+}
+
+QString NewGuidString() {
+  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+namespace {
+
+bool NeedsQuotes(const QString& item, QChar delimiter) {
+  for (QChar c : item) {
+    if (c.unicode() <= ' ' || c == delimiter || c == u'"') return true;
+  }
+  return false;
+}
+
+QString Quoted(const QString& item) {
+  QString result;
+  result.reserve(item.size() + 2);
+  result += u'"';
+  for (QChar c : item) {
+    if (c == u'"') result += u'"';
+    result += c;
+  }
+  result += u'"';
+  return result;
+}
+
+} // namespace
+
+QString ToDelimitedText(const QStringList& items, QChar delimiter) {
+  if (items.size() == 1 && items.front().isEmpty()) return QStringLiteral("\"\"");
+  QString result;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (i > 0) result += delimiter;
+    const QString& item = items[i];
+    result += NeedsQuotes(item, delimiter) ? Quoted(item) : item;
+  }
+  return result;
+}
+
+// Reading follows the classic comma-text rules: blanks outside quotes separate
+// items as well, and runs of blanks are skipped. A delimiter that ends the text
+// stands for one more, empty item.
+QStringList FromDelimitedText(QStringView text, QChar delimiter) {
+  QStringList result;
+  const qsizetype n = text.size();
+  qsizetype p = 0;
+  auto skipBlanks = [&] {
+    while (p < n && text[p].unicode() <= ' ')
+      ++p;
+  };
+  skipBlanks();
+  while (p < n) {
+    QString item;
+    if (text[p] == u'"') {
+      ++p;
+      while (p < n) {
+        if (text[p] == u'"') {
+          if (p + 1 < n && text[p + 1] == u'"') {
+            item += u'"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += text[p++];
+      }
+    } else {
+      const qsizetype start = p;
+      while (p < n && text[p].unicode() > ' ' && text[p] != delimiter)
+        ++p;
+      item = text.mid(start, p - start).toString();
+    }
+    result.append(item);
+    skipBlanks();
+    if (p < n && text[p] == delimiter) {
+      if (p + 1 >= n) result.append(QString());
+      ++p;
+      skipBlanks();
+    }
+  }
+  return result;
+}
+
+QString ToCommaText(const QStringList& items) {
+  return ToDelimitedText(items, u',');
+}
+QStringList FromCommaText(QStringView text) {
+  return FromDelimitedText(text, u',');
+}
+
+bool TryStrToInt(QStringView text, int32_t& value) {
+  const qsizetype n = text.size();
+  qsizetype p = 0;
+  bool negative = false;
+  if (p < n && (text[p] == u'-' || text[p] == u'+')) {
+    negative = text[p] == u'-';
+    ++p;
+  }
+  if (p >= n) return false;
+  int64_t acc = 0;
+  for (; p < n; ++p) {
+    const char16_t c = text[p].unicode();
+    if (c < u'0' || c > u'9') return false;
+    acc = acc * 10 + (c - u'0');
+    if (acc > int64_t(std::numeric_limits<int32_t>::max()) + 1) return false;
+  }
+  if (negative) acc = -acc;
+  if (acc > std::numeric_limits<int32_t>::max() || acc < std::numeric_limits<int32_t>::min())
+    return false;
+  value = static_cast<int32_t>(acc);
+  return true;
+}
+
+int32_t StrToIntDef(QStringView text, int32_t def) {
+  int32_t v = 0;
+  return TryStrToInt(text, v) ? v : def;
+}
+
+bool TryStrToFloat(QStringView text, double& value) {
+  const QStringView t = text.trimmed();
+  if (t.isEmpty()) return false;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(t, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+QString FormatFloat4(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  QString s = QString::number(value, 'f', 4);
+  if (s.contains(u'.')) {
+    while (s.endsWith(u'0'))
+      s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+  }
+  if (s == u"-0") s = QStringLiteral("0");
+  return s;
+}

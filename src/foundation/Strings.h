@@ -1,0 +1,50 @@
+#pragma once
+// Text helpers with one meaning across the whole system: case-insensitive
+// comparison, the one sort order for names, GUIDs, comma text and numbers in
+// locale-independent formats.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+
+// Locale-independent upper-casing (a Turkish locale must not change "oid").
+inline QString UpperCase(const QString& s) {
+  return s.toUpper();
+}
+
+inline bool SameText(QStringView a, QStringView b) {
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+inline int CompareText(QStringView a, QStringView b) {
+  return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The sort order for every "sorted by name" list: case-folded, then exact so that
+// the result never depends on the machine or on the input order.
+int CompareNames(QStringView a, QStringView b);
+inline bool NameLess(const QString& a, const QString& b) {
+  return CompareNames(a, b) < 0;
+}
+void SortNames(QStringList& list);
+
+// A fresh GUID in registry form: braces, upper-case hexadecimal (38 characters).
+QString NewGuidString();
+
+// Comma text: items joined by commas; an item with a blank, control character,
+// comma or double quote is quoted with inner quotes doubled; one empty item is "".
+QString ToCommaText(const QStringList& items);
+QStringList FromCommaText(QStringView text);
+// The same, with another delimiter (used for semicolon lists).
+QString ToDelimitedText(const QStringList& items, QChar delimiter);
+QStringList FromDelimitedText(QStringView text, QChar delimiter);
+
+// Integer parsing: optional sign and decimal digits, 32 bits, nothing else.
+bool TryStrToInt(QStringView text, int32_t& value);
+int32_t StrToIntDef(QStringView text, int32_t def);
+
+// Floats with a full stop, independent of the user's locale; exponents accepted.
+bool TryStrToFloat(QStringView text, double& value);
+// Pattern "0.####": at most four decimals, rounded, no trailing zeros.
+QString FormatFloat4(double value);

@@ -1,0 +1,692 @@
+#include "foundation/XML.h"
+
+#include "foundation/AtomicFile.h"
+#include "foundation/Errors.h"
+#include "foundation/IniFile.h"
+#include "foundation/Strings.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <utility>
+
+// ---------------------------------------------------------------------------
+// TXMLNode
+
+TXMLNode::TXMLNode(TXMLNode* AOwner) : FOwner(AOwner) {
+  if (AOwner != nullptr) AOwner->FChildren.emplace_back(this);
+}
+
+TXMLNode::TXMLNode(TXMLNode* AOwner, const QString& name, RawTag) : FName(name), FOwner(AOwner) {}
+
+TXMLNode::~TXMLNode() {
+  if (FOwner != nullptr) {
+    // Deleted directly by a caller: leave the owner's list first.
+    auto& siblings = FOwner->FChildren;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+      if (it->get() == this) {
+        (void)it->release();
+        siblings.erase(it);
+        break;
+      }
+    }
+    FOwner = nullptr;
+  }
+  Clear();
+}
+
+void TXMLNode::Clear() {
+  // Iterative so that a very deep tree cannot exhaust the stack.
+  std::vector<std::unique_ptr<TXMLNode>> pending = std::move(FChildren);
+  FChildren.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<TXMLNode> node = std::move(pending.back());
+    pending.pop_back();
+    node->FOwner = nullptr;
+    for (auto& child : node->FChildren)
+      pending.push_back(std::move(child));
+    node->FChildren.clear();
+  }
+}
+
+void TXMLNode::ClearChildren() {
+  for (auto& child : FChildren) {
+    child->FOwner = nullptr;
+    (void)child.release();
+  }
+  FChildren.clear();
+}
+
+int TXMLNode::IndexOf(const TXMLNode* node) const {
+  for (size_t i = 0; i < FChildren.size(); ++i) {
+    if (FChildren[i].get() == node) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool TXMLNode::IsValidName(QStringView name) {
+  if (name.isEmpty()) return false;
+  if (name.front() == u'/' || name.front() == u'?' || name.back() == u'/') return false;
+  for (QChar c : name) {
+    if (c == u'<' || c == u'>' || c == u'&' || c.unicode() < 0x20) return false;
+  }
+  return true;
+}
+
+namespace {
+void CheckName(QStringView name) {
+  if (!TXMLNode::IsValidName(name)) {
+    throw EQvError(QStringLiteral("Invalid XML element name \"%1\".").arg(name.toString()));
+  }
+}
+
+bool IsInside(const TXMLNode* node, const TXMLNode* ancestor) {
+  for (const TXMLNode* p = node; p != nullptr; p = p->Owner()) {
+    if (p == ancestor) return true;
+  }
+  return false;
+}
+} // namespace
+
+void TXMLNode::SetName(const QString& name) {
+  CheckName(name);
+  FName = name;
+}
+
+void TXMLNode::SetValue(const QString& value) {
+  FValue = value;
+  FAttribute = true;
+}
+
+std::unique_ptr<TXMLNode> TXMLNode::Detach(TXMLNode* node) {
+  for (auto it = FChildren.begin(); it != FChildren.end(); ++it) {
+    if (it->get() == node) {
+      std::unique_ptr<TXMLNode> owned = std::move(*it);
+      FChildren.erase(it);
+      owned->FOwner = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void TXMLNode::SetOwner(TXMLNode* newOwner) {
+  if (newOwner == FOwner) return;
+  if (newOwner != nullptr && IsInside(newOwner, this)) {
+    throw EQvError(QStringLiteral("An XML element cannot be moved into itself."));
+  }
+  std::unique_ptr<TXMLNode> owned;
+  if (FOwner != nullptr) owned = FOwner->Detach(this);
+  if (newOwner == nullptr) {
+    (void)owned.release(); // the caller owns a node without a parent
+    return;
+  }
+  if (!owned) owned.reset(this);
+  owned->FOwner = newOwner;
+  newOwner->FChildren.push_back(std::move(owned));
+}
+
+TXMLNode* TXMLNode::AddRawChild(const QString& name) {
+  auto child = std::unique_ptr<TXMLNode>(new TXMLNode(this, name, RawTag{}));
+  TXMLNode* raw = child.get();
+  FChildren.push_back(std::move(child));
+  return raw;
+}
+
+TXMLNode* TXMLNode::Find(QStringView tag) const {
+  for (const auto& child : FChildren) {
+    if (SameText(child->FName, tag)) return child.get();
+  }
+  return nullptr;
+}
+
+TXMLNode* TXMLNode::AddChild(const QString& tag) {
+  const QString name = UpperCase(tag);
+  CheckName(name);
+  return AddRawChild(name);
+}
+
+TXMLNode* TXMLNode::AddUnique(const QString& tag) {
+  if (TXMLNode* found = Find(tag)) return found;
+  return AddChild(tag);
+}
+
+void TXMLNode::CopyAttr(const TXMLNode* source) {
+  if (source == nullptr) return;
+  // Index-based: source may be this node itself.
+  const size_t count = source->FChildren.size();
+  for (size_t i = 0; i < count; ++i) {
+    const TXMLNode* child = source->FChildren[i].get();
+    if (!child->FAttribute) continue;
+    TXMLNode* copy = AddRawChild(child->FName);
+    copy->SetValue(child->FValue);
+  }
+}
+
+void TXMLNode::MoveNode(QStringView name, TXMLNode* dest) {
+  if (dest == nullptr) return;
+  if (TXMLNode* node = Find(name)) node->SetOwner(dest);
+}
+
+void TXMLNode::MoveChildren(TXMLNode* dest) {
+  if (dest == nullptr) return;
+  if (dest == this) {
+    // Taking each child from the last to the first and appending it here again
+    // reverses the list.
+    std::reverse(FChildren.begin(), FChildren.end());
+    return;
+  }
+  if (IsInside(dest, this)) {
+    throw EQvError(QStringLiteral("An XML element cannot be moved into itself."));
+  }
+  while (!FChildren.empty()) {
+    std::unique_ptr<TXMLNode> child = std::move(FChildren.back());
+    FChildren.pop_back();
+    child->FOwner = dest;
+    dest->FChildren.push_back(std::move(child));
+  }
+}
+
+void TXMLNode::RenameNode(QStringView oldName, const QString& newName) {
+  if (TXMLNode* node = Find(oldName)) node->SetName(newName);
+}
+
+void TXMLNode::DeleteNode(QStringView name) {
+  if (TXMLNode* node = Find(name)) DestroyNode(node);
+}
+
+void TXMLNode::DestroyNode(TXMLNode* node) {
+  std::unique_ptr<TXMLNode> owned = Detach(node);
+  // freed when owned goes out of scope
+}
+
+QString TXMLNode::ReadString(QStringView tag, const QString& def) const {
+  const TXMLNode* node = Find(tag);
+  return node != nullptr ? node->FValue : def;
+}
+
+int32_t TXMLNode::ReadInteger(QStringView tag, int32_t def) const {
+  const TXMLNode* node = Find(tag);
+  return node != nullptr ? StrToIntDef(node->FValue, def) : def;
+}
+
+bool TXMLNode::ReadBoolean(QStringView tag, bool def) const {
+  return ReadInteger(tag, def ? 1 : 0) == 1;
+}
+
+TColor TXMLNode::ReadColor(QStringView tag, TColor def) const {
+  const TXMLNode* node = Find(tag);
+  if (node == nullptr) return def;
+  TColor color = def;
+  return TryTextToColor(node->FValue, color) ? color : def;
+}
+
+double TXMLNode::ReadFloat(QStringView tag, double def) const {
+  const TXMLNode* node = Find(tag);
+  if (node == nullptr) return def;
+  double value = def;
+  return TryStrToFloat(node->FValue, value) ? value : def;
+}
+
+void TXMLNode::WriteString(const QString& tag, const QString& value) {
+  TXMLNode* node = Find(tag);
+  if (node == nullptr) node = AddChild(tag);
+  node->SetValue(value);
+}
+
+void TXMLNode::WriteInteger(const QString& tag, int32_t value) {
+  WriteString(tag, QString::number(value));
+}
+
+void TXMLNode::WriteBoolean(const QString& tag, bool value) {
+  WriteString(tag, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TXMLNode::WriteColor(const QString& tag, TColor value) {
+  WriteString(tag, ColorToText(value));
+}
+
+void TXMLNode::WriteFloat(const QString& tag, double value) {
+  WriteString(tag, FormatFloat4(value));
+}
+
+void TXMLNode::WriteIniFile(const QString& tag, const TIniStructure& iniFile) {
+  // Refuse the whole structure before adding anything when one name could not
+  // be read back.
+  CheckName(UpperCase(tag));
+  for (const TIniSection& section : iniFile.Sections()) {
+    CheckName(UpperCase(section.Name));
+    for (const TIniEntry& entry : section.Entries)
+      CheckName(UpperCase(entry.Name));
+  }
+  TXMLNode* top = AddChild(tag);
+  for (const TIniSection& section : iniFile.Sections()) {
+    TXMLNode* sectionNode = top->AddChild(section.Name);
+    for (const TIniEntry& entry : section.Entries)
+      sectionNode->WriteString(entry.Name, entry.Value);
+  }
+}
+
+void TXMLNode::ReadIniFile(QStringView tag, TIniStructure& iniFile) const {
+  iniFile.Clear();
+  const TXMLNode* top = Find(tag);
+  if (top == nullptr) return;
+  for (const auto& section : top->FChildren) {
+    for (const auto& entry : section->FChildren) {
+      iniFile.WriteString(section->FName, entry->FName, entry->FValue);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+void AppendEscaped(QString& out, const QString& value) {
+  const QChar* p = value.constData();
+  const QChar* end = p + value.size();
+  const QChar* run = p;
+  for (; p != end; ++p) {
+    const char16_t c = p->unicode();
+    const char* entity = nullptr;
+    switch (c) {
+    case u'"':
+      entity = "&quot;";
+      break;
+    case u'&':
+      entity = "&amp;";
+      break;
+    case u'\'':
+      entity = "&apos;";
+      break;
+    case u'<':
+      entity = "&lt;";
+      break;
+    case u'>':
+      entity = "&gt;";
+      break;
+    default:
+      continue;
+    }
+    out.append(run, p - run);
+    out.append(QLatin1StringView(entity));
+    run = p + 1;
+  }
+  out.append(run, end - run);
+}
+
+void WriteTree(QString& out, const TXMLNode* root) {
+  static const QString kLineEnd = QStringLiteral("\r\n");
+  struct Frame {
+    const TXMLNode* Node;
+    int Next;
+  };
+  std::vector<Frame> stack;
+  auto open = [&](const TXMLNode* node) {
+    if (node->Name().isEmpty()) {
+      stack.push_back({node, 0});
+      return;
+    }
+    if (node->Count() == 0 && !node->Attribute()) {
+      out += u'<';
+      out += node->Name();
+      out += u"/>\r\n";
+      return;
+    }
+    out += u'<';
+    out += node->Name();
+    out += u'>';
+    if (node->Attribute()) {
+      AppendEscaped(out, node->Value());
+    } else {
+      out += kLineEnd;
+    }
+    stack.push_back({node, 0});
+  };
+  open(root);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.Next < top.Node->Count()) {
+      const TXMLNode* child = top.Node->Items(top.Next++);
+      open(child);
+      continue;
+    }
+    const TXMLNode* node = top.Node;
+    stack.pop_back();
+    if (!node->Name().isEmpty()) {
+      out += u"</";
+      out += node->Name();
+      out += u'>';
+      out += kLineEnd;
+    }
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Parser
+
+class TXMLParser {
+public:
+  TXMLParser(QStringView text, TXMLNode* root) : FText(text), FRoot(root) {}
+
+  void Run() {
+    const qsizetype n = FText.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+      const qsizetype lt = FText.indexOf(u'<', pos);
+      if (lt < 0) {
+        AddText(pos, n);
+        break;
+      }
+      AddText(pos, lt);
+      const qsizetype gt = FText.indexOf(u'>', lt + 1);
+      if (gt < 0) throw EQvError(QStringLiteral("Closing bracket expected >"));
+      pos = gt + 1;
+      const QStringView tag = FText.mid(lt + 1, gt - lt - 1);
+      if (tag.isEmpty()) continue;
+      if (tag.front() == u'/') {
+        EndTag(tag.mid(1), lt);
+      } else if (tag.back() == u'/') {
+        EmptyElement(tag.chopped(1));
+      } else if (tag.front() == u'?') {
+        continue;
+      } else {
+        StartTag(tag);
+      }
+    }
+  }
+
+private:
+  // Text outside tags: line feeds are dropped, everything else is kept.
+  void AddText(qsizetype from, qsizetype to) {
+    while (from < to) {
+      qsizetype lf = FText.indexOf(u'\n', from);
+      if (lf < 0 || lf > to) lf = to;
+      AddSegment(from, lf);
+      from = lf + 1;
+    }
+  }
+
+  void AddSegment(qsizetype from, qsizetype to) {
+    if (from >= to) return;
+    if (!FPendingInBuffer && FSegStart < 0) {
+      FSegStart = from;
+      FSegEnd = to;
+      return;
+    }
+    if (!FPendingInBuffer) {
+      FPending = FText.mid(FSegStart, FSegEnd - FSegStart).toString();
+      FPendingInBuffer = true;
+    }
+    FPending.append(FText.mid(from, to - from));
+  }
+
+  QStringView Pending() const {
+    if (FPendingInBuffer) return FPending;
+    if (FSegStart < 0) return {};
+    return FText.mid(FSegStart, FSegEnd - FSegStart);
+  }
+
+  void ClearPending() {
+    FSegStart = FSegEnd = -1;
+    if (FPendingInBuffer) {
+      FPending.clear();
+      FPendingInBuffer = false;
+    }
+  }
+
+  QString Intern(QStringView name) {
+    const QString key = QString::fromRawData(name.data(), name.size());
+    auto it = FNames.constFind(key);
+    if (it != FNames.constEnd()) return it.value();
+    QString owned = name.toString();
+    if (FNames.size() < 4096) FNames.insert(owned, owned);
+    return owned;
+  }
+
+  TXMLNode* ParentOf(TXMLNode* node) const {
+    return node->Owner() != nullptr ? node->Owner() : FRoot;
+  }
+
+  void EndTag(QStringView name, qsizetype tagStart) {
+    if (FCurrent != nullptr && SameText(name, FOpenName)) {
+      const QStringView text = Pending();
+      // Only a leaf takes the text: after an element's last child there is
+      // nothing but line-break residue.
+      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(Unescape(text));
+      FOpenName.clear();
+      ClearPending();
+      FCurrent = ParentOf(FCurrent);
+    } else if (FCurrent != nullptr && SameText(FCurrent->Name(), name)) {
+      FCurrent = ParentOf(FCurrent);
+    } else {
+      throw EQvError(QStringLiteral("Token \"%1\" expected at line %2")
+                         .arg(name.toString())
+                         .arg(LineAt(tagStart)));
+    }
+  }
+
+  void EmptyElement(QStringView name) {
+    if (FCurrent == nullptr) {
+      // An empty document: the first element is the root itself.
+      FRoot->FName = Intern(name);
+      FCurrent = FRoot;
+    } else {
+      FCurrent->AddRawChild(Intern(name));
+    }
+    FOpenName = FCurrent->Name();
+    ClearPending();
+  }
+
+  void StartTag(QStringView name) {
+    ClearPending();
+    const QString interned = Intern(name);
+    if (FCurrent != nullptr) {
+      FCurrent = FCurrent->AddRawChild(interned);
+    } else {
+      FCurrent = FRoot;
+      FRoot->FName = interned;
+    }
+    FOpenName = interned;
+  }
+
+  static QString Unescape(QStringView value) {
+    const qsizetype amp = value.indexOf(u'&');
+    if (amp < 0) return value.toString();
+    QString out;
+    out.reserve(value.size());
+    out.append(value.left(amp));
+    qsizetype p = amp;
+    const qsizetype n = value.size();
+    while (p < n) {
+      const QChar c = value[p];
+      if (c != u'&') {
+        out.append(c);
+        ++p;
+        continue;
+      }
+      const qsizetype semi = value.indexOf(u';', p + 1);
+      if (semi < 0) throw EQvError(QStringLiteral("Unexpected character in XML value, expected ;"));
+      const QStringView entity = value.mid(p + 1, semi - p - 1);
+      if (entity == u"amp") {
+        out.append(u'&');
+      } else if (entity == u"lt") {
+        out.append(u'<');
+      } else if (entity == u"gt") {
+        out.append(u'>');
+      } else if (entity == u"quot") {
+        out.append(u'"');
+      } else if (entity == u"apos") {
+        out.append(u'\'');
+      } else {
+        out.append(value.mid(p, semi - p + 1));
+      }
+      p = semi + 1;
+    }
+    return out;
+  }
+
+  // Line feeds outside tags up to a position, counted only when an error needs it.
+  int LineAt(qsizetype position) const {
+    int line = 1;
+    bool inTag = false;
+    for (qsizetype i = 0; i < position; ++i) {
+      const QChar c = FText[i];
+      if (inTag) {
+        if (c == u'>') inTag = false;
+      } else if (c == u'<') {
+        inTag = true;
+      } else if (c == u'\n') {
+        ++line;
+      }
+    }
+    return line;
+  }
+
+  QStringView FText;
+  TXMLNode* FRoot;
+  TXMLNode* FCurrent = nullptr;
+  QString FOpenName;
+  qsizetype FSegStart = -1;
+  qsizetype FSegEnd = -1;
+  bool FPendingInBuffer = false;
+  QString FPending;
+  QHash<QString, QString> FNames;
+};
+
+// ---------------------------------------------------------------------------
+// TXMLDocument
+
+TXMLDocument::TXMLDocument(const QString& AName) : FRoot(std::make_unique<TXMLNode>()) {
+  FRoot->FName = AName;
+}
+
+TXMLDocument::~TXMLDocument() = default;
+
+QString TXMLDocument::GetXML() {
+  FXML.clear();
+  WriteTree(FXML, FRoot.get());
+  return FXML;
+}
+
+void TXMLDocument::SetXML(const QString& value) {
+  FRoot->Clear();
+  FXML = value;
+  TXMLParser parser(FXML, FRoot.get());
+  parser.Run();
+}
+
+namespace {
+
+// Windows-1252 for 0x80..0x9F; the rest of the 8-bit range is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeCp1252(const QByteArray& bytes) {
+  QString out(bytes.size(), Qt::Uninitialized);
+  QChar* dst = out.data();
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    *dst++ = QChar((b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b));
+  }
+  return out;
+}
+
+QString DecodeUtf16(const QByteArray& bytes, bool littleEndian) {
+  const qsizetype count = bytes.size() / 2;
+  QString out(count, Qt::Uninitialized);
+  QChar* dst = out.data();
+  const auto* src = reinterpret_cast<const unsigned char*>(bytes.constData());
+  for (qsizetype i = 0; i < count; ++i) {
+    const unsigned a = src[2 * i];
+    const unsigned b = src[2 * i + 1];
+    dst[i] = QChar(static_cast<char16_t>(littleEndian ? (a | (b << 8)) : ((a << 8) | b)));
+  }
+  return out;
+}
+
+} // namespace
+
+QString TXMLDocument::DecodeFileText(const QByteArray& bytes) {
+  QString text;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+  } else if (bytes.startsWith("\xFF\xFE")) {
+    text = DecodeUtf16(bytes.mid(2), true);
+  } else if (bytes.startsWith("\xFE\xFF")) {
+    text = DecodeUtf16(bytes.mid(2), false);
+  } else {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(bytes);
+    if (utf8.hasError()) text = DecodeCp1252(bytes);
+  }
+  return NormalizeLineBreaks(text);
+}
+
+QString TXMLDocument::NormalizeLineBreaks(const QString& text) {
+  const qsizetype n = text.size();
+  // Fast path: already CR LF everywhere and ending with one (or empty).
+  bool clean = n == 0 || (n >= 2 && text[n - 2] == u'\r' && text[n - 1] == u'\n');
+  for (qsizetype i = text.indexOf(u'\r'); clean && i >= 0; i = text.indexOf(u'\r', i + 2)) {
+    if (i + 1 >= n || text[i + 1] != u'\n') clean = false;
+  }
+  if (clean) {
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+      if (i == 0 || text[i - 1] != u'\r') {
+        clean = false;
+        break;
+      }
+    }
+  }
+  if (clean) return text;
+
+  QString out;
+  out.reserve(n + n / 16 + 2);
+  qsizetype lineStart = 0;
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      out.append(QStringView(text).mid(lineStart, i - lineStart));
+      out.append(u"\r\n");
+      i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+      lineStart = i;
+    } else {
+      ++i;
+    }
+  }
+  if (lineStart < n) {
+    out.append(QStringView(text).mid(lineStart));
+    out.append(u"\r\n");
+  }
+  return out;
+}
+
+void TXMLDocument::LoadFromFile(const QString& fileName) {
+  const QByteArray bytes = ReadWholeFile(fileName);
+  SetXML(DecodeFileText(bytes));
+}
+
+QByteArray TXMLDocument::SaveToBytes() {
+  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+  text += GetXML();
+  text = NormalizeLineBreaks(text);
+  QByteArray bytes("\xEF\xBB\xBF");
+  bytes += text.toUtf8();
+  return bytes;
+}
+
+void TXMLDocument::SaveToFile(const QString& fileName) {
+  try {
+    WriteFileAtomic(fileName, SaveToBytes());
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+    Abort();
+  }
+}

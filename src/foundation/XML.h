@@ -1,0 +1,118 @@
+#pragma once
+// The one XML model of the system: nested elements whose leaves carry text. It
+// reads and writes exactly the subset the system produces; no attributes,
+// comments or character references.
+
+#include "foundation/Colors.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TIniStructure;
+
+class TXMLNode {
+public:
+  explicit TXMLNode(TXMLNode* AOwner = nullptr);
+  ~TXMLNode();
+  TXMLNode(const TXMLNode&) = delete;
+  TXMLNode& operator=(const TXMLNode&) = delete;
+
+  // Children
+  int Count() const { return static_cast<int>(FChildren.size()); }
+  TXMLNode* Items(int index) const { return FChildren.at(static_cast<size_t>(index)).get(); }
+  TXMLNode* operator[](int index) const { return Items(index); }
+  int IndexOf(const TXMLNode* node) const;
+
+  const QString& Name() const { return FName; }
+  // Raises EQvError for a name the writer could not write back safely.
+  void SetName(const QString& name);
+  const QString& Value() const { return FValue; }
+  void SetValue(const QString& value);
+  bool Attribute() const { return FAttribute; }
+  TXMLNode* Owner() const { return FOwner; }
+  // Detaches from the old owner and appends as the new owner's last child.
+  void SetOwner(TXMLNode* newOwner);
+
+  void Clear();
+  // Empties the list without freeing: the caller has taken the children over.
+  void ClearChildren();
+
+  TXMLNode* Find(QStringView tag) const;
+  TXMLNode* AddChild(const QString& tag);
+  TXMLNode* AddUnique(const QString& tag);
+  void CopyAttr(const TXMLNode* source);
+  void MoveNode(QStringView name, TXMLNode* dest);
+  void MoveChildren(TXMLNode* dest);
+  void RenameNode(QStringView oldName, const QString& newName);
+  void DeleteNode(QStringView name);
+  void DestroyNode(TXMLNode* node);
+
+  QString ReadString(QStringView tag, const QString& def) const;
+  int32_t ReadInteger(QStringView tag, int32_t def) const;
+  bool ReadBoolean(QStringView tag, bool def) const;
+  TColor ReadColor(QStringView tag, TColor def) const;
+  double ReadFloat(QStringView tag, double def) const;
+
+  void WriteString(const QString& tag, const QString& value);
+  void WriteInteger(const QString& tag, int32_t value);
+  void WriteBoolean(const QString& tag, bool value);
+  void WriteColor(const QString& tag, TColor value);
+  void WriteFloat(const QString& tag, double value);
+
+  void WriteIniFile(const QString& tag, const TIniStructure& iniFile);
+  void ReadIniFile(QStringView tag, TIniStructure& iniFile) const;
+
+  // True when the writer can write the name and the parser reads it back as the
+  // same element name. The empty name is allowed: the writer then writes the
+  // children only.
+  static bool IsValidName(QStringView name);
+
+private:
+  friend class TXMLDocument;
+  friend class TXMLParser;
+  struct RawTag {};
+  TXMLNode(TXMLNode* AOwner, const QString& name, RawTag);
+  TXMLNode* AddRawChild(const QString& name);
+  std::unique_ptr<TXMLNode> Detach(TXMLNode* node);
+
+  QString FName;
+  QString FValue;
+  bool FAttribute = false;
+  TXMLNode* FOwner = nullptr;
+  std::vector<std::unique_ptr<TXMLNode>> FChildren;
+};
+
+class TXMLDocument {
+public:
+  explicit TXMLDocument(const QString& AName = QString());
+  ~TXMLDocument();
+  TXMLDocument(const TXMLDocument&) = delete;
+  TXMLDocument& operator=(const TXMLDocument&) = delete;
+
+  TXMLNode* Root() const { return FRoot.get(); }
+  const QString& XML() const { return FXML; }
+
+  QString GetXML();
+  // Raises EQvError with the parser's message; the tree keeps what was built.
+  void SetXML(const QString& value);
+  // Raises EQvError when the file cannot be read, or with the parser's message.
+  void LoadFromFile(const QString& fileName);
+  // On failure the error is reported once (ReportError) and EAbort is raised.
+  void SaveToFile(const QString& fileName);
+
+  // The file text as SaveToFile writes it, without writing it.
+  QByteArray SaveToBytes();
+
+  // Decodes file bytes as LoadFromFile does: byte-order mark, else strict UTF-8,
+  // else Windows-1252; then every line ends with CR LF.
+  static QString DecodeFileText(const QByteArray& bytes);
+  // Each CR, LF or CR LF ends a line; every line, the last included, gets CR LF.
+  static QString NormalizeLineBreaks(const QString& text);
+
+private:
+  QString FXML;
+  std::unique_ptr<TXMLNode> FRoot;
+};

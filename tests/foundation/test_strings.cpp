@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+#include "foundation/Strings.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+TEST(CommaText, WritesQuotesOnlyWhereNeeded) {
+  const struct {
+    QStringList Items;
+    const char* Text;
+  } cases[] = {
+      {{}, ""},
+      {{""}, "\"\""},
+      {{"ID", "NAME"}, "ID,NAME"},
+      {{"first name", "a,b", "say \"hi\"", "tab\there"},
+       "\"first name\",\"a,b\",\"say \"\"hi\"\"\",\"tab\there\""},
+      {{"A", "", "B"}, "A,,B"},
+      {{"ASC", ""}, "ASC,"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToCommaText(c.Items), QString::fromLatin1(c.Text));
+    EXPECT_EQ(FromCommaText(QString::fromLatin1(c.Text)), c.Items) << c.Text;
+  }
+}
+
+TEST(CommaText, ReadsHandWrittenLists) {
+  EXPECT_EQ(FromCommaText(u"a, b ,c"), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(FromCommaText(u"a b"), QStringList({"a", "b"}));
+  EXPECT_EQ(FromCommaText(u"\"unterminated"), QStringList({"unterminated"}));
+  EXPECT_EQ(FromDelimitedText(u"DESC;;ASC", u';'), QStringList({"DESC", "", "ASC"}));
+  EXPECT_EQ(ToDelimitedText({"a;b", "c"}, u';'), "\"a;b\";c");
+}
+
+TEST(Names, OneDeterministicOrder) {
+  QStringList names = {"beta", "Alpha", "alpha", "_x", "ALPHA", "a1", "Gamma"};
+  SortNames(names);
+  EXPECT_EQ(names, QStringList({"_x", "a1", "ALPHA", "Alpha", "alpha", "beta", "Gamma"}));
+  EXPECT_TRUE(SameText(u"Straße", u"STRASSE") == false); // no locale expansion
+  EXPECT_TRUE(SameText(u"oid", u"OID"));
+  EXPECT_EQ(UpperCase("oid"), "OID");
+}
+
+TEST(Guid, RegistryFormAndUnique) {
+  const QString a = NewGuidString();
+  const QString b = NewGuidString();
+  static const QRegularExpression form(
+      "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+  EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+  EXPECT_EQ(a.size(), 38);
+  EXPECT_NE(a, b);
+}
+
+TEST(Numbers, IntegersAreStrict) {
+  const struct {
+    const char* Text;
+    bool Ok;
+    int32_t Value;
+  } cases[] = {{"0", true, 0},
+               {"-12", true, -12},
+               {"+7", true, 7},
+               {"2147483647", true, 2147483647},
+               {"-2147483648", true, INT32_MIN},
+               {"2147483648", false, 0},
+               {"", false, 0},
+               {"-", false, 0},
+               {" 1", false, 0},
+               {"1.0", false, 0},
+               {"0x10", false, 0},
+               {"true", false, 0}};
+  for (const auto& c : cases) {
+    int32_t v = 99;
+    EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.Text), v), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << c.Text;
+    }
+  }
+}

@@ -1,0 +1,418 @@
+#include "TestSupport.h"
+#include "foundation/Errors.h"
+#include "foundation/IniFile.h"
+#include "foundation/XML.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString ParseError(const QString& text) {
+  TXMLDocument doc;
+  try {
+    doc.SetXML(text);
+  } catch (const EQvError& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+QStringList ChildNames(const TXMLNode* node) {
+  QStringList names;
+  for (int i = 0; i < node->Count(); ++i)
+    names << node->Items(i)->Name();
+  return names;
+}
+
+} // namespace
+
+TEST(XmlParser, LeafEmptyElementAndEntitiesRoundTrip) {
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<A><B>x &amp; y</B><C/></A>"));
+  const TXMLNode* root = doc.Root();
+  EXPECT_EQ(root->Name(), "A");
+  ASSERT_EQ(ChildNames(root), QStringList({"B", "C"}));
+  EXPECT_EQ(root->Items(0)->Value(), "x & y");
+  EXPECT_TRUE(root->Items(0)->Attribute());
+  EXPECT_FALSE(root->Items(1)->Attribute());
+  EXPECT_FALSE(root->Attribute());
+  EXPECT_EQ(doc.GetXML(), "<A>\r\n<B>x &amp; y</B>\r\n<C/>\r\n</A>\r\n");
+  // Reading our own output again gives the same tree and text.
+  TXMLDocument again;
+  again.SetXML(doc.GetXML());
+  EXPECT_EQ(again.GetXML(), doc.GetXML());
+  EXPECT_FALSE(again.Root()->Attribute());
+}
+
+TEST(XmlParser, EmptyLeafHasNoValueButExists) {
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<A>\r\n<B></B>\r\n</A>\r\n"));
+  const TXMLNode* b = doc.Root()->Find(u"b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->Attribute());
+  EXPECT_EQ(doc.Root()->ReadString(u"B", "default"), "");
+  EXPECT_EQ(doc.Root()->ReadString(u"MISSING", "default"), "default");
+}
+
+TEST(XmlParser, EscapesEveryMarkupCharacterAndKeepsUnknownEntities) {
+  TXMLDocument doc(QStringLiteral("R"));
+  doc.Root()->WriteString("V", QStringLiteral("<a href=\"x\">'&'</a>"));
+  EXPECT_EQ(doc.GetXML(),
+            "<R>\r\n<V>&lt;a href=&quot;x&quot;&gt;&apos;&amp;&apos;&lt;/a&gt;</V>\r\n</R>\r\n");
+  TXMLDocument back;
+  back.SetXML(doc.GetXML());
+  EXPECT_EQ(back.Root()->ReadString(u"V", {}), "<a href=\"x\">'&'</a>");
+
+  back.SetXML(QStringLiteral("<R><V>&#65;&AMP;&x;</V></R>"));
+  EXPECT_EQ(back.Root()->ReadString(u"V", {}), "&#65;&AMP;&x;");
+}
+
+TEST(XmlParser, LineBreaksInsideValuesBecomeCarriageReturns) {
+  TXMLDocument doc(QStringLiteral("R"));
+  doc.Root()->WriteString("V", QStringLiteral("one\r\ntwo\r\nthree"));
+  TXMLDocument viaText;
+  viaText.SetXML(doc.GetXML());
+  EXPECT_EQ(viaText.Root()->ReadString(u"V", {}), "one\rtwo\rthree");
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("v.xml");
+  doc.SaveToFile(file);
+  TXMLDocument viaFile;
+  viaFile.LoadFromFile(file);
+  EXPECT_EQ(viaFile.Root()->ReadString(u"V", {}), "one\rtwo\rthree");
+}
+
+TEST(XmlParser, StructuralQuirksOfTheFormat) {
+  TXMLDocument doc;
+  // End tags match ignoring case.
+  doc.SetXML(QStringLiteral("<a><b>1</B></A>"));
+  EXPECT_EQ(doc.Root()->ReadString(u"B", {}), "1");
+  // Unclosed elements at the end are no error.
+  doc.SetXML(QStringLiteral("<A><B>1</B><C><D>2</D>"));
+  EXPECT_EQ(doc.Root()->Find(u"C")->ReadString(u"D", {}), "2");
+  // A second top-level element joins the root.
+  doc.SetXML(QStringLiteral("<A><B>1</B></A><E>5</E>"));
+  EXPECT_EQ(ChildNames(doc.Root()), QStringList({"B", "E"}));
+  // Declarations and empty tags are skipped; SetXML replaces the old children.
+  doc.SetXML(QStringLiteral("<?xml version=\"1.0\" ?>\r\n<>\r\n<X><Y>y</Y></X>"));
+  EXPECT_EQ(doc.Root()->Name(), "X");
+  EXPECT_EQ(ChildNames(doc.Root()), QStringList({"Y"}));
+}
+
+TEST(XmlParser, ErrorsCarryExactMessages) {
+  struct Case {
+    const char* Text;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"<A><B>x</B></C>", "Token \"C\" expected at line 1"},
+      {"<A>\r\n<B>x</B>\r\n</C>\r\n", "Token \"C\" expected at line 3"},
+      {"<?xml\n?>\n<A>\n</C>", "Token \"C\" expected at line 3"}, // LF inside a tag: no line
+      {"<A><B x=\"1\">v</B></A>", "Token \"B\" expected at line 1"},
+      {"<A><!-- note --></A>", "Token \"A\" expected at line 1"},
+      {"<A><B>x</B", "Closing bracket expected >"},
+      {"<A><B>x &amp y</B></A>", "Unexpected character in XML value, expected ;"},
+      {"</A>", "Token \"A\" expected at line 1"},
+      {"</>", "Token \"\" expected at line 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseError(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Message)) << c.Text;
+  }
+}
+
+TEST(XmlParser, ErrorKeepsWhatWasBuilt) {
+  TXMLDocument doc;
+  EXPECT_THROW(doc.SetXML(QStringLiteral("<A><B>1</B><C>2</C></D>")), EQvError);
+  EXPECT_EQ(ChildNames(doc.Root()), QStringList({"B", "C"}));
+}
+
+// The writer produces <ROOT/> for an empty document; it must read back.
+TEST(XmlParser, EmptyDocumentReadsBack) {
+  TXMLDocument doc(QStringLiteral("ROOT"));
+  EXPECT_EQ(doc.GetXML(), "<ROOT/>\r\n");
+  TXMLDocument back(QStringLiteral("OTHER"));
+  back.SetXML(doc.GetXML());
+  EXPECT_EQ(back.Root()->Name(), "ROOT");
+  EXPECT_EQ(back.Root()->Count(), 0);
+  back.SetXML(QStringLiteral("<ROOT/>\r\n<NEXT>1</NEXT>"));
+  EXPECT_EQ(back.Root()->Name(), "ROOT");
+  EXPECT_EQ(back.Root()->ReadString(u"NEXT", {}), "1");
+}
+
+// Line-break residue after an element's last (empty) child is not a value.
+TEST(XmlParser, ContainerEndingWithEmptyChildGetsNoValue) {
+  TXMLDocument doc(QStringLiteral("A"));
+  doc.Root()->AddChild("B")->AddChild("C");
+  const QString text = doc.GetXML();
+  TXMLDocument back;
+  back.SetXML(text);
+  const TXMLNode* b = back.Root()->Find(u"B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->Attribute());
+  EXPECT_EQ(back.Root()->ReadString(u"B", "d"), "");
+  EXPECT_EQ(back.GetXML(), text);
+}
+
+TEST(XmlParser, DeepNestingNeedsNoDeepStack) {
+  const int depth = 200000;
+  QString text;
+  for (int i = 0; i < depth; ++i)
+    text += u"<N>";
+  text += u"<L>v</L>";
+  for (int i = 0; i < depth; ++i)
+    text += u"</N>";
+  auto doc = std::make_unique<TXMLDocument>();
+  doc->SetXML(text);
+  const QString out = doc->GetXML();
+  EXPECT_EQ(out.count(u"<N>"), depth);
+  doc.reset(); // must not overflow the stack either
+}
+
+TEST(XmlNode, TypedReadsFallBackToDefaults) {
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<R><I>42</I><NEG>-7</NEG><BAD>4x</BAD><E></E><BIG>4294967296</BIG>"
+                            "<T>true</T><ONE>1</ONE><TWO>2</TWO><M1>-1</M1>"
+                            "<C1>1,2</C1><C2>1,x,3</C2><C3>300,-1,7,9</C3><C4>64,128,192</C4>"
+                            "<F1>1.5</F1><F2>2e3</F2><F3>1,5</F3></R>"));
+  const TXMLNode* r = doc.Root();
+  EXPECT_EQ(r->ReadInteger(u"I", 0), 42);
+  EXPECT_EQ(r->ReadInteger(u"NEG", 0), -7);
+  EXPECT_EQ(r->ReadInteger(u"BAD", 9), 9);
+  EXPECT_EQ(r->ReadInteger(u"E", 9), 9);
+  EXPECT_EQ(r->ReadInteger(u"BIG", 9), 9);
+  EXPECT_EQ(r->ReadInteger(u"NONE", 9), 9);
+
+  EXPECT_TRUE(r->ReadBoolean(u"T", true));
+  EXPECT_FALSE(r->ReadBoolean(u"T", false));
+  EXPECT_TRUE(r->ReadBoolean(u"ONE", false));
+  EXPECT_FALSE(r->ReadBoolean(u"TWO", true));
+  EXPECT_FALSE(r->ReadBoolean(u"M1", true));
+  EXPECT_TRUE(r->ReadBoolean(u"NONE", true));
+
+  EXPECT_EQ(r->ReadColor(u"C1", clGreen), clGreen);
+  EXPECT_EQ(r->ReadColor(u"C2", clGreen), clGreen);
+  EXPECT_EQ(r->ReadColor(u"C3", clGreen), RGBColor(44, 255, 7));
+  EXPECT_EQ(r->ReadColor(u"C4", clGreen), RGBColor(64, 128, 192));
+
+  QLocale::setDefault(QLocale(QLocale::German));
+  EXPECT_DOUBLE_EQ(r->ReadFloat(u"F1", 0), 1.5);
+  EXPECT_DOUBLE_EQ(r->ReadFloat(u"F2", 0), 2000);
+  EXPECT_DOUBLE_EQ(r->ReadFloat(u"F3", 7), 7);
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(XmlNode, TypedWritesUseFixedFormats) {
+  TXMLDocument doc(QStringLiteral("R"));
+  TXMLNode* r = doc.Root();
+  QLocale::setDefault(QLocale(QLocale::German));
+  const struct {
+    double Value;
+    const char* Text;
+  } floats[] = {{1.5, "1.5"},        {2.0, "2"},      {0.33333, "0.3333"},
+                {0.66666, "0.6667"}, {-0.00001, "0"}, {1234567.25, "1234567.25"},
+                {-3.10, "-3.1"}};
+  for (const auto& f : floats) {
+    r->WriteFloat("F", f.Value);
+    EXPECT_EQ(r->ReadString(u"F", {}), QString::fromLatin1(f.Text)) << f.Value;
+  }
+  QLocale::setDefault(QLocale::c());
+  r->WriteColor("C", RGBColor(64, 128, 192));
+  EXPECT_EQ(r->ReadString(u"C", {}), "64,128,192");
+  r->WriteColor("S", clWindow); // system colours are stored as their RGB value
+  EXPECT_EQ(r->ReadString(u"S", {}), ColorToText(ColorToRGB(clWindow)));
+  EXPECT_FALSE(r->ReadString(u"S", {}).startsWith(u'-'));
+  r->WriteBoolean("B", true);
+  r->WriteInteger("I", -12);
+  EXPECT_EQ(r->ReadString(u"B", {}), "1");
+  EXPECT_EQ(r->ReadString(u"I", {}), "-12");
+  // The tag is stored upper case; a second write updates the same element.
+  r->WriteString("name", "v");
+  r->WriteString("NAME", "w");
+  EXPECT_EQ(r->Find(u"name")->Name(), "NAME");
+  EXPECT_EQ(r->ReadString(u"NAME", {}), "w");
+  EXPECT_EQ(r->Count(), 6);
+}
+
+TEST(XmlNode, TreeOperations) {
+  TXMLDocument doc(QStringLiteral("R"));
+  TXMLNode* r = doc.Root();
+  TXMLNode* src = r->AddChild("src");
+  TXMLNode* dst = r->AddChild("dst");
+  src->AddChild("P")->SetValue("p");
+  src->AddChild("Q");
+  src->AddChild("R")->SetValue("r");
+
+  // CopyAttr copies valued children only, and duplicates on a second call.
+  dst->CopyAttr(src);
+  dst->CopyAttr(src);
+  EXPECT_EQ(ChildNames(dst), QStringList({"P", "R", "P", "R"}));
+
+  // MoveChildren reverses the order.
+  dst->Clear();
+  EXPECT_EQ(dst->Count(), 0);
+  src->MoveChildren(dst);
+  EXPECT_EQ(src->Count(), 0);
+  EXPECT_EQ(ChildNames(dst), QStringList({"R", "Q", "P"}));
+  EXPECT_EQ(dst->Items(0)->Owner(), dst);
+
+  dst->MoveNode(u"q", src);
+  EXPECT_EQ(ChildNames(src), QStringList({"Q"}));
+  dst->RenameNode(u"p", "Lower");
+  EXPECT_EQ(ChildNames(dst), QStringList({"R", "Lower"}));
+  dst->DeleteNode(u"r");
+  EXPECT_EQ(ChildNames(dst), QStringList({"Lower"}));
+
+  // AddUnique finds before it adds; Owner moves a node to the end of another.
+  EXPECT_EQ(dst->AddUnique("lower"), dst->Items(0));
+  dst->Items(0)->SetOwner(src);
+  EXPECT_EQ(ChildNames(src), QStringList({"Q", "Lower"}));
+  EXPECT_THROW(r->SetOwner(src), EQvError);
+
+  // Deleting a child directly takes it out of its owner's list.
+  delete src->Find(u"Q");
+  EXPECT_EQ(ChildNames(src), QStringList({"Lower"}));
+  auto* extra = new TXMLNode(src);
+  extra->SetName("EXTRA");
+  src->DestroyNode(extra);
+  EXPECT_EQ(ChildNames(src), QStringList({"Lower"}));
+}
+
+// Names the writer could not write back are refused before anything changes.
+TEST(XmlNode, UnsafeElementNamesAreRefused) {
+  TXMLDocument doc(QStringLiteral("R"));
+  TXMLNode* r = doc.Root();
+  for (const char* bad : {"", "A<B", "A>B", "A&B", "/A", "?A", "A/", "A\nB"}) {
+    EXPECT_THROW(r->AddChild(QString::fromLatin1(bad)), EQvError) << bad;
+    EXPECT_THROW(r->WriteString(QString::fromLatin1(bad), "v"), EQvError) << bad;
+  }
+  EXPECT_EQ(r->Count(), 0);
+  for (const char* good : {"BIT VARYING", "LVARCHAR(MAX)", "A/B", "N0", "DOUBLE PRECISION"}) {
+    EXPECT_NO_THROW(r->AddChild(QString::fromLatin1(good))) << good;
+  }
+  TIniStructure ini;
+  ini.WriteString("DATATYPES", "GOOD", "1");
+  ini.WriteString("DATATYPES", "A<B", "2");
+  const int before = r->Count();
+  EXPECT_THROW(r->WriteIniFile("SCHEMA_DATA", ini), EQvError);
+  EXPECT_EQ(r->Count(), before);
+  TXMLDocument back;
+  EXPECT_NO_THROW(back.SetXML(doc.GetXML()));
+  EXPECT_EQ(back.Root()->Count(), before);
+}
+
+TEST(XmlNode, IniStructureRoundTrip) {
+  TIniStructure ini;
+  ini.WriteString("Header", "schema_name", "Sample 1.0");
+  ini.WriteString("Header", "Quote", "\"");
+  ini.WriteString("DataTypes", "BIT VARYING", "x & <y>");
+  ini.WriteString("Empty", "k", "");
+  TXMLDocument doc(QStringLiteral("MODEL"));
+  doc.Root()->WriteIniFile("schema_data", ini);
+  const TXMLNode* top = doc.Root()->Find(u"SCHEMA_DATA");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(ChildNames(top), QStringList({"HEADER", "DATATYPES", "EMPTY"}));
+  EXPECT_EQ(ChildNames(top->Items(0)), QStringList({"SCHEMA_NAME", "QUOTE"}));
+
+  TXMLDocument back;
+  back.SetXML(doc.GetXML());
+  TIniStructure read;
+  read.WriteString("Stale", "x", "1");
+  back.Root()->ReadIniFile(u"schema_data", read);
+  EXPECT_FALSE(read.SectionExists(u"Stale"));
+  EXPECT_EQ(read.ReadString(u"header", u"Schema_Name", {}), "Sample 1.0");
+  EXPECT_EQ(read.ReadString(u"HEADER", u"QUOTE", {}), "\"");
+  EXPECT_EQ(read.ReadString(u"DATATYPES", u"BIT VARYING", {}), "x & <y>");
+  EXPECT_TRUE(read.ValueExists(u"EMPTY", u"K"));
+
+  // A missing tag empties the structure.
+  back.Root()->ReadIniFile(u"NOPE", read);
+  EXPECT_TRUE(read.IsEmpty());
+}
+
+TEST(XmlFile, SaveWritesBomDeclarationAndCrLf) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("m.qvm");
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  doc.Root()->WriteString("NOTE", QStringLiteral("a\rb\nc\u00e9"));
+  doc.SaveToFile(file);
+  const QByteArray expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+                              "<QUORVANE>\r\n<NOTE>a\r\nb\r\nc\xC3\xA9</NOTE>\r\n</QUORVANE>\r\n";
+  EXPECT_EQ(ReadBytes(file), expected);
+  // Saving again replaces the file; no temporary file stays behind.
+  doc.Root()->WriteString("NOTE", "x");
+  doc.SaveToFile(file);
+  EXPECT_TRUE(ReadBytes(file).contains("<NOTE>x</NOTE>"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"m.qvm"}));
+}
+
+TEST(XmlFile, LoadDetectsEncodings) {
+  QTemporaryDir dir;
+  const QString text = QStringLiteral("<R><V>\u00e9\u20ac</V></R>");
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+  };
+  QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+  for (QChar c : text) {
+    le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  }
+  const Case cases[] = {
+      {"utf8-bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"utf8-plain", text.toUtf8()},
+      {"utf16le", le},
+      {"utf16be", be},
+      {"cp1252", QByteArray("<R><V>\xE9\x80</V></R>")},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(WriteBytes(file, c.Bytes));
+    TXMLDocument doc;
+    doc.LoadFromFile(file);
+    EXPECT_EQ(doc.Root()->ReadString(u"V", {}), QStringLiteral("\u00e9\u20ac")) << c.Name;
+  }
+}
+
+TEST(XmlFile, LoadNormalisesLineBreaks) {
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\rb\nc\r\nd"), "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\r\n"), "a\r\n");
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("\n\n"), "\r\n\r\n");
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks(""), "");
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("lf.xml");
+  ASSERT_TRUE(WriteBytes(file, "<R>\r<V>x</V>\r</W>"));
+  TXMLDocument doc;
+  try {
+    doc.LoadFromFile(file);
+    FAIL() << "expected an error";
+  } catch (const EQvError& e) {
+    EXPECT_EQ(e.Message(), "Token \"W\" expected at line 3"); // lone CRs count as lines
+  }
+  EXPECT_EQ(doc.XML(), "<R>\r\n<V>x</V>\r\n</W>\r\n");
+}
+
+TEST(XmlFile, UnreadableFileRaises) {
+  TXMLDocument doc;
+  EXPECT_THROW(doc.LoadFromFile(QStringLiteral("/nonexistent/dir/file.qvm")), EQvError);
+}
+
+TEST(XmlFile, FailedSaveReportsOnceAndAborts) {
+  QStringList reported;
+  SetErrorReporter([&](const QString& message) { reported << message; });
+  QTemporaryDir dir;
+  const QString blocker = dir.filePath("plain-file");
+  ASSERT_TRUE(WriteBytes(blocker, "x"));
+  TXMLDocument doc(QStringLiteral("R"));
+  EXPECT_THROW(doc.SaveToFile(blocker + "/cannot.qvm"), EAbort);
+  SetErrorReporter(nullptr);
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_TRUE(reported.front().contains("cannot.qvm"));
+  EXPECT_EQ(ReadBytes(blocker), "x");
+}
