@@ -7,6 +7,31 @@
 #include <cmath>
 #include <limits>
 
+QString UpperCase(const QString& s) {
+  QString result = s;
+  const qsizetype n = result.size();
+  QChar* data = result.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = data[i].unicode();
+    if (c < 0x80) {
+      if (c >= u'a' && c <= u'z') data[i] = QChar(char16_t(c - 32));
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < n && data[i + 1].isLowSurrogate()) {
+      const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(data[i], data[i + 1]));
+      if (QChar::requiresSurrogates(upper)) {
+        data[i] = QChar(QChar::highSurrogate(upper));
+        data[i + 1] = QChar(QChar::lowSurrogate(upper));
+      }
+      ++i;
+      continue;
+    }
+    const char32_t upper = QChar::toUpper(char32_t(c));
+    if (!QChar::requiresSurrogates(upper)) data[i] = QChar(char16_t(upper));
+  }
+  return result;
+}
+
 int CompareNames(QStringView a, QStringView b) {
   const int folded = a.compare(b, Qt::CaseInsensitive);
   if (folded != 0) return folded;

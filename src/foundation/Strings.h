@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-// Locale-independent upper-casing (a Turkish locale must not change "oid").
-inline QString UpperCase(const QString& s) {
-  return s.toUpper();
-}
+// Locale-independent upper-casing (a Turkish locale must not change "oid"), one
+// character for one: a name stays the same length, so whatever it is compared
+// with ignoring case still matches ("ß" stays "ß" instead of becoming "SS").
+QString UpperCase(const QString& s);
 
 inline bool SameText(QStringView a, QStringView b) {
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;

@@ -130,6 +130,7 @@ void TXMLNode::SetOwner(TXMLNode* newOwner) {
 TXMLNode* TXMLNode::AddRawChild(const QString& name) {
   auto child = std::unique_ptr<TXMLNode>(new TXMLNode(this, name, RawTag{}));
   TXMLNode* raw = child.get();
+  if (FChildren.empty()) FChildren.reserve(4);
   FChildren.push_back(std::move(child));
   return raw;
 }
@@ -403,12 +404,15 @@ public:
 private:
   // Text outside tags: line feeds are dropped, everything else is kept.
   void AddText(qsizetype from, qsizetype to) {
-    while (from < to) {
-      qsizetype lf = FText.indexOf(u'\n', from);
-      if (lf < 0 || lf > to) lf = to;
-      AddSegment(from, lf);
-      from = lf + 1;
+    const QChar* data = FText.data();
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
+      if (data[i] == u'\n') {
+        AddSegment(start, i);
+        start = i + 1;
+      }
     }
+    AddSegment(start, to);
   }
 
   void AddSegment(qsizetype from, qsizetype to) {
@@ -453,7 +457,8 @@ private:
   }
 
   void EndTag(QStringView name, qsizetype tagStart) {
-    if (FCurrent != nullptr && SameText(name, FOpenName)) {
+    // Names nearly always match exactly; the case-insensitive test is the fallback.
+    if (FCurrent != nullptr && (name == FOpenName || SameText(name, FOpenName))) {
       const QStringView text = Pending();
       // Only a leaf takes the text: after an element's last child there is
       // nothing but line-break residue.
@@ -461,7 +466,8 @@ private:
       FOpenName.clear();
       ClearPending();
       FCurrent = ParentOf(FCurrent);
-    } else if (FCurrent != nullptr && SameText(FCurrent->Name(), name)) {
+    } else if (FCurrent != nullptr &&
+               (name == FCurrent->Name() || SameText(FCurrent->Name(), name))) {
       FCurrent = ParentOf(FCurrent);
     } else {
       throw EQvError(QStringLiteral("Token \"%1\" expected at line %2")
@@ -472,7 +478,9 @@ private:
 
   void EmptyElement(QStringView name) {
     if (FCurrent == nullptr) {
-      // An empty document: the first element is the root itself.
+      // An empty document: the first element is the root itself, unless its name
+      // could not be written back as a start tag ("<?x/>", "<x//>").
+      if (name.startsWith(u'?') || name.endsWith(u'/')) return;
       FRoot->FName = Intern(name);
       FCurrent = FRoot;
     } else {
@@ -568,7 +576,10 @@ TXMLDocument::TXMLDocument(const QString& AName) : FRoot(std::make_unique<TXMLNo
 TXMLDocument::~TXMLDocument() = default;
 
 QString TXMLDocument::GetXML() {
-  FXML.clear();
+  // The last text's size is a good guess for this one.
+  const qsizetype guess = FXML.size();
+  FXML = QString();
+  FXML.reserve(guess + guess / 8 + 64);
   WriteTree(FXML, FRoot.get());
   return FXML;
 }
@@ -608,6 +619,16 @@ QString DecodeUtf16(const QByteArray& bytes, bool littleEndian) {
     const unsigned b = src[2 * i + 1];
     dst[i] = QChar(static_cast<char16_t>(littleEndian ? (a | (b << 8)) : ((a << 8) | b)));
   }
+  // Unpaired surrogates cannot be stored as UTF-8; they become U+FFFD here rather
+  // than "?" on the next save.
+  for (qsizetype i = 0; i < count; ++i) {
+    if (!dst[i].isSurrogate()) continue;
+    if (dst[i].isHighSurrogate() && i + 1 < count && dst[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    dst[i] = QChar(QChar::ReplacementCharacter);
+  }
   return out;
 }
 
@@ -631,38 +652,43 @@ QString TXMLDocument::DecodeFileText(const QByteArray& bytes) {
 
 QString TXMLDocument::NormalizeLineBreaks(const QString& text) {
   const qsizetype n = text.size();
-  // Fast path: already CR LF everywhere and ending with one (or empty).
-  bool clean = n == 0 || (n >= 2 && text[n - 2] == u'\r' && text[n - 1] == u'\n');
-  for (qsizetype i = text.indexOf(u'\r'); clean && i >= 0; i = text.indexOf(u'\r', i + 2)) {
-    if (i + 1 >= n || text[i + 1] != u'\n') clean = false;
-  }
-  if (clean) {
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
-      if (i == 0 || text[i - 1] != u'\r') {
-        clean = false;
-        break;
+  const QChar* data = text.constData();
+  // One pass to find the first place that needs a change; most texts have none.
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const char16_t c = data[i].unicode();
+    if (c == u'\r') {
+      if (i + 1 < n && data[i + 1] == u'\n') {
+        ++i;
+        continue;
       }
+      break;
     }
+    if (c == u'\n') break;
   }
-  if (clean) return text;
+  if (i == n) {
+    // Only CR LF pairs so far: at most the last line's break is missing.
+    if (n == 0 || data[n - 1] == u'\n') return text;
+    return text + QStringLiteral("\r\n");
+  }
 
   QString out;
   out.reserve(n + n / 16 + 2);
-  qsizetype lineStart = 0;
-  qsizetype i = 0;
+  out.append(data, i);
+  qsizetype lineStart = i;
   while (i < n) {
-    const QChar c = text[i];
+    const char16_t c = data[i].unicode();
     if (c == u'\r' || c == u'\n') {
-      out.append(QStringView(text).mid(lineStart, i - lineStart));
+      out.append(data + lineStart, i - lineStart);
       out.append(u"\r\n");
-      i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+      i += (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ? 2 : 1;
       lineStart = i;
     } else {
       ++i;
     }
   }
   if (lineStart < n) {
-    out.append(QStringView(text).mid(lineStart));
+    out.append(data + lineStart, n - lineStart);
     out.append(u"\r\n");
   }
   return out;

@@ -39,6 +39,10 @@ TEST(Names, OneDeterministicOrder) {
   EXPECT_TRUE(SameText(u"Straße", u"STRASSE") == false); // no locale expansion
   EXPECT_TRUE(SameText(u"oid", u"OID"));
   EXPECT_EQ(UpperCase("oid"), "OID");
+  // One character for one, so a stored upper-case name still matches its source.
+  EXPECT_EQ(UpperCase(QStringLiteral("stra\u00dfe \u00e9t\u00e9")),
+            QStringLiteral("STRA\u00dfE \u00c9T\u00c9"));
+  EXPECT_TRUE(SameText(UpperCase(QStringLiteral("\u00df")), QStringLiteral("\u00df")));
 }
 
 TEST(Guid, RegistryFormAndUnique) {

@@ -145,6 +145,31 @@ TEST(XmlParser, EmptyDocumentReadsBack) {
   EXPECT_EQ(back.Root()->ReadString(u"NEXT", {}), "1");
 }
 
+// An empty-element root whose name would not read back as a start tag is skipped.
+TEST(XmlParser, RootNamesAlwaysReadBack) {
+  for (const char* text : {"<?x/><b/>", "<x//><b/>"}) {
+    TXMLDocument doc;
+    doc.SetXML(QString::fromLatin1(text));
+    EXPECT_EQ(doc.Root()->Name(), "b") << text;
+    TXMLDocument back;
+    back.SetXML(doc.GetXML());
+    EXPECT_EQ(back.GetXML(), doc.GetXML()) << text;
+  }
+}
+
+// Text beside child elements is outside the format: what the writer makes of such
+// a tree reads back as the children alone, and from then on the text is stable.
+TEST(XmlParser, ValueBesideChildrenSettlesAfterOneRoundTrip) {
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<a>x</a><b/>"));
+  TXMLDocument once;
+  once.SetXML(doc.GetXML());
+  EXPECT_FALSE(once.Root()->Attribute());
+  TXMLDocument twice;
+  twice.SetXML(once.GetXML());
+  EXPECT_EQ(twice.GetXML(), once.GetXML());
+}
+
 // Line-break residue after an element's last (empty) child is not a value.
 TEST(XmlParser, ContainerEndingWithEmptyChildGetsNoValue) {
   TXMLDocument doc(QStringLiteral("A"));
@@ -231,6 +256,11 @@ TEST(XmlNode, TypedWritesUseFixedFormats) {
   r->WriteInteger("I", -12);
   EXPECT_EQ(r->ReadString(u"B", {}), "1");
   EXPECT_EQ(r->ReadString(u"I", {}), "-12");
+  // A tag whose letters have no single upper-case letter is stored as it is.
+  r->WriteString(QStringLiteral("gr\u00f6\u00dfe"), "big");
+  EXPECT_EQ(r->ReadString(QStringLiteral("gr\u00f6\u00dfe"), {}), "big");
+  EXPECT_EQ(r->Find(QStringLiteral("GR\u00d6\u00dfE"))->Name(), QStringLiteral("GR\u00d6\u00dfE"));
+  r->DeleteNode(QStringLiteral("gr\u00f6\u00dfe"));
   // The tag is stored upper case; a second write updates the same element.
   r->WriteString("name", "v");
   r->WriteString("NAME", "w");
@@ -379,11 +409,26 @@ TEST(XmlFile, LoadDetectsEncodings) {
   }
 }
 
+TEST(XmlFile, UnpairedSurrogatesBecomeReplacementCharacters) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("u16.xml");
+  ASSERT_TRUE(WriteBytes(file, QByteArray("\xFF\xFE<\0R\0>\0\x00\xD8<\0/\0R\0>\0", 20)));
+  TXMLDocument doc;
+  doc.LoadFromFile(file);
+  EXPECT_EQ(doc.Root()->Name(), "R");
+  const QString saved = TXMLDocument::DecodeFileText(doc.SaveToBytes());
+  TXMLDocument back;
+  back.SetXML(saved);
+  EXPECT_EQ(back.GetXML(), doc.GetXML());
+}
+
 TEST(XmlFile, LoadNormalisesLineBreaks) {
   EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\rb\nc\r\nd"), "a\r\nb\r\nc\r\nd\r\n");
   EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\r\n"), "a\r\n");
   EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("\n\n"), "\r\n\r\n");
   EXPECT_EQ(TXMLDocument::NormalizeLineBreaks(""), "");
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\r\nb"), "a\r\nb\r\n");
+  EXPECT_EQ(TXMLDocument::NormalizeLineBreaks("a\r\nb\r"), "a\r\nb\r\n");
 
   QTemporaryDir dir;
   const QString file = dir.filePath("lf.xml");
