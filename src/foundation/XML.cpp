@@ -9,7 +9,99 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
 #include <utility>
+
+// ---------------------------------------------------------------------------
+// Node pool
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_XML_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_XML_NODE_POOL 0
+#endif
+#endif
+#ifndef QV_XML_NODE_POOL
+#define QV_XML_NODE_POOL 1
+#endif
+
+namespace {
+
+#if QV_XML_NODE_POOL
+// Blocks are handed out from chunks and kept on a per-thread free list when
+// released; chunks live until the program ends (they stay reachable here, so no
+// leak is reported). A node freed on another thread simply joins that thread's
+// list.
+class TNodePool {
+public:
+  static constexpr size_t kBlock = (sizeof(TXMLNode) + alignof(std::max_align_t) - 1) /
+                                   alignof(std::max_align_t) * alignof(std::max_align_t);
+  static constexpr size_t kBlocksPerChunk = 4096;
+
+  void* Allocate() {
+    if (FFree == nullptr) Refill();
+    FreeBlock* block = FFree;
+    FFree = block->Next;
+    return block;
+  }
+
+  void Release(void* p) noexcept {
+    auto* block = static_cast<FreeBlock*>(p);
+    block->Next = FFree;
+    FFree = block;
+  }
+
+private:
+  struct FreeBlock {
+    FreeBlock* Next;
+  };
+
+  struct Chunks {
+    std::mutex Lock;
+    std::vector<std::unique_ptr<std::byte[]>> All;
+  };
+
+  static Chunks& AllChunks() {
+    static Chunks* chunks = new Chunks; // never destroyed: nodes may outlive statics
+    return *chunks;
+  }
+
+  void Refill() {
+    auto chunk = std::make_unique<std::byte[]>(kBlock * kBlocksPerChunk);
+    std::byte* base = chunk.get();
+    for (size_t i = kBlocksPerChunk; i-- > 0;) Release(base + i * kBlock);
+    Chunks& chunks = AllChunks();
+    const std::lock_guard<std::mutex> guard(chunks.Lock);
+    chunks.All.push_back(std::move(chunk));
+  }
+
+  FreeBlock* FFree = nullptr;
+};
+
+thread_local TNodePool NodePool;
+#endif
+
+} // namespace
+
+void* TXMLNode::operator new(size_t size) {
+#if QV_XML_NODE_POOL
+  if (size == sizeof(TXMLNode)) return NodePool.Allocate();
+#endif
+  return ::operator new(size);
+}
+
+void TXMLNode::operator delete(void* p, size_t size) noexcept {
+  if (p == nullptr) return;
+#if QV_XML_NODE_POOL
+  if (size == sizeof(TXMLNode)) {
+    NodePool.Release(p);
+    return;
+  }
+#endif
+  ::operator delete(p, size);
+}
 
 // ---------------------------------------------------------------------------
 // TXMLNode

@@ -20,6 +20,11 @@ public:
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
 
+  // Model files hold millions of nodes: they come from a pool of fixed-size
+  // blocks, which makes building and freeing a large tree much cheaper.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+
   // Children
   int Count() const { return static_cast<int>(FChildren.size()); }
   TXMLNode* Items(int index) const { return FChildren.at(static_cast<size_t>(index)).get(); }
