@@ -1,0 +1,368 @@
+#pragma once
+// Design objects placed on pages: draw points, the design-object and box bases,
+// the connector base of lines between boxes, a page's object list, pages and
+// the page set. Measuring, drawing and dragging belong to the designer.
+
+#include "foundation/Colors.h"
+#include "model/InterfaceObject.h"
+#include "model/ObjectData.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TModel;
+class TDesignObjectList;
+class TDesignPage;
+class TDesignPages;
+class TDbTable;
+class TDbRelation;
+
+enum TDesignObjectType {
+  dotTable = 0,
+  dotNote = 1,
+  dotGroupBox = 2,
+  dotRelationship = 3,
+  dotStamp = 4,
+  dotView = 5,
+  dotImage = 6,
+  dotRoutineGroup = 7,
+  dotBezier = 8,
+  dotShape = 9
+};
+// A set of kinds: bit n for kind n (169 = tables, relationships, views, routine groups).
+using TDesignObjectTypes = uint16_t;
+constexpr TDesignObjectTypes TypeBit(TDesignObjectType t) {
+  return static_cast<TDesignObjectTypes>(1u << t);
+}
+constexpr TDesignObjectTypes kDefinitionTypes =
+    TypeBit(dotTable) | TypeBit(dotRelationship) | TypeBit(dotView) | TypeBit(dotRoutineGroup);
+
+enum TDesignObjectStyleItem : uint8_t { osAutoSize, osSyncObject, osNameless };
+enum TDesignObjectStateItem : uint8_t { dsSelected };
+
+template <typename E> class TSmallSet {
+public:
+  TSmallSet() = default;
+  TSmallSet(std::initializer_list<E> items) {
+    for (E e : items)
+      Include(e);
+  }
+  bool Contains(E e) const { return (FBits >> e) & 1u; }
+  void Include(E e) { FBits = static_cast<uint8_t>(FBits | (1u << e)); }
+  void Exclude(E e) { FBits = static_cast<uint8_t>(FBits & ~(1u << e)); }
+  bool operator==(const TSmallSet&) const = default;
+
+private:
+  uint8_t FBits = 0;
+};
+using TDesignObjectStyle = TSmallSet<TDesignObjectStyleItem>;
+using TDesignObjectState = TSmallSet<TDesignObjectStateItem>;
+
+// Model units to pixels at a zoom factor in percent.
+inline int ScaleToZoom(int Value, int ZoomFact) {
+  return static_cast<int>((static_cast<int64_t>(Value) * ZoomFact) / 100);
+}
+
+class TDrawPoint {
+public:
+  explicit TDrawPoint(QPoint APoint = QPoint()) : FX(APoint.x()), FY(APoint.y()) {}
+  QPoint XY() const { return {FX, FY}; }
+  void Assign(QPoint APoint) {
+    FX = APoint.x();
+    FY = APoint.y();
+  }
+  int X() const { return FX; }
+  int Y() const { return FY; }
+  void MoveDelta(int DeltaX, int DeltaY) {
+    FX += DeltaX;
+    FY += DeltaY;
+  }
+  std::unique_ptr<TDrawPoint> CopyInstance() const { return std::make_unique<TDrawPoint>(XY()); }
+  QRect GetBoundsRect() const { return QRect(QPoint(FX - 3, FY - 3), QPoint(FX + 3, FY + 3)); }
+  bool Clicked(int X, int Y, int ZoomFact) const;
+
+  bool FVisible = true;
+
+private:
+  int FX = 0;
+  int FY = 0;
+};
+
+class TDrawPoints {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TDrawPoint* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  TDrawPoint* CreatePoint(QPoint APoint);
+  void Clear() { FItems.clear(); }
+  void CopyList(const TDrawPoints& AList);
+  TDrawPoint* Clicked(int X, int Y, int ZoomFact) const;
+  int VisibleCount() const;
+
+private:
+  std::vector<std::unique_ptr<TDrawPoint>> FItems;
+};
+
+class TDesignObject : public TInterfaceObject {
+public:
+  TDesignObject(TDesignObjectList* AOwner, TDesignObjectType AObjectType);
+  ~TDesignObject() override;
+
+  QString Name() const override;
+  void SetName(const QString& Value) override;
+  void ReadXML(TXMLNode* Node) override;
+  void WriteXML(TXMLNode* Node) override;
+
+  // Virtual operations, in slot order.
+  virtual QRect GetBoundsRect() const;
+  virtual void SetBoundsRect(const QRect& Value);
+  virtual TObjectData* GetData() const { return FObjectData; }
+  virtual TObjectDataList* DataList() const { return nullptr; }
+  virtual QString DesignerHint() const;
+  virtual void SetDefaultStyle() = 0;
+  virtual bool CompareName(TDesignObject* AObject) const;
+  virtual bool Valid() const { return true; }
+  virtual void Update() {}
+  virtual void Select(bool Value);
+  virtual void MoveDelta(int DeltaX, int DeltaY) = 0;
+  virtual void MoveOffset(int X, int Y) = 0;
+  virtual bool Clicked(int X, int Y, int ZoomFact);
+  virtual bool HandleClicked(int X, int Y, int ZoomFact);
+  virtual void DoResize() {}
+  virtual bool Intersect(const QRect& R) = 0;
+  virtual void WriteFormatXML(TXMLNode* Node);
+  virtual void ReadFormatXML(TXMLNode* Node);
+  virtual void AlignToGrid(int, int) {}
+
+  TObjectData* Data() const { return FObjectData; }
+  TDrawPoints& DrawPoints() { return FDrawPoints; }
+  const TDrawPoints& DrawPoints() const { return FDrawPoints; }
+  bool Resized() const { return FResized; }
+  void SetResized(bool Value) { FResized = Value; }
+  int Level() const { return FLevel; }
+  TDesignObjectType ObjectType() const { return FObjectType; }
+  const QString& FontData() const { return FFontData; }
+  void SetFontData(const QString& Value) { FFontData = Value; }
+  bool Dragging() const { return FDragging; }
+  TDesignObjectState ObjectState() const { return FObjectState; }
+  TDesignObjectStyle ObjectStyle() const { return FObjectStyle; }
+  void SetObjectStyle(TDesignObjectStyle Value) { FObjectStyle = Value; }
+  bool Selected() const { return FObjectState.Contains(dsSelected); }
+  bool SyncObject() const { return FObjectStyle.Contains(osSyncObject); }
+  TModel* DesignerOptions() const;
+  TDesignObjectList* ObjectList() const;
+  TDesignPage* Page() const;
+  QString GetFormatXML();
+  void SetFormatXML(const QString& Text);
+
+protected:
+  // Concrete constructors end with this: the default style and, for kinds with
+  // a definition list, the tie to the shared definition.
+  void InitObject();
+
+  TObjectData* FObjectData = nullptr;
+  TDrawPoints FDrawPoints;
+  bool FResized = false;
+  int FLevel = 1;
+  TDesignObjectType FObjectType;
+  QString FFontData;
+  bool FDragging = false;
+  TDesignObjectState FObjectState;
+  TDesignObjectStyle FObjectStyle{osAutoSize};
+
+private:
+  friend class TObjectData;
+  void DataDestroyed(TObjectData* AData);
+  void RegisterData();
+  void UnregisterData();
+  TObjectDataList* FRegisteredList = nullptr;
+};
+
+enum TGetRelationsMode { grALL = 0, grPAGE = 1 };
+
+class TDbConnector;
+
+class TBoxObject : public TDesignObject {
+public:
+  TBoxObject(TDesignObjectList* AOwner, TDesignObjectType AObjectType);
+
+  void ReadXML(TXMLNode* Node) override;
+  void WriteXML(TXMLNode* Node) override;
+  QRect GetBoundsRect() const override;
+  void SetBoundsRect(const QRect& Value) override;
+  void MoveDelta(int DeltaX, int DeltaY) override;
+  void MoveOffset(int X, int Y) override;
+  bool Intersect(const QRect& R) override;
+
+  // Relationships whose parent or child is this box: on the main page (grALL)
+  // or on the active page (grPAGE).
+  virtual QList<TDbConnector*> GetRelations(TGetRelationsMode AMode) const;
+  int GetRelationCount(TGetRelationsMode AMode) const { return GetRelations(AMode).size(); }
+
+  int Left() const { return FTopLeft->X(); }
+  int Top() const { return FTopLeft->Y(); }
+  int Width() const { return FBottomRight->X() - FTopLeft->X(); }
+  int Height() const { return FBottomRight->Y() - FTopLeft->Y(); }
+  void SetLeft(int Value) { MoveDelta(Value - Left(), 0); }
+  void SetTop(int Value) { MoveDelta(0, Value - Top()); }
+  void SetWidth(int Value) { SetBoundsRect(QRect(Left(), Top(), Value, Height())); }
+  void SetHeight(int Value) { SetBoundsRect(QRect(Left(), Top(), Width(), Value)); }
+  int CenterX() const { return Left() + Width() / 2; }
+  int CenterY() const { return Top() + Height() / 2; }
+
+  QPoint ClickPoint;
+
+protected:
+  TDrawPoint* FTopLeft;
+  TDrawPoint* FBottomRight;
+  TDrawPoint* FTopRight;
+  TDrawPoint* FBottomLeft;
+};
+
+// A line between two boxes of one page, which it finds by identifier.
+class TDbConnector : public TDesignObject {
+public:
+  TDbConnector(TDesignObjectList* AOwner, TDesignObjectType AObjectType);
+
+  virtual QString SourceID() const = 0;
+  virtual void SetSourceID(const QString& Value) = 0;
+  virtual QString TargetID() const = 0;
+  virtual void SetTargetID(const QString& Value) = 0;
+  virtual void Link(TBoxObject* ASource, TBoxObject* ATarget);
+  // Called after ConnectRelationships found a table again by name.
+  virtual void Reattached() {}
+
+  bool Valid() const override { return Source() && Target(); }
+  void MoveDelta(int DeltaX, int DeltaY) override;
+  void MoveOffset(int X, int Y) override;
+  bool Intersect(const QRect& R) override;
+  QRect GetBoundsRect() const override;
+
+  TBoxObject* Source() const;
+  TBoxObject* Target() const;
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor Value) { FLineColor = Value; }
+
+  TDrawPoint* FSelPoint1 = nullptr;
+  TDrawPoint* FSelPoint2 = nullptr;
+  bool Relink = false;
+  QString SourceName;
+  QString TargetName;
+
+protected:
+  TColor FLineColor = clBlack;
+};
+
+// Creates a design object of one kind in a list; kinds added later register here.
+using TDesignObjectFactory = TDesignObject* (*)(TDesignObjectList* AOwner);
+void RegisterDesignObjectClass(const QString& ElementName, TDesignObjectFactory Factory);
+
+class TDesignObjectList : public TInterfaceCollection {
+public:
+  TDesignObjectList(TInterfaceControl* ADesigner, TDesignPage* APage);
+  // Objects go while the list is still whole: they reach their page as they leave.
+  ~TDesignObjectList() override { Clear(); }
+
+  TDesignObject* Items(int Index) const {
+    return static_cast<TDesignObject*>(TInterfaceCollection::Items(Index));
+  }
+  TDesignPage* Page() const { return FPage; }
+
+  void ReadXML(TXMLNode* Node);
+  TDesignObject* GetObjectID(const QString& ID) const {
+    return static_cast<TDesignObject*>(LocateObjectID(ID));
+  }
+  bool ContainsObjectID(const QString& ID) const { return LocateObjectID(ID) != nullptr; }
+  void GetObjectType(QList<TDesignObject*>& List, TDesignObjectTypes Types) const;
+  void GetObjectStrList(TStringObjects& Strings, TDesignObjectTypes Types) const;
+  void GetRelationships(const QString& ID, QList<TDbConnector*>& List) const;
+  void ConnectRelationships();
+  void RemoveInvalidObjects(TDesignPage* APage);
+
+private:
+  TDesignPage* FPage;
+};
+
+class TDesignPage : public TBaseObject {
+public:
+  TDesignPage(TDesignPages* AOwner, int APageID, const QString& AName);
+  ~TDesignPage() override;
+
+  TDesignPages* Pages() const;
+  TDesignObjectList* ObjectList() const { return FObjectList.get(); }
+  bool IsMainPage() const { return FPageID == 0; }
+  int PageID() const { return FPageID; }
+  void SetPageID(int Value) { FPageID = Value; }
+  const QString& Name() const { return FName; }
+  void SetName(const QString& Value) { FName = Value; }
+
+  void Clear();
+  void RegisterObject(TDesignObject* AObject);
+  void AppendObjects(QList<TDesignObject*> List, bool DoUpdate);
+  void Update();
+  void Select(TDesignObject* AObject, bool State);
+  void ClearSelected() { Select(nullptr, false); }
+  int SelCount() const { return FSelected.size(); }
+  const QList<TDesignObject*>& SelectedObjects() const { return FSelected; }
+  TDesignObject* LocateObject(TDesignObject* AObject) const;
+  TDesignObject* GetObjectByName(const QString& Name, TDesignObjectType Type) const;
+  TDbTable* GetTableByName(const QString& Name) const;
+  TDbRelation* GetForeignKeyConstraint(const QString& FKName, const QString& FKTable) const;
+  void GetTables(TStringObjects& Strings, bool CheckExport) const;
+  void CountUnique(const QString& Name, int& Count) const;
+  void ArrangeTableColumns();
+  void ReadXML(TXMLNode* Node);
+  void WriteXML(TXMLNode* Node);
+
+  QString FComment;
+  QString FFontData = QStringLiteral("Verdana,12,,0,0,-13,clNone");
+  TColor FPageColor = RGBColor(230, 248, 255);
+  bool FObjectShadow = true;
+  TColor FObjectShadowColor = RGBColor(192, 192, 192);
+  QPoint FTopLeft;
+  int FPageWidth = 6000;
+  int FPageHeight = 4500;
+  int FZoomIndex = 3;
+  double FPrintScale = 1.0;
+  int FPrintOrientation = 0;
+  bool ZoomToFit = false;
+
+private:
+  friend class TDesignObject;
+  int FPageID;
+  QString FName;
+  QList<TDesignObject*> FSelected;
+  std::unique_ptr<TDesignObjectList> FObjectList;
+};
+
+class TDesignPages : public TBaseList {
+public:
+  explicit TDesignPages(TInterfaceControl* ADesigner);
+  ~TDesignPages() override;
+
+  TDesignPage* Items(int Index) const { return static_cast<TDesignPage*>(TBaseList::Items(Index)); }
+  TInterfaceControl* Designer() const { return FDesigner; }
+  TDesignPage* MainPage() const { return GetPage(0); }
+
+  void Clear() override;
+  void Reset();
+  TDesignPage* CreatePage();
+  TDesignPage* GetPage(int ID) const;
+  TDesignPage* GetObjectPage(TDesignObject* AObject) const;
+  TDesignObject* GetObjectByID(const QString& ID) const;
+  void SortPages();
+  void ConnectRelationships();
+  void UpdateAll();
+  void GenerateObjectName(TDesignObject* AObject);
+  void Translate(TSchema2* Dest, TWriterObject* Writer);
+  void ReadXML(TXMLNode* Node);
+  void WriteXML(TXMLNode* Node);
+
+private:
+  TInterfaceControl* FDesigner;
+};

@@ -1,0 +1,429 @@
+#include "model/InterfaceObject.h"
+
+#include "foundation/Errors.h"
+#include "foundation/XML.h"
+#include "model/InterfaceControl.h"
+#include "schema/Schema2.h"
+
+namespace {
+TEditHook& EditHook() {
+  static TEditHook hook;
+  return hook;
+}
+} // namespace
+
+void SetEditHook(TEditHook Hook) {
+  EditHook() = std::move(Hook);
+}
+
+// ---------------------------------------------------------------- TInterfaceObject
+
+TInterfaceObject::TInterfaceObject(TInterfaceCollection* AOwner) {
+  FObjectID = NewGuidString();
+  SetOwner(AOwner);
+}
+
+TInterfaceObject::~TInterfaceObject() {
+  if (FOwner) FOwner->RemoveItem(this);
+}
+
+QString TInterfaceObject::Name() const {
+  return QString();
+}
+
+void TInterfaceObject::SetName(const QString&) {}
+
+QString TInterfaceObject::ScriptValue(const QString& Tag) {
+  if (SameText(Tag, u"NAME")) return Name();
+  if (SameText(Tag, u"TERM")) {
+    const TSchema2* s = DesignerSchema();
+    return s ? s->GetScriptTerminator() : QString();
+  }
+  return QLatin1Char('?') + Tag + QLatin1Char('?');
+}
+
+void TInterfaceObject::Assign(TInterfaceObject* Source) {
+  if (!Source || Source == this) return;
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  Source->WriteXML(doc.Root());
+  if (doc.Root()->Count() > 0) ReadXML(doc.Root()->Items(0));
+}
+
+TInterfaceObject* TInterfaceObject::CopyInstance(TInterfaceCollection*) {
+  return nullptr;
+}
+
+QString TInterfaceObject::CheckName() const {
+  return Name();
+}
+
+int TInterfaceObject::ImageIndex() const {
+  return 0;
+}
+
+QString TInterfaceObject::BrowserText() const {
+  return Name();
+}
+
+QString TInterfaceObject::Schema_Name() const {
+  return SchemaPartOf(Name());
+}
+
+QString TInterfaceObject::Object_Name() const {
+  return ObjectPartOf(Name());
+}
+
+bool TInterfaceObject::Edit(int Format) {
+  return EditHook() ? EditHook()(this, Format) : false;
+}
+
+void TInterfaceObject::Search(TSearchObject*) {}
+void TInterfaceObject::Validate(TWriterObject*) {}
+void TInterfaceObject::Translate(TSchema2*, TWriterObject*) {}
+
+void TInterfaceObject::CountUnique(const QString& AName, int& Count) {
+  if (SameText(AName, Name())) ++Count;
+}
+
+void TInterfaceObject::GenerateDDL(QStringList&) {}
+
+void TInterfaceObject::ReadXML(TXMLNode* Node) {
+  if (!Node || InClipboardState()) return;
+  SetObjectID(Node->ReadString(u"OID", FObjectID));
+}
+
+void TInterfaceObject::WriteXML(TXMLNode* Node) {
+  Node->WriteString(QStringLiteral("OID"), FObjectID);
+}
+
+void TInterfaceObject::GenerateNewID() {
+  const QString id = NewGuidString();
+  if (!id.isEmpty()) SetObjectID(id);
+}
+
+void TInterfaceObject::SetObjectID(const QString& Value) {
+  if (Value == FObjectID) return;
+  const QString old = FObjectID;
+  FObjectID = Value;
+  if (FOwner) FOwner->IDChanged(this, old);
+}
+
+void TInterfaceObject::SetOwner(TInterfaceCollection* Value) {
+  if (Value == FOwner) return;
+  if (FOwner) FOwner->RemoveItem(this);
+  FOwner = Value;
+  if (FOwner) FOwner->InsertItem(this);
+}
+
+TInterfaceControl* TInterfaceObject::Designer() const {
+  return FOwner ? FOwner->Designer() : nullptr;
+}
+
+TSchema2* TInterfaceObject::DesignerSchema() const {
+  TInterfaceControl* d = Designer();
+  return d ? d->Schema2() : nullptr;
+}
+
+bool TInterfaceObject::InClipboardState() const {
+  TInterfaceControl* d = Designer();
+  return d && d->FDesignerState.Contains(dsClipboard);
+}
+
+bool TInterfaceObject::InSaveToFileState() const {
+  TInterfaceControl* d = Designer();
+  return d && d->FDesignerState.Contains(dsSaveToFile);
+}
+
+QString TInterfaceObject::GetObjectXML() {
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  WriteXML(doc.Root());
+  return doc.GetXML();
+}
+
+void TInterfaceObject::SetObjectXML(const QString& Text) {
+  TXMLDocument doc;
+  doc.SetXML(Text);
+  if (doc.Root()->Count() > 0) ReadXML(doc.Root()->Items(0));
+}
+
+// ---------------------------------------------------------------- TInterfaceCollection
+
+TInterfaceCollection::TInterfaceCollection(TInterfaceControl* ADesigner) : FDesigner(ADesigner) {
+  if (!FDesigner) throw EQvError(QStringLiteral("Designer context not assigned"));
+}
+
+TInterfaceCollection::~TInterfaceCollection() {
+  // Not the virtual Clear: subclasses are gone already.
+  while (!FItems.empty())
+    delete FItems.front();
+}
+
+int TInterfaceCollection::IndexOf(const TInterfaceObject* AObject) const {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == AObject) return static_cast<int>(i);
+  return -1;
+}
+
+void TInterfaceCollection::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex || CurIndex < 0 || NewIndex < 0 || CurIndex >= Count() ||
+      NewIndex >= Count())
+    return;
+  TInterfaceObject* o = FItems[static_cast<size_t>(CurIndex)];
+  FItems.erase(FItems.begin() + CurIndex);
+  FItems.insert(FItems.begin() + NewIndex, o);
+}
+
+void TInterfaceCollection::Clear() {
+  while (!FItems.empty())
+    delete FItems.front(); // each item leaves the list
+  FIDIndex.Clear();
+  FNameIndex.Clear();
+  FNameKeys.clear();
+}
+
+void TInterfaceCollection::SortItems() {
+  std::stable_sort(FItems.begin(), FItems.end(), [](TInterfaceObject* a, TInterfaceObject* b) {
+    return CompareText(a->Name(), b->Name()) < 0;
+  });
+}
+
+void TInterfaceCollection::GetObjectList(TStringObjects& Strings) {
+  for (TInterfaceObject* o : FItems)
+    Strings.append({o->Name(), o});
+}
+
+void TInterfaceCollection::Search(TSearchObject* SearchObject) {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    FItems[i]->Search(SearchObject);
+}
+
+void TInterfaceCollection::Validate(TWriterObject* Writer) {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    FItems[i]->Validate(Writer);
+}
+
+void TInterfaceCollection::Translate(TSchema2* Dest, TWriterObject* Writer) {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    FItems[i]->Translate(Dest, Writer);
+}
+
+void TInterfaceCollection::CountUnique(const QString& AName, int& Count) {
+  for (TInterfaceObject* o : FItems)
+    o->CountUnique(AName, Count);
+}
+
+TInterfaceObject* TInterfaceCollection::FirstInOrder(const QList<TInterfaceObject*>& C) const {
+  if (C.isEmpty()) return nullptr;
+  if (C.size() == 1) return C.first();
+  TInterfaceObject* best = nullptr;
+  int bestIndex = -1;
+  for (TInterfaceObject* o : C) {
+    const int i = IndexOf(o);
+    if (i >= 0 && (bestIndex < 0 || i < bestIndex)) {
+      bestIndex = i;
+      best = o;
+    }
+  }
+  return best;
+}
+
+TInterfaceObject* TInterfaceCollection::LocateName(const QString& Name) const {
+  if (FNameIndexed) {
+    const auto* c = FNameIndex.Find(TLookupIndex<TInterfaceObject>::Fold(Name));
+    if (!c) return nullptr;
+    // Folding is a little wider than the comparison; confirm each candidate.
+    QList<TInterfaceObject*> same;
+    for (TInterfaceObject* o : *c)
+      if (SameText(o->Name(), Name)) same.append(o);
+    return FirstInOrder(same);
+  }
+  for (TInterfaceObject* o : FItems)
+    if (SameText(o->Name(), Name)) return o;
+  return nullptr;
+}
+
+TInterfaceObject* TInterfaceCollection::LocateObjectID(const QString& ID) const {
+  const auto* c = FIDIndex.Find(ID);
+  return c ? FirstInOrder(*c) : nullptr;
+}
+
+bool TInterfaceCollection::CheckName(const TInterfaceObject* AObject, const QString& Name) const {
+  auto clash = [&](const TInterfaceObject* o) {
+    return o != AObject && &o->GetClassType() == &AObject->GetClassType() &&
+           SameText(o->Name(), Name);
+  };
+  if (FNameIndexed) {
+    const auto* c = FNameIndex.Find(TLookupIndex<TInterfaceObject>::Fold(Name));
+    if (!c) return true;
+    for (const TInterfaceObject* o : *c)
+      if (clash(o)) return false;
+    return true;
+  }
+  for (const TInterfaceObject* o : FItems)
+    if (clash(o)) return false;
+  return true;
+}
+
+QString TInterfaceCollection::GenerateName(const QString& Prefix, int Index) const {
+  for (;;) {
+    const QString candidate = Index == 0 ? Prefix : Prefix + QString::number(Index);
+    if (!Exists(candidate)) return candidate;
+    ++Index;
+  }
+}
+
+void TInterfaceCollection::SetNameIndexed(bool Value) {
+  FNameIndexed = Value;
+  FNameIndex.Clear();
+  FNameKeys.clear();
+  if (Value)
+    for (TInterfaceObject* o : FItems) {
+      const QString key = TLookupIndex<TInterfaceObject>::Fold(o->Name());
+      FNameKeys.insert(o, key);
+      FNameIndex.Add(key, o);
+    }
+}
+
+void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
+  FItems.push_back(AObject);
+  FIDIndex.Add(AObject->ObjectID(), AObject);
+  if (FNameIndexed) {
+    const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
+    FNameKeys.insert(AObject, key);
+    FNameIndex.Add(key, AObject);
+  }
+}
+
+void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
+  const int i = IndexOf(AObject);
+  if (i >= 0) FItems.erase(FItems.begin() + i);
+  FIDIndex.Remove(AObject->ObjectID(), AObject);
+  // The stored key: a name getter cannot be trusted while the item is destroyed.
+  if (FNameIndexed) FNameIndex.Remove(FNameKeys.take(AObject), AObject);
+}
+
+void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& OldID) {
+  FIDIndex.Remove(OldID, AObject);
+  FIDIndex.Add(AObject->ObjectID(), AObject);
+}
+
+void TInterfaceCollection::NameChanged(TInterfaceObject* AObject, const QString&) {
+  if (!FNameIndexed || !FNameKeys.contains(AObject)) return;
+  FNameIndex.Remove(FNameKeys.value(AObject), AObject);
+  const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
+  FNameKeys.insert(AObject, key);
+  FNameIndex.Add(key, AObject);
+}
+
+// ---------------------------------------------------------------- TDataObject
+
+TDataObject::TDataObject(TInterfaceCollection* AOwner) : TInterfaceObject(AOwner) {}
+
+void TDataObject::SetName(const QString& Value) {
+  if (Value == FName) return;
+  const QString old = FName;
+  FName = Value;
+  if (Owner()) Owner()->NameChanged(this, old);
+}
+
+void TDataObject::ReadXML(TXMLNode* Node) {
+  TInterfaceObject::ReadXML(Node);
+  SetName(Node->ReadString(u"NAME", FName));
+}
+
+void TDataObject::WriteXML(TXMLNode* Node) {
+  TInterfaceObject::WriteXML(Node);
+  Node->WriteString(QStringLiteral("NAME"), FName);
+}
+
+// ---------------------------------------------------------------- TDataCollection
+
+TDataCollection::TDataCollection(TInterfaceControl* ADesigner, const QString& AXMLID,
+                                 const TInterfaceClass& ADataObjectType)
+    : TInterfaceCollection(ADesigner), FXMLID(AXMLID), FDataObjectType(&ADataObjectType) {
+  SetNameIndexed(true);
+}
+
+TDataObject* TDataCollection::NewItem() {
+  return static_cast<TDataObject*>(FDataObjectType->Create(this));
+}
+
+void TDataCollection::Assign(TDataCollection* Source) {
+  if (!Source || Source == this) return;
+  Clear();
+  for (int i = 0; i < Source->Count(); ++i)
+    NewItem()->Assign(Source->Items(i));
+}
+
+void TDataCollection::Append(TDataCollection* Source) {
+  if (!Source || Source == this) return;
+  const int n = Source->Count();
+  for (int i = 0; i < n; ++i) {
+    TDataObject* src = Source->Items(i);
+    const QString name = GenerateName(src->Name(), 0);
+    TDataObject* item = NewItem();
+    item->Assign(src);
+    item->SetName(name);
+  }
+}
+
+void TDataCollection::AppendObjects(const QList<TDataObject*>& List) {
+  for (TDataObject* item : List) {
+    if (!item || item->Owner() == this) continue;
+    const QString name = Exists(item->Name()) ? GenerateName(item->Name(), 1) : item->Name();
+    item->SetOwner(this);
+    item->SetName(name);
+  }
+}
+
+bool TDataCollection::Rename(const QString& OldName, const QString& NewName) {
+  TInterfaceObject* o = LocateName(OldName);
+  if (!o) return false;
+  o->SetName(NewName);
+  return true;
+}
+
+bool TDataCollection::DestroyObject(const QString& Name) {
+  TInterfaceObject* o = LocateName(Name);
+  if (!o) return false;
+  delete o;
+  return true;
+}
+
+void TDataCollection::ReadXML(TXMLNode* Node) {
+  Clear();
+  TXMLNode* list = Node ? Node->Find(FXMLID) : nullptr;
+  if (!list) return;
+  for (int i = 0; i < list->Count(); ++i)
+    NewItem()->ReadXML(list->Items(i));
+}
+
+void TDataCollection::WriteXML(TXMLNode* Node) {
+  if (Count() == 0) return;
+  TXMLNode* list = Node->AddChild(FXMLID);
+  for (int i = 0; i < Count(); ++i)
+    Items(i)->WriteXML(list);
+}
+
+// ---------------------------------------------------------------- TObjectIterator
+
+TInterfaceObject* TObjectIterator::First() {
+  FCurrent = 0;
+  return Next();
+}
+
+TInterfaceObject* TObjectIterator::Next() {
+  if (FCurrent < 0 || FCurrent >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(FCurrent++)];
+}
+
+int TObjectIterator::IndexOfName(const QString& AName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(FItems[static_cast<size_t>(i)]->Name(), AName)) return i;
+  return -1;
+}
+
+TInterfaceObject* TObjectIterator::GetObject(const QString& AName) const {
+  const int i = IndexOfName(AName);
+  return i < 0 ? nullptr : FItems[static_cast<size_t>(i)];
+}

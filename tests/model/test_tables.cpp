@@ -1,0 +1,192 @@
+#include "ModelFixture.h"
+#include "foundation/Errors.h"
+#include "foundation/XML.h"
+
+TEST_F(ModelTest, KeyNamesFollowTableNameThroughMasks) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  TIndexKey* pk = t->IndexKeys()->LocatePrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->Name(), QStringLiteral("PK_T"));
+  TIndexKey* ix = t->IndexKeys()->CreateIndex();
+  EXPECT_EQ(ix->NameMask(), QStringLiteral("IX_%TABLE_NP%1"));
+  auto* tr = static_cast<TTrigger*>(t->TableData()->Triggers()->NewItem());
+  tr->SetNameMask(QStringLiteral("TR_%TABLE_NP:L3%"));
+  auto* cc = static_cast<TCheckConstraint*>(t->TableData()->CheckConstraints()->NewItem());
+  cc->SetNameMask(QStringLiteral("CC_%TABLE_SP%_%TABLE_NAME%"));
+
+  struct Case {
+    const char* table;
+    const char* pk;
+    const char* ix;
+    const char* tr;
+    const char* cc;
+  } cases[] = {
+      {"ORDERS", "PK_ORDERS", "IX_ORDERS1", "TR_ORD", "CC__ORDERS"},
+      {"SALES.ORDERS", "PK_ORDERS", "IX_ORDERS1", "TR_ORD", "CC_SALES_SALES.ORDERS"},
+      // A "%" in the table name is text, never the start of a variable.
+      {"50%OFF", "PK_50%OFF", "IX_50%OFF1", "TR_50%", "CC__50%OFF"},
+      {"A%TABLE_NP%B", "PK_A%TABLE_NP%B", "IX_A%TABLE_NP%B1", "TR_A%T", "CC__A%TABLE_NP%B"},
+  };
+  for (const auto& c : cases) {
+    t->SetName(QString::fromLatin1(c.table));
+    EXPECT_EQ(pk->Name(), QString::fromLatin1(c.pk)) << c.table;
+    EXPECT_EQ(ix->Name(), QString::fromLatin1(c.ix)) << c.table;
+    EXPECT_EQ(tr->Name(), QString::fromLatin1(c.tr)) << c.table;
+    EXPECT_EQ(cc->Name(), QString::fromLatin1(c.cc)) << c.table;
+  }
+}
+
+TEST_F(ModelTest, KeyReadWithoutMaskKeepsItsName) {
+  TDbTable* t = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("A"), QStringLiteral("B")});
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<R><INDEXKEY><NAME>MY_KEY</NAME><COLUMNS>A,B</COLUMNS>"
+                            "<KEYORDER>DESC</KEYORDER></INDEXKEY>"
+                            "<INDEXKEY><NAME>EMPTY</NAME><COLUMNS></COLUMNS>"
+                            "<KEYORDER>DESC</KEYORDER></INDEXKEY></R>"));
+  auto* k = static_cast<TIndexKey*>(t->IndexKeys()->NewItem());
+  k->ReadXML(doc.Root()->Items(0));
+  EXPECT_EQ(k->Name(), QStringLiteral("MY_KEY"));
+  EXPECT_EQ(k->NameMask(), QStringLiteral("MY_KEY"));
+  EXPECT_EQ(k->FKeyOrder, (QStringList{"DESC", "ASC"}));
+  EXPECT_EQ(k->FKeyLength, (QStringList{"", ""}));
+  t->SetName(QStringLiteral("OTHER"));
+  EXPECT_EQ(k->Name(), QStringLiteral("MY_KEY"));
+  auto* e = static_cast<TIndexKey*>(t->IndexKeys()->NewItem());
+  e->ReadXML(doc.Root()->Items(1));
+  EXPECT_TRUE(e->FColumns.isEmpty());
+  EXPECT_TRUE(e->FKeyOrder.isEmpty());
+  EXPECT_FALSE(e->Valid());
+}
+
+TEST_F(ModelTest, ColumnTypeAndKeyFlags) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {});
+  TColumn* c = t->Columns()->Add(QStringLiteral("C"));
+  c->SetDataTypeDef(QStringLiteral("varchar"));
+  EXPECT_EQ(c->DataTypeDef(), QStringLiteral("VARCHAR"));
+  ASSERT_NE(c->DataTypeDefObject(), nullptr);
+  EXPECT_GT(c->DataTypeDefValues().Count(), 0);
+  c->SetDataTypeDef(QStringLiteral("@dom"));
+  EXPECT_EQ(c->DataTypeDef(), QStringLiteral("@DOM"));
+  EXPECT_EQ(c->GetDataTypeDefObject(), nullptr);
+  EXPECT_EQ(c->DataTypeDefValues().Count(), 0);
+  // A serial type makes the column auto-increment, a plain type clears it.
+  c->SetDataTypeDef(QStringLiteral("SERIAL"));
+  EXPECT_TRUE(c->AutoIncrement());
+  c->SetDataTypeDef(QStringLiteral("VARCHAR"));
+  EXPECT_FALSE(c->AutoIncrement());
+
+  c->SetPrimaryKey(true);
+  EXPECT_TRUE(c->Required());
+  c->SetRequired(false);
+  EXPECT_TRUE(c->Required());
+  c->SetPrimaryKey(false);
+  EXPECT_TRUE(c->Required());
+  c->SetRequired(false);
+  EXPECT_FALSE(c->Required());
+  EXPECT_TRUE(c->BrowserText().startsWith(QStringLiteral("C: varchar")));
+}
+
+TEST_F(ModelTest, RemovedColumnMarksReferencesInvalid) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID"), QStringLiteral("C")});
+  TTableData* d = t->TableData();
+  auto* tr = static_cast<TTrigger*>(d->Triggers()->NewItem());
+  tr->FCode = QStringLiteral("SET NEW.[c] = 1; [ID]");
+  auto* cc = static_cast<TCheckConstraint*>(d->CheckConstraints()->NewItem());
+  cc->FCondition = QStringLiteral("[C] > 0");
+  d->FScriptAfterCreate = QStringLiteral("-- [C]");
+  TIndexKey* ix = d->IndexKeys()->CreateIndex();
+  ix->AddColumn(QStringLiteral("C"), true);
+  ix->AddColumn(QStringLiteral("ID"), false);
+
+  EXPECT_TRUE(t->RenameColumn(QStringLiteral("c"), QStringLiteral("D")));
+  EXPECT_EQ(tr->FCode, QStringLiteral("SET NEW.[D] = 1; [ID]"));
+  EXPECT_EQ(ix->FColumns, (QStringList{"D", "ID"}));
+  // A name taken by another column is refused.
+  EXPECT_FALSE(t->RenameColumn(QStringLiteral("D"), QStringLiteral("id")));
+
+  TColumn* col = t->Columns()->ColumnByName(QStringLiteral("D"));
+  d->RemoveColumn(col);
+  delete col;
+  EXPECT_EQ(tr->FCode, QStringLiteral("SET NEW.[???] = 1; [ID]"));
+  EXPECT_FALSE(tr->IsValid());
+  EXPECT_FALSE(cc->IsValid());
+  EXPECT_EQ(d->FScriptAfterCreate, QStringLiteral("-- [???]"));
+  EXPECT_EQ(ix->FColumns, (QStringList{"ID"}));
+  EXPECT_EQ(ix->FKeyOrder, (QStringList{"ASC"}));
+}
+
+TEST_F(ModelTest, FormatScriptReplacesTableAndColumnReferences) {
+  TDbTable* t = AddTable(QStringLiteral("S.T%TERM%"), {QStringLiteral("A")});
+  M.Model()->FUseIdentifierEnclosures = true;
+  const QString out =
+      t->TableData()->FormatScript(QStringLiteral("x %table_name% [a] %TABLE_NP% %TERM%\r\n  "));
+  EXPECT_EQ(out, QStringLiteral("x \"S\".\"T%TERM%\" \"A\" \"T%TERM%\" ;"));
+  try {
+    t->TableData()->GetValue(QStringLiteral("NOPE"));
+    FAIL();
+  } catch (const EQvError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid tag in TableData.GetValue"));
+  }
+  EXPECT_EQ(t->TableData()->GetValue(QStringLiteral("U_TABLE_SP")), QStringLiteral("S"));
+}
+
+TEST_F(ModelTest, TableVariablesEditLog) {
+  TTableData* d = AddTable(QStringLiteral("T"), {})->TableData();
+  d->FVariables = QStringList{"OWNER=me", "SPACE=ts"};
+  d->UpdateVariables({"01OWNER", "01NEW", "02SPACE=AREA", "03OWNER"});
+  EXPECT_EQ(d->FVariables, (QStringList{"AREA=ts", "NEW="}));
+  bool valid = false;
+  EXPECT_EQ(d->GetVariable(QStringLiteral("area"), valid), QStringLiteral("ts"));
+  EXPECT_TRUE(valid);
+  d->GetVariable(QStringLiteral("OWNER"), valid);
+  EXPECT_FALSE(valid);
+}
+
+TEST_F(ModelTest, ParentKeyColumnsAndOrderText) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*A"), QStringLiteral("*B")});
+  t->IndexKeys()->LocatePrimaryKey()->ClearColumns();
+  EXPECT_EQ(t->GetParentKeyColumns(QStringLiteral("PRIMARY KEY")), (QStringList{"A", "B"}));
+  TIndexKey* k = t->IndexKeys()->CreateIndex();
+  k->FUnique = true;
+  k->AddColumn(QStringLiteral("A"), false);
+  k->FKeyLength[0] = QStringLiteral("10");
+  k->AddColumn(QStringLiteral("B"), true);
+  EXPECT_EQ(t->GetParentKeyNames(), (QStringList{"-- UNDEFINED --", "PRIMARY KEY", k->Name()}));
+  M.Schema2()->SetIndexKeyLength(true);
+  EXPECT_EQ(k->ColumnOrderText(), QStringLiteral("A(10) ASC, B DESC"));
+  M.Schema2()->SetIndexKeyLength(false);
+  EXPECT_EQ(k->ColumnOrderText(), QStringLiteral("A ASC, B DESC"));
+  EXPECT_EQ(k->KeyType(), QStringLiteral("UNIQUE INDEX"));
+  EXPECT_EQ(k->GetIndexOrderType(), QStringLiteral("DESC"));
+}
+
+TEST_F(ModelTest, CreateForeignKeyAvoidsOrReusesExistingColumn) {
+  TDbTable* p = AddTable(QStringLiteral("P"), {QStringLiteral("*ID")});
+  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("ID")});
+  TColumn* src = p->Columns()->Items(0);
+  TColumn* made =
+      c->Columns()->CreateForeignKey(src, QStringLiteral("%COLUMN_NAME%"), false, false);
+  EXPECT_EQ(made->Name(), QStringLiteral("ID1"));
+  EXPECT_TRUE(made->Required());
+  EXPECT_EQ(made->DataTypeDef(), QStringLiteral("INTEGER"));
+  TColumn* reused =
+      c->Columns()->CreateForeignKey(src, QStringLiteral("%column_name%"), true, false);
+  EXPECT_EQ(reused, c->Columns()->ColumnByName(QStringLiteral("ID")));
+  TColumn* named =
+      c->Columns()->CreateForeignKey(src, QStringLiteral("P_%COLUMN_NAME%"), true, false);
+  EXPECT_EQ(named->Name(), QStringLiteral("P_ID"));
+}
+
+TEST_F(ModelTest, PrimaryKeyFlagsAndConstraintStayInStep) {
+  M.Model()->FOrderPrimaryKey = true;
+  TDbTable* t = AddTable(QStringLiteral("T"),
+                         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+  TIndexKey* pk = t->IndexKeys()->LocatePrimaryKey();
+  pk->CopyColumns({"C", "A"});
+  t->UpdatePrimaryKeyColumns();
+  EXPECT_EQ(t->Columns()->GetPrimaryKeyStrings(), (QStringList{"A", "C"}));
+  EXPECT_EQ(ColumnNames(t), (QStringList{"A", "C", "B"}));
+  t->Columns()->ColumnByName(QStringLiteral("B"))->SetPrimaryKey(true);
+  t->UpdatePrimaryKeyConstraint();
+  EXPECT_EQ(pk->FColumns, (QStringList{"A", "C", "B"}));
+}
