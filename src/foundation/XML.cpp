@@ -71,7 +71,8 @@ private:
   void Refill() {
     auto chunk = std::make_unique<std::byte[]>(kBlock * kBlocksPerChunk);
     std::byte* base = chunk.get();
-    for (size_t i = kBlocksPerChunk; i-- > 0;) Release(base + i * kBlock);
+    for (size_t i = kBlocksPerChunk; i-- > 0;)
+      Release(base + i * kBlock);
     Chunks& chunks = AllChunks();
     const std::lock_guard<std::mutex> guard(chunks.Lock);
     chunks.All.push_back(std::move(chunk));
