@@ -101,7 +101,7 @@ void TXMLNode::operator delete(void* p, size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(p, size);
+  ::operator delete(p);
 }
 
 // ---------------------------------------------------------------------------
