@@ -86,14 +86,14 @@ thread_local TNodePool NodePool;
 
 } // namespace
 
-void* TXMLNode::operator new(size_t size) {
+void* TXMLNode::operator new([[maybe_unused]] size_t size) {
 #if QV_XML_NODE_POOL
   if (size == sizeof(TXMLNode)) return NodePool.Allocate();
 #endif
   return ::operator new(size);
 }
 
-void TXMLNode::operator delete(void* p, size_t size) noexcept {
+void TXMLNode::operator delete(void* p, [[maybe_unused]] size_t size) noexcept {
   if (p == nullptr) return;
 #if QV_XML_NODE_POOL
   if (size == sizeof(TXMLNode)) {
