@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
 #include "model/DbRelation.h"
+#include "model/Domains.h"
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
 #include "model/WriterObject.h"
@@ -771,11 +772,19 @@ void TTrigger::ReadXML(TXMLNode* Node) {
 }
 
 void TTrigger::Translate(TSchema2* Dest, TWriterObject* Writer) {
-  // Sequences and generators join the model later; until then a named
-  // sequence cannot be found and is dropped as unknown.
   if (!Dest || FAI_Sequence.isEmpty()) return;
-  if (Writer)
-    Writer->WriteMessage(ConversionMessageNo::TriggerUnknownSequence, {FAI_Sequence, Name()});
+  TInterfaceControl* d = Designer();
+  TSequences* sequences = d ? d->Sequences() : nullptr;
+  auto* s = sequences ? static_cast<TSequence*>(sequences->LocateName(FAI_Sequence)) : nullptr;
+  int message = 0;
+  if (!s)
+    message = ConversionMessageNo::TriggerUnknownSequence;
+  else if (s->CounterType() == aitGenerator && !Dest->UseGenerators())
+    message = ConversionMessageNo::TriggerUnknownGenerator;
+  else if (s->CounterType() == aitSequence && !Dest->UseSequences())
+    message = ConversionMessageNo::TriggerUnknownSequence;
+  if (!message) return;
+  if (Writer) Writer->WriteMessage(message, {Name(), FAI_Sequence});
   FAI_Sequence.clear();
 }
 
@@ -1247,7 +1256,29 @@ void TDbTable::TranslateAutoIncrementColumns(TSchema2* Dest, TWriterObject* Writ
     if (!def || !c->AutoIncrement()) continue;
     TTrigger* a = d->Triggers()->GetAutoIncrementTrigger(c->Name());
     const bool trigger = def->AutoIncrementType() == u"#TRIGGER#";
-    if (trigger && a) {
+    TInterfaceControl* designer = Designer();
+    TSequences* sequences = designer ? designer->Sequences() : nullptr;
+    TModel* m = OptionsOf(designer);
+    if (trigger && !a && sequences && m) {
+      const bool useSequence = Dest->UseSequences();
+      const QString tpl = useSequence ? m->FSequenceAutoIncNameTPL : m->FGeneratorAutoIncNameTPL;
+      const QString name = sequences->GenerateName(d->FormatText(tpl), 0);
+      auto* s = static_cast<TSequence*>(sequences->NewItem());
+      s->SetName(name);
+      s->SetCounterType(useSequence ? aitSequence : aitGenerator, Dest);
+      s->Translate(Dest, Writer);
+      if (Writer) Writer->SetObjectName(Name());
+      a = static_cast<TTrigger*>(d->Triggers()->NewItem());
+      a->SetNameMask(m->FTriggerAutoIncNameTPL);
+      a->ParentNameChanged();
+      a->FAI_Enabled = true;
+      a->FAI_Sequence = s->Name();
+      a->FAI_Column = c->Name();
+      a->FAI_UserDefined = false;
+      a->FCode = Dest->AutoIncrementTriggerCode();
+      if (Writer)
+        Writer->WriteMessage(ConversionMessageNo::AutoIncTriggerCreated, {a->Name(), Name()});
+    } else if (trigger && a) {
       if (!a->FAI_UserDefined) {
         a->FCode = Dest->AutoIncrementTriggerCode();
         if (Writer)
@@ -1256,10 +1287,13 @@ void TDbTable::TranslateAutoIncrementColumns(TSchema2* Dest, TWriterObject* Writ
     } else if (!trigger && a && !a->FAI_UserDefined) {
       if (Writer)
         Writer->WriteMessage(ConversionMessageNo::AutoIncTriggerDeleted, {a->Name(), Name()});
+      // Its sequence goes with it unless another trigger of the model uses it.
+      int used = 0;
+      if (designer && !a->FAI_Sequence.isEmpty())
+        designer->CountSequenceUsage(a->FAI_Sequence, used);
+      if (sequences && used == 1) sequences->DestroyObject(a->FAI_Sequence);
       delete a;
     }
-    // A missing trigger for a "#TRIGGER#" type needs a sequence or generator:
-    // created with the model's sequences once they exist.
   }
 }
 

@@ -1,8 +1,12 @@
 #include "model/ERObject.h"
 
 #include "foundation/XML.h"
+#include "model/Annotations.h"
 #include "model/DbRelation.h"
+#include "model/DbRoutine.h"
 #include "model/DbTable.h"
+#include "model/DbView.h"
+#include "model/DesignPages.h"
 #include "model/InterfaceControl.h"
 
 #include <QHash>
@@ -288,6 +292,22 @@ QHash<QString, TDesignObjectFactory>& Factories() {
        [](TDesignObjectList* o) -> TDesignObject* { return new TDbTable(o); }},
       {QStringLiteral("RELATION"),
        [](TDesignObjectList* o) -> TDesignObject* { return new TDbRelation(o); }},
+      {QStringLiteral("VIEW"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbView(o); }},
+      {QStringLiteral("ROUTINEGROUP"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbRoutineGroup(o); }},
+      {QStringLiteral("NOTE"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbNote(o); }},
+      {QStringLiteral("GROUPBOX"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbGroupBox(o); }},
+      {QStringLiteral("STAMP"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbStamp(o); }},
+      {QStringLiteral("IMAGE"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbImage(o); }},
+      {QStringLiteral("SHAPE"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbShape(o); }},
+      {QStringLiteral("BEZIERLINE"),
+       [](TDesignObjectList* o) -> TDesignObject* { return new TDbBezierLine(o); }},
   };
   return f;
 }
@@ -546,7 +566,7 @@ void TDesignPage::ReadXML(TXMLNode* Node) {
     FObjectShadow = info->ReadBoolean(u"OBJECTSHADOW", FObjectShadow);
     FObjectShadowColor = info->ReadColor(u"OBJECTSHADOWCOLOR", FObjectShadowColor);
     FPrintScale = info->ReadFloat(u"PRINTSCALE", 1.0);
-    if (FPrintScale <= 0) FPrintScale = 1.0;
+    if (FPrintScale <= 0 || FPrintScale > PageSettings().PrintScaleMax) FPrintScale = 1.0;
     FPrintOrientation = info->ReadInteger(u"PRINTORIENTATION", FPrintOrientation) == 1 ? 1 : 0;
   }
   FObjectList->ReadXML(Node);
@@ -579,7 +599,9 @@ TDesignPage* TDesignPages::CreatePage() {
   int id = 1;
   while (used.count(id))
     ++id;
-  return new TDesignPage(this, id, QStringLiteral("New page ") + QString::number(id));
+  auto* page = new TDesignPage(this, id, QStringLiteral("New page ") + QString::number(id));
+  SetDefaultStyle(page);
+  return page;
 }
 
 TDesignPage* TDesignPages::GetPage(int ID) const {
@@ -632,6 +654,40 @@ void TDesignPages::UpdateAll() {
 void TDesignPages::GenerateObjectName(TDesignObject* AObject) {
   if (!AObject || AObject->ObjectStyle().Contains(osNameless)) return;
   const QString base = AObject->Name();
+  auto clashWith = [&](TDesignObject* o) {
+    TDesignPage* p = o->Page();
+    return o != AObject && o->ObjectID() != AObject->ObjectID() && p &&
+           p->ObjectList() == o->ObjectList() && p->Pages() == this && AObject->CompareName(o);
+  };
+  if (AObject->DataList() && FDesigner) {
+    // Kinds with definitions clash with definitions of the same or a related
+    // name: found through the lists' name indexes rather than by a scan of
+    // every page, which large models cannot afford per new object. A routine
+    // group's clash through its routines' names does not depend on its own
+    // name: renaming could never end it, so only groups of its name count
+    // here and such clashes are left to the uniqueness check.
+    const TObjectDataList* lists[] = {FDesigner->TableList(), FDesigner->RelationList(),
+                                      FDesigner->ViewList(), FDesigner->RoutineGroupList()};
+    auto indexedClash = [&]() {
+      const QString n = AObject->CheckName();
+      QStringList keys{n};
+      if (ObjectPartOf(n) != n) keys.append(ObjectPartOf(n));
+      for (const TObjectDataList* list : lists)
+        if (list)
+          for (const QString& k : keys)
+            for (TObjectData* d : list->DataByName(k))
+              for (TDesignObject* c : d->Clients())
+                if (clashWith(c) && SameText(c->CheckName(), n) &&
+                    (AObject->ObjectType() != dotRoutineGroup ||
+                     c->ObjectType() == dotRoutineGroup))
+                  return true;
+      return false;
+    };
+    int n = 2;
+    while (indexedClash())
+      AObject->SetName(base + QString::number(n++));
+    return;
+  }
   auto clashes = [&]() {
     for (int p = 0; p < Count(); ++p) {
       TDesignObjectList* list = Items(p)->ObjectList();
@@ -675,5 +731,31 @@ void TDesignPages::ReadXML(TXMLNode* Node) {
   } catch (...) {
     Reset();
     throw;
+  }
+}
+
+void TDesignPages::SavePageInfo() {
+  TXMLDocument doc(QStringLiteral("root"));
+  for (int i = 0; i < Count(); ++i) {
+    TDesignPage* p = Items(i);
+    TXMLNode* n = doc.Root()->AddChild(QString::number(p->PageID()));
+    n->WriteInteger(QStringLiteral("X"), p->FTopLeft.x());
+    n->WriteInteger(QStringLiteral("Y"), p->FTopLeft.y());
+    n->WriteInteger(QStringLiteral("ZI"), p->FZoomIndex);
+  }
+  FPageInfoXML = doc.GetXML();
+}
+
+void TDesignPages::RestorePageInfo() {
+  if (FPageInfoXML.isEmpty()) return;
+  TXMLDocument doc;
+  doc.SetXML(FPageInfoXML);
+  for (int i = 0; i < Count(); ++i) {
+    TDesignPage* p = Items(i);
+    TXMLNode* n = doc.Root()->Find(QString::number(p->PageID()));
+    if (!n) continue;
+    p->FTopLeft =
+        QPoint(n->ReadInteger(u"X", p->FTopLeft.x()), n->ReadInteger(u"Y", p->FTopLeft.y()));
+    p->FZoomIndex = n->ReadInteger(u"ZI", p->FZoomIndex);
   }
 }

@@ -316,6 +316,32 @@ public:
   void GetTables(TStringObjects& Strings, bool CheckExport) const;
   void CountUnique(const QString& Name, int& Count) const;
   void ArrangeTableColumns();
+  // Selection, order, page completion and view operations (DesignPages.cpp).
+  bool IsDefaultPage() const;
+  void CopyFromList(const QList<TDesignObject*>& List, int& ObjectCount);
+  void CopyFromPage(TDesignPage* Source, int& ObjectCount);
+  TDesignObject* GetSelectedObject() const;
+  bool ObjectTypeSelected(TDesignObjectType Type) const;
+  TDesignObject* GetObject(int X, int Y, int ZoomFact) const;
+  void BringToFront(TDesignObject* AObject);
+  void SendToBack(TDesignObject* AObject);
+  void SelectToFront();
+  void SelectToBack();
+  void SelectDelete(bool RemoveAll);
+  void SelectResetLabels();
+  TDesignObject* GetViewByName(const QString& Name) const;
+  void GetViews(TStringObjects& Strings, bool CheckExport) const;
+  // Routines of the page's groups: groups by export index, routines in order.
+  void GetRoutines(TStringObjects& Strings, bool CheckExport) const;
+  void GetRoutineList(QList<class TRoutine*>& List) const;
+  int GenerateRoutineGroupIndex() const;
+  void GetSchemata(QStringList& Strings) const;
+  QRect GetObjectOrigin() const;
+  QRect GetSelectedOrigin() const;
+  void StoreViewInfo(int X, int Y, int ZoomIndex);
+  void ReadPageInfoXML(TXMLNode* Node);
+  void WritePageInfoXML(TXMLNode* Node);
+  void WriteSelectXML(TXMLNode* Node);
   void ReadXML(TXMLNode* Node);
   void WriteXML(TXMLNode* Node);
 
@@ -356,12 +382,22 @@ public:
   TDesignPage* GetObjectPage(TDesignObject* AObject) const;
   TDesignObject* GetObjectByID(const QString& ID) const;
   void SortPages();
+  TDesignPage* GetStartupPage(int ID) const;
+  void SetDefaultPage(int ID);
+  // The model's default font, page colour and shadow for Page.
+  void SetDefaultStyle(TDesignPage* Page);
+  void SetZoomToFit();
   void ConnectRelationships();
   void UpdateAll();
   void GenerateObjectName(TDesignObject* AObject);
   void Translate(TSchema2* Dest, TWriterObject* Writer);
   void ReadXML(TXMLNode* Node);
   void WriteXML(TXMLNode* Node);
+  // View positions of every page, kept across the re-reading of the model.
+  void SavePageInfo();
+  void RestorePageInfo();
+
+  QString FPageInfoXML;
 
 private:
   TInterfaceControl* FDesigner;

@@ -1,17 +1,36 @@
 #include "model/InterfaceControl.h"
 
+#include "foundation/Errors.h"
 #include "foundation/Strings.h"
 #include "foundation/XML.h"
+#include "model/Clipboard.h"
 #include "model/DbRelation.h"
+#include "model/DbRoutine.h"
 #include "model/DbTable.h"
+#include "model/DbView.h"
+#include "model/Domains.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
+#include "model/ModelFile.h"
+#include "model/TodoList.h"
+#include "model/Undo.h"
 #include "schema/Schema2.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 TInterfaceControl::~TInterfaceControl() = default;
 
-bool TInterfaceControl::LocateDomain(const QString&, TDomainInfo&) const {
-  return false;
+bool TInterfaceControl::LocateDomain(const QString& Name, TDomainInfo& Info) const {
+  TDomains* domains = Domains();
+  auto* d = domains ? static_cast<TDomain*>(domains->LocateName(Name)) : nullptr;
+  if (!d) return false;
+  Info.Name = d->Name();
+  Info.DataTypeDef = d->DataTypeDef();
+  Info.DataTypeDefObject = d->DataTypeDefObject();
+  Info.DataTypeDefValues = &d->DataTypeDefValues();
+  return true;
 }
 
 QString TInterfaceControl::EncloseIdentifier(const QString& Name) const {
@@ -38,7 +57,6 @@ QString TInterfaceControl::GenerateID() const {
 // ---------------------------------------------------------------- TModelHolder
 
 namespace {
-constexpr int kModelFileVersion = 24;
 
 // Sets a designer state flag for a scope, also when an error ends it.
 class TStateScope {
@@ -66,7 +84,13 @@ TModelHolder::TModelHolder()
                                                    QStringLiteral("TABLEDATA"))),
       FRelationList(std::make_unique<TObjectDataList>(this, &TRelationshipData::Create,
                                                       QStringLiteral("RELDATA"))),
-      FPages(std::make_unique<TDesignPages>(this)) {
+      FViewList(
+          std::make_unique<TObjectDataList>(this, &TViewData::Create, QStringLiteral("VIEWDATA"))),
+      FRoutineGroupList(std::make_unique<TObjectDataList>(this, &TRoutineGroupData::Create,
+                                                          QStringLiteral("ROUTINEGROUPDATA"))),
+      FDomains(std::make_unique<TDomains>(this)), FSequences(std::make_unique<TSequences>(this)),
+      FTodoList(std::make_unique<TTodoList>()), FPages(std::make_unique<TDesignPages>(this)) {
+  FUndoList = std::make_unique<TUndoList>();
   FPages->Reset();
 }
 
@@ -82,8 +106,45 @@ TDesignPage* TModelHolder::ActivePage() const {
 bool TModelHolder::NameIsUnique(const QString& CheckName, int& Count) const {
   Count = 0;
   if (CheckName.trimmed().isEmpty()) return true;
-  if (TDesignPage* main = FPages->MainPage()) main->CountUnique(CheckName, Count);
-  // Domains and sequences count here once the model holds them.
+  TDesignPage* main = FPages->MainPage();
+  if (!main) return false;
+  // The objects that may bear the name are found through the name indexes;
+  // each then counts it with its own CountUnique, once.
+  QList<TInterfaceObject*> counters;
+  auto add = [&counters](TInterfaceObject* o) {
+    if (o && !counters.contains(o)) counters.append(o);
+  };
+  auto onMain = [main](TObjectData* d) -> TDesignObject* {
+    if (d)
+      for (TDesignObject* c : d->Clients())
+        if (c->ObjectList() == main->ObjectList()) return c;
+    return nullptr;
+  };
+  QStringList keys{CheckName};
+  if (ObjectPartOf(CheckName) != CheckName) keys.append(ObjectPartOf(CheckName));
+  for (TObjectDataList* list : {TableList(), RelationList(), ViewList(), RoutineGroupList()})
+    if (list)
+      for (const QString& k : keys)
+        for (TObjectData* d : list->DataByName(k))
+          add(onMain(d));
+  const bool domains = FSchema2->UseDomains();
+  const bool sequences = FSchema2->UseSequences() || FSchema2->UseGenerators();
+  const QString key = ObjectPartOf(TLookupIndex<TInterfaceObject>::Fold(CheckName));
+  if (const QList<TInterfaceObject*>* items = DataObjectNames().Find(key))
+    for (TInterfaceObject* o : *items) {
+      TInterfaceCollection* owner = o->Owner();
+      if (owner == FDomains.get()) {
+        if (domains) add(o);
+      } else if (owner == FSequences.get()) {
+        if (sequences) add(o);
+      } else if (auto* routines = dynamic_cast<TRoutines*>(owner)) {
+        add(onMain(routines->GroupData()));
+      } else if (auto* parts = dynamic_cast<TTableCollection*>(owner)) {
+        if (!dynamic_cast<TColumns*>(parts)) add(onMain(parts->TableData()));
+      }
+    }
+  for (TInterfaceObject* o : counters)
+    o->CountUnique(CheckName, Count);
   return Count == 1;
 }
 
@@ -95,9 +156,14 @@ void TModelHolder::WriteModel(TXMLNode* Root) {
   Root->WriteInteger(QStringLiteral("VERSION"), kModelFileVersion);
   FModel->WriteXML(Root);
   FSchema2->WriteXML(Root);
+  FDomains->WriteXML(Root);
+  FSequences->WriteXML(Root);
   FTableList->WriteXML(Root);
   FRelationList->WriteXML(Root);
+  FViewList->WriteXML(Root);
+  FRoutineGroupList->WriteXML(Root);
   FPages->WriteXML(Root);
+  FTodoList->WriteXML(Root);
 }
 
 void TModelHolder::ReadModel(TXMLNode* Root) {
@@ -106,9 +172,15 @@ void TModelHolder::ReadModel(TXMLNode* Root) {
   FActivePage = nullptr;
   FModel->ReadXML(Root);
   FSchema2->ReadXML(Root);
+  // Domains before the tables: columns find their domains by name while read.
+  FDomains->ReadXML(Root);
+  FSequences->ReadXML(Root);
   FTableList->ReadXML(Root);
   FRelationList->ReadXML(Root);
+  FViewList->ReadXML(Root);
+  FRoutineGroupList->ReadXML(Root);
   FPages->ReadXML(Root);
+  FTodoList->ReadXML(Root);
 }
 
 QString TModelHolder::GetModelXML() {
@@ -129,37 +201,67 @@ void TModelHolder::SaveToFile(const QString& FileName) {
     TStateScope scope(this, dsSaveToFile);
     WriteModel(doc.Root());
   }
+  // An older-format file saved under its own name is kept as a backup. The
+  // same file means the same canonical path, compared exactly.
+  QString backup;
+  if (FCurrentVersion < kModelFileVersion && QFileInfo::exists(FileName) &&
+      SameModelFile(FileName, FFileName))
+    backup = BackupOlderModelFile(FileName);
+  try {
+    doc.SaveToFile(FileName);
+  } catch (...) {
+    // Nothing was written: the original takes its name back.
+    if (!backup.isEmpty() && !QFileInfo::exists(FileName)) QFile::rename(backup, FileName);
+    throw;
+  }
+  FCurrentVersion = kModelFileVersion;
+  ClearUndoList();
+  NotifyChanged();
+}
+
+void TModelHolder::QuickSave(const QString& FileName) {
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  {
+    TStateScope scope(this, dsSaveToFile);
+    WriteModel(doc.Root());
+  }
   doc.SaveToFile(FileName);
 }
 
 void TModelHolder::LoadFromFile(const QString& FileName) {
   TXMLDocument doc;
   doc.LoadFromFile(FileName);
+  // Checked before anything of the model changes.
+  const int version = ModelFileVersion(doc.Root());
+  if (version > kModelFileVersion) throw EQvError(NewerModelVersionMessage());
+  if (version < kModelFileVersion) UpdateVersion(FileName, doc, version);
+  ClearUndoList();
+  DesignObjectClipboard().Clear();
   ReadModel(doc.Root());
+  // The old number stays until the model is saved: the first save under the
+  // same name then keeps the original as a backup.
+  FCurrentVersion = version;
+  if (version < kModelFileVersion) FModified = true;
+  FPages->SetZoomToFit();
+  SetActivePage(FPages->GetStartupPage(FModel->FDefaultPageID));
+  NotifyChanged();
 }
 
-QString TModelHolder::CopyObjectsXML(const QList<TDesignObject*>& Objects) {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  TStateScope scope(this, dsClipboard);
-  for (TDesignObject* o : Objects)
-    o->WriteXML(doc.Root());
-  return doc.GetXML();
+void TModelHolder::UpdateVersion(const QString& FileName, TXMLDocument& Document,
+                                 int CurrentVersion) {
+  // A private folder: a fixed name in the shared temporary folder could be
+  // planted or clobbered by someone else.
+  QTemporaryDir dir;
+  if (!dir.isValid())
+    throw EQvError(QStringLiteral("Cannot create a temporary folder for the model upgrade: ") +
+                   dir.errorString());
+  const QString temp = dir.filePath(kUpgradeFileName);
+  UpgradeModelFile(FileName, temp, CurrentVersion);
+  Document.LoadFromFile(temp);
 }
 
-void TModelHolder::PasteObjectsXML(const QString& Text, TDesignPage* Page) {
-  if (!Page) Page = ActivePage();
-  TXMLDocument doc;
-  doc.SetXML(Text);
-  // Read into a scratch list of this model, then move onto the page.
-  TDesignObjectList scratch(this, Page);
-  {
-    TStateScope scope(this, dsClipboard);
-    scratch.ReadXML(doc.Root());
-  }
-  scratch.ConnectRelationships();
-  QList<TDesignObject*> objects;
-  for (int i = 0; i < scratch.Count(); ++i)
-    objects.append(scratch.Items(i));
-  Page->AppendObjects(objects, false);
-  FPages->UpdateAll();
+void TModelHolder::RestoreVersion(const QString& TempFile) {
+  LoadFromFile(TempFile);
+  FCurrentVersion = kModelFileVersion;
+  FModified = true;
 }

@@ -4,7 +4,10 @@
 // user interface owns a holder and listens to it; nothing here needs a widget,
 // so command-line jobs and tests load, change and save models the same way.
 
+#include "model/UnitObjects.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +21,14 @@ class TDesignPage;
 class TDataTypeDef;
 class TInputFieldValues;
 class TWriterObject;
+class TInterfaceObject;
+class TDomain;
+class TDomains;
+class TSequence;
+class TSequences;
+class TTodoList;
+class TUndoList;
+class TClipboard;
 
 enum TDesignerStateItem : uint8_t { dsClipboard, dsSaveToFile, dsRestoreXML };
 
@@ -38,6 +49,12 @@ struct TDomainInfo {
   QString DataTypeDef; // the domain's type reference
   const TDataTypeDef* DataTypeDefObject = nullptr;
   const TInputFieldValues* DataTypeDefValues = nullptr;
+};
+
+// A usage list as the designer shows it: a heading and "table.column" lines.
+struct TUsageList {
+  QString Heading;
+  QStringList Entries;
 };
 
 class TInterfaceControl {
@@ -67,7 +84,28 @@ public:
 
   QString GenerateID() const;
 
+  // Model-wide collections: domains, sequences and generators, the to-do list.
+  virtual TDomains* Domains() const { return nullptr; }
+  virtual TSequences* Sequences() const { return nullptr; }
+  virtual TTodoList* TodoList() const { return nullptr; }
+
+  // Designer operations on domains and sequences (Domains.cpp).
+  void DeleteDomain(TDomain* Domain);
+  int CountDomainUsage(TDomain* Domain) const;
+  TUsageList ShowDomainUsage(TDomain* Domain) const;
+  void CountSequenceUsage(const QString& ASequenceName, int& Count) const;
+  TUsageList ShowSequenceUsage(TSequence* Sequence) const;
+  void UpdateAutoIncrement(const QString& OldName, const QString& NewName);
+
+  // Items of every data collection of this designer, keyed by the folded object
+  // part of their names; kept by the collections, read by the uniqueness test.
+  TLookupIndex<TInterfaceObject>& DataObjectNames() { return FDataObjectNames; }
+  const TLookupIndex<TInterfaceObject>& DataObjectNames() const { return FDataObjectNames; }
+
   TDesignerState FDesignerState;
+
+private:
+  TLookupIndex<TInterfaceObject> FDataObjectNames;
 };
 
 // Notified by the holder; the designer control registers one to repaint.
@@ -88,6 +126,11 @@ public:
   TModel* Model() const override { return FModel.get(); }
   TObjectDataList* TableList() const override { return FTableList.get(); }
   TObjectDataList* RelationList() const override { return FRelationList.get(); }
+  TObjectDataList* ViewList() const override { return FViewList.get(); }
+  TObjectDataList* RoutineGroupList() const override { return FRoutineGroupList.get(); }
+  TDomains* Domains() const override { return FDomains.get(); }
+  TSequences* Sequences() const override { return FSequences.get(); }
+  TTodoList* TodoList() const override { return FTodoList.get(); }
   TDesignPages* Pages() const override { return FPages.get(); }
   TDesignPage* ActivePage() const override;
   void SetActivePage(TDesignPage* Page) { FActivePage = Page; }
@@ -99,24 +142,91 @@ public:
   // The model as text; design objects carry their definitions inline.
   QString GetModelXML();
   void SetModelXML(const QString& Text);
-  // File form: definitions written once, in the definition lists.
+  // File form: definitions written once, in the definition lists. Saving over
+  // a file of an older format first renames it to a backup (ModelFile.h); the
+  // caller then stores the file name and clears the modified flag.
   void SaveToFile(const QString& FileName);
+  // Reads a model file; older formats are converted first, newer ones refused.
   void LoadFromFile(const QString& FileName);
+  // The file form and nothing else: no version check, no backup, undo kept.
+  void QuickSave(const QString& FileName);
+  // Converts Document, read from FileName of format CurrentVersion, through the
+  // upgrade library; the converted file lives in a private temporary folder.
+  void UpdateVersion(const QString& FileName, class TXMLDocument& Document, int CurrentVersion);
+  // Loads an archived version: the model counts as modified, in the current format.
+  void RestoreVersion(const QString& TempFile);
+
+  // Full path of the file last loaded or saved, kept by the caller.
+  const QString& FileName() const { return FFileName; }
+  void SetFileName(const QString& Value) { FFileName = Value; }
+  // Format version of that file; 24 for a new model.
+  int CurrentVersion() const { return FCurrentVersion; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
 
   // Clipboard copy: the given objects with their definitions inline; pasting
   // gives them fresh identifiers and re-attaches relationships by table name.
   QString CopyObjectsXML(const QList<class TDesignObject*>& Objects);
   void PasteObjectsXML(const QString& Text, TDesignPage* Page);
 
+  // Undo: whole-model snapshots taken before a change (Undo.cpp).
+  void SaveUndo(const QString& Action);
+  void StartUndo(const QString& Action);
+  void CommitUndo();
+  void RollBackUndo();
+  void RestoreUndo();
+  void RestoreXML(int PageID, const QString& XML);
+  bool CanUndo() const;
+  QString UndoAction() const;
+  void ClearUndoList();
+  TUndoList* UndoList() const { return FUndoList.get(); }
+  // Opens AObject's editor under the step "Edit <type name>". Cancelled, the
+  // model is put back and AObject and the active page's selection are found
+  // again by identifier (AObject none when it is gone); answers confirmed.
+  bool EditObject(class TDesignObject*& AObject, int Format);
+
+  // Design-object clipboard of the active page (Clipboard.cpp).
+  QString GetSelectXML();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanPaste() const;
+  // Domain and sequence stores (Clipboard.cpp). Copying writes the entries
+  // with their identifiers; pasting adds them as new entries of this model,
+  // converted to its target, and lists them in the given list.
+  void DomainsToClipboard(TClipboard* Store, const QList<TDomain*>& Domains);
+  void DomainsFromClipboard(TClipboard* Store, QList<TDomain*>& DomainList);
+  void SequencesToClipboard(TClipboard* Store, const QList<TSequence*>& Sequences);
+  void SequencesFromClipboard(TClipboard* Store, QList<TSequence*>& SequenceList);
+  // The designer control keeps this in step with its input focus.
+  bool FHasFocus = true;
+  // Shows a conversion report that has entries (the designer's writer event).
+  std::function<void(TWriterObject* Report)> OnWriter;
+
 private:
   void WriteModel(class TXMLNode* Root);
   void ReadModel(class TXMLNode* Root);
+  int ActivePageID() const;
+  bool IsDragging() const;
+
+  std::unique_ptr<TUndoList> FUndoList;
+  QString FUndoXML;
+  QString FUndoAction;
+  int FUndoPageID = 0;
 
   std::unique_ptr<TModel> FModel;
   std::unique_ptr<TSchema2> FSchema2;
   std::unique_ptr<TObjectDataList> FTableList;
   std::unique_ptr<TObjectDataList> FRelationList;
+  std::unique_ptr<TObjectDataList> FViewList;
+  std::unique_ptr<TObjectDataList> FRoutineGroupList;
+  std::unique_ptr<TDomains> FDomains;
+  std::unique_ptr<TSequences> FSequences;
+  std::unique_ptr<TTodoList> FTodoList;
   std::unique_ptr<TDesignPages> FPages; // after the lists: freed before them
   TDesignPage* FActivePage = nullptr;
   TModelListener* FListener = nullptr;
+  QString FFileName;
+  int FCurrentVersion = 24;
+  bool FModified = false;
 };

@@ -273,6 +273,8 @@ QString TInterfaceCollection::GenerateName(const QString& Prefix, int Index) con
 }
 
 void TInterfaceCollection::SetNameIndexed(bool Value) {
+  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
   FNameIndexed = Value;
   FNameIndex.Clear();
   FNameKeys.clear();
@@ -281,6 +283,7 @@ void TInterfaceCollection::SetNameIndexed(bool Value) {
       const QString key = TLookupIndex<TInterfaceObject>::Fold(o->Name());
       FNameKeys.insert(o, key);
       FNameIndex.Add(key, o);
+      FDesigner->DataObjectNames().Add(ObjectPartOf(key), o);
     }
 }
 
@@ -291,6 +294,7 @@ void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
     const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
     FNameKeys.insert(AObject, key);
     FNameIndex.Add(key, AObject);
+    FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
   }
 }
 
@@ -299,7 +303,11 @@ void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
   if (i >= 0) FItems.erase(FItems.begin() + i);
   FIDIndex.Remove(AObject->ObjectID(), AObject);
   // The stored key: a name getter cannot be trusted while the item is destroyed.
-  if (FNameIndexed) FNameIndex.Remove(FNameKeys.take(AObject), AObject);
+  if (FNameIndexed) {
+    const QString key = FNameKeys.take(AObject);
+    FNameIndex.Remove(key, AObject);
+    FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
+  }
 }
 
 void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& OldID) {
@@ -309,10 +317,13 @@ void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& O
 
 void TInterfaceCollection::NameChanged(TInterfaceObject* AObject, const QString&) {
   if (!FNameIndexed || !FNameKeys.contains(AObject)) return;
-  FNameIndex.Remove(FNameKeys.value(AObject), AObject);
+  const QString old = FNameKeys.value(AObject);
+  FNameIndex.Remove(old, AObject);
+  FDesigner->DataObjectNames().Remove(ObjectPartOf(old), AObject);
   const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
   FNameKeys.insert(AObject, key);
   FNameIndex.Add(key, AObject);
+  FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
 }
 
 // ---------------------------------------------------------------- TDataObject

@@ -1,0 +1,80 @@
+#pragma once
+// Views: the shared view definition (its SELECT statement and the columns read
+// from it) and the view's box on a page.
+
+#include "model/ERObject.h"
+
+#include <memory>
+
+class TDbViewColumn : public TDataObject {
+  QV_INTERFACE_CLASS(TDbViewColumn)
+public:
+  explicit TDbViewColumn(TInterfaceCollection* AOwner) : TDataObject(AOwner) {}
+  QString TypeName() const override { return QStringLiteral("View Column"); }
+  void ReadXML(TXMLNode* Node) override;
+  void WriteXML(TXMLNode* Node) override;
+
+  QString FComment;
+};
+
+class TDbViewColumns : public TDataCollection {
+public:
+  explicit TDbViewColumns(TInterfaceControl* ADesigner)
+      : TDataCollection(ADesigner, QStringLiteral("COLUMNS"), TDbViewColumn::ClassType()) {}
+  TDbViewColumn* Items(int Index) const {
+    return static_cast<TDbViewColumn*>(TInterfaceCollection::Items(Index));
+  }
+  TDbViewColumn* AddColumn(const QString& AName, const QString& AComment);
+};
+
+class TViewData : public TObjectData {
+public:
+  explicit TViewData(TObjectDataList* AOwner);
+  ~TViewData() override;
+  static TObjectData* Create(TObjectDataList* AOwner) { return new TViewData(AOwner); }
+
+  void ReadXML(TXMLNode* Node, bool ReadID) override;
+  void WriteXML(TXMLNode* Node) override;
+
+  TDbViewColumns* Columns() const { return FColumns.get(); }
+  // Rebuilds the columns from the select list of FSQL. Never fails: what it
+  // cannot read ends the list where it got to.
+  void SQLExtractColumns();
+
+  QString FSQL;
+
+private:
+  std::unique_ptr<TDbViewColumns> FColumns;
+};
+
+// The items of the select list of a statement, as SQLExtractColumns reads them.
+QStringList ExtractSelectColumns(const QString& SQL);
+
+class TDbView : public TBoxObject {
+  QV_INTERFACE_CLASS(TDbView)
+public:
+  explicit TDbView(TDesignObjectList* AOwner);
+
+  QString TypeName() const override { return QStringLiteral("View"); }
+  TObjectDataList* DataList() const override;
+  void SetDefaultStyle() override;
+  bool CompareName(TDesignObject* AObject) const override;
+  TInterfaceObject* CopyInstance(TInterfaceCollection* AOwner) override;
+  void Translate(TSchema2* Dest, TWriterObject* Writer) override;
+  void ReadXML(TXMLNode* Node) override;
+  void WriteXML(TXMLNode* Node) override;
+  void WriteFormatXML(TXMLNode* Node) override;
+  void ReadFormatXML(TXMLNode* Node) override;
+
+  TViewData* ViewData() const { return static_cast<TViewData*>(FObjectData); }
+
+  TColor FTextColor;
+  TColor FFillColor;
+  TColor FBorderColor;
+  TColor FHdrTextColor;
+  TColor FHdrFillColor;
+  int FHdrGradient = 0;
+  TColor FHdrGradientColor;
+  QString FHdrTextStyle;
+  bool FGenerateDB = true;
+};

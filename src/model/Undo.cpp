@@ -1,0 +1,136 @@
+#include "model/Undo.h"
+
+#include "foundation/XML.h"
+#include "model/ERObject.h"
+#include "model/InterfaceControl.h"
+
+// ---------------------------------------------------------------- TUndoList
+
+TUndoObject::TUndoObject(TUndoList* AOwner, int APageID, const QString& AID, const QString& AXML)
+    : TBaseObject(AOwner), FID(AID), FXML(AXML), FPageID(APageID) {}
+
+void TUndoList::SetXML(int PageID, const QString& ID, const QString& XML) {
+  while (Count() > kMaxKept)
+    delete Items(0);
+  new TUndoObject(this, PageID, ID, XML);
+}
+
+bool TUndoList::GetXML(int& PageID, QString& XML) {
+  if (Count() == 0) {
+    XML.clear();
+    return false;
+  }
+  TUndoObject* last = Items(Count() - 1);
+  PageID = last->FPageID;
+  XML = last->FXML;
+  delete last;
+  return true;
+}
+
+QString TUndoList::CurrentAction() const {
+  return Count() == 0 ? QString() : Items(Count() - 1)->FID;
+}
+
+// ---------------------------------------------------------------- model holder
+
+TDesignerStateScope::TDesignerStateScope(TInterfaceControl* ADesigner, TDesignerStateItem AItem)
+    : FDesigner(ADesigner), FItem(AItem) {
+  FWasSet = FDesigner->FDesignerState.Contains(FItem);
+  FDesigner->FDesignerState.Include(FItem);
+}
+
+TDesignerStateScope::~TDesignerStateScope() {
+  if (!FWasSet) FDesigner->FDesignerState.Exclude(FItem);
+}
+
+int TModelHolder::ActivePageID() const {
+  TDesignPage* p = ActivePage();
+  return p ? p->PageID() : 0;
+}
+
+bool TModelHolder::IsDragging() const {
+  TDesignPage* p = ActivePage();
+  if (!p) return false;
+  for (int i = 0; i < p->ObjectList()->Count(); ++i)
+    if (p->ObjectList()->Items(i)->Dragging()) return true;
+  return false;
+}
+
+void TModelHolder::SaveUndo(const QString& Action) {
+  FUndoList->SetXML(ActivePageID(), Action, GetModelXML());
+}
+
+void TModelHolder::StartUndo(const QString& Action) {
+  FUndoXML = GetModelXML();
+  FUndoAction = Action;
+  FUndoPageID = ActivePageID();
+}
+
+void TModelHolder::CommitUndo() {
+  FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
+}
+
+void TModelHolder::RollBackUndo() {
+  RestoreXML(FUndoPageID, FUndoXML);
+}
+
+void TModelHolder::RestoreUndo() {
+  if (IsDragging()) return;
+  int pageID = 0;
+  QString xml;
+  if (FUndoList->GetXML(pageID, xml)) RestoreXML(pageID, xml);
+}
+
+void TModelHolder::RestoreXML(int PageID, const QString& XML) {
+  FPages->SavePageInfo();
+  TDesignerStateScope scope(this, dsRestoreXML);
+  {
+    // A snapshot that cannot be read must not cost the model: it is read into
+    // a scratch model first, and only a text that reads there replaces ours.
+    TModelHolder scratch;
+    TDesignerStateScope scratchScope(&scratch, dsRestoreXML);
+    scratch.SetModelXML(XML);
+  }
+  SetModelXML(XML);
+  FPages->RestorePageInfo();
+  FPages->UpdateAll();
+  TDesignPage* page = FPages->GetPage(PageID);
+  if (!page && FPages->Count() > 0) page = FPages->Items(0);
+  SetActivePage(page);
+  NotifyChanged();
+}
+
+bool TModelHolder::CanUndo() const {
+  return FUndoList->Count() > 0;
+}
+
+QString TModelHolder::UndoAction() const {
+  return FUndoList->CurrentAction();
+}
+
+void TModelHolder::ClearUndoList() {
+  FUndoList->Clear();
+}
+
+bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
+  if (!AObject) return false;
+  const QString id = AObject->ObjectID();
+  QStringList selected;
+  if (TDesignPage* page = ActivePage())
+    for (TDesignObject* o : page->SelectedObjects())
+      selected.append(o->ObjectID());
+  SaveUndo(QStringLiteral("Edit ") + AObject->TypeName());
+  if (AObject->Edit(Format)) {
+    SetModified(true);
+    FPages->UpdateAll();
+    NotifyChanged();
+    return true;
+  }
+  RestoreUndo();
+  TDesignPage* page = ActivePage();
+  AObject = page ? page->ObjectList()->GetObjectID(id) : nullptr;
+  if (page)
+    for (const QString& s : selected)
+      if (TDesignObject* o = page->ObjectList()->GetObjectID(s)) page->Select(o, true);
+  return false;
+}

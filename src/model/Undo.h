@@ -1,0 +1,53 @@
+#pragma once
+// Undo history: whole-model snapshots taken before a change, newest last. There
+// is no redo; undoing reads the newest snapshot back in place of the model.
+
+#include "model/ObjectData.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TUndoList;
+
+// One snapshot: the model text, the name of the change and the page shown.
+class TUndoObject : public TBaseObject {
+public:
+  // With an owner the snapshot appends itself; freeing it removes it.
+  TUndoObject(TUndoList* AOwner, int APageID, const QString& AID, const QString& AXML);
+
+  QString FID;
+  QString FXML;
+  int FPageID = 0;
+};
+
+class TUndoList : public TBaseList {
+public:
+  // More than this many older snapshots are dropped before a new one is added.
+  static constexpr int kMaxKept = 10;
+
+  TUndoObject* Items(int Index) const { return static_cast<TUndoObject*>(TBaseList::Items(Index)); }
+  // Drops the oldest while more than kMaxKept remain, then appends.
+  void SetXML(int PageID, const QString& ID, const QString& XML);
+  // Takes the newest snapshot off the list; false (XML empty) when there is none.
+  bool GetXML(int& PageID, QString& XML);
+  QString CurrentAction() const;
+};
+
+class TInterfaceControl;
+enum TDesignerStateItem : uint8_t;
+
+// Sets a designer state flag for a scope and clears it again on the way out,
+// also when an error ends the scope; a flag that was set stays set.
+class TDesignerStateScope {
+public:
+  TDesignerStateScope(TInterfaceControl* ADesigner, TDesignerStateItem AItem);
+  ~TDesignerStateScope();
+  TDesignerStateScope(const TDesignerStateScope&) = delete;
+  TDesignerStateScope& operator=(const TDesignerStateScope&) = delete;
+
+private:
+  TInterfaceControl* FDesigner;
+  TDesignerStateItem FItem;
+  bool FWasSet = false;
+};

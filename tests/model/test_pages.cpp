@@ -1,0 +1,286 @@
+#include "ModelFixture.h"
+#include "foundation/XML.h"
+#include "model/DbRoutine.h"
+#include "model/DbView.h"
+#include "model/DesignPages.h"
+
+namespace {
+// A second page holding copies of the given main-page objects.
+TDesignPage* PageWith(TModelHolder& M, const QList<TDesignObject*>& Objects) {
+  TDesignPage* p = M.Pages()->CreatePage();
+  int count = 0;
+  p->CopyFromList(Objects, count);
+  return p;
+}
+} // namespace
+
+TEST_F(ModelTest, DeletingSyncObjectsOnMainAndOtherPages) {
+  struct Case {
+    const char* what;
+    bool onMain;
+    bool removeAll;
+    bool leftOnMain;
+    bool leftOnPage;
+  } cases[] = {
+      {"deleted on the main page", true, false, false, false},
+      {"deleted on the other page", false, false, true, false},
+      {"removed from the model on the other page", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    M.Pages()->Reset();
+    TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+    const QString id = t->ObjectID();
+    TDesignPage* p2 = PageWith(M, {t});
+    TDesignObject* copy = p2->ObjectList()->GetObjectID(id);
+    ASSERT_NE(copy, nullptr) << c.what;
+    // The copy stays selected on its own page while the main page deletes.
+    p2->Select(copy, true);
+    TDesignPage* page = c.onMain ? Main() : p2;
+    page->Select(c.onMain ? static_cast<TDesignObject*>(t) : copy, true);
+    page->SelectDelete(c.removeAll);
+    EXPECT_EQ(page->SelCount(), 0) << c.what;
+    EXPECT_EQ(Main()->ObjectList()->ContainsObjectID(id), c.leftOnMain) << c.what;
+    EXPECT_EQ(p2->ObjectList()->ContainsObjectID(id), c.leftOnPage) << c.what;
+    // A freed copy never stays in another page's selection.
+    if (!c.leftOnPage) {
+      EXPECT_EQ(p2->SelCount(), 0) << c.what;
+    }
+    EXPECT_EQ(M.TableList()->Count(), c.leftOnMain ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(ModelTest, CopyFromListTakesSyncObjectsOnceAndDropsDanglingRelationships) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")});
+  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")});
+  TDbRelation* r = Connect(a, b);
+  TDesignPage* p2 = M.Pages()->CreatePage();
+  int count = 0;
+  // The relationship's child table is not on the page: the update frees it.
+  p2->CopyFromList({a, r}, count);
+  EXPECT_EQ(count, 2);
+  EXPECT_TRUE(p2->ObjectList()->ContainsObjectID(a->ObjectID()));
+  EXPECT_FALSE(p2->ObjectList()->ContainsObjectID(r->ObjectID()));
+  // Copying again adds only what is missing; now the relationship stays.
+  count = 0;
+  p2->CopyFromList({a, b, r}, count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(p2->ObjectList()->Count(), 3);
+  EXPECT_TRUE(p2->ObjectList()->ContainsObjectID(r->ObjectID()));
+  // Copies share the definitions: still one table definition per table.
+  EXPECT_EQ(M.TableList()->Count(), 2);
+  EXPECT_EQ(M.RelationList()->Count(), 1);
+
+  // CopyFromPage takes the source page's selection.
+  TDesignPage* p3 = M.Pages()->CreatePage();
+  Main()->Select(b, true);
+  count = 0;
+  p3->CopyFromPage(Main(), count);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(p3->ObjectList()->Count(), 1);
+  EXPECT_EQ(p3->ObjectList()->Items(0)->ObjectID(), b->ObjectID());
+}
+
+TEST_F(ModelTest, CopyFromListPlacesNewBoxesBelowThePage) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {});
+  TDbTable* b = AddTable(QStringLiteral("B"), {});
+  TDesignPage* p2 = PageWith(M, {a});
+  auto* onPage = static_cast<TBoxObject*>(p2->ObjectList()->Items(0));
+  onPage->SetBoundsRect(QRect(10, 20, 100, 80)); // bottom at 100
+  QPoint origin;
+  int gap = 0;
+  QList<TDesignObject*> placed;
+  SetPageLayoutHook([&](TDesignPage*, const QList<TDesignObject*>& Objects, QPoint O, int G) {
+    placed = Objects;
+    origin = O;
+    gap = G;
+  });
+  PageSettings().AutoLayoutOffset = 40;
+  int count = 0;
+  p2->CopyFromList({a, b}, count);
+  SetPageLayoutHook(nullptr);
+  PageSettings() = TPageSettings();
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(placed.size(), 1);
+  EXPECT_EQ(placed.first()->ObjectID(), b->ObjectID());
+  EXPECT_EQ(origin, QPoint(50, 140));
+  EXPECT_EQ(gap, 40);
+}
+
+TEST_F(ModelTest, SelectionOrderAndStacking) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {});
+  TDbTable* b = AddTable(QStringLiteral("B"), {});
+  TDbTable* c = AddTable(QStringLiteral("C"), {});
+  TDesignPage* p = Main();
+  p->Select(a, true);
+  p->Select(b, true);
+  p->Select(a, true); // already selected: moves to the end
+  EXPECT_EQ(p->SelectedObjects(), (QList<TDesignObject*>{b, a}));
+  EXPECT_EQ(p->GetSelectedObject(), a);
+  EXPECT_TRUE(p->ObjectTypeSelected(dotTable));
+  EXPECT_FALSE(p->ObjectTypeSelected(dotRelationship));
+  // To the front in selection order: b, then a ends on top.
+  p->SelectToFront();
+  TDesignObjectList* l = p->ObjectList();
+  EXPECT_EQ((QList<TDesignObject*>{l->Items(0), l->Items(1), l->Items(2)}),
+            (QList<TDesignObject*>{c, b, a}));
+  p->SelectToBack(); // b to the start, then a before it
+  EXPECT_EQ((QList<TDesignObject*>{l->Items(0), l->Items(1), l->Items(2)}),
+            (QList<TDesignObject*>{a, b, c}));
+  // Objects of another page are ignored.
+  TDesignPage* p2 = M.Pages()->CreatePage();
+  p2->Select(c, true);
+  EXPECT_EQ(p2->SelCount(), 0);
+  p->Select(nullptr, false);
+  EXPECT_EQ(p->SelCount(), 0);
+  EXPECT_FALSE(a->Selected());
+  p->Select(nullptr, true);
+  EXPECT_EQ(p->SelCount(), 3);
+  a->SetBoundsRect(QRect(0, 0, 10, 10));
+  c->SetBoundsRect(QRect(100, 50, 10, 10));
+  EXPECT_EQ(p->GetSelectedOrigin(), QRect(QPoint(0, 0), QPoint(110, 60)));
+}
+
+TEST_F(ModelTest, PagesTakeModelDefaultsSortAndKeepMainPageFirst) {
+  M.Model()->FPageColor = RGBColor(1, 2, 3);
+  M.Model()->FFontData = QStringLiteral("Arial,10,,0,0,-12,clNone");
+  M.Model()->FObjectShadow = false;
+  TDesignPage* beta = M.Pages()->CreatePage();
+  beta->SetName(QStringLiteral("beta"));
+  TDesignPage* alpha = M.Pages()->CreatePage();
+  alpha->SetName(QStringLiteral("Alpha"));
+  EXPECT_EQ(beta->FPageColor, RGBColor(1, 2, 3));
+  EXPECT_EQ(beta->FFontData, QStringLiteral("Arial,10,,0,0,-12,clNone"));
+  EXPECT_FALSE(alpha->FObjectShadow);
+  M.Pages()->SortPages();
+  ASSERT_EQ(M.Pages()->Count(), 3);
+  EXPECT_EQ(M.Pages()->Items(0), Main());
+  EXPECT_EQ(M.Pages()->Items(1), alpha);
+  EXPECT_EQ(M.Pages()->Items(2), beta);
+
+  M.Pages()->SetDefaultPage(beta->PageID());
+  EXPECT_EQ(M.Model()->FDefaultPageID, beta->PageID());
+  EXPECT_TRUE(beta->IsDefaultPage());
+  EXPECT_FALSE(Main()->IsDefaultPage());
+  EXPECT_EQ(M.Pages()->GetStartupPage(beta->PageID()), beta);
+  EXPECT_EQ(M.Pages()->GetStartupPage(42), Main());
+
+  TXMLDocument doc(QStringLiteral("ROOT"));
+  M.Pages()->WriteXML(doc.Root());
+  TXMLNode* pages = doc.Root()->Find(u"PAGES");
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->Count(), 3);
+  EXPECT_EQ(pages->Items(0)->Find(u"PAGEINFO")->ReadInteger(u"PID", -1), 0);
+  EXPECT_EQ(pages->Items(1)->Find(u"PAGEINFO")->ReadString(u"PNAME", QString()),
+            QStringLiteral("Alpha"));
+}
+
+TEST_F(ModelTest, ReadingPagesAddsMainPageAndChecksPrintScale) {
+  PageSettings().PrintScaleMax = 20;
+  TXMLDocument doc;
+  doc.SetXML(QStringLiteral("<R><PAGES>"
+                            "<PAGE><PAGEINFO><PNAME>Two</PNAME><PID>2</PID>"
+                            "<PRINTSCALE>0</PRINTSCALE></PAGEINFO></PAGE>"
+                            "<PAGE><PAGEINFO><PNAME>Three</PNAME><PID>3</PID>"
+                            "<PRINTSCALE>-2</PRINTSCALE></PAGEINFO></PAGE>"
+                            "<PAGE><PAGEINFO><PNAME>Four</PNAME><PID>4</PID>"
+                            "<PRINTSCALE>20.5</PRINTSCALE></PAGEINFO></PAGE>"
+                            "<PAGE><PAGEINFO><PNAME>Five</PNAME><PID>5</PID>"
+                            "<PRINTSCALE>2.5</PRINTSCALE><PRINTORIENTATION>1</PRINTORIENTATION>"
+                            "</PAGEINFO></PAGE>"
+                            "</PAGES></R>"));
+  M.Pages()->ReadXML(doc.Root());
+  ASSERT_EQ(M.Pages()->Count(), 5);
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Main()->Name(), QStringLiteral("Main Page"));
+  EXPECT_EQ(M.Pages()->Items(0), Main());
+  EXPECT_EQ(M.Pages()->GetPage(2)->FPrintScale, 1.0);
+  EXPECT_EQ(M.Pages()->GetPage(3)->FPrintScale, 1.0);
+  EXPECT_EQ(M.Pages()->GetPage(4)->FPrintScale, 1.0);
+  EXPECT_EQ(M.Pages()->GetPage(5)->FPrintScale, 2.5);
+  EXPECT_EQ(M.Pages()->GetPage(5)->FPrintOrientation, 1);
+}
+
+TEST_F(ModelTest, PageViewInfoAndSelectionXML) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {});
+  TDbTable* b = AddTable(QStringLiteral("B"), {});
+  TDesignPage* p2 = M.Pages()->CreatePage();
+  Main()->StoreViewInfo(30, 40, 5);
+  TXMLDocument info(QStringLiteral("root"));
+  Main()->WritePageInfoXML(info.Root());
+  p2->WritePageInfoXML(info.Root());
+  Main()->StoreViewInfo(0, 0, 1);
+  p2->StoreViewInfo(7, 8, 2);
+  TXMLDocument back;
+  back.SetXML(info.GetXML());
+  Main()->ReadPageInfoXML(back.Root());
+  EXPECT_EQ(Main()->FTopLeft, QPoint(30, 40));
+  EXPECT_EQ(Main()->FZoomIndex, 5);
+  p2->ReadPageInfoXML(back.Root());
+  EXPECT_EQ(p2->FTopLeft, QPoint(0, 0));
+  EXPECT_EQ(p2->FZoomIndex, 3);
+
+  // Selected objects are written in drawing order.
+  Main()->Select(b, true);
+  Main()->Select(a, true);
+  TXMLDocument sel(QStringLiteral("QUORVANE"));
+  Main()->WriteSelectXML(sel.Root());
+  ASSERT_EQ(sel.Root()->Count(), 2);
+  EXPECT_EQ(sel.Root()->Items(0)->ReadString(u"OID", QString()), a->ObjectID());
+  EXPECT_EQ(sel.Root()->Items(1)->ReadString(u"OID", QString()), b->ObjectID());
+
+  QStringList schemata;
+  a->SetName(QStringLiteral("sales.A"));
+  b->SetName(QStringLiteral("SALES.B"));
+  AddTable(QStringLiteral("hr.C"), {});
+  Main()->GetSchemata(schemata);
+  EXPECT_EQ(schemata, (QStringList{QStringLiteral("sales"), QStringLiteral("hr")}));
+}
+
+TEST_F(ModelTest, PageListsViewsRoutinesAndSchemata) {
+  auto group = [&](const QString& Name, int ExportIndex, bool Generate, QStringList Routines) {
+    auto* g = new TDbRoutineGroup(Main()->ObjectList());
+    g->SetName(Name);
+    g->GroupData()->FExportIndex = ExportIndex;
+    g->FGenerateDB = Generate;
+    for (const QString& r : Routines) {
+      auto* routine = static_cast<TRoutine*>(g->Routines()->NewItem());
+      const bool skip = r.startsWith(QLatin1Char('-'));
+      routine->SetName(skip ? r.mid(1) : r);
+      routine->FExportScript = !skip;
+    }
+    return g;
+  };
+  group(QStringLiteral("G2"), 2, true, {QStringLiteral("crm.R3")});
+  group(QStringLiteral("G0"), 0, true, {QStringLiteral("R1"), QStringLiteral("-R2")});
+  group(QStringLiteral("G1"), 1, false, {QStringLiteral("R9")});
+  auto names = [](const TStringObjects& l) {
+    QStringList n;
+    for (const TStringObject& s : l)
+      n.append(s.Name);
+    return n;
+  };
+  TStringObjects all, exported;
+  Main()->GetRoutines(all, false);
+  Main()->GetRoutines(exported, true);
+  EXPECT_EQ(names(all), (QStringList{"R1", "R2", "R9", "crm.R3"}));
+  EXPECT_EQ(names(exported), (QStringList{"R1", "crm.R3"}));
+  QList<TRoutine*> list;
+  Main()->GetRoutineList(list);
+  EXPECT_EQ(list.size(), 4);
+  EXPECT_EQ(Main()->GenerateRoutineGroupIndex(), 3);
+
+  auto* v = new TDbView(Main()->ObjectList());
+  v->SetName(QStringLiteral("hr.V"));
+  v->FGenerateDB = false;
+  TStringObjects views, exportedViews;
+  Main()->GetViews(views, false);
+  Main()->GetViews(exportedViews, true);
+  EXPECT_EQ(names(views), (QStringList{"hr.V"}));
+  EXPECT_TRUE(exportedViews.isEmpty());
+  EXPECT_EQ(Main()->GetViewByName(QStringLiteral("HR.v")), v);
+
+  AddTable(QStringLiteral("sales.T"), {});
+  QStringList schemata;
+  Main()->GetSchemata(schemata);
+  EXPECT_EQ(schemata, (QStringList{"sales", "hr", "crm"}));
+}
