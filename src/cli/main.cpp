@@ -13,9 +13,10 @@
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
 #include "schema/SchemaVersion.h"
+#include "upgrade/UpgradeClient.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ const char* const kUsageText =
     "  new --target SHORT -o FILE.qvm   a new, empty model for an installed target\n"
     "  check FILE.qvm                   read a model and summarise its contents\n"
     "  resave IN.qvm -o OUT.qvm         read a model and write it again\n"
+    "  upgrade OLD -o OUT.qvm           convert a file of an older format (or .dw)\n"
     "  targets                          list the installed target definitions\n";
 
 class TUsageError {};
@@ -153,14 +155,24 @@ int Run(const QStringList& Arguments) {
     return NewModel(settings, args);
   }
   if (command == u"check") return Check(args);
-  if (command == u"resave") return Resave(args);
+  // An older file is converted on reading; writing it stores the current format.
+  if (command == u"resave" || command == u"upgrade") return Resave(args);
   throw TUsageError();
 }
 } // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Qt's own warnings (e.g. about the runtime folder of the offscreen platform)
+  // would break the one-message rule on standard error.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+      std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  });
+  // Upgrading older files measures table texts, which needs fonts but no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane-cli"));
+  InstallModelUpgradeLibrary();
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.size() == 1 && (arguments.first() == u"--help" || arguments.first() == u"-h")) {
     std::fputs(kUsageText, stdout);

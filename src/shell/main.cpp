@@ -4,6 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "upgrade/UpgradeClient.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   SetErrorReporter([](const QString& message) {
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Quorvane 7"), message);
   });
+
+  InstallModelUpgradeLibrary();
 
   TConfig config;
   try {
