@@ -412,7 +412,7 @@ TEST(XmlFile, LoadDetectsEncodings) {
 TEST(XmlFile, UnpairedSurrogatesBecomeReplacementCharacters) {
   QTemporaryDir dir;
   const QString file = dir.filePath("u16.xml");
-  ASSERT_TRUE(WriteBytes(file, QByteArray("\xFF\xFE<\0R\0>\0\x00\xD8<\0/\0R\0>\0", 20)));
+  ASSERT_TRUE(WriteBytes(file, QByteArray("\xFF\xFE<\0R\0>\0\x00\xD8<\0/\0R\0>\0", 18)));
   TXMLDocument doc;
   doc.LoadFromFile(file);
   EXPECT_EQ(doc.Root()->Name(), "R");
