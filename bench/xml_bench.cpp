@@ -304,6 +304,20 @@ void BM_SetXML(benchmark::State& state) {
   SetBytes(state);
 }
 
+// Parsing alone: the tree is freed outside the timed part.
+void BM_SetXMLParseOnly(benchmark::State& state) {
+  const QString& text = Sample().Text;
+  for (auto _ : state) {
+    auto doc = std::make_unique<TXMLDocument>();
+    doc->SetXML(text);
+    benchmark::DoNotOptimize(doc->Root());
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  SetBytes(state);
+}
+
 void BM_GetXML(benchmark::State& state) {
   TXMLDocument doc;
   doc.SetXML(Sample().Text);
@@ -344,6 +358,7 @@ void BM_DecodeFileText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SetXML)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetXMLParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetXML)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->UseRealTime();

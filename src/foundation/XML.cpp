@@ -69,7 +69,7 @@ private:
   }
 
   void Refill() {
-    auto chunk = std::make_unique<std::byte[]>(kBlock * kBlocksPerChunk);
+    auto chunk = std::make_unique_for_overwrite<std::byte[]>(kBlock * kBlocksPerChunk);
     std::byte* base = chunk.get();
     for (size_t i = kBlocksPerChunk; i-- > 0;)
       Release(base + i * kBlock);
@@ -469,16 +469,20 @@ public:
 
   void Run() {
     const qsizetype n = FText.size();
+    const QChar* data = FText.data();
     qsizetype pos = 0;
     while (pos < n) {
-      const qsizetype lt = FText.indexOf(u'<', pos);
-      if (lt < 0) {
-        AddText(pos, n);
-        break;
-      }
+      // Plain loops: the spans between markup are short, and a library search
+      // costs more to set up than it saves there.
+      qsizetype lt = pos;
+      while (lt < n && data[lt] != u'<')
+        ++lt;
       AddText(pos, lt);
-      const qsizetype gt = FText.indexOf(u'>', lt + 1);
-      if (gt < 0) throw EQvError(QStringLiteral("Closing bracket expected >"));
+      if (lt >= n) break;
+      qsizetype gt = lt + 1;
+      while (gt < n && data[gt] != u'>')
+        ++gt;
+      if (gt >= n) throw EQvError(QStringLiteral("Closing bracket expected >"));
       pos = gt + 1;
       const QStringView tag = FText.mid(lt + 1, gt - lt - 1);
       if (tag.isEmpty()) continue;
