@@ -185,6 +185,17 @@ public:
   // again by identifier (AObject none when it is gone); answers confirmed.
   bool EditObject(class TDesignObject*& AObject, int Format);
 
+  // Connect mode (Connect.cpp), under one undo step "Create relationship".
+  // The tables must share a page, where the new objects go. A relationship
+  // from Parent to Child with its foreign-key columns in Child; or, many to
+  // many, an associative table centred between First and Second and a
+  // relationship from each of them to it, which is answered.
+  class TDbRelation* CreateRelationship(class TDbTable* Parent, class TDbTable* Child);
+  class TDbTable* CreateManyToMany(class TDbTable* First, class TDbTable* Second);
+  // The appearance (format XML) a new design object takes: the designer's
+  // current style group. Unset or empty, the kind's defaults stay.
+  std::function<QString(class TDesignObject* AObject)> OnDefaultFormat;
+
   // Design-object clipboard of the active page (Clipboard.cpp).
   QString GetSelectXML();
   void CopyToClipboard();
