@@ -31,7 +31,7 @@ void ApplyDefaultFormat(TModelHolder* Holder, TDesignObject* AObject) {
 TDbRelation* AddRelationship(TModelHolder* Holder, TDesignPage* Page, TDbTable* Parent,
                              TDbTable* Child) {
   auto* r = new TDbRelation(Page->ObjectList());
-  r->RelationData()->FKAutoIndex = Holder->Model()->FAutoCreateFKIndex;
+  r->RelationData()->FFKAutoIndex = Holder->Model()->FAutoCreateFKIndex;
   r->MaskName(Parent, Child);
   r->Link(Parent, Child);
   r->SynchronizeParentKey();

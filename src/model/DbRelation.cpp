@@ -18,46 +18,46 @@ TRelationshipData::TRelationshipData(TObjectDataList* AOwner) : TObjectData(AOwn
 void TRelationshipData::WriteXML(TXMLNode* Node) {
   TXMLNode* e = Node->AddChild(QStringLiteral("DATA"));
   TObjectData::WriteXML(e);
-  e->WriteString(QStringLiteral("SOURCEID"), SourceID);
-  e->WriteString(QStringLiteral("TARGETID"), TargetID);
-  e->WriteString(QStringLiteral("CAPTION"), CaptionText);
-  e->WriteString(QStringLiteral("PARENTKEY"), ParentKey);
-  e->WriteBoolean(QStringLiteral("PARENTMANDATORY"), ParentMandatory);
-  e->WriteString(QStringLiteral("COLUMNS1"), ToCommaText(SourceColumns));
-  e->WriteString(QStringLiteral("COLUMNS2"), ToCommaText(TargetColumns));
-  e->WriteBoolean(QStringLiteral("FKAUTOINDEX"), FKAutoIndex);
-  e->WriteInteger(QStringLiteral("CARDINALITY"), Cardinality);
-  e->WriteString(QStringLiteral("PARENTROLE"), ParentRole);
-  e->WriteString(QStringLiteral("CHILDROLE"), ChildRole);
-  e->WriteString(QStringLiteral("UPDATERULE"), UpdateRule);
-  e->WriteString(QStringLiteral("DELETERULE"), DeleteRule);
+  e->WriteString(QStringLiteral("SOURCEID"), FSourceID);
+  e->WriteString(QStringLiteral("TARGETID"), FTargetID);
+  e->WriteString(QStringLiteral("CAPTION"), FCaptionText);
+  e->WriteString(QStringLiteral("PARENTKEY"), FParentKey);
+  e->WriteBoolean(QStringLiteral("PARENTMANDATORY"), FParentMandatory);
+  e->WriteString(QStringLiteral("COLUMNS1"), ToCommaText(FSourceColumns));
+  e->WriteString(QStringLiteral("COLUMNS2"), ToCommaText(FTargetColumns));
+  e->WriteBoolean(QStringLiteral("FKAUTOINDEX"), FFKAutoIndex);
+  e->WriteInteger(QStringLiteral("CARDINALITY"), FCardinality);
+  e->WriteString(QStringLiteral("PARENTROLE"), FParentRole);
+  e->WriteString(QStringLiteral("CHILDROLE"), FChildRole);
+  e->WriteString(QStringLiteral("UPDATERULE"), FUpdateRule);
+  e->WriteString(QStringLiteral("DELETERULE"), FDeleteRule);
 }
 
 void TRelationshipData::ReadXML(TXMLNode* Node, bool ReadID) {
   if (!Node) return;
   TObjectData::ReadXML(Node, ReadID);
-  SourceID = Node->ReadString(u"SOURCEID", QString());
-  TargetID = Node->ReadString(u"TARGETID", QString());
-  CaptionText = Node->ReadString(u"CAPTION", CaptionText);
-  ParentKey = Node->ReadString(u"PARENTKEY", ParentKey);
-  ParentMandatory = Node->ReadBoolean(u"PARENTMANDATORY", ParentMandatory);
-  SourceColumns = FromCommaText(Node->ReadString(u"COLUMNS1", QString()));
-  TargetColumns = FromCommaText(Node->ReadString(u"COLUMNS2", QString()));
+  FSourceID = Node->ReadString(u"SOURCEID", QString());
+  FTargetID = Node->ReadString(u"TARGETID", QString());
+  FCaptionText = Node->ReadString(u"CAPTION", FCaptionText);
+  FParentKey = Node->ReadString(u"PARENTKEY", FParentKey);
+  FParentMandatory = Node->ReadBoolean(u"PARENTMANDATORY", FParentMandatory);
+  FSourceColumns = FromCommaText(Node->ReadString(u"COLUMNS1", QString()));
+  FTargetColumns = FromCommaText(Node->ReadString(u"COLUMNS2", QString()));
   // An empty list is written as nothing; FromCommaText gives one empty item for "".
-  if (SourceColumns.size() == 1 && Node->ReadString(u"COLUMNS1", QString()).isEmpty())
-    SourceColumns.clear();
-  if (TargetColumns.size() == 1 && Node->ReadString(u"COLUMNS2", QString()).isEmpty())
-    TargetColumns.clear();
-  while (TargetColumns.size() < SourceColumns.size())
-    TargetColumns.append(QString());
-  while (TargetColumns.size() > SourceColumns.size())
-    TargetColumns.removeLast();
-  FKAutoIndex = Node->ReadBoolean(u"FKAUTOINDEX", FKAutoIndex);
-  Cardinality = Node->ReadInteger(u"CARDINALITY", Cardinality);
-  ParentRole = Node->ReadString(u"PARENTROLE", ParentRole);
-  ChildRole = Node->ReadString(u"CHILDROLE", ChildRole);
-  UpdateRule = Node->ReadString(u"UPDATERULE", QString());
-  DeleteRule = Node->ReadString(u"DELETERULE", QString());
+  if (FSourceColumns.size() == 1 && Node->ReadString(u"COLUMNS1", QString()).isEmpty())
+    FSourceColumns.clear();
+  if (FTargetColumns.size() == 1 && Node->ReadString(u"COLUMNS2", QString()).isEmpty())
+    FTargetColumns.clear();
+  while (FTargetColumns.size() < FSourceColumns.size())
+    FTargetColumns.append(QString());
+  while (FTargetColumns.size() > FSourceColumns.size())
+    FTargetColumns.removeLast();
+  FFKAutoIndex = Node->ReadBoolean(u"FKAUTOINDEX", FFKAutoIndex);
+  FCardinality = Node->ReadInteger(u"CARDINALITY", FCardinality);
+  FParentRole = Node->ReadString(u"PARENTROLE", FParentRole);
+  FChildRole = Node->ReadString(u"CHILDROLE", FChildRole);
+  FUpdateRule = Node->ReadString(u"UPDATERULE", QString());
+  FDeleteRule = Node->ReadString(u"DELETERULE", QString());
 }
 
 // ---------------------------------------------------------------- TDbRelation
@@ -81,19 +81,19 @@ void TDbRelation::SetDefaultStyle() {
 }
 
 QString TDbRelation::SourceID() const {
-  return RelationData() ? RelationData()->SourceID : QString();
+  return RelationData() ? RelationData()->FSourceID : QString();
 }
 
 void TDbRelation::SetSourceID(const QString& Value) {
-  if (RelationData()) RelationData()->SourceID = Value;
+  if (RelationData()) RelationData()->FSourceID = Value;
 }
 
 QString TDbRelation::TargetID() const {
-  return RelationData() ? RelationData()->TargetID : QString();
+  return RelationData() ? RelationData()->FTargetID : QString();
 }
 
 void TDbRelation::SetTargetID(const QString& Value) {
-  if (RelationData()) RelationData()->TargetID = Value;
+  if (RelationData()) RelationData()->FTargetID = Value;
 }
 
 QString TDbRelation::CheckName() const {
@@ -151,7 +151,7 @@ void TDbRelation::RegenerateName() {
   const QString old = Name();
   MaskName(SourceTable(), TargetTable());
   if (TInterfaceControl* ds = Designer()) ds->Pages()->GenerateObjectName(this);
-  if (d->CaptionText == old) d->CaptionText = Name();
+  if (d->FCaptionText == old) d->FCaptionText = Name();
 }
 
 void TDbRelation::SynchronizeParentKey() {
@@ -160,45 +160,46 @@ void TDbRelation::SynchronizeParentKey() {
   TDbTable* child = TargetTable();
   if (!d || !parent || !parent->TableData()) return;
   TIndexKeys* keys = parent->IndexKeys();
-  if (d->ParentKey.trimmed().isEmpty()) keys->ResolveParentKey(this);
-  if (!d->ParentKey.trimmed().isEmpty() && d->ParentKey != u"PRIMARY KEY") {
+  if (d->FParentKey.trimmed().isEmpty()) keys->ResolveParentKey(this);
+  if (!d->FParentKey.trimmed().isEmpty() && d->FParentKey != u"PRIMARY KEY") {
     TIndexKey* k = nullptr;
     for (int i = 0; i < keys->Count() && !k; ++i)
-      if (SameText(keys->Items(i)->Name(), d->ParentKey)) k = keys->Items(i);
+      if (SameText(keys->Items(i)->Name(), d->FParentKey)) k = keys->Items(i);
     if (!k || !k->FUnique) {
-      d->ParentKey.clear();
-      d->SourceColumns.clear();
-      d->TargetColumns.clear();
+      d->FParentKey.clear();
+      d->FSourceColumns.clear();
+      d->FTargetColumns.clear();
       return;
     }
-    if (k->FPrimary) d->ParentKey = QStringLiteral("PRIMARY KEY");
+    if (k->FPrimary) d->FParentKey = QStringLiteral("PRIMARY KEY");
   }
-  const QStringList keyCols =
-      d->ParentKey.trimmed().isEmpty() ? QStringList() : parent->GetParentKeyColumns(d->ParentKey);
-  while (d->TargetColumns.size() < d->SourceColumns.size())
-    d->TargetColumns.append(QString());
-  for (int i = d->SourceColumns.size() - 1; i >= 0; --i)
-    if (!keyCols.contains(d->SourceColumns.at(i), Qt::CaseInsensitive)) {
-      d->SourceColumns.removeAt(i);
-      d->TargetColumns.removeAt(i);
+  const QStringList keyCols = d->FParentKey.trimmed().isEmpty()
+                                  ? QStringList()
+                                  : parent->GetParentKeyColumns(d->FParentKey);
+  while (d->FTargetColumns.size() < d->FSourceColumns.size())
+    d->FTargetColumns.append(QString());
+  for (int i = d->FSourceColumns.size() - 1; i >= 0; --i)
+    if (!keyCols.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
+      d->FSourceColumns.removeAt(i);
+      d->FTargetColumns.removeAt(i);
     }
   for (const QString& k : keyCols)
-    if (!d->SourceColumns.contains(k, Qt::CaseInsensitive)) {
-      d->SourceColumns.append(k);
-      d->TargetColumns.append(QString());
+    if (!d->FSourceColumns.contains(k, Qt::CaseInsensitive)) {
+      d->FSourceColumns.append(k);
+      d->FTargetColumns.append(QString());
     }
   QStringList src, dst;
   for (const QString& k : keyCols)
-    for (int i = 0; i < d->SourceColumns.size(); ++i)
-      if (SameText(d->SourceColumns.at(i), k)) {
-        if (!src.contains(d->SourceColumns.at(i), Qt::CaseInsensitive)) {
-          src.append(d->SourceColumns.at(i));
-          dst.append(d->TargetColumns.at(i));
+    for (int i = 0; i < d->FSourceColumns.size(); ++i)
+      if (SameText(d->FSourceColumns.at(i), k)) {
+        if (!src.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
+          src.append(d->FSourceColumns.at(i));
+          dst.append(d->FTargetColumns.at(i));
         }
         break;
       }
-  d->SourceColumns = src;
-  d->TargetColumns = dst;
+  d->FSourceColumns = src;
+  d->FTargetColumns = dst;
 
   TModel* m = DesignerOptions();
   if (!m || !m->FAutoCreateFK || !child || !child->TableData()) return;
@@ -206,14 +207,14 @@ void TDbRelation::SynchronizeParentKey() {
   TColumns* parentCols = parent->Columns();
   // Identifying: every child column assigned so far is a primary key column.
   QStringList assigned;
-  for (const QString& t : d->TargetColumns)
+  for (const QString& t : d->FTargetColumns)
     if (!t.trimmed().isEmpty() && childCols->ColumnByName(t.trimmed()))
       assigned.append(t.trimmed());
   const bool identifying = childCols->GetIdentifyingFlag(assigned);
-  for (int i = 0; i < d->SourceColumns.size(); ++i) {
-    const QString c = d->TargetColumns.at(i).trimmed();
+  for (int i = 0; i < d->FSourceColumns.size(); ++i) {
+    const QString c = d->FTargetColumns.at(i).trimmed();
     if (!c.isEmpty() && childCols->ColumnByName(c)) continue;
-    TColumn* pc = parentCols->ColumnByName(d->SourceColumns.at(i));
+    TColumn* pc = parentCols->ColumnByName(d->FSourceColumns.at(i));
     if (!pc) continue;
     QString tpl = c;
     if (tpl.isEmpty()) {
@@ -232,8 +233,8 @@ void TDbRelation::SynchronizeParentKey() {
     TColumn* fk = childCols->CreateForeignKey(pc, tpl, m->FReuseExistingFK, m->FConvertDomainFK);
     if (!fk) continue;
     if (identifying) fk->SetPrimaryKey(true);
-    fk->SetRequired(d->ParentMandatory);
-    d->TargetColumns[i] = fk->Name();
+    fk->SetRequired(d->FParentMandatory);
+    d->FTargetColumns[i] = fk->Name();
   }
   childCols->OrderPrimaryKeys();
 }
@@ -242,7 +243,7 @@ void TDbRelation::Update() {
   TRelationshipData* d = RelationData();
   TDbTable* child = TargetTable();
   if (!d || !child || !child->Columns()) return; // flag left as it was
-  FIdentifying = child->Columns()->GetIdentifyingFlag(d->TargetColumns);
+  FIdentifying = child->Columns()->GetIdentifyingFlag(d->FTargetColumns);
 }
 
 void TDbRelation::UpdateParentKey() {
@@ -251,28 +252,28 @@ void TDbRelation::UpdateParentKey() {
   if (!d || !parent || !parent->IndexKeys()) return;
   TIndexKeys* keys = parent->IndexKeys();
   for (int i = 0; i < keys->Count(); ++i)
-    if (keys->Items(i)->FPrimary && SameText(keys->Items(i)->Name(), d->ParentKey))
-      d->ParentKey = QStringLiteral("PRIMARY KEY");
+    if (keys->Items(i)->FPrimary && SameText(keys->Items(i)->Name(), d->FParentKey))
+      d->FParentKey = QStringLiteral("PRIMARY KEY");
 }
 
 void TDbRelation::UpdateMandatoryFlag() {
   TRelationshipData* d = RelationData();
   TDbTable* child = TargetTable();
-  if (!d || !child || !child->Columns() || d->TargetColumns.isEmpty()) return;
+  if (!d || !child || !child->Columns() || d->FTargetColumns.isEmpty()) return;
   bool all = true;
-  for (const QString& n : d->TargetColumns) {
+  for (const QString& n : d->FTargetColumns) {
     TColumn* c = child->Columns()->ColumnByName(n);
     all = all && c && c->Required();
   }
-  d->ParentMandatory = all;
+  d->FParentMandatory = all;
 }
 
 void TDbRelation::ApplyMandatoryFlag() {
   TRelationshipData* d = RelationData();
   TDbTable* child = TargetTable();
   if (!d || !child || !child->Columns()) return;
-  for (const QString& n : d->TargetColumns)
-    if (TColumn* c = child->Columns()->ColumnByName(n)) c->SetRequired(d->ParentMandatory);
+  for (const QString& n : d->FTargetColumns)
+    if (TColumn* c = child->Columns()->ColumnByName(n)) c->SetRequired(d->FParentMandatory);
 }
 
 void TDbRelation::RenameColumn(TDbTable* Table, const QString& OldName, const QString& NewName) {
@@ -284,38 +285,38 @@ void TDbRelation::RenameColumn(TDbTable* Table, const QString& OldName, const QS
                                TRenameGuard& Guard) {
   TRelationshipData* d = RelationData();
   if (!d || !Table) return;
-  const bool self = d->SourceID == d->TargetID;
-  if (Table->ObjectID() == d->SourceID) {
-    for (int i = 0; i < d->SourceColumns.size(); ++i) {
-      if (!SameText(d->SourceColumns.at(i), OldName)) continue;
-      d->SourceColumns[i] = NewName;
+  const bool self = d->FSourceID == d->FTargetID;
+  if (Table->ObjectID() == d->FSourceID) {
+    for (int i = 0; i < d->FSourceColumns.size(); ++i) {
+      if (!SameText(d->FSourceColumns.at(i), OldName)) continue;
+      d->FSourceColumns[i] = NewName;
       TModel* m = DesignerOptions();
-      if (m && m->FCascadeRenameFK && !self && i < d->TargetColumns.size() &&
-          SameText(d->TargetColumns.at(i), OldName))
+      if (m && m->FCascadeRenameFK && !self && i < d->FTargetColumns.size() &&
+          SameText(d->FTargetColumns.at(i), OldName))
         if (TDbTable* child = TargetTable()) child->RenameColumn(OldName, NewName, Guard);
     }
   }
-  if (Table->ObjectID() == d->TargetID && !OldName.isEmpty())
-    for (QString& c : d->TargetColumns)
+  if (Table->ObjectID() == d->FTargetID && !OldName.isEmpty())
+    for (QString& c : d->FTargetColumns)
       if (SameText(c, OldName)) c = NewName;
 }
 
 void TDbRelation::RenameParentKey(const QString& OldName, const QString& NewName) {
-  if (TRelationshipData* d = RelationData(); d && SameText(d->ParentKey, OldName))
-    d->ParentKey = NewName;
+  if (TRelationshipData* d = RelationData(); d && SameText(d->FParentKey, OldName))
+    d->FParentKey = NewName;
 }
 
 int TDbRelation::KeyCount() const {
-  return RelationData() ? static_cast<int>(RelationData()->SourceColumns.size()) : 0;
+  return RelationData() ? static_cast<int>(RelationData()->FSourceColumns.size()) : 0;
 }
 
 bool TDbRelation::GetKey(int Index, QString& PKColumn, QString& FKColumn) const {
   TRelationshipData* d = RelationData();
-  if (!d || Index < 0 || Index >= d->SourceColumns.size()) return false;
+  if (!d || Index < 0 || Index >= d->FSourceColumns.size()) return false;
   const QString pn = SourceTable() ? SourceTable()->Name() : QString();
   const QString cn = TargetTable() ? TargetTable()->Name() : QString();
-  PKColumn = pn + QLatin1Char('.') + d->SourceColumns.at(Index);
-  FKColumn = cn + QLatin1Char('.') + d->TargetColumns.value(Index);
+  PKColumn = pn + QLatin1Char('.') + d->FSourceColumns.at(Index);
+  FKColumn = cn + QLatin1Char('.') + d->FTargetColumns.value(Index);
   return true;
 }
 
@@ -334,7 +335,7 @@ void TDbRelation::ResetLabels() {
 
 QString TDbRelation::CaptionDisplayText() const {
   TRelationshipData* d = RelationData();
-  return d ? ReplaceTextIgnoreCase(d->CaptionText, QStringLiteral("%REL_NAME%"), Name())
+  return d ? ReplaceTextIgnoreCase(d->FCaptionText, QStringLiteral("%REL_NAME%"), Name())
            : QString();
 }
 
@@ -345,15 +346,15 @@ void TDbRelation::Translate(TSchema2* Dest, TWriterObject* Writer) {
     Writer->SetObjectName(Name());
     Writer->RegisterDesignObject(this);
   }
-  if (!d->UpdateRule.isEmpty() &&
-      !Dest->RefIntOnUpdate().contains(d->UpdateRule, Qt::CaseInsensitive)) {
-    if (Writer) Writer->WriteMessage(ConversionMessageNo::UpdateRuleNotSupported, {d->UpdateRule});
-    d->UpdateRule.clear();
+  if (!d->FUpdateRule.isEmpty() &&
+      !Dest->RefIntOnUpdate().contains(d->FUpdateRule, Qt::CaseInsensitive)) {
+    if (Writer) Writer->WriteMessage(ConversionMessageNo::UpdateRuleNotSupported, {d->FUpdateRule});
+    d->FUpdateRule.clear();
   }
-  if (!d->DeleteRule.isEmpty() &&
-      !Dest->RefIntOnDelete().contains(d->DeleteRule, Qt::CaseInsensitive)) {
-    if (Writer) Writer->WriteMessage(ConversionMessageNo::DeleteRuleNotSupported, {d->DeleteRule});
-    d->DeleteRule.clear();
+  if (!d->FDeleteRule.isEmpty() &&
+      !Dest->RefIntOnDelete().contains(d->FDeleteRule, Qt::CaseInsensitive)) {
+    if (Writer) Writer->WriteMessage(ConversionMessageNo::DeleteRuleNotSupported, {d->FDeleteRule});
+    d->FDeleteRule.clear();
   }
 }
 
@@ -395,8 +396,8 @@ void TDbRelation::ReadXML(TXMLNode* Node) {
   }
   if (InClipboardState()) {
     if (RelationData()) {
-      RelationData()->SourceID.clear();
-      RelationData()->TargetID.clear();
+      RelationData()->FSourceID.clear();
+      RelationData()->FTargetID.clear();
     }
     SourceName = Node->ReadString(u"SOURCENAME", QString());
     TargetName = Node->ReadString(u"TARGETNAME", QString());

@@ -11,19 +11,19 @@ public:
   void ReadXML(TXMLNode* Node, bool ReadID) override;
   void WriteXML(TXMLNode* Node) override;
 
-  QString SourceID;
-  QString TargetID;
-  int Cardinality = 0;
-  bool ParentMandatory = true;
-  QString CaptionText = QStringLiteral("%REL_NAME%");
-  QString UpdateRule;
-  QString DeleteRule;
-  bool FKAutoIndex = false;
-  QStringList SourceColumns;
-  QStringList TargetColumns;
-  QString ParentKey = QStringLiteral("PRIMARY KEY");
-  QString ParentRole;
-  QString ChildRole;
+  QString FSourceID;
+  QString FTargetID;
+  int FCardinality = 0;
+  bool FParentMandatory = true;
+  QString FCaptionText = QStringLiteral("%REL_NAME%");
+  QString FUpdateRule;
+  QString FDeleteRule;
+  bool FFKAutoIndex = false;
+  QStringList FSourceColumns;
+  QStringList FTargetColumns;
+  QString FParentKey = QStringLiteral("PRIMARY KEY");
+  QString FParentRole;
+  QString FChildRole;
 };
 
 struct TDrawLabel {

@@ -679,14 +679,14 @@ void TIndexKeys::UpdatePrimaryKeyConstraint(TColumns* Columns) {
 void TIndexKeys::ResolveParentKey(TDbRelation* Relationship) {
   TRelationshipData* r = Relationship ? Relationship->RelationData() : nullptr;
   if (!r) return;
-  if (TIndexKey* pk = LocatePrimaryKey(); pk && SameColumnSet(pk->FColumns, r->SourceColumns)) {
-    r->ParentKey = QStringLiteral("PRIMARY KEY");
+  if (TIndexKey* pk = LocatePrimaryKey(); pk && SameColumnSet(pk->FColumns, r->FSourceColumns)) {
+    r->FParentKey = QStringLiteral("PRIMARY KEY");
     return;
   }
   for (int i = 0; i < Count(); ++i) {
     TIndexKey* k = Items(i);
-    if (!k->FPrimary && k->FUnique && SameColumnSet(k->FColumns, r->SourceColumns)) {
-      r->ParentKey = k->Name();
+    if (!k->FPrimary && k->FUnique && SameColumnSet(k->FColumns, r->FSourceColumns)) {
+      r->FParentKey = k->Name();
       return;
     }
   }
@@ -702,15 +702,15 @@ void TIndexKeys::SynchronizeRelationships(const QList<TDbRelation*>& Relations) 
     TIndexKey* k = Items(i);
     if (k->FRelationshipID.isEmpty()) continue;
     TDbRelation* r = find(k->FRelationshipID);
-    if (r && r->RelationData() && r->RelationData()->FKAutoIndex)
-      k->CopyColumns(r->RelationData()->TargetColumns);
+    if (r && r->RelationData() && r->RelationData()->FFKAutoIndex)
+      k->CopyColumns(r->RelationData()->FTargetColumns);
     else
       delete k;
   }
   TModel* m = OptionsOf(Designer());
   for (TDbRelation* r : Relations) {
     TRelationshipData* d = r->RelationData();
-    if (!d || !d->FKAutoIndex) continue;
+    if (!d || !d->FFKAutoIndex) continue;
     TIndexKey* k = GetRelationshipIndex(r->ObjectID());
     if (!k) {
       k = static_cast<TIndexKey*>(NewItem());
@@ -719,7 +719,7 @@ void TIndexKeys::SynchronizeRelationships(const QList<TDbRelation*>& Relations) 
       k->ParentNameChanged();
       k->FRelationshipID = r->ObjectID();
     }
-    k->CopyColumns(d->TargetColumns);
+    k->CopyColumns(d->FTargetColumns);
   }
   SortItems();
 }
@@ -1216,10 +1216,10 @@ void TDbTable::Update() {
   for (TDbRelation* r : rels) {
     TRelationshipData* rd = r->RelationData();
     if (!rd) continue;
-    for (const QString& n : rd->TargetColumns)
+    for (const QString& n : rd->FTargetColumns)
       if (TColumn* c = cols->ColumnByName(n)) {
         ++c->FForeignKeyCnt;
-        if (rd->ParentMandatory) c->SetRequired(true);
+        if (rd->FParentMandatory) c->SetRequired(true);
       }
   }
   d->IndexKeys()->SynchronizeRelationships(rels);

@@ -38,7 +38,7 @@ protected:
   // foreign keys created.
   TDbRelation* Connect(TDbTable* Parent, TDbTable* Child, TDesignPage* Page = nullptr) {
     auto* r = new TDbRelation((Page ? Page : Main())->ObjectList());
-    r->RelationData()->FKAutoIndex = M.Model()->FAutoCreateFKIndex;
+    r->RelationData()->FFKAutoIndex = M.Model()->FAutoCreateFKIndex;
     r->MaskName(Parent, Child);
     r->Link(Parent, Child);
     r->SynchronizeParentKey();

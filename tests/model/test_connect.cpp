@@ -39,7 +39,7 @@ TEST_F(ConnectTest, RelationshipCreatesForeignKeyInChildUnderOneUndoStep) {
   EXPECT_FALSE(fk->PrimaryKey());
   EXPECT_TRUE(fk->ForeignKey()); // the page update recounted the child's keys
   EXPECT_EQ(ColumnNames(cust), (QStringList{"ID", "NAME"}));
-  EXPECT_FALSE(r->RelationData()->FKAutoIndex);
+  EXPECT_FALSE(r->RelationData()->FFKAutoIndex);
   EXPECT_EQ(ord->IndexKeys()->GetRelationshipIndex(r->ObjectID()), nullptr);
   EXPECT_TRUE(M.Modified());
   EXPECT_EQ(M.UndoList()->Count(), 1);
@@ -57,7 +57,7 @@ TEST_F(ConnectTest, AutoCreateFKIndexGivesTheChildAnIndex) {
   TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
   TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("*NO")});
   TDbRelation* r = M.CreateRelationship(cust, ord);
-  EXPECT_TRUE(r->RelationData()->FKAutoIndex);
+  EXPECT_TRUE(r->RelationData()->FFKAutoIndex);
   TIndexKey* ix = ord->IndexKeys()->GetRelationshipIndex(r->ObjectID());
   ASSERT_NE(ix, nullptr);
   EXPECT_TRUE(ix->ContainsColumn(QStringLiteral("ID")));
@@ -70,7 +70,7 @@ TEST_F(ConnectTest, SecondRelationshipBetweenSameTablesIsMadeUnique) {
   TDbRelation* r2 = M.CreateRelationship(cust, ord);
   EXPECT_EQ(r1->Name(), QStringLiteral("FK_ORDERS_CUSTOMER"));
   EXPECT_EQ(r2->Name(), QStringLiteral("FK_ORDERS_CUSTOMER2"));
-  EXPECT_EQ(r2->RelationData()->TargetColumns, (QStringList{"ID1"}));
+  EXPECT_EQ(r2->RelationData()->FTargetColumns, (QStringList{"ID1"}));
   EXPECT_EQ(M.UndoList()->Count(), 2);
 }
 

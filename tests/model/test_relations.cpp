@@ -26,7 +26,7 @@ TEST_F(ModelTest, NewRelationshipCreatesForeignKeyColumn) {
   EXPECT_FALSE(fk->PrimaryKey());
   EXPECT_TRUE(fk->ForeignKey());
   EXPECT_FALSE(r->Identifying());
-  EXPECT_EQ(r->RelationData()->TargetColumns, (QStringList{"ID"}));
+  EXPECT_EQ(r->RelationData()->FTargetColumns, (QStringList{"ID"}));
   EXPECT_TRUE(r->KeyExists(QStringLiteral("customer.id"), QStringLiteral("ORDERS.ID")));
   // The child's primary key made of the foreign key: identifying.
   fk->SetPrimaryKey(true);
@@ -41,7 +41,7 @@ TEST_F(ModelTest, ExistingChildColumnIsAvoidedOrReused) {
     TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
     TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("ID")});
     TDbRelation* r = Connect(cust, ord);
-    EXPECT_EQ(r->RelationData()->TargetColumns, (QStringList{reuse ? "ID" : "ID1"})) << reuse;
+    EXPECT_EQ(r->RelationData()->FTargetColumns, (QStringList{reuse ? "ID" : "ID1"})) << reuse;
     delete r;
     delete cust;
     delete ord;
@@ -57,8 +57,8 @@ TEST_F(ModelTest, ParentKeyChangesReachChild) {
   cust->Columns()->ColumnByName(QStringLiteral("BR"))->SetPrimaryKey(true);
   cust->UpdatePrimaryKeyConstraint();
   M.Pages()->UpdateAll();
-  EXPECT_EQ(r->RelationData()->SourceColumns, (QStringList{"ID", "BR"}));
-  EXPECT_EQ(r->RelationData()->TargetColumns, (QStringList{"ID", "BR"}));
+  EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"ID", "BR"}));
+  EXPECT_EQ(r->RelationData()->FTargetColumns, (QStringList{"ID", "BR"}));
   EXPECT_TRUE(ord->Columns()->ColumnByName(QStringLiteral("BR"))->ForeignKey());
 
   // Removing it from the key drops the pair and, with nothing else using it,
@@ -69,7 +69,7 @@ TEST_F(ModelTest, ParentKeyChangesReachChild) {
   cust->Columns()->ColumnByName(QStringLiteral("ID"))->SetPrimaryKey(false);
   cust->UpdatePrimaryKeyConstraint();
   M.Pages()->UpdateAll();
-  EXPECT_TRUE(r->RelationData()->SourceColumns.isEmpty());
+  EXPECT_TRUE(r->RelationData()->FSourceColumns.isEmpty());
   EXPECT_EQ(ColumnNames(ord), (QStringList{"NO", "ID"}));
 }
 
@@ -82,14 +82,14 @@ TEST_F(ModelTest, DeletedUniqueParentKeyEmptiesPairs) {
   uk->FConstraint = true;
   uk->AddColumn(QStringLiteral("CODE"), false);
   TDbRelation* r = Connect(cust, ord);
-  r->RelationData()->ParentKey = uk->Name();
+  r->RelationData()->FParentKey = uk->Name();
   r->SynchronizeParentKey();
-  EXPECT_EQ(r->RelationData()->SourceColumns, (QStringList{"CODE"}));
+  EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"CODE"}));
   delete uk;
   M.Pages()->UpdateAll();
-  EXPECT_TRUE(r->RelationData()->ParentKey.isEmpty());
-  EXPECT_TRUE(r->RelationData()->SourceColumns.isEmpty());
-  EXPECT_TRUE(r->RelationData()->TargetColumns.isEmpty());
+  EXPECT_TRUE(r->RelationData()->FParentKey.isEmpty());
+  EXPECT_TRUE(r->RelationData()->FSourceColumns.isEmpty());
+  EXPECT_TRUE(r->RelationData()->FTargetColumns.isEmpty());
 }
 
 TEST_F(ModelTest, MandatoryFlagFollowsChildColumns) {
@@ -99,10 +99,10 @@ TEST_F(ModelTest, MandatoryFlagFollowsChildColumns) {
   TColumn* fk = ord->Columns()->ColumnByName(QStringLiteral("ID"));
   fk->SetRequired(false);
   r->UpdateMandatoryFlag();
-  EXPECT_FALSE(r->RelationData()->ParentMandatory);
+  EXPECT_FALSE(r->RelationData()->FParentMandatory);
   M.Pages()->UpdateAll();
   EXPECT_FALSE(fk->Required());
-  r->RelationData()->ParentMandatory = true;
+  r->RelationData()->FParentMandatory = true;
   r->ApplyMandatoryFlag();
   EXPECT_TRUE(fk->Required());
 }
@@ -116,14 +116,14 @@ TEST_F(ModelTest, CascadeRenameFollowsOnlySameNamedChildColumns) {
   TDbRelation* r2 = Connect(cust, inv);
   M.Pages()->UpdateAll();
   // The user pairs ID with an own column: the generated one goes.
-  r2->RelationData()->TargetColumns = QStringList{"CUSTOMER_REF"};
+  r2->RelationData()->FTargetColumns = QStringList{"CUSTOMER_REF"};
   M.Pages()->UpdateAll();
   ASSERT_EQ(ColumnNames(inv), (QStringList{"CUSTOMER_REF"}));
   ASSERT_TRUE(cust->RenameColumn(QStringLiteral("ID"), QStringLiteral("CUST_ID")));
   EXPECT_NE(ord->Columns()->ColumnByName(QStringLiteral("CUST_ID")), nullptr);
-  EXPECT_EQ(r1->RelationData()->TargetColumns, (QStringList{"CUST_ID"}));
+  EXPECT_EQ(r1->RelationData()->FTargetColumns, (QStringList{"CUST_ID"}));
   EXPECT_EQ(ColumnNames(inv), (QStringList{"CUSTOMER_REF"}));
-  EXPECT_EQ(r2->RelationData()->SourceColumns, (QStringList{"CUST_ID"}));
+  EXPECT_EQ(r2->RelationData()->FSourceColumns, (QStringList{"CUST_ID"}));
 }
 
 TEST_F(ModelTest, CaseOnlyRenameThroughRelationshipCycleEnds) {
@@ -134,8 +134,8 @@ TEST_F(ModelTest, CaseOnlyRenameThroughRelationshipCycleEnds) {
   TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")});
   TDbRelation* ab = Connect(a, b);
   TDbRelation* ba = Connect(b, a);
-  ASSERT_EQ(ab->RelationData()->TargetColumns, (QStringList{"ID"}));
-  ASSERT_EQ(ba->RelationData()->TargetColumns, (QStringList{"ID"}));
+  ASSERT_EQ(ab->RelationData()->FTargetColumns, (QStringList{"ID"}));
+  ASSERT_EQ(ba->RelationData()->FTargetColumns, (QStringList{"ID"}));
   TDesignPage* p2 = M.Pages()->CreatePage();
   for (TDesignObject* o : {static_cast<TDesignObject*>(a), static_cast<TDesignObject*>(b),
                            static_cast<TDesignObject*>(ab), static_cast<TDesignObject*>(ba)})
@@ -143,8 +143,8 @@ TEST_F(ModelTest, CaseOnlyRenameThroughRelationshipCycleEnds) {
   ASSERT_TRUE(a->RenameColumn(QStringLiteral("ID"), QStringLiteral("Id")));
   EXPECT_EQ(ColumnNames(a), (QStringList{"Id"}));
   EXPECT_EQ(ColumnNames(b), (QStringList{"Id"}));
-  EXPECT_EQ(ab->RelationData()->SourceColumns, (QStringList{"Id"}));
-  EXPECT_EQ(ba->RelationData()->TargetColumns, (QStringList{"Id"}));
+  EXPECT_EQ(ab->RelationData()->FSourceColumns, (QStringList{"Id"}));
+  EXPECT_EQ(ba->RelationData()->FTargetColumns, (QStringList{"Id"}));
 }
 
 TEST_F(ModelTest, RelationshipNameMaskAndRegeneration) {
@@ -152,7 +152,7 @@ TEST_F(ModelTest, RelationshipNameMaskAndRegeneration) {
   TDbTable* c = AddTable(QStringLiteral("ITEM"), {});
   TDbRelation* r = Connect(p, c);
   EXPECT_EQ(r->Name(), QStringLiteral("FK_ITEM_50%OFF"));
-  r->RelationData()->CaptionText = r->Name();
+  r->RelationData()->FCaptionText = r->Name();
   c->SetName(QStringLiteral("X.LINE"));
   EXPECT_EQ(r->CheckName(), QStringLiteral("X.FK_ITEM_50%OFF"));
   c->RegenerateRelationshipNames(); // option off: nothing changes
@@ -160,7 +160,7 @@ TEST_F(ModelTest, RelationshipNameMaskAndRegeneration) {
   M.Model()->FRegenerateNameFK = true;
   c->RegenerateRelationshipNames();
   EXPECT_EQ(r->Name(), QStringLiteral("FK_LINE_50%OFF"));
-  EXPECT_EQ(r->RelationData()->CaptionText, QStringLiteral("FK_LINE_50%OFF"));
+  EXPECT_EQ(r->RelationData()->FCaptionText, QStringLiteral("FK_LINE_50%OFF"));
   EXPECT_EQ(r->CaptionDisplayText(), QStringLiteral("FK_LINE_50%OFF"));
 }
 
@@ -263,17 +263,17 @@ TEST_F(ModelTest, TranslateClearsUnsupportedRulesAndMapsTypes) {
   TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
   TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {});
   TDbRelation* r = Connect(cust, ord);
-  r->RelationData()->UpdateRule = QStringLiteral("NO SUCH ACTION");
-  r->RelationData()->DeleteRule = QStringLiteral("CASCADE");
+  r->RelationData()->FUpdateRule = QStringLiteral("NO SUCH ACTION");
+  r->RelationData()->FDeleteRule = QStringLiteral("CASCADE");
   auto* cc = static_cast<TCheckConstraint*>(cust->TableData()->CheckConstraints()->NewItem());
   cc->FCondition = QStringLiteral("[ID] > 0");
   TSchema2 dest;
   dest.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/ORACLE11G.ini"));
   TListWriter w;
   M.Pages()->Translate(&dest, &w);
-  EXPECT_TRUE(r->RelationData()->UpdateRule.isEmpty());
+  EXPECT_TRUE(r->RelationData()->FUpdateRule.isEmpty());
   EXPECT_TRUE(w.Messages.contains(QStringLiteral("606:NO SUCH ACTION")));
-  EXPECT_EQ(r->RelationData()->DeleteRule, QStringLiteral("CASCADE"));
+  EXPECT_EQ(r->RelationData()->FDeleteRule, QStringLiteral("CASCADE"));
   EXPECT_TRUE(dest.DataTypeDefExists(cust->Columns()->Items(0)->DataTypeDef()));
   EXPECT_TRUE(w.Messages.contains(QStringLiteral("404:CUSTOMER")));
 }
