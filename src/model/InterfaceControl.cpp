@@ -265,3 +265,15 @@ void TModelHolder::RestoreVersion(const QString& TempFile) {
   FCurrentVersion = kModelFileVersion;
   FModified = true;
 }
+
+void TModelHolder::UpdateTableVariables(const QStringList& VarLog) {
+  for (int i = 0; i < FTableList->Count(); ++i)
+    if (auto* table = dynamic_cast<TTableData*>(FTableList->Items(i)))
+      table->UpdateVariables(VarLog);
+}
+
+void TModelHolder::LoadTableVariables(QStringList& Strings) const {
+  for (int i = 0; i < FTableList->Count(); ++i)
+    if (auto* table = dynamic_cast<const TTableData*>(FTableList->Items(i)))
+      table->ListVariables(Strings);
+}

@@ -150,6 +150,10 @@ public:
   void LoadFromFile(const QString& FileName);
   // The file form and nothing else: no version check, no backup, undo kept.
   void QuickSave(const QString& FileName);
+  // Table variables across the model: an edit log (01 add, 02 rename, 03 delete)
+  // applied to every table, and every table's variable lines in list order.
+  void UpdateTableVariables(const QStringList& VarLog);
+  void LoadTableVariables(QStringList& Strings) const;
   // Converts Document, read from FileName of format CurrentVersion, through the
   // upgrade library; the converted file lives in a private temporary folder.
   void UpdateVersion(const QString& FileName, class TXMLDocument& Document, int CurrentVersion);

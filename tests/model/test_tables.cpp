@@ -130,6 +130,17 @@ TEST_F(ModelTest, FormatScriptReplacesTableAndColumnReferences) {
   EXPECT_EQ(t->TableData()->GetValue(QStringLiteral("U_TABLE_SP")), QStringLiteral("S"));
 }
 
+TEST_F(ModelTest, TableVariablesAcrossTheModel) {
+  TTableData* a = AddTable(QStringLiteral("A"), {})->TableData();
+  TTableData* b = AddTable(QStringLiteral("B"), {})->TableData();
+  a->FVariables = QStringList{"OWNER=me"};
+  b->FVariables = QStringList{"OWNER=you", "SPACE=ts"};
+  M.UpdateTableVariables({"02OWNER=WHO", "01SPACE"});
+  QStringList all;
+  M.LoadTableVariables(all);
+  EXPECT_EQ(all, (QStringList{"WHO=me", "SPACE=", "WHO=you", "SPACE=ts"}));
+}
+
 TEST_F(ModelTest, TableVariablesEditLog) {
   TTableData* d = AddTable(QStringLiteral("T"), {})->TableData();
   d->FVariables = QStringList{"OWNER=me", "SPACE=ts"};
