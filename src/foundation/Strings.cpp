@@ -1,6 +1,7 @@
 #include "foundation/Strings.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
@@ -44,7 +45,23 @@ void SortNames(QStringList& list) {
 }
 
 QString NewGuidString() {
-  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+  // Random (version 4) GUIDs from the securely seeded global generator: a model
+  // creates one per object, and asking the system for randomness each time made
+  // reading large models slow.
+  quint32 words[4];
+  QRandomGenerator::global()->fillRange(words);
+  uchar bytes[16];
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 * i] = uchar(words[i] >> 24);
+    bytes[4 * i + 1] = uchar(words[i] >> 16);
+    bytes[4 * i + 2] = uchar(words[i] >> 8);
+    bytes[4 * i + 3] = uchar(words[i]);
+  }
+  bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
+  bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+  return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16))
+      .toString(QUuid::WithBraces)
+      .toUpper();
 }
 
 namespace {

@@ -343,10 +343,15 @@ void TDesignObjectList::GetObjectStrList(TStringObjects& Strings, TDesignObjectT
 }
 
 void TDesignObjectList::GetRelationships(const QString& ID, QList<TDbConnector*>& List) const {
+  // Runs for every table on every update: compare the stored identifiers in
+  // place instead of copying them through the virtual accessors.
   for (int i = 0; i < Count(); ++i) {
     if (Items(i)->ObjectType() != dotRelationship) continue;
-    auto* c = static_cast<TDbConnector*>(Items(i));
-    if (c->SourceID() == ID || c->TargetID() == ID) List.append(c);
+    auto* relation = static_cast<TDbRelation*>(Items(i));
+    const TRelationshipData* data = relation->RelationData();
+    if (data != nullptr ? (data->FSourceID == ID || data->FTargetID == ID)
+                        : (relation->SourceID() == ID || relation->TargetID() == ID))
+      List.append(relation);
   }
 }
 
