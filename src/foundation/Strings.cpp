@@ -45,9 +45,9 @@ void SortNames(QStringList& list) {
 }
 
 QString NewGuidString() {
-  // Random (version 4) GUIDs from the securely seeded global generator: a model
-  // creates one per object, and asking the system for randomness each time made
-  // reading large models slow.
+  // Random (version 4) GUIDs from the securely seeded global generator, written
+  // directly: a model creates one per object, and asking the system for
+  // randomness each time made reading large models slow.
   quint32 words[4];
   QRandomGenerator::global()->fillRange(words);
   uchar bytes[16];
@@ -59,9 +59,17 @@ QString NewGuidString() {
   }
   bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
   bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-  return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16))
-      .toString(QUuid::WithBraces)
-      .toUpper();
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  QString text(38, Qt::Uninitialized);
+  QChar* out = text.data();
+  *out++ = u'{';
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = u'-';
+    *out++ = QChar(kHex[bytes[i] >> 4]);
+    *out++ = QChar(kHex[bytes[i] & 0x0F]);
+  }
+  *out = u'}';
+  return text;
 }
 
 namespace {

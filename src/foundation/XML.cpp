@@ -228,9 +228,22 @@ TXMLNode* TXMLNode::AddRawChild(const QString& name) {
   return raw;
 }
 
+namespace {
+// Find runs for every value a model object reads, over all its siblings: reject
+// most other names by length and first letter before comparing ignoring case.
+inline bool SameElementName(const QString& name, QStringView tag) {
+  if (name.size() != tag.size()) return false;
+  if (name.isEmpty()) return true;
+  const char16_t a = name.front().unicode();
+  const char16_t b = tag.front().unicode();
+  if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20)) return false;
+  return QStringView(name) == tag || QStringView(name).compare(tag, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 TXMLNode* TXMLNode::Find(QStringView tag) const {
   for (const auto& child : FChildren) {
-    if (SameText(child->FName, tag)) return child.get();
+    if (SameElementName(child->FName, tag)) return child.get();
   }
   return nullptr;
 }
