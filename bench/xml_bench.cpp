@@ -8,6 +8,7 @@
 //   bench_xml --sample=PATH [benchmark flags]       an existing file instead
 //   bench_xml --write-sample=PATH [--sample-mb=N]   writes the sample and exits
 
+#include "BenchRandom.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
@@ -29,31 +30,6 @@
 
 namespace {
 
-// splitmix64: the same sequence on every platform and standard library.
-class TRandom {
-public:
-  explicit TRandom(uint64_t seed) : FState(seed) {}
-  uint64_t Next() {
-    uint64_t z = (FState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // 0 .. n-1
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  bool Percent(int p) { return Below(100) < p; }
-  template <size_t N> const char* Pick(const std::array<const char*, N>& list) {
-    return list[static_cast<size_t>(Below(static_cast<int>(N)))];
-  }
-
-private:
-  uint64_t FState;
-};
-
-constexpr std::array<const char*, 24> kWords = {
-    "CUSTOMER", "ORDER",  "INVOICE", "PRODUCT", "SUPPLIER", "ADDRESS",  "PAYMENT", "SHIPMENT",
-    "EMPLOYEE", "DEPT",   "REGION",  "STORE",   "ITEM",     "CATEGORY", "PRICE",   "STOCK",
-    "ACCOUNT",  "LEDGER", "CONTACT", "NOTE",    "STATUS",   "HISTORY",  "RATE",    "CURRENCY"};
 // Some models carry names in the users' languages.
 constexpr std::array<const char*, 6> kLocalWords = {"Straße",    "Größe", "Café",
                                                     "Übersicht", "Niño",  "Ørsted"};
