@@ -142,7 +142,8 @@ TRoutine* TRoutineCache::GetObjectByID(const QString& ID) const {
 
 // ---------------------------------------------------------------- TDbRoutineGroup
 
-TDbRoutineGroup::TDbRoutineGroup(TDesignObjectList* AOwner) : TBoxObject(AOwner, dotRoutineGroup) {
+TDbRoutineGroup::TDbRoutineGroup(TDesignObjectList* AOwner)
+    : THeaderBoxObject(AOwner, dotRoutineGroup) {
   FObjectStyle = TDesignObjectStyle{osAutoSize, osSyncObject};
   SetBoundsRect(QRect(0, 0, 100, 20));
   FResized = false;
@@ -244,27 +245,13 @@ void TDbRoutineGroup::ReadXML(TXMLNode* Node) {
 }
 
 void TDbRoutineGroup::WriteFormatXML(TXMLNode* Node) {
-  TDesignObject::WriteFormatXML(Node);
-  Node->WriteColor(QStringLiteral("BACKCOLOR"), FFillColor);
-  Node->WriteColor(QStringLiteral("TEXTCOLOR"), FTextColor);
-  Node->WriteColor(QStringLiteral("CAPTEXTCOLOR"), FHdrTextColor);
-  Node->WriteColor(QStringLiteral("CAPBACKCOLOR"), FHdrFillColor);
-  Node->WriteInteger(QStringLiteral("CAPGRADIENT"), FHdrGradient);
-  Node->WriteString(QStringLiteral("CAPTEXTSTYLE"), FHdrTextStyle);
-  Node->WriteColor(QStringLiteral("CAPGRADIENTCOLOR"), FHdrGradientColor);
+  THeaderBoxObject::WriteFormatXML(Node);
   Node->WriteColor(QStringLiteral("FOOTERTEXTCOLOR"), FFooterTextColor);
   Node->WriteColor(QStringLiteral("FOOTERFILLCOLOR"), FFooterFillColor);
 }
 
 void TDbRoutineGroup::ReadFormatXML(TXMLNode* Node) {
-  FFontData = Node->ReadString(u"FONTDATA", FFontData);
-  FFillColor = Node->ReadColor(u"BACKCOLOR", FFillColor);
-  FTextColor = Node->ReadColor(u"TEXTCOLOR", FTextColor);
-  FHdrTextColor = Node->ReadColor(u"CAPTEXTCOLOR", FHdrTextColor);
-  FHdrFillColor = Node->ReadColor(u"CAPBACKCOLOR", FHdrFillColor);
-  FHdrGradient = Node->ReadInteger(u"CAPGRADIENT", FHdrGradient);
-  FHdrTextStyle = Node->ReadString(u"CAPTEXTSTYLE", FHdrTextStyle);
-  FHdrGradientColor = Node->ReadColor(u"CAPGRADIENTCOLOR", FHdrGradientColor);
+  THeaderBoxObject::ReadFormatXML(Node);
   FFooterTextColor = Node->ReadColor(u"FOOTERTEXTCOLOR", FFooterTextColor);
   FFooterFillColor = Node->ReadColor(u"FOOTERFILLCOLOR", FFooterFillColor);
 }

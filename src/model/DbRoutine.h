@@ -86,7 +86,7 @@ private:
   QList<TRoutine*> FRoutines;
 };
 
-class TDbRoutineGroup : public TBoxObject {
+class TDbRoutineGroup : public THeaderBoxObject {
   QV_INTERFACE_CLASS(TDbRoutineGroup)
 public:
   explicit TDbRoutineGroup(TDesignObjectList* AOwner);
@@ -112,14 +112,6 @@ public:
 
   bool FCollapsed = false;
   bool FGenerateDB = true;
-  TColor FTextColor;
-  TColor FFillColor;
-  TColor FBorderColor;
-  TColor FHdrTextColor;
-  TColor FHdrFillColor;
-  int FHdrGradient = 0;
-  TColor FHdrGradientColor;
-  QString FHdrTextStyle;
   TColor FFooterTextColor;
   TColor FFooterFillColor;
 };

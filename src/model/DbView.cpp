@@ -196,7 +196,7 @@ void TViewData::ReadXML(TXMLNode* Node, bool ReadID) {
 
 // ---------------------------------------------------------------- TDbView
 
-TDbView::TDbView(TDesignObjectList* AOwner) : TBoxObject(AOwner, dotView) {
+TDbView::TDbView(TDesignObjectList* AOwner) : THeaderBoxObject(AOwner, dotView) {
   FObjectStyle = TDesignObjectStyle{osAutoSize, osSyncObject};
   SetBoundsRect(QRect(0, 0, 100, 20));
   FResized = false;
@@ -253,26 +253,4 @@ void TDbView::ReadXML(TXMLNode* Node) {
   TBoxObject::ReadXML(Node);
   FGenerateDB = Node->ReadBoolean(u"GEN_DDL", FGenerateDB);
   ReadFormatXML(Node);
-}
-
-void TDbView::WriteFormatXML(TXMLNode* Node) {
-  TDesignObject::WriteFormatXML(Node);
-  Node->WriteColor(QStringLiteral("BACKCOLOR"), FFillColor);
-  Node->WriteColor(QStringLiteral("TEXTCOLOR"), FTextColor);
-  Node->WriteColor(QStringLiteral("CAPTEXTCOLOR"), FHdrTextColor);
-  Node->WriteColor(QStringLiteral("CAPBACKCOLOR"), FHdrFillColor);
-  Node->WriteInteger(QStringLiteral("CAPGRADIENT"), FHdrGradient);
-  Node->WriteString(QStringLiteral("CAPTEXTSTYLE"), FHdrTextStyle);
-  Node->WriteColor(QStringLiteral("CAPGRADIENTCOLOR"), FHdrGradientColor);
-}
-
-void TDbView::ReadFormatXML(TXMLNode* Node) {
-  FFontData = Node->ReadString(u"FONTDATA", FFontData);
-  FFillColor = Node->ReadColor(u"BACKCOLOR", FFillColor);
-  FTextColor = Node->ReadColor(u"TEXTCOLOR", FTextColor);
-  FHdrTextColor = Node->ReadColor(u"CAPTEXTCOLOR", FHdrTextColor);
-  FHdrFillColor = Node->ReadColor(u"CAPBACKCOLOR", FHdrFillColor);
-  FHdrGradient = Node->ReadInteger(u"CAPGRADIENT", FHdrGradient);
-  FHdrTextStyle = Node->ReadString(u"CAPTEXTSTYLE", FHdrTextStyle);
-  FHdrGradientColor = Node->ReadColor(u"CAPGRADIENTCOLOR", FHdrGradientColor);
 }

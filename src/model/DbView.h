@@ -50,7 +50,7 @@ private:
 // The items of the select list of a statement, as SQLExtractColumns reads them.
 QStringList ExtractSelectColumns(const QString& SQL);
 
-class TDbView : public TBoxObject {
+class TDbView : public THeaderBoxObject {
   QV_INTERFACE_CLASS(TDbView)
 public:
   explicit TDbView(TDesignObjectList* AOwner);
@@ -63,18 +63,8 @@ public:
   void Translate(TSchema2* Dest, TWriterObject* Writer) override;
   void ReadXML(TXMLNode* Node) override;
   void WriteXML(TXMLNode* Node) override;
-  void WriteFormatXML(TXMLNode* Node) override;
-  void ReadFormatXML(TXMLNode* Node) override;
 
   TViewData* ViewData() const { return static_cast<TViewData*>(FObjectData); }
 
-  TColor FTextColor;
-  TColor FFillColor;
-  TColor FBorderColor;
-  TColor FHdrTextColor;
-  TColor FHdrFillColor;
-  int FHdrGradient = 0;
-  TColor FHdrGradientColor;
-  QString FHdrTextStyle;
   bool FGenerateDB = true;
 };

@@ -150,6 +150,28 @@ void TDesignObject::ReadFormatXML(TXMLNode* Node) {
   FFontData = Node->ReadString(u"FONTDATA", QString());
 }
 
+void THeaderBoxObject::WriteFormatXML(TXMLNode* Node) {
+  TDesignObject::WriteFormatXML(Node);
+  Node->WriteColor(QStringLiteral("BACKCOLOR"), FFillColor);
+  Node->WriteColor(QStringLiteral("TEXTCOLOR"), FTextColor);
+  Node->WriteColor(QStringLiteral("CAPTEXTCOLOR"), FHdrTextColor);
+  Node->WriteColor(QStringLiteral("CAPBACKCOLOR"), FHdrFillColor);
+  Node->WriteInteger(QStringLiteral("CAPGRADIENT"), FHdrGradient);
+  Node->WriteString(QStringLiteral("CAPTEXTSTYLE"), FHdrTextStyle);
+  Node->WriteColor(QStringLiteral("CAPGRADIENTCOLOR"), FHdrGradientColor);
+}
+
+void THeaderBoxObject::ReadFormatXML(TXMLNode* Node) {
+  FFontData = Node->ReadString(u"FONTDATA", FFontData);
+  FFillColor = Node->ReadColor(u"BACKCOLOR", FFillColor);
+  FTextColor = Node->ReadColor(u"TEXTCOLOR", FTextColor);
+  FHdrTextColor = Node->ReadColor(u"CAPTEXTCOLOR", FHdrTextColor);
+  FHdrFillColor = Node->ReadColor(u"CAPBACKCOLOR", FHdrFillColor);
+  FHdrGradient = Node->ReadInteger(u"CAPGRADIENT", FHdrGradient);
+  FHdrTextStyle = Node->ReadString(u"CAPTEXTSTYLE", FHdrTextStyle);
+  FHdrGradientColor = Node->ReadColor(u"CAPGRADIENTCOLOR", FHdrGradientColor);
+}
+
 TModel* TDesignObject::DesignerOptions() const {
   TInterfaceControl* d = Designer();
   return d ? d->Model() : nullptr;

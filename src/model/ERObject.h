@@ -224,6 +224,24 @@ protected:
   TDrawPoint* FBottomLeft;
 };
 
+// Boxes with a header bar (views, routine groups): their shared colours and how
+// they are written in the appearance elements.
+class THeaderBoxObject : public TBoxObject {
+public:
+  using TBoxObject::TBoxObject;
+  void WriteFormatXML(TXMLNode* Node) override;
+  void ReadFormatXML(TXMLNode* Node) override;
+
+  TColor FTextColor;
+  TColor FFillColor;
+  TColor FBorderColor;
+  TColor FHdrTextColor;
+  TColor FHdrFillColor;
+  int FHdrGradient = 0;
+  TColor FHdrGradientColor;
+  QString FHdrTextStyle;
+};
+
 // A line between two boxes of one page, which it finds by identifier.
 class TDbConnector : public TDesignObject {
 public:
