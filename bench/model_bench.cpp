@@ -14,7 +14,7 @@
 // before each one where the system allows it; see peak_reset), base_MB the
 // resident size when it started, with the cached model text of that N.
 
-#include "BenchRandom.h"
+#include "BenchSupport.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "model/DbRelation.h"
@@ -370,13 +370,6 @@ void BM_UndoStep(benchmark::State& state, int Tables) {
     holder.RestoreUndo();
   }
   Report(state, c, base);
-}
-
-bool TakeFlag(const char* arg, const char* flag, QString& value) {
-  const size_t n = std::strlen(flag);
-  if (std::strncmp(arg, flag, n) != 0) return false;
-  value = QString::fromLocal8Bit(arg + n);
-  return true;
 }
 
 } // namespace

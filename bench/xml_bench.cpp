@@ -8,7 +8,7 @@
 //   bench_xml --sample=PATH [benchmark flags]       an existing file instead
 //   bench_xml --write-sample=PATH [--sample-mb=N]   writes the sample and exits
 
-#include "BenchRandom.h"
+#include "BenchSupport.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
@@ -339,13 +339,6 @@ BENCHMARK(BM_GetXML)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeFileText)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-bool TakeFlag(const char* arg, const char* flag, QString& value) {
-  const size_t n = std::strlen(flag);
-  if (std::strncmp(arg, flag, n) != 0) return false;
-  value = QString::fromLocal8Bit(arg + n);
-  return true;
-}
 
 } // namespace
 

@@ -1,9 +1,13 @@
 #pragma once
-// Deterministic data for the benchmark generators.
+// Shared pieces of the benchmark programs: deterministic data for the
+// generators and their command-line flags.
+
+#include <QString>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // splitmix64: the same sequence on every platform and standard library.
 class TRandom {
@@ -30,3 +34,12 @@ inline constexpr std::array<const char*, 24> kWords = {
     "CUSTOMER", "ORDER",  "INVOICE", "PRODUCT", "SUPPLIER", "ADDRESS",  "PAYMENT", "SHIPMENT",
     "EMPLOYEE", "DEPT",   "REGION",  "STORE",   "ITEM",     "CATEGORY", "PRICE",   "STOCK",
     "ACCOUNT",  "LEDGER", "CONTACT", "NOTE",    "STATUS",   "HISTORY",  "RATE",    "CURRENCY"};
+
+// "--name=value" flags that the programs read before Google Benchmark sees the
+// rest of the command line.
+inline bool TakeFlag(const char* arg, const char* flag, QString& value) {
+  const size_t n = std::strlen(flag);
+  if (std::strncmp(arg, flag, n) != 0) return false;
+  value = QString::fromLocal8Bit(arg + n);
+  return true;
+}
