@@ -313,8 +313,10 @@ int TDbRelation::KeyCount() const {
 bool TDbRelation::GetKey(int Index, QString& PKColumn, QString& FKColumn) const {
   TRelationshipData* d = RelationData();
   if (!d || Index < 0 || Index >= d->FSourceColumns.size()) return false;
-  const QString pn = SourceTable() ? SourceTable()->Name() : QString();
-  const QString cn = TargetTable() ? TargetTable()->Name() : QString();
+  const auto* parent = SourceTable();
+  const auto* child = TargetTable();
+  const QString pn = parent ? parent->Name() : QString();
+  const QString cn = child ? child->Name() : QString();
   PKColumn = pn + QLatin1Char('.') + d->FSourceColumns.at(Index);
   FKColumn = cn + QLatin1Char('.') + d->FTargetColumns.value(Index);
   return true;

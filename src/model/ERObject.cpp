@@ -537,7 +537,8 @@ TDbRelation* TDesignPage::GetForeignKeyConstraint(const QString& FKName,
     TDesignObject* o = FObjectList->Items(i);
     if (o->ObjectType() != dotRelationship || !SameText(o->Name(), FKName)) continue;
     auto* r = static_cast<TDbRelation*>(o);
-    if (r->TargetTable() && SameText(r->TargetTable()->Name(), FKTable)) return r;
+    const TDesignObject* child = r->TargetTable();
+    if (child && SameText(child->Name(), FKTable)) return r;
   }
   return nullptr;
 }
