@@ -1,0 +1,65 @@
+// Shared pieces of the quorvane-cli commands.
+#pragma once
+
+#include "foundation/UnitConfig.h"
+
+#include <QList>
+#include <QMultiMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+
+namespace qvcli {
+
+constexpr int kDone = 0;
+constexpr int kError = 1;
+constexpr int kUsage = 2;
+
+// Thrown for a malformed command line; main prints the usage text and exits 2.
+class TUsageError {};
+
+void Print(const QString& Text);
+
+// Settings as the program sees them, read without writing anything back.
+struct TCliSettings {
+  TConfig Config;
+  TCliSettings();
+  QString SchemaFolder() const;
+};
+
+// Options ("-o FILE", "--target SHORT", repeatable "--option K=V") and
+// positional arguments of one command. Every option takes one value.
+class TArgs {
+public:
+  explicit TArgs(const QStringList& Args);
+  QStringList Positional;
+  // Fails with a usage error for an option not in Allowed or a wrong number
+  // of positional arguments (-1: any number).
+  void Expect(std::initializer_list<const char*> Allowed, int PositionalCount) const;
+  QString Value(const QString& Option) const;      // last given, empty when absent
+  QStringList Values(const QString& Option) const; // in command-line order
+  bool Has(const QString& Option) const { return FOptions.contains(Option); }
+
+private:
+  QMultiMap<QString, QString> FOptions; // "-o" is stored as "--output"
+};
+
+using TCommandFunc = std::function<int(const TArgs&)>;
+
+// Commands register themselves from their own source files.
+struct TCommand {
+  QString Name;
+  QString Usage; // "generate MODEL.qvm [-o CREATE.sql]   what it does"
+  TCommandFunc Func;
+};
+
+struct TCommandRegistrar {
+  TCommandRegistrar(const char* Name, const char* Usage, TCommandFunc Func);
+};
+
+// All registered commands, sorted by name.
+QList<TCommand> Commands();
+
+} // namespace qvcli
