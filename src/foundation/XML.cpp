@@ -9,7 +9,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -391,41 +393,85 @@ void TXMLNode::ReadIniFile(QStringView tag, TIniStructure& iniFile) const {
 
 namespace {
 
-void AppendEscaped(QString& out, const QString& value) {
-  const QChar* p = value.constData();
-  const QChar* end = p + value.size();
-  const QChar* run = p;
-  for (; p != end; ++p) {
-    const char16_t c = p->unicode();
-    const char* entity = nullptr;
-    switch (c) {
-    case u'"':
-      entity = "&quot;";
-      break;
-    case u'&':
-      entity = "&amp;";
-      break;
-    case u'\'':
-      entity = "&apos;";
-      break;
-    case u'<':
-      entity = "&lt;";
-      break;
-    case u'>':
-      entity = "&gt;";
-      break;
-    default:
-      continue;
-    }
-    out.append(run, p - run);
-    out.append(QLatin1StringView(entity));
-    run = p + 1;
+// Writes into a QString through a raw pointer: the tree turns into millions of
+// short pieces, and QString::append's checks per piece cost more than copying.
+class TTextSink {
+public:
+  explicit TTextSink(QString& AOut) : FOut(AOut) {
+    FOut.resize(std::max<qsizetype>(FOut.capacity(), 4096));
+    FBegin = reinterpret_cast<char16_t*>(FOut.data());
+    FPos = FBegin;
+    FEnd = FBegin + FOut.size();
   }
-  out.append(run, end - run);
-}
+  void Finish() { FOut.resize(FPos - FBegin); }
 
-void WriteTree(QString& out, const TXMLNode* root) {
-  static const QString kLineEnd = QStringLiteral("\r\n");
+  void Put(const QChar* Data, qsizetype N) {
+    Room(N);
+    std::memcpy(FPos, Data, static_cast<size_t>(N) * sizeof(char16_t));
+    FPos += N;
+  }
+  void Put(const QString& S) { Put(S.constData(), S.size()); }
+  void Put(char16_t C) {
+    Room(1);
+    *FPos++ = C;
+  }
+  void Put(const char* Ascii) {
+    const qsizetype n = static_cast<qsizetype>(std::strlen(Ascii));
+    Room(n);
+    for (qsizetype i = 0; i < n; ++i)
+      *FPos++ = static_cast<char16_t>(Ascii[i]);
+  }
+
+  void PutEscaped(const QString& Value) {
+    const QChar* p = Value.constData();
+    const QChar* end = p + Value.size();
+    const QChar* run = p;
+    for (; p != end; ++p) {
+      const char* entity = nullptr;
+      switch (p->unicode()) {
+      case u'"':
+        entity = "&quot;";
+        break;
+      case u'&':
+        entity = "&amp;";
+        break;
+      case u'\'':
+        entity = "&apos;";
+        break;
+      case u'<':
+        entity = "&lt;";
+        break;
+      case u'>':
+        entity = "&gt;";
+        break;
+      default:
+        continue;
+      }
+      Put(run, p - run);
+      Put(entity);
+      run = p + 1;
+    }
+    Put(run, end - run);
+  }
+
+private:
+  void Room(qsizetype N) {
+    if (FEnd - FPos >= N) return;
+    const qsizetype used = FPos - FBegin;
+    FOut.resize(std::max(FOut.size() * 2, used + N + 4096));
+    FBegin = reinterpret_cast<char16_t*>(FOut.data());
+    FPos = FBegin + used;
+    FEnd = FBegin + FOut.size();
+  }
+
+  QString& FOut;
+  char16_t* FBegin;
+  char16_t* FPos;
+  char16_t* FEnd;
+};
+
+void WriteTree(QString& text, const TXMLNode* root) {
+  TTextSink out(text);
   struct Frame {
     const TXMLNode* Node;
     int Next;
@@ -437,18 +483,18 @@ void WriteTree(QString& out, const TXMLNode* root) {
       return;
     }
     if (node->Count() == 0 && !node->Attribute()) {
-      out += u'<';
-      out += node->Name();
-      out += u"/>\r\n";
+      out.Put(u'<');
+      out.Put(node->Name());
+      out.Put("/>\r\n");
       return;
     }
-    out += u'<';
-    out += node->Name();
-    out += u'>';
+    out.Put(u'<');
+    out.Put(node->Name());
+    out.Put(u'>');
     if (node->Attribute()) {
-      AppendEscaped(out, node->Value());
+      out.PutEscaped(node->Value());
     } else {
-      out += kLineEnd;
+      out.Put("\r\n");
     }
     stack.push_back({node, 0});
   };
@@ -463,12 +509,13 @@ void WriteTree(QString& out, const TXMLNode* root) {
     const TXMLNode* node = top.Node;
     stack.pop_back();
     if (!node->Name().isEmpty()) {
-      out += u"</";
-      out += node->Name();
-      out += u'>';
-      out += kLineEnd;
+      out.Put("</");
+      out.Put(node->Name());
+      out.Put(u'>');
+      out.Put("\r\n");
     }
   }
+  out.Finish();
 }
 
 } // namespace
@@ -554,11 +601,24 @@ private:
   }
 
   QString Intern(QStringView name) {
+    // A model file repeats a few dozen element names a million times: a small
+    // direct-mapped cache with a cheap key answers most before the hash table.
+    const qsizetype n = name.size();
+    const size_t slot = n == 0 ? 0
+                               : (static_cast<size_t>(n) * 31u + name[0].unicode() * 7u +
+                                  name[n - 1].unicode() * 131u + name[n / 2].unicode()) %
+                                     kRecentSlots;
+    QString& recent = FRecent[slot];
+    if (recent.size() == n && QStringView(recent) == name) return recent;
     const QString key = QString::fromRawData(name.data(), name.size());
     auto it = FNames.constFind(key);
-    if (it != FNames.constEnd()) return it.value();
+    if (it != FNames.constEnd()) {
+      recent = it.value();
+      return recent;
+    }
     QString owned = name.toString();
     if (FNames.size() < 4096) FNames.insert(owned, owned);
+    recent = owned;
     return owned;
   }
 
@@ -674,6 +734,8 @@ private:
   bool FPendingInBuffer = false;
   QString FPending;
   QHash<QString, QString> FNames;
+  static constexpr size_t kRecentSlots = 251;
+  std::array<QString, kRecentSlots> FRecent;
 };
 
 // ---------------------------------------------------------------------------

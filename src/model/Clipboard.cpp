@@ -66,7 +66,13 @@ QString TModelHolder::CopyObjectsXML(const QList<TDesignObject*>& Objects) {
 
 QString TModelHolder::GetSelectXML() {
   TDesignPage* page = ActivePage();
-  return page ? CopyObjectsXML(page->SelectedObjects()) : QString();
+  if (!page) return QString();
+  // The page writes its selection in drawing order, so pasted objects stack
+  // as they did whatever order they were picked in.
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  TDesignerStateScope scope(this, dsClipboard);
+  page->WriteSelectXML(doc.Root());
+  return doc.GetXML();
 }
 
 void TModelHolder::CopyToClipboard() {

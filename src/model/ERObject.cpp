@@ -364,7 +364,32 @@ void TDesignObjectList::GetObjectStrList(TStringObjects& Strings, TDesignObjectT
     if (Types & TypeBit(Items(i)->ObjectType())) Strings.append({Items(i)->Name(), Items(i)});
 }
 
+TDesignObjectList::TRelationIndexScope::TRelationIndexScope(TDesignObjectList* AList)
+    : FList(AList) {
+  if (!FList || FList->FRelationIndex) return; // an outer scope already built it
+  auto index = std::make_unique<QHash<QString, QList<TDbConnector*>>>();
+  for (int i = 0; i < FList->Count(); ++i) {
+    if (FList->Items(i)->ObjectType() != dotRelationship) continue;
+    auto* relation = static_cast<TDbRelation*>(FList->Items(i));
+    const TRelationshipData* data = relation->RelationData();
+    const QString source = data ? data->FSourceID : relation->SourceID();
+    const QString target = data ? data->FTargetID : relation->TargetID();
+    (*index)[source].append(relation);
+    if (target != source) (*index)[target].append(relation);
+  }
+  FList->FRelationIndex = std::move(index);
+  FBuilt = true;
+}
+
+TDesignObjectList::TRelationIndexScope::~TRelationIndexScope() {
+  if (FBuilt) FList->FRelationIndex.reset();
+}
+
 void TDesignObjectList::GetRelationships(const QString& ID, QList<TDbConnector*>& List) const {
+  if (FRelationIndex) {
+    List.append(FRelationIndex->value(ID));
+    return;
+  }
   // Runs for every table on every update: compare the stored identifiers in
   // place instead of copying them through the virtual accessors.
   for (int i = 0; i < Count(); ++i) {
@@ -470,8 +495,14 @@ void TDesignPage::AppendObjects(QList<TDesignObject*> List, bool DoUpdate) {
 
 void TDesignPage::Update() {
   FObjectList->RemoveInvalidObjects(this);
-  for (int i = 0; i < FObjectList->Count(); ++i)
-    if (FObjectList->Items(i)->ObjectType() == dotTable) FObjectList->Items(i)->Update();
+  {
+    // Tables look up their relationships on this page and on the main page.
+    TDesignPage* main = Pages() ? Pages()->MainPage() : nullptr;
+    TDesignObjectList::TRelationIndexScope own(FObjectList.get());
+    TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr);
+    for (int i = 0; i < FObjectList->Count(); ++i)
+      if (FObjectList->Items(i)->ObjectType() == dotTable) FObjectList->Items(i)->Update();
+  }
   for (int i = 0; i < FObjectList->Count(); ++i)
     if (FObjectList->Items(i)->ObjectType() == dotRelationship) FObjectList->Items(i)->Update();
 }

@@ -7,6 +7,7 @@
 #include "model/InterfaceObject.h"
 #include "model/ObjectData.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -302,8 +303,27 @@ public:
   void ConnectRelationships();
   void RemoveInvalidObjects(TDesignPage* APage);
 
+  // While a page updates, every table asks for its relationships: an index by
+  // end identifier answers that without scanning the page each time. It lives
+  // only inside the scope and goes as soon as an object joins or leaves.
+  class TRelationIndexScope {
+  public:
+    explicit TRelationIndexScope(TDesignObjectList* AList);
+    ~TRelationIndexScope();
+    TRelationIndexScope(const TRelationIndexScope&) = delete;
+    TRelationIndexScope& operator=(const TRelationIndexScope&) = delete;
+
+  private:
+    TDesignObjectList* FList;
+    bool FBuilt = false;
+  };
+
+protected:
+  void ItemsChanged() override { FRelationIndex.reset(); }
+
 private:
   TDesignPage* FPage;
+  std::unique_ptr<QHash<QString, QList<TDbConnector*>>> FRelationIndex;
 };
 
 class TDesignPage : public TBaseObject {

@@ -296,6 +296,7 @@ void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
     FNameIndex.Add(key, AObject);
     FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
   }
+  ItemsChanged();
 }
 
 void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
@@ -308,6 +309,7 @@ void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
     FNameIndex.Remove(key, AObject);
     FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
   }
+  ItemsChanged();
 }
 
 void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& OldID) {

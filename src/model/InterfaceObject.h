@@ -129,6 +129,8 @@ public:
   QString BrowserText() const { return QString(); }
 
 protected:
+  // Called after an item joined or left the list.
+  virtual void ItemsChanged() {}
   // Collections whose items keep their name themselves index names; the
   // others (design objects, whose names live in shared definitions) scan.
   void SetNameIndexed(bool Value);

@@ -84,14 +84,17 @@ void TModelHolder::RestoreUndo() {
 void TModelHolder::RestoreXML(int PageID, const QString& XML) {
   FPages->SavePageInfo();
   TDesignerStateScope scope(this, dsRestoreXML);
+  // A snapshot that cannot be read must not cost the model: it is read into
+  // a scratch model first, and only a text that reads there replaces ours.
+  // The text is parsed once for both.
+  TXMLDocument doc;
+  doc.SetXML(XML);
   {
-    // A snapshot that cannot be read must not cost the model: it is read into
-    // a scratch model first, and only a text that reads there replaces ours.
     TModelHolder scratch;
     TDesignerStateScope scratchScope(&scratch, dsRestoreXML);
-    scratch.SetModelXML(XML);
+    scratch.ReadModel(doc.Root());
   }
-  SetModelXML(XML);
+  ReadModel(doc.Root());
   FPages->RestorePageInfo();
   FPages->UpdateAll();
   TDesignPage* page = FPages->GetPage(PageID);

@@ -212,3 +212,15 @@ TEST_F(ClipboardTest, DomainsAndSequencesPasteUnderFreeNamesSorted) {
   EXPECT_EQ(other.Sequences()->Count(), 2);
   EXPECT_EQ(other.UndoAction(), QStringLiteral("Paste Sequence(s)"));
 }
+
+TEST_F(ClipboardTest, CopiedSelectionIsWrittenInDrawingOrder) {
+  // Picked top object first: the text still lists the back object first, so a
+  // paste stacks the copies as the originals were.
+  Main()->ClearSelected();
+  Main()->Select(Ord, true);
+  Main()->Select(Cust, true);
+  M.SetActivePage(Main());
+  const QString picked = M.GetSelectXML();
+  EXPECT_EQ(picked, M.CopyObjectsXML({Cust, Ord}));
+  EXPECT_NE(picked, M.CopyObjectsXML({Ord, Cust}));
+}
