@@ -16,7 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils
   xvfb xauth
   # live database servers for tests
-  postgresql mariadb-server firebird3.0-server sqlite3
+  postgresql postgresql-client mariadb-server mariadb-client
+  firebird3.0-server firebird3.0-utils sqlite3 util-linux
 )
 
 missing=()
