@@ -15,6 +15,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils
   xvfb xauth
+  # screenshots of the GUI under Xvfb
+  x11-apps imagemagick xdotool
   # live database servers for tests
   postgresql postgresql-client mariadb-server mariadb-client
   firebird3.0-server firebird3.0-utils sqlite3 util-linux

@@ -293,7 +293,7 @@ void TConfig::DeclareGroups() {
   gen.AddBool(QStringLiteral("dropscript"), true);
   gen.AddBool(QStringLiteral("nativedomains"), false);
   gen.AddBool(QStringLiteral("comments"), true);
-  gen.AddInteger(QStringLiteral("useenclosures"), 0);
+  gen.AddInteger(QStringLiteral("useenclosures"), TGenerateDatabaseConfig::ueSchemaDefault);
   gen.AddBool(QStringLiteral("includeheaders"), true);
   gen.AddBool(QStringLiteral("nullkeyword"), false);
   gen.AddBool(QStringLiteral("tablefkconstraints"), false);
@@ -544,4 +544,68 @@ void TConfig::ReadDefaultModelXML() {
 void TConfig::WriteDefaultModelXML() {
   QDir().mkpath(FFolder.GetUserConfigPath());
   WriteFileAtomic(UserConfigFile(ModelXml), FDefaultModel->SaveToBytes());
+}
+
+// ---------------------------------------------------------------- TGenerateDatabaseConfig
+
+namespace {
+struct TGenerateKey {
+  const char16_t* Key;
+  bool TGenerateDatabaseConfig::*Field;
+};
+const TGenerateKey kGenerateKeys[] = {
+    {u"domains", &TGenerateDatabaseConfig::FDomains},
+    {u"indexes", &TGenerateDatabaseConfig::FIndexes},
+    {u"triggers", &TGenerateDatabaseConfig::FTriggers},
+    {u"foreignkeys", &TGenerateDatabaseConfig::FForeignKeys},
+    {u"modelscript", &TGenerateDatabaseConfig::FModelScript},
+    {u"dropscript", &TGenerateDatabaseConfig::FDropScript},
+    {u"nativedomains", &TGenerateDatabaseConfig::FNativeDomains},
+    {u"comments", &TGenerateDatabaseConfig::FComments},
+    {u"includeheaders", &TGenerateDatabaseConfig::FDescriptiveHeaders},
+    {u"nullkeyword", &TGenerateDatabaseConfig::FApplyNullKeyword},
+    {u"tablefkconstraints", &TGenerateDatabaseConfig::FTableFKConstraints},
+    {u"emptycomments", &TGenerateDatabaseConfig::FEmptyComments},
+};
+constexpr const char16_t* kUseEnclosuresKey = u"useenclosures";
+} // namespace
+
+void TGenerateDatabaseConfig::ReadConfig(const TObjectConfig& Group) {
+  for (const TGenerateKey& k : kGenerateKeys)
+    this->*k.Field = Group.GetBool(QStringView(k.Key));
+  FUseEnclosures = Group.GetInteger(QStringView(kUseEnclosuresKey));
+}
+
+void TGenerateDatabaseConfig::WriteConfig(TObjectConfig& Group) const {
+  for (const TGenerateKey& k : kGenerateKeys)
+    Group.SetBool(QStringView(k.Key), this->*k.Field);
+  Group.SetInteger(QStringView(kUseEnclosuresKey), FUseEnclosures);
+}
+
+void TGenerateDatabaseConfig::SetOption(const QString& Key, const QString& Value) {
+  bool ok = false;
+  const int v = Value.trimmed().toInt(&ok);
+  if (SameText(Key, QStringView(kUseEnclosuresKey))) {
+    if (!ok || v < ueNone || v > ueSchemaDefault)
+      throw EQvError(
+          QStringLiteral("Invalid value \"%1\" for \"%2\" (0, 1 or 2).").arg(Value, Key));
+    FUseEnclosures = v;
+    return;
+  }
+  for (const TGenerateKey& k : kGenerateKeys)
+    if (SameText(Key, QStringView(k.Key))) {
+      if (!ok || (v != 0 && v != 1))
+        throw EQvError(QStringLiteral("Invalid value \"%1\" for \"%2\" (0 or 1).").arg(Value, Key));
+      this->*k.Field = v == 1;
+      return;
+    }
+  throw EQvError(QStringLiteral("Unknown generate option \"%1\".").arg(Key));
+}
+
+QStringList TGenerateDatabaseConfig::Keys() {
+  QStringList keys;
+  for (const TGenerateKey& k : kGenerateKeys)
+    keys.append(QString::fromUtf16(k.Key));
+  keys.append(QString::fromUtf16(kUseEnclosuresKey));
+  return keys;
 }

@@ -84,6 +84,49 @@ private:
   std::vector<TItem> FItems;
 };
 
+// The generate options of the "GENERATE DATABASE" group, typed. They govern
+// every script the model produces, not only the generate job.
+class TGenerateDatabaseConfig {
+public:
+  enum TEnclosures { ueNone = 0, ueUse = 1, ueSchemaDefault = 2 };
+
+  bool FDomains = true;
+  bool FIndexes = true;
+  bool FTriggers = true;
+  bool FForeignKeys = true;
+  bool FModelScript = true;
+  bool FDropScript = true;
+  bool FNativeDomains = false;
+  bool FComments = true;
+  int32_t FUseEnclosures = ueSchemaDefault;
+  bool FDescriptiveHeaders = true;
+  bool FApplyNullKeyword = false;
+  bool FTableFKConstraints = false;
+  bool FEmptyComments = false;
+
+  bool Domains() const { return FDomains; }
+  bool Indexes() const { return FIndexes; }
+  bool Triggers() const { return FTriggers; }
+  bool ForeignKeys() const { return FForeignKeys; }
+  bool ModelScript() const { return FModelScript; }
+  bool DropScript() const { return FDropScript; }
+  bool NativeDomains() const { return FNativeDomains; }
+  bool Comments() const { return FComments; }
+  int32_t UseEnclosures() const { return FUseEnclosures; }
+  bool DescriptiveHeaders() const { return FDescriptiveHeaders; }
+  bool ApplyNullKeyword() const { return FApplyNullKeyword; }
+  bool TableFKConstraints() const { return FTableFKConstraints; }
+  bool EmptyComments() const { return FEmptyComments; }
+
+  // From and to the settings group (keys of "GENERATE DATABASE").
+  void ReadConfig(const TObjectConfig& Group);
+  void WriteConfig(TObjectConfig& Group) const;
+  // One option by its settings key; Booleans as 1/0, useenclosures 0..2.
+  // Raises EQvError for an unknown key or a value that does not fit.
+  void SetOption(const QString& Key, const QString& Value);
+  static QStringList Keys();
+};
+
 class TConfig {
 public:
   static constexpr int MaxRecent = 5;

@@ -113,6 +113,27 @@ void TDbRelation::CountUnique(const QString& AName, int& Count) {
   if (SameText(AName, CheckName())) ++Count;
 }
 
+QString TDbRelation::ScriptValue(const QString& Tag) {
+  TRelationshipData* r = RelationData();
+  TInterfaceControl* d = Designer();
+  auto tableName = [d](TDbTable* t) {
+    if (t) return t->ScriptName();
+    return d ? d->FormatObjectName(QString()) : QString();
+  };
+  auto columns = [d](const QStringList& l) {
+    return d ? d->EncloseIdentifierStrings(l) : l.join(QStringLiteral(", "));
+  };
+  if (TagIs(Tag, u"CONSTRAINT_NAME")) return ScriptName();
+  if (TagIs(Tag, u"PKTABLE_NAME")) return tableName(SourceTable());
+  if (TagIs(Tag, u"FKTABLE_NAME")) return tableName(TargetTable());
+  if (TagIs(Tag, u"PKTABLE_COLUMNS")) return r ? columns(r->FSourceColumns) : QString();
+  if (TagIs(Tag, u"FKTABLE_COLUMNS")) return r ? columns(r->FTargetColumns) : QString();
+  if (TagIs(Tag, u"UPDATE_RULE")) return r ? r->FUpdateRule : QString();
+  if (TagIs(Tag, u"DELETE_RULE")) return r ? r->FDeleteRule : QString();
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(r ? r->Comment() : QString());
+  return TDbConnector::ScriptValue(Tag);
+}
+
 TInterfaceObject* TDbRelation::CopyInstance(TInterfaceCollection* AOwner) {
   auto* r = new TDbRelation(static_cast<TDesignObjectList*>(AOwner));
   r->Assign(this);

@@ -40,6 +40,7 @@ public:
   explicit TDbRelation(TDesignObjectList* AOwner);
 
   QString TypeName() const override { return QStringLiteral("Relationship"); }
+  QString ScriptValue(const QString& Tag) override;
   TObjectDataList* DataList() const override;
   void SetDefaultStyle() override;
   QString CheckName() const override;

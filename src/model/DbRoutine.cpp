@@ -23,6 +23,19 @@ void TRoutine::SetPosition(int Value) {
   Owner()->Move(Position(), Value);
 }
 
+QString TRoutine::ScriptValue(const QString& Tag) {
+  if (TagIs(Tag, u"ROUTINE_NAME")) return ScriptName();
+  if (TagIs(Tag, u"ROUTINE_TYPE")) return FRoutineType;
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComments);
+  if (TagIs(Tag, u"ROUTINE_CODE"))
+    return ReplaceCodeMarkers(TrimTrailingLineBreaks(FCreateScript),
+                              {{QStringLiteral("%ROUTINE_NAME%"), ScriptName()},
+                               {QStringLiteral("%ROUTINE_NP%"), ScriptObjectName()},
+                               {QStringLiteral("%ROUTINE_SP%"), ScriptSchemaName()},
+                               {QStringLiteral("%TERM%"), ScriptTermChar()}});
+  return TDataObject::ScriptValue(Tag);
+}
+
 TInterfaceObject* TRoutine::CopyInstance(TInterfaceCollection* AOwner) {
   auto* r = new TRoutine(AOwner);
   r->Assign(this);

@@ -17,6 +17,7 @@ public:
   explicit TRoutine(TInterfaceCollection* AOwner) : TDataObject(AOwner) {}
 
   QString TypeName() const override { return QStringLiteral("Routine"); }
+  QString ScriptValue(const QString& Tag) override;
   TInterfaceObject* CopyInstance(TInterfaceCollection* AOwner) override;
   void ReadXML(TXMLNode* Node) override;
   void WriteXML(TXMLNode* Node) override;

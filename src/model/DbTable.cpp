@@ -274,18 +274,15 @@ void TColumn::Translate(TSchema2* Dest, TWriterObject* Writer) {
     if (GetDomain(info)) return; // domains are converted with the domain list
     const TDataTypeDef* def = Dest->DefaultDataTypeDef();
     const QString newType = def ? def->Name() : QString::fromLatin1(kUnmappedDataType);
-    if (Writer) Writer->WriteMessage(ConversionMessageNo::ColumnDomainUnknown, {oldType, newType});
+    if (Writer)
+      Writer->WriteMessage(ConversionMessageNo::ColumnDomainUnknown, {oldType.mid(1), newType});
     FDataTypeDef = newType;
     FDataTypeDefValues.Clear();
     if (def) FDataTypeDefValues.CopyFrom(def->InputFields());
     return;
   }
-  TDataTypeTranslation t;
-  try {
-    t = TranslateColumnDataType(*Dest, FDataTypeDef, FAutoIncrement);
-  } catch (const EQvError&) {
-    return; // the destination has no types at all; nothing to map to
-  }
+  // A destination without any type raises here, and the conversion fails.
+  const TDataTypeTranslation t = TranslateColumnDataType(*Dest, FDataTypeDef, FAutoIncrement);
   if (!t.Def) return;
   if (!SameText(t.Def->Name(), oldType) && Writer && t.Message)
     Writer->WriteMessage(t.Message, {oldType, t.Def->Name()});
@@ -554,21 +551,17 @@ void TIndexKey::Translate(TSchema2* Dest, TWriterObject* Writer) {
       Writer->WriteMessage(ConversionMessageNo::IndexTypeNotSupported, {FIndexType, Name()});
     FIndexType.clear();
   }
-  TInputFieldValues carried;
-  Dest->IndexProperties().GetDefaultValues(carried);
-  for (const auto& nv : FProperties.Lines().Items())
-    if (Dest->IndexProperties().FindField(nv.Name)) carried.Write(nv.Name, nv.Value);
-  FProperties = carried;
+  FProperties.CopyFrom(Dest->IndexProperties());
   if (!Dest->IndexKeyOrder() && !FKeyOrder.isEmpty()) {
-    const bool desc = FKeyOrder.contains(QStringLiteral("DESC"), Qt::CaseInsensitive);
-    bool asc = false;
-    for (const QString& o : FKeyOrder)
-      asc = asc || !SameText(o, u"DESC");
-    if (desc && asc) {
-      if (Writer) Writer->WriteMessage(ConversionMessageNo::IndexSortOrderNotSupported, {Name()});
-      const QString t = GetIndexOrderType().isEmpty() ? QStringLiteral("ASC") : GetIndexOrderType();
+    const QString order = GetIndexOrderType();
+    // A blank order counts as ascending.
+    const bool mixed =
+        !order.isEmpty() && std::any_of(FKeyOrder.begin(), FKeyOrder.end(),
+                                        [](const QString& o) { return !SameText(o, u"DESC"); });
+    if (mixed) {
+      if (Writer) Writer->WriteMessage(ConversionMessageNo::IndexSortOrderNotSupported, {order});
       for (QString& o : FKeyOrder)
-        o = t;
+        o = order;
     }
   }
 }
@@ -925,6 +918,9 @@ QString TTableData::FormatText(const QString& Source) const {
 }
 
 QString TTableData::FormatScript(const QString& Source) const {
+  // Most scripts of a table are empty or plain: nothing to build tokens for.
+  if (!Source.contains(QLatin1Char('%')) && !Source.contains(QLatin1Char('[')))
+    return TrimScriptText(Source);
   TInterfaceControl* d = Designer();
   auto enclose = [d](const QString& n) { return d ? d->EncloseIdentifier(n) : n; };
   const TSchema2* schema = d ? d->Schema2() : nullptr;
@@ -1239,9 +1235,12 @@ void TDbTable::Translate(TSchema2* Dest, TWriterObject* Writer) {
     Writer->RegisterDesignObject(this);
   }
   d->Columns()->Translate(Dest, Writer);
+  // Each column named itself; keys and checks report as the table again.
+  if (Writer) Writer->SetObjectName(Name());
   d->IndexKeys()->Translate(Dest, Writer);
   d->CheckConstraints()->Translate(Dest, Writer);
   d->Triggers()->Translate(Dest, Writer);
+  if (Writer) Writer->SetObjectName(Name());
   TranslateAutoIncrementColumns(Dest, Writer);
 }
 
@@ -1348,4 +1347,232 @@ void TDbTable::ReadFormatXML(TXMLNode* Node) {
   FPrimaryKeyTextStyle = Node->ReadString(u"PKTEXTSTYLE", FPrimaryKeyTextStyle);
   FForeignKeyTextStyle = Node->ReadString(u"FKTEXTSTYLE", FForeignKeyTextStyle);
   FIndexKeyTextStyle = Node->ReadString(u"IXTEXTSTYLE", FIndexKeyTextStyle);
+}
+
+// ---------------------------------------------------------------- script values
+
+namespace {
+bool IsTableLevelTag(const QString& Tag) {
+  return TagIs(Tag, u"TABLE_NAME") || TagIs(Tag, u"U_TABLE_SP") || TagIs(Tag, u"U_TABLE_NP");
+}
+
+// Trailing blanks, line breaks and other control characters removed.
+QString TrimRightText(const QString& Text) {
+  qsizetype n = Text.size();
+  while (n > 0 && Text.at(n - 1) <= u' ')
+    --n;
+  return Text.left(n);
+}
+
+const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
+
+QString WithLineBreaks(const QString& Text) {
+  return Text.trimmed().isEmpty() ? Text : Text + kTwoLineBreaks;
+}
+} // namespace
+
+QString TColumn::ScriptValue(const QString& Tag) {
+  TInterfaceControl* d = Designer();
+  const TSchema2* s = DesignerSchema();
+  const bool native = d && d->GenerateOptions().NativeDomains();
+  if (TagIs(Tag, u"COLUMN_NAME")) return d ? d->EncloseIdentifier(Name()) : Name();
+  if (TagIs(Tag, u"U_TABLE_CN")) return Name();
+  if (TagIs(Tag, u"DATA_TYPE")) {
+    const TDataTypeDef* def = GetDataTypeDefObject();
+    QString text = FDataTypeDef;
+    if (def) text = ParseDDL(def->AsScript(), false);
+    TDomainInfo info;
+    if (IsDomain() && s && s->UseDomains() && !native && GetDomain(info)) {
+      TDomains* domains = d ? d->Domains() : nullptr;
+      TInterfaceObject* domain = domains ? domains->LocateName(info.Name) : nullptr;
+      text = domain ? domain->ScriptName() : d->FormatObjectName(info.Name);
+    }
+    return text;
+  }
+  if (TagIs(Tag, u"NOTNULL")) {
+    QString result;
+    if (d && d->GenerateOptions().ApplyNullKeyword()) result = QStringLiteral("NULL");
+    if (const TDataTypeDef* def = GetDataTypeDefObject()) {
+      if (!def->AllowNotNullConstraint())
+        result.clear();
+      else if (FRequired)
+        result = QStringLiteral("NOT NULL");
+    }
+    return result;
+  }
+  if (TagIs(Tag, u"DEFAULT")) {
+    if (IsDomain() && s && s->DomainDefaultConstraint() && !native) return QString();
+    return GetDataTypeDefValues().GetValue(u"DEFAULT").trimmed();
+  }
+  if (TagIs(Tag, u"CHECK")) {
+    if (IsDomain() && s && s->DomainCheckConstraint() && !native) return QString();
+    const QString check = GetDataTypeDefValues().GetValue(u"CHECK").trimmed();
+    if (check.isEmpty()) return check;
+    return ReplaceValueWord(check, d ? d->EncloseIdentifier(Name()) : Name());
+  }
+  if (TagIs(Tag, u"COMMENTS")) {
+    QString text = FDescription;
+    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
+  }
+  if (TagIs(Tag, u"AUTO_INCREMENT")) {
+    const TDataTypeDef* def = GetDataTypeDefObject();
+    TTableData* t = TableData();
+    if (!FAutoIncrement || !def || !def->IsIdentity() || !s) return QString();
+    if (t && t->Triggers()->GetAutoIncrementTrigger(Name())) return QString();
+    return ParseDDL(s->AutoIncrementIdentityCode(), false);
+  }
+  if (IsTableLevelTag(Tag) && TableData()) return TableData()->GetValue(Tag);
+  const TInputFieldValues& values = GetDataTypeDefValues();
+  if (values.Lines().Contains(Tag)) return values.GetValue(Tag).trimmed();
+  return TTableObject::ScriptValue(Tag);
+}
+
+QString TIndexKey::ScriptValue(const QString& Tag) {
+  TInterfaceControl* d = Designer();
+  const TSchema2* s = DesignerSchema();
+  auto enclose = [d](const QString& n) { return d ? d->EncloseIdentifier(n) : n; };
+  auto indexColumns = [&]() {
+    QStringList parts;
+    for (int i = 0; i < FColumns.size(); ++i) {
+      QString p = enclose(FColumns.at(i));
+      const QString len = i < FKeyLength.size() ? FKeyLength.at(i).trimmed() : QString();
+      if (s && s->IndexKeyLength() && !len.isEmpty())
+        p += QLatin1Char('(') + len + QLatin1Char(')');
+      if (s && s->IndexKeyOrder() && i < FKeyOrder.size() && SameText(FKeyOrder.at(i), u"DESC"))
+        p += QStringLiteral(" DESC");
+      parts.append(p);
+    }
+    return parts.join(QStringLiteral(", "));
+  };
+  if (TagIs(Tag, u"INDEX_NAME") || TagIs(Tag, u"CONSTRAINT_NAME")) return ScriptName();
+  if (TagIs(Tag, u"CONSTRAINT_COLUMNS")) {
+    if (s && s->ConstraintKeyOrder()) return indexColumns();
+    return d ? d->EncloseIdentifierStrings(FColumns) : FColumns.join(QStringLiteral(", "));
+  }
+  if (TagIs(Tag, u"INDEX_COLUMNS")) return indexColumns();
+  if (TagIs(Tag, u"INDEX_TYPE"))
+    return FUnique && !FConstraint ? QStringLiteral("UNIQUE") : FIndexType;
+  if (TagIs(Tag, u"INDEX_SORT")) return GetIndexOrderType();
+  if (TagIs(Tag, u"STORAGE")) return FStorage;
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComment);
+  if (IsTableLevelTag(Tag) && TableData()) return TableData()->GetValue(Tag);
+  if (s && s->IsIndexOption(Tag)) return FProperties.GetValue(Tag).trimmed();
+  return TTableObject::ScriptValue(Tag);
+}
+
+QString TTrigger::ScriptValue(const QString& Tag) {
+  TInterfaceControl* d = Designer();
+  if (TagIs(Tag, u"TRIGGER_NAME")) return ScriptName();
+  if (TagIs(Tag, u"TRIGGER_CODE")) {
+    const QString code = TableData() ? TableData()->FormatScript(FCode) : FCode;
+    const QString sequence = FAI_Sequence.isEmpty()
+                                 ? QStringLiteral("*** UNKNOWN ***")
+                                 : (d ? d->FormatObjectName(FAI_Sequence) : FAI_Sequence);
+    const QString column =
+        FAI_Column.isEmpty() ? QString() : (d ? d->EncloseIdentifier(FAI_Column) : FAI_Column);
+    return ReplaceCodeMarkers(code, {{QStringLiteral("%TRIGGER_NAME%"), ScriptName()},
+                                     {QStringLiteral("%TRIGGER_NP%"), ScriptObjectName()},
+                                     {QStringLiteral("%TRIGGER_SP%"), ScriptSchemaName()},
+                                     {QStringLiteral("%AUTO_INCREMENT%"), sequence},
+                                     {QStringLiteral("%TERM%"), ScriptTermChar()},
+                                     {QStringLiteral("%AI_COLUMN%"), column}});
+  }
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComment);
+  if (IsTableLevelTag(Tag) && TableData()) return TableData()->GetValue(Tag);
+  return TTableObject::ScriptValue(Tag);
+}
+
+QString TCheckConstraint::ScriptValue(const QString& Tag) {
+  if (TagIs(Tag, u"CONSTRAINT_NAME")) return ScriptName();
+  if (TagIs(Tag, u"CHECK")) return TableData() ? TableData()->FormatScript(FCondition) : FCondition;
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComments);
+  if (IsTableLevelTag(Tag) && TableData()) return TableData()->GetValue(Tag);
+  return TTableObject::ScriptValue(Tag);
+}
+
+QString TDbTable::ScriptValue(const QString& Tag) {
+  TTableData* t = TableData();
+  if (!t) return TBoxObject::ScriptValue(Tag);
+  TInterfaceControl* d = Designer();
+  if (IsTableLevelTag(Tag)) return t->GetValue(Tag);
+  if (TagIs(Tag, u"COLUMNS")) {
+    const QString tpl = ScriptTag(u"TABLE_COLUMN");
+    QStringList parts;
+    for (int i = 0; i < t->Columns()->Count(); ++i)
+      parts.append(TrimRightText(t->Columns()->Items(i)->ParseDDL(tpl, false)));
+    return parts.join(QLatin1Char(','));
+  }
+  if (TagIs(Tag, u"PRIMARYKEY")) {
+    if (t->Columns()->PrimaryKeyCount() == 0) return QString();
+    const QString tpl = ScriptTag(u"TABLE_PRIMARYKEY");
+    TIndexKey* pk = t->IndexKeys()->LocatePrimaryKey();
+    if (pk && !pk->FColumns.isEmpty()) return pk->ParseDDL(tpl, false);
+    // No key object: an unnamed key of the flagged columns, so the constraint
+    // name clause vanishes. A key object without columns keeps its name.
+    TIndexKeys scratch(d, t);
+    auto* key = static_cast<TIndexKey*>(scratch.NewItem());
+    if (pk) key->SetName(pk->Name());
+    key->DefinePrimaryKey();
+    for (const QString& n : t->Columns()->GetPrimaryKeyStrings())
+      key->AddColumn(n, false);
+    return key->ParseDDL(tpl, false);
+  }
+  auto joinKeys = [&](const char16_t* TagName, bool Unique) {
+    const QString tpl = ScriptTag(QStringView(TagName));
+    QStringList parts;
+    if (Unique) {
+      for (int i = 0; i < t->IndexKeys()->Count(); ++i)
+        if (t->IndexKeys()->Items(i)->UniqueConstraint())
+          parts.append(TrimRightText(t->IndexKeys()->Items(i)->ParseDDL(tpl, false)));
+    } else {
+      for (int i = 0; i < t->CheckConstraints()->Count(); ++i)
+        parts.append(TrimRightText(t->CheckConstraints()->Items(i)->ParseDDL(tpl, false)));
+    }
+    return parts;
+  };
+  if (TagIs(Tag, u"UNIQUECONSTRAINTS")) return joinKeys(u"TABLE_UNIQUECONSTRAINT", true).join(u',');
+  if (TagIs(Tag, u"CHECKCONSTRAINTS")) return joinKeys(u"TABLE_CHECKCONSTRAINT", false).join(u',');
+  if (TagIs(Tag, u"DROP_UNIQUECONSTRAINTS") || TagIs(Tag, u"DROP_CHECKCONSTRAINTS")) {
+    const bool unique = TagIs(Tag, u"DROP_UNIQUECONSTRAINTS");
+    QString out;
+    for (const QString& p :
+         joinKeys(unique ? u"DROP_UNIQUECONSTRAINT" : u"DROP_CHECKCONSTRAINT", unique))
+      out += WithLineBreaks(p);
+    return out;
+  }
+  if (TagIs(Tag, u"FOREIGNKEYCONSTRAINTS")) {
+    if (!d || !d->GenerateOptions().ForeignKeys() || !d->GenerateOptions().TableFKConstraints())
+      return QString();
+    const QString tpl = ScriptTag(u"TABLE_FOREIGNKEYCONSTRAINT");
+    QStringList parts;
+    for (TDbRelation* r : GetForeignKeyConstraints())
+      if (r->GenerateDB()) parts.append(r->ParseDDL(tpl, false));
+    return parts.join(QLatin1Char(','));
+  }
+  if (TagIs(Tag, u"DROP_PRIMARYKEY")) {
+    TIndexKey* pk = t->IndexKeys()->LocatePrimaryKey();
+    if (!pk || !pk->Valid()) return QString();
+    return TrimRightText(pk->ParseDDL(ScriptTag(u"DROP_PRIMARYKEY"), false)) + kTwoLineBreaks;
+  }
+  if (TagIs(Tag, u"TABLE_COMMENT")) {
+    if (!ExportComment(t->Comment())) return QString();
+    return WithLineBreaks(ParseDDL(ScriptTag(u"COMMENT_TABLE"), false));
+  }
+  if (TagIs(Tag, u"TABLE_COLUMN_COMMENTS")) {
+    const QString tpl = ScriptTag(u"COMMENT_COLUMN");
+    QString out;
+    for (int i = 0; i < t->Columns()->Count(); ++i) {
+      TColumn* c = t->Columns()->Items(i);
+      if (ExportComment(c->Description())) out += WithLineBreaks(c->ParseDDL(tpl, false));
+    }
+    return out;
+  }
+  if (TagIs(Tag, u"BEFORECREATESCRIPT")) return t->FormatScript(t->FScriptBeforeCreate);
+  if (TagIs(Tag, u"AFTERCREATESCRIPT")) return t->FormatScript(t->FScriptAfterCreate);
+  if (TagIs(Tag, u"STORAGE")) return t->FormatScript(t->FStorage);
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(t->Comment());
+  bool valid = false;
+  const QString variable = t->GetVariable(Tag, valid);
+  if (valid) return variable;
+  return TBoxObject::ScriptValue(Tag);
 }

@@ -58,6 +58,7 @@ class TColumn : public TTableObject {
 public:
   explicit TColumn(TTableCollection* AOwner) : TTableObject(AOwner) {}
   QString TypeName() const override { return QStringLiteral("Column"); }
+  QString ScriptValue(const QString& Tag) override;
   QString BrowserText() const override;
   void Translate(TSchema2* Dest, TWriterObject* Writer) override;
   void ReadXML(TXMLNode* Node) override;
@@ -148,6 +149,7 @@ class TIndexKey : public TTableObject {
 public:
   explicit TIndexKey(TTableCollection* AOwner) : TTableObject(AOwner) {}
   QString TypeName() const override { return QStringLiteral("IndexKey"); }
+  QString ScriptValue(const QString& Tag) override;
   void CountUnique(const QString& AName, int& Count) override;
   void Translate(TSchema2* Dest, TWriterObject* Writer) override;
   void ReadXML(TXMLNode* Node) override;
@@ -214,6 +216,7 @@ class TTrigger : public TTableObject {
 public:
   explicit TTrigger(TTableCollection* AOwner) : TTableObject(AOwner) {}
   QString TypeName() const override { return QStringLiteral("Trigger"); }
+  QString ScriptValue(const QString& Tag) override;
   void CountUnique(const QString& AName, int& Count) override;
   void Translate(TSchema2* Dest, TWriterObject* Writer) override;
   void ReadXML(TXMLNode* Node) override;
@@ -253,6 +256,7 @@ class TCheckConstraint : public TTableObject {
 public:
   explicit TCheckConstraint(TTableCollection* AOwner) : TTableObject(AOwner) {}
   QString TypeName() const override { return QStringLiteral("CheckConstraint"); }
+  QString ScriptValue(const QString& Tag) override;
   void CountUnique(const QString& AName, int& Count) override;
   void ReadXML(TXMLNode* Node) override;
   void WriteXML(TXMLNode* Node) override;
@@ -326,6 +330,7 @@ public:
   explicit TDbTable(TDesignObjectList* AOwner);
 
   QString TypeName() const override { return QStringLiteral("Table"); }
+  QString ScriptValue(const QString& Tag) override;
   TObjectDataList* DataList() const override;
   void SetDefaultStyle() override;
   bool CompareName(TDesignObject* AObject) const override;

@@ -227,6 +227,19 @@ bool TDbView::CompareName(TDesignObject* AObject) const {
   return SameText(AObject->CheckName(), CheckName());
 }
 
+QString TDbView::ScriptValue(const QString& Tag) {
+  if (TagIs(Tag, u"VIEW_NAME")) return ScriptName();
+  if (TagIs(Tag, u"COMMENTS"))
+    return ScriptCommentText(FObjectData ? FObjectData->Comment() : QString());
+  if (TagIs(Tag, u"VIEW_CODE"))
+    return ReplaceCodeMarkers(TrimTrailingLineBreaks(ViewData() ? ViewData()->FSQL : QString()),
+                              {{QStringLiteral("%VIEW_NAME%"), ScriptName()},
+                               {QStringLiteral("%VIEW_NP%"), ScriptObjectName()},
+                               {QStringLiteral("%VIEW_SP%"), ScriptSchemaName()},
+                               {QStringLiteral("%TERM%"), ScriptTermChar()}});
+  return THeaderBoxObject::ScriptValue(Tag);
+}
+
 TInterfaceObject* TDbView::CopyInstance(TInterfaceCollection* AOwner) {
   auto* v = new TDbView(static_cast<TDesignObjectList*>(AOwner));
   v->Assign(this);

@@ -56,6 +56,7 @@ public:
   explicit TDbView(TDesignObjectList* AOwner);
 
   QString TypeName() const override { return QStringLiteral("View"); }
+  QString ScriptValue(const QString& Tag) override;
   TObjectDataList* DataList() const override;
   void SetDefaultStyle() override;
   bool CompareName(TDesignObject* AObject) const override;

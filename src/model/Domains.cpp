@@ -42,6 +42,27 @@ void TDomain::SetName(const QString& Value) {
   }
 }
 
+QString TDomain::ScriptValue(const QString& Tag) {
+  if (TagIs(Tag, u"DOMAIN_NAME")) return ScriptName();
+  if (TagIs(Tag, u"DATA_TYPE")) {
+    const TDataTypeDef* def = DataTypeDefObject();
+    return def ? ParseDDL(def->AsScript(), false) : FDataTypeDef;
+  }
+  if (TagIs(Tag, u"DEFAULT")) return FDataTypeDefValues.GetValue(u"DEFAULT").trimmed();
+  // Domain declarations take the standard form, where VALUE stands for the
+  // value checked; DOMAIN_CHECK names the domain instead, for targets whose
+  // domain constraints refer to the domain by name.
+  if (TagIs(Tag, u"CHECK")) return FDataTypeDefValues.GetValue(u"CHECK").trimmed();
+  if (TagIs(Tag, u"DOMAIN_CHECK")) {
+    const QString check = FDataTypeDefValues.GetValue(u"CHECK").trimmed();
+    return check.isEmpty() ? check : ReplaceValueWord(check, ScriptName());
+  }
+  if (TagIs(Tag, u"AUTO_INCREMENT")) return QString();
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComments);
+  if (FDataTypeDefValues.Lines().Contains(Tag)) return FDataTypeDefValues.GetValue(Tag).trimmed();
+  return TDataObject::ScriptValue(Tag);
+}
+
 QString TDomain::DisplayText() const {
   if (const TDataTypeDef* def = DataTypeDefObject())
     return def->Format(FDataTypeDefValues, ftTemplate);
@@ -111,6 +132,14 @@ void TSequence::SetCounterType(TCounterType AType, const TSchema2* Schema) {
   if (!Schema || AType == aitUndefined) return;
   FProperties.CopyFrom(AType == aitGenerator ? Schema->GeneratorProperties()
                                              : Schema->SequenceProperties());
+}
+
+QString TSequence::ScriptValue(const QString& Tag) {
+  if (TagIs(Tag, u"SEQUENCE_NAME") || TagIs(Tag, u"GENERATOR_NAME")) return ScriptName();
+  if (TagIs(Tag, u"COMMENTS")) return ScriptCommentText(FComments);
+  if (SameText(Tag, u"TERM")) return ScriptTermChar();
+  // Unknown names give nothing, so optional clauses of unset properties vanish.
+  return FProperties.GetValue(Tag).trimmed();
 }
 
 TInterfaceObject* TSequence::CopyInstance(TInterfaceCollection* AOwner) {

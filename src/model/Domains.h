@@ -15,6 +15,7 @@ public:
   explicit TDomain(TInterfaceCollection* AOwner) : TDataObject(AOwner) {}
 
   QString TypeName() const override { return QStringLiteral("Domain"); }
+  QString ScriptValue(const QString& Tag) override;
   // Columns refer to a domain by name: a renamed domain takes them along.
   void SetName(const QString& Value) override;
   QString BrowserText() const override;
@@ -75,6 +76,7 @@ public:
   explicit TSequence(TInterfaceCollection* AOwner) : TDataObject(AOwner) {}
 
   QString TypeName() const override { return QStringLiteral("Sequence"); }
+  QString ScriptValue(const QString& Tag) override;
   TInterfaceObject* CopyInstance(TInterfaceCollection* AOwner) override;
   void Translate(TSchema2* Dest, TWriterObject* Writer) override;
   void ReadXML(TXMLNode* Node) override;

@@ -33,21 +33,49 @@ bool TInterfaceControl::LocateDomain(const QString& Name, TDomainInfo& Info) con
   return true;
 }
 
+bool TInterfaceControl::UseIdentifierEnclosures() const {
+  switch (FGenerateOptions.UseEnclosures()) {
+  case TGenerateDatabaseConfig::ueNone:
+    return false;
+  case TGenerateDatabaseConfig::ueUse:
+    return true;
+  default: {
+    const TModel* m = Model();
+    return m && m->FUseIdentifierEnclosures;
+  }
+  }
+}
+
 QString TInterfaceControl::EncloseIdentifier(const QString& Name) const {
-  const TModel* m = Model();
+  const QString id = Name.trimmed();
   const TSchema2* s = Schema2();
-  if (!m || !s || !m->FUseIdentifierEnclosures || Name.isEmpty()) return Name;
-  QString inner = Name;
+  if (id.isEmpty() || !s || !UseIdentifierEnclosures()) return id;
+  QString inner = id;
   if (!s->IdentQuoteEnd().isEmpty())
     inner.replace(s->IdentQuoteEnd(), s->IdentQuoteEnd() + s->IdentQuoteEnd());
   return s->IdentQuoteStart() + inner + s->IdentQuoteEnd();
 }
 
+QString TInterfaceControl::EncloseIdentifierStrings(const QStringList& List) const {
+  QStringList enclosed;
+  EncloseIdentifierStringsCopy(List, enclosed);
+  return enclosed.join(QStringLiteral(", "));
+}
+
+void TInterfaceControl::EncloseIdentifierStringsCopy(const QStringList& Source,
+                                                     QStringList& Target) const {
+  Target.clear();
+  for (const QString& n : Source)
+    Target.append(EncloseIdentifier(n));
+}
+
 QString TInterfaceControl::FormatObjectName(const QString& Name) const {
-  const QString schema = SchemaPartOf(Name);
-  const QString object = ObjectPartOf(Name);
-  if (schema.trimmed().isEmpty()) return EncloseIdentifier(object);
-  return EncloseIdentifier(schema) + QLatin1Char('.') + EncloseIdentifier(object);
+  const TSchema2* s = Schema2();
+  const QString object = EncloseIdentifier(ObjectPartOf(Name));
+  if (s && !s->UseSchemas()) return object;
+  const QString schema = EncloseIdentifier(SchemaPartOf(Name));
+  if (schema.trimmed().isEmpty() || object.contains(QLatin1Char('.'))) return object;
+  return schema + QLatin1Char('.') + object;
 }
 
 QString TInterfaceControl::GenerateID() const {

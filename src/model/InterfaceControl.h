@@ -4,6 +4,7 @@
 // user interface owns a holder and listens to it; nothing here needs a widget,
 // so command-line jobs and tests load, change and save models the same way.
 
+#include "foundation/UnitConfig.h"
 #include "model/UnitObjects.h"
 
 #include <QString>
@@ -77,10 +78,21 @@ public:
   // Domains of the model; the holder answers none until domains exist.
   virtual bool LocateDomain(const QString& Name, TDomainInfo& Info) const;
 
-  // A name as scripts write it: schema and object enclosed as the target needs.
+  // A name as scripts write it: schema and object enclosed as the target needs,
+  // the schema left out when the target has none.
   virtual QString FormatObjectName(const QString& Name) const;
-  // One identifier enclosed as the target needs when the model asks for it.
+  // One identifier, trimmed, enclosed when UseIdentifierEnclosures holds; a
+  // closing quote inside it is doubled so the name cannot end the quotes.
   virtual QString EncloseIdentifier(const QString& Name) const;
+  QString EncloseIdentifierStrings(const QStringList& List) const;
+  void EncloseIdentifierStringsCopy(const QStringList& Source, QStringList& Target) const;
+  // The generate option "Case sensitive identifiers", or the model's own
+  // option when it asks for the schema default.
+  bool UseIdentifierEnclosures() const;
+  // The generate options every script of this model is produced with; the
+  // application copies them from its settings.
+  TGenerateDatabaseConfig& GenerateOptions() { return FGenerateOptions; }
+  const TGenerateDatabaseConfig& GenerateOptions() const { return FGenerateOptions; }
 
   QString GenerateID() const;
 
@@ -106,6 +118,7 @@ public:
 
 private:
   TLookupIndex<TInterfaceObject> FDataObjectNames;
+  TGenerateDatabaseConfig FGenerateOptions;
 };
 
 // Notified by the holder; the designer control registers one to repaint.

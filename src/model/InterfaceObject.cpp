@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
 #include "model/InterfaceControl.h"
+#include "schema/DataTypeDefs.h"
 #include "schema/Schema2.h"
 
 namespace {
@@ -40,6 +41,64 @@ QString TInterfaceObject::ScriptValue(const QString& Tag) {
     return s ? s->GetScriptTerminator() : QString();
   }
   return QLatin1Char('?') + Tag + QLatin1Char('?');
+}
+
+QString TInterfaceObject::ParseDDL(const QString& Script, bool Optional) {
+  const TSchema2* s = DesignerSchema();
+  return ExpandTemplate(
+      Script,
+      [this, s](const QString& Name) {
+        QString value = ScriptValue(Name);
+        if (!FParseIgnoreSection.isEmpty() && s &&
+            s->CompareIgnoreTags().contains(FParseIgnoreSection + QLatin1Char('.') + Name,
+                                            Qt::CaseInsensitive))
+          value.clear();
+        return value;
+      },
+      Optional);
+}
+
+QString TInterfaceObject::ParseDDL(const QString& Section, const QString& Script, bool Optional) {
+  FParseIgnoreSection = Section;
+  try {
+    QString result = ParseDDL(Script, Optional);
+    FParseIgnoreSection.clear();
+    return result;
+  } catch (...) {
+    FParseIgnoreSection.clear();
+    throw;
+  }
+}
+
+QString TInterfaceObject::ScriptName() const {
+  TInterfaceControl* d = Designer();
+  return d ? d->FormatObjectName(Name()) : Name();
+}
+
+QString TInterfaceObject::ScriptObjectName() const {
+  TInterfaceControl* d = Designer();
+  return d ? d->FormatObjectName(Object_Name()) : Object_Name();
+}
+
+QString TInterfaceObject::ScriptSchemaName() const {
+  TInterfaceControl* d = Designer();
+  return d ? d->FormatObjectName(Schema_Name()) : Schema_Name();
+}
+
+QString TInterfaceObject::ScriptTermChar() const {
+  const TSchema2* s = DesignerSchema();
+  return s ? s->GetScriptTerminator() : QString();
+}
+
+bool TInterfaceObject::ExportComment(const QString& AComment) const {
+  if (!AComment.trimmed().isEmpty()) return true;
+  TInterfaceControl* d = Designer();
+  return d && d->GenerateOptions().EmptyComments();
+}
+
+QString TInterfaceObject::ScriptTag(QStringView Tag) const {
+  const TSchema2* s = DesignerSchema();
+  return s ? s->GetScriptTag(Tag) : QString();
 }
 
 void TInterfaceObject::Assign(TInterfaceObject* Source) {
@@ -439,4 +498,45 @@ int TObjectIterator::IndexOfName(const QString& AName) const {
 TInterfaceObject* TObjectIterator::GetObject(const QString& AName) const {
   const int i = IndexOfName(AName);
   return i < 0 ? nullptr : FItems[static_cast<size_t>(i)];
+}
+
+// ---------------------------------------------------------------- script helpers
+
+QString TrimTrailingLineBreaks(const QString& Text) {
+  qsizetype n = Text.size();
+  while (n > 0 && (Text.at(n - 1) == u'\r' || Text.at(n - 1) == u'\n'))
+    --n;
+  return Text.left(n);
+}
+
+QString ScriptCommentText(const QString& Comment) {
+  QString text = TrimTrailingLineBreaks(Comment);
+  text.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return text;
+}
+
+QString ReplaceValueWord(const QString& Expression, const QString& Name) {
+  static const QString word = QStringLiteral("VALUE");
+  auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  QString out;
+  qsizetype i = 0;
+  const qsizetype n = Expression.size();
+  while (i < n) {
+    const qsizetype hit = Expression.indexOf(word, i, Qt::CaseInsensitive);
+    if (hit < 0) break;
+    const qsizetype end = hit + word.size();
+    const bool whole = (hit == 0 || !wordChar(Expression.at(hit - 1))) &&
+                       (end >= n || !wordChar(Expression.at(end)));
+    out += QStringView(Expression).mid(i, hit - i);
+    out += whole ? Name : QStringView(Expression).mid(hit, word.size()).toString();
+    i = end;
+  }
+  out += QStringView(Expression).mid(i);
+  return out;
+}
+
+QString ReplaceCodeMarkers(QString Code, const QList<QPair<QString, QString>>& Markers) {
+  for (const auto& m : Markers)
+    if (!m.first.isEmpty()) Code.replace(m.first, m.second, Qt::CaseInsensitive);
+  return Code;
 }

@@ -7,6 +7,7 @@
 #include "model/UnitObjects.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,21 @@ public:
   QString Object_Name() const;
   QString GetObjectXML();
   void SetObjectXML(const QString& Text);
+
+  // Script expansion: Script's %NAME% variables answered by ScriptValue, {...}
+  // groups dropped when a variable directly inside is empty. The Section form
+  // runs under a comparison section whose ignore tags blank their variables.
+  QString ParseDDL(const QString& Script, bool Optional);
+  QString ParseDDL(const QString& Section, const QString& Script, bool Optional);
+  QString GenerateSQL(const QString& Script) { return ParseDDL(Script, false); }
+  QString ScriptName() const;
+  QString ScriptObjectName() const;
+  QString ScriptSchemaName() const;
+  QString ScriptTermChar() const;
+  // Whether a comment statement is written for AComment.
+  bool ExportComment(const QString& AComment) const;
+  // The template of a script tag of the model's definition (empty without one).
+  QString ScriptTag(QStringView Tag) const;
 
   int AutoLevel() const { return FAutoLevel; }
   void SetAutoLevel(int Value) { FAutoLevel = Value; }
@@ -206,6 +222,23 @@ private:
   std::vector<TInterfaceObject*> FItems;
   int FCurrent = 0;
 };
+
+// Script helpers shared by the kinds of objects.
+// A comment as scripts write it: trailing line breaks removed and quote
+// characters doubled, since every template puts comments into string literals.
+QString ScriptCommentText(const QString& Comment);
+// Every whole-word VALUE (ignoring case) in Expression replaced by Name.
+QString ReplaceValueWord(const QString& Expression, const QString& Name);
+// Each marker replaced (ignoring case) wherever it occurs, in the given order.
+QString ReplaceCodeMarkers(QString Code, const QList<QPair<QString, QString>>& Markers);
+// Whether Tag is exactly the variable name Name (names are upper case); the
+// length decides first, as lookups try many names in turn.
+template <size_t N> inline bool TagIs(const QString& Tag, const char16_t (&Name)[N]) {
+  return Tag.size() == static_cast<qsizetype>(N - 1) &&
+         QStringView(Tag) == QStringView(Name, N - 1);
+}
+// Text without its trailing carriage returns and line feeds.
+QString TrimTrailingLineBreaks(const QString& Text);
 
 // Declares the class hooks of a concrete model class.
 #define QV_INTERFACE_CLASS(Cls)                                                                    \

@@ -14,9 +14,18 @@ public:
   virtual void SetObjectName(const QString& Value) { FObjectName = Value; }
   const QString& ObjectName() const { return FObjectName; }
   virtual void RegisterDesignObject(TInterfaceObject*) {}
+  // The page the following objects are found on; -1 for none.
+  virtual void RegisterPage(int ID, const QString& Name) {
+    FPageID = ID;
+    FPageName = Name;
+    FShowPage = true;
+  }
   // A message of the conversion/validation message table by number.
   virtual void WriteMessage(int Index, const QStringList& Args) = 0;
 
 protected:
   QString FObjectName;
+  int FPageID = -1;
+  QString FPageName;
+  bool FShowPage = false;
 };

@@ -575,8 +575,12 @@ QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, b
       frames.push_back({QString(), QString(), false, true, close});
       ++i;
     } else {
-      (f.inName ? f.name : f.out) += c;
-      ++i;
+      // Plain text up to the next marker (or the end of the group) in one piece.
+      qsizetype j = i + 1;
+      while (j < f.end && Template[j] != u'%' && Template[j] != u'{')
+        ++j;
+      (f.inName ? f.name : f.out) += QStringView(Template).mid(i, j - i);
+      i = j;
     }
   }
 }

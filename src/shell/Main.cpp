@@ -1,25 +1,1010 @@
 #include "shell/Main.h"
 
+#include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "model/Conversion.h"
+#include "model/ConversionReport.h"
+#include "model/DbRoutine.h"
+#include "model/DbTable.h"
+#include "model/DbView.h"
+#include "model/Domains.h"
+#include "model/ERObject.h"
+#include "model/Model.h"
+#include "model/ModelFile.h"
+#include "schema/Schema2.h"
+#include "shell/ModelProperties.h"
+#include "shell/ModelWindow.h"
+#include "shell/Options.h"
+#include "shell/PageProperties.h"
+#include "shell/PageView.h"
+#include "shell/Prompts.h"
+#include "shell/ShellSupport.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
 
-TfrmMain::TfrmMain(TConfig& config, QWidget* parent) : QMainWindow(parent), FConfig(config) {
-  setWindowTitle(QStringLiteral("Quorvane 7"));
+namespace {
+// The whole active page in miniature, scaled to the room the dock gives.
+class TNavigatorView : public QWidget {
+public:
+  void SetPicture(const QImage& Picture) {
+    FPicture = Picture;
+    update();
+  }
+  QSize sizeHint() const override { return {240, 180}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    if (FPicture.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize size = FPicture.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.drawImage(target, FPicture);
+  }
+
+private:
+  QImage FPicture;
+};
+
+const QString kAppTitle = QStringLiteral("Quorvane 7");
+const QString kLaterTip = QStringLiteral("Not available in this version");
+constexpr int kStatusPanels = 5;
+constexpr int kLoadPanel = 4;
+
+void AddNames(QTreeWidgetItem* Parent, TObjectDataList* List) {
+  if (!List) return;
+  for (int i = 0; i < List->Count(); ++i)
+    new QTreeWidgetItem(Parent, {List->Items(i)->Name()});
+  Parent->setText(0, Parent->text(0) + QStringLiteral(" (%1)").arg(List->Count()));
+}
+} // namespace
+
+TfrmMain::TfrmMain(TConfig& config, std::unique_ptr<TShellPrompts> prompts, QWidget* parent)
+    : QMainWindow(parent), FConfig(config), FPrompts(std::move(prompts)) {
+  if (!FPrompts) FPrompts = std::make_unique<TDialogPrompts>();
+  setWindowTitle(kAppTitle);
   setObjectName(QStringLiteral("frmMain"));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+
+  FTabs = new QTabWidget(this);
+  FTabs->setObjectName(QStringLiteral("tabModels"));
+  FTabs->setTabsClosable(true);
+  FTabs->setDocumentMode(true);
+  FTabs->setMovable(false);
+  setCentralWidget(FTabs);
+  connect(FTabs, &QTabWidget::currentChanged, this, [this] { WindowChanged(); });
+  connect(FTabs, &QTabWidget::tabCloseRequested, this, [this](int Index) {
+    if (auto* w = Window(Index)) CloseWindow(w);
+  });
+
   CreateMenus();
-  resize(1024, 768);
+  CreateToolbars();
+  CreateDocks();
+  CreateStatusBar();
+  RestoreLayout();
+  UpdateRecentMenu();
+  FStartup = true;
+  WindowChanged();
+}
+
+TfrmMain::~TfrmMain() {
+  // The model windows go with the tab strip; nothing is to follow them then.
+  FTabs->disconnect(this);
+}
+
+// ---------------------------------------------------------------- building
+
+QAction* TfrmMain::AddCommand(QMenu* Menu, const QString& Name, const QString& Text,
+                              const QKeySequence& Shortcut, std::function<void()> Work,
+                              bool NeedsModel) {
+  auto* action = new QAction(Text, this);
+  action->setObjectName(Name);
+  if (!Shortcut.isEmpty()) action->setShortcut(Shortcut);
+  // Main-window shortcuts only while the main window itself is active.
+  action->setShortcutContext(Qt::WindowShortcut);
+  connect(action, &QAction::triggered, this, [this, Work = std::move(Work)] { Run(Work); });
+  if (NeedsModel) FModelActions << action;
+  if (Menu) Menu->addAction(action);
+  addAction(action);
+  return action;
+}
+
+QAction* TfrmMain::AddLater(QMenu* Menu, const QString& Name, const QString& Text,
+                            const QKeySequence& Shortcut) {
+  auto* action = new QAction(Text, this);
+  action->setObjectName(Name);
+  if (!Shortcut.isEmpty()) action->setShortcut(Shortcut);
+  action->setEnabled(false);
+  action->setToolTip(kLaterTip);
+  action->setStatusTip(kLaterTip);
+  if (Menu) Menu->addAction(action);
+  return action;
+}
+
+void TfrmMain::AddOptionToggle(QMenu* Menu, const QString& Name, const QString& Text,
+                               bool TModel::*Field) {
+  QAction* action = AddCommand(
+      Menu, Name, Text, {},
+      [this, Field] { ChangeDisplayOption([Field](TModel& m) { m.*Field = !(m.*Field); }); }, true);
+  action->setCheckable(true);
+  FOptionToggles.emplace_back(action, Field);
 }
 
 void TfrmMain::CreateMenus() {
+  const auto model = [this] { return CurrentWindow(); };
+  // File
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  QAction* exitAction = file->addAction(QStringLiteral("&Exit"));
-  exitAction->setObjectName(QStringLiteral("actExit"));
+  FFileMenu = file;
+  AddCommand(
+      file, QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New,
+      [this] { NewModel(); }, false)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
+  AddCommand(
+      file, QStringLiteral("actOpen"), QStringLiteral("&Open..."), QKeySequence::Open,
+      [this] { OpenModelDialog(); }, false)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+  AddCommand(
+      file, QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save,
+      [this, model] { Save(model()); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+  AddCommand(
+      file, QStringLiteral("actSaveAs"), QStringLiteral("Save &As..."), {},
+      [this, model] { SaveAs(model()); }, true);
+  AddCommand(
+      file, QStringLiteral("actSaveAll"), QStringLiteral("Sa&ve All"), {}, [this] { SaveAll(); },
+      true);
+  file->addSeparator();
+  AddLater(file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."));
+  AddLater(file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."));
+  QMenu* import = file->addMenu(QStringLiteral("Import"));
+  AddLater(import, QStringLiteral("actImportCsv"),
+           QStringLiteral("Comma-separated Values (*.csv)"));
+  QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
+  AddLater(exportMenu, QStringLiteral("actExportCsv"),
+           QStringLiteral("Comma-separated Values (*.csv)"));
+  file->addSeparator();
+  QAction* closeAction = AddCommand(
+      file, QStringLiteral("actClose"), QStringLiteral("&Close"), {},
+      [this, model] { CloseWindow(model()); }, true);
+  // Ctrl+F4 is often taken by the desktop; Ctrl+W as well.
+  closeAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  AddCommand(
+      file, QStringLiteral("actCloseAll"), QStringLiteral("C&lose All"), {}, [this] { CloseAll(); },
+      true);
+  file->addSeparator();
+  AddLater(file, QStringLiteral("actPrint"), QStringLiteral("&Print..."), QKeySequence::Print);
+  FRecentSeparator = file->addSeparator();
+  for (int i = 0; i < TConfig::MaxRecent; ++i) {
+    QAction* recent = AddCommand(
+        file, QStringLiteral("actRecent%1").arg(i), QString(), {},
+        [this, i] {
+          const QString name = FConfig.GetRecent(i);
+          if (!name.isEmpty()) OpenModel(name);
+        },
+        false);
+    FRecentActions << recent;
+  }
+  file->addSeparator();
+  QAction* exitAction = AddCommand(
+      file, QStringLiteral("actExit"), QStringLiteral("&Exit"), {}, [this] { close(); }, false);
   exitAction->setShortcuts(
       {QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   exitAction->setMenuRole(QAction::QuitRole);
-  connect(exitAction, &QAction::triggered, this, &QWidget::close);
+
+  // Edit
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  AddCommand(
+      edit, QStringLiteral("actUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
+      [this, model] { model()->Undo(); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+  edit->addSeparator();
+  AddCommand(
+      edit, QStringLiteral("actCut"), QStringLiteral("Cut"), QKeySequence::Cut,
+      [this, model] { model()->Cut(); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
+  AddCommand(
+      edit, QStringLiteral("actCopy"), QStringLiteral("&Copy"), QKeySequence::Copy,
+      [this, model] { model()->Copy(); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+  AddCommand(
+      edit, QStringLiteral("actPaste"), QStringLiteral("&Paste"), QKeySequence::Paste,
+      [this, model] { model()->Paste(); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
+  AddCommand(
+      edit, QStringLiteral("actDelete"), QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
+      [this, model] { model()->DeleteSelection(); }, true);
+  AddCommand(
+      edit, QStringLiteral("actSelectAll"), QStringLiteral("Select &All"), QKeySequence::SelectAll,
+      [this, model] { model()->SelectAll(); }, true);
+  edit->addSeparator();
+  AddLater(edit, QStringLiteral("actEditObject"), QStringLiteral("Edit..."),
+           QKeySequence(Qt::Key_F2));
+  AddCommand(
+      edit, QStringLiteral("actScreenCapture"), QStringLiteral("Screen Capture"),
+      QKeySequence(Qt::SHIFT | Qt::Key_F3),
+      [this, model] {
+        QGuiApplication::clipboard()->setPixmap(model()->View()->viewport()->grab());
+      },
+      true);
+  edit->addSeparator();
+  AddLater(edit, QStringLiteral("actAlign"), QStringLiteral("&Align..."));
+  AddLater(edit, QStringLiteral("actAlignToGrid"), QStringLiteral("Align to Grid"));
+  AddLater(edit, QStringLiteral("actResize"), QStringLiteral("&Resize..."));
+  AddLater(edit, QStringLiteral("actAutoSize"), QStringLiteral("Auto &Size"));
+  AddLater(edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."));
+  QMenu* completion = edit->addMenu(QStringLiteral("Page Completion"));
+  AddLater(completion, QStringLiteral("actCopyToPage"), QStringLiteral("Copy to Page..."));
+  AddLater(completion, QStringLiteral("actAddModelObjects"),
+           QStringLiteral("Add Model Objects..."));
+  AddLater(completion, QStringLiteral("actAddRelatedTables"), QStringLiteral("Add Related Tables"));
+  AddLater(completion, QStringLiteral("actAddRelatedTablesDialog"),
+           QStringLiteral("Add Related Tables Dialog..."));
+  AddLater(completion, QStringLiteral("actAddMissingRelationships"),
+           QStringLiteral("Add Missing Relationships"));
+  AddLater(completion, QStringLiteral("actRemoveObjects"),
+           QStringLiteral("Remove Objects from Model"));
+
+  // View
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("mnuView"));
+  AddLater(view, QStringLiteral("actDisplayGrid"), QStringLiteral("Display Grid"));
+  AddLater(view, QStringLiteral("actPagePreview"), QStringLiteral("&Page Preview"));
+  // The dock toggles follow here; CreateDocks inserts them.
+  view->addSeparator();
+  const auto zoomTo = [this, model](int Index) { model()->View()->SetZoomIndex(Index); };
+  AddCommand(
+      view, QStringLiteral("actZoomIn"), QStringLiteral("Zoom &In"),
+      QKeySequence(Qt::CTRL | Qt::Key_I),
+      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() - 1); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+  AddCommand(
+      view, QStringLiteral("actZoomOut"), QStringLiteral("Zoom &Out"),
+      QKeySequence(Qt::CTRL | Qt::Key_U),
+      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() + 1); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+  AddCommand(
+      view, QStringLiteral("actZoomToFit"), QStringLiteral("Zoom to Fit"),
+      QKeySequence(Qt::SHIFT | Qt::Key_F9), [model] { model()->View()->ZoomToFit(); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
+  AddCommand(
+      view, QStringLiteral("actZoom100"), QStringLiteral("&Back to 100%"),
+      QKeySequence(Qt::SHIFT | Qt::Key_F10), [zoomTo] { zoomTo(kZoom100Index); }, true)
+      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
+  view->addSeparator();
+  AddLater(view, QStringLiteral("actSearch"), QStringLiteral("&Search..."),
+           QKeySequence(Qt::CTRL | Qt::Key_F));
+  AddLater(view, QStringLiteral("actPageList"), QStringLiteral("Page-List"),
+           QKeySequence(Qt::CTRL | Qt::Key_L));
+  AddLater(view, QStringLiteral("actTodoList"), QStringLiteral("To-Do List..."),
+           QKeySequence(Qt::CTRL | Qt::Key_T));
+  AddLater(view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
+           QKeySequence(Qt::Key_F4));
+
+  // Bookmark
+  QMenu* bookmark = menuBar()->addMenu(QStringLiteral("&Bookmark"));
+  bookmark->setObjectName(QStringLiteral("mnuBookmark"));
+  for (int i = 1; i <= 5; ++i)
+    AddLater(bookmark, QStringLiteral("actSetBookmark%1").arg(i),
+             QStringLiteral("Set Bookmark %1").arg(i));
+  bookmark->addSeparator();
+  for (int i = 1; i <= 5; ++i)
+    AddLater(bookmark, QStringLiteral("actGotoBookmark%1").arg(i),
+             QStringLiteral("Go to Bookmark %1").arg(i));
+  bookmark->addSeparator();
+  AddLater(bookmark, QStringLiteral("actClearBookmarks"), QStringLiteral("Clear All Bookmarks"));
+
+  // Model
+  QMenu* modelMenu = menuBar()->addMenu(QStringLiteral("&Model"));
+  modelMenu->setObjectName(QStringLiteral("mnuModel"));
+  QMenu* notation = modelMenu->addMenu(QStringLiteral("Notation"));
+  auto* notationGroup = new QActionGroup(this);
+  const std::pair<const char*, int> notations[] = {{"Crows&feet", 1},
+                                                   {"IDEF1X", 4},
+                                                   {"&Cardinality", 2},
+                                                   {"&Referential Integrity", 3},
+                                                   {"Hide Notation", 0}};
+  for (const auto& [text, value] : notations) {
+    const int v = value;
+    QAction* a = AddCommand(
+        notation, QStringLiteral("actNotation%1").arg(v), QString::fromLatin1(text), {},
+        [this, v] { ChangeDisplayOption([v](TModel& m) { m.FNotation = v; }); }, true);
+    a->setCheckable(true);
+    a->setData(v);
+    a->setProperty("qvNotation", true);
+    notationGroup->addAction(a);
+  }
+  notation->addSeparator();
+  AddOptionToggle(notation, QStringLiteral("actRelRoles"), QStringLiteral("Relationship Roles"),
+                  &TModel::FShowRelRole);
+  AddOptionToggle(notation, QStringLiteral("actRelCaption"), QStringLiteral("Relationship Caption"),
+                  &TModel::FShowRelCaption);
+  QMenu* viewDisplay = modelMenu->addMenu(QStringLiteral("View Display"));
+  AddOptionToggle(viewDisplay, QStringLiteral("actViewColumns"), QStringLiteral("Columns"),
+                  &TModel::FViewColumns);
+  AddOptionToggle(viewDisplay, QStringLiteral("actViewColumnDescription"),
+                  QStringLiteral("Column Description"), &TModel::FViewColumnDescription);
+  QMenu* tableDisplay = modelMenu->addMenu(QStringLiteral("Table Display"));
+  auto* levelGroup = new QActionGroup(this);
+  const char* levels[] = {"&Hide All", "&Column Name", "&Column Name+Datatype",
+                          "&Column Name+Full Datatype"};
+  for (int v = 0; v < 4; ++v) {
+    QAction* a = AddCommand(
+        tableDisplay, QStringLiteral("actDisplayLevel%1").arg(v), QString::fromLatin1(levels[v]),
+        {}, [this, v] { ChangeDisplayOption([v](TModel& m) { m.FDisplayLevel = v; }); }, true);
+    a->setCheckable(true);
+    a->setData(v);
+    a->setProperty("qvDisplayLevel", true);
+    levelGroup->addAction(a);
+  }
+  tableDisplay->addSeparator();
+  AddOptionToggle(tableDisplay, QStringLiteral("actTableColumnDescription"),
+                  QStringLiteral("Column Description"), &TModel::FTableColumnDescription);
+  AddOptionToggle(tableDisplay, QStringLiteral("actKeysOnly"), QStringLiteral("Keys Only"),
+                  &TModel::FKeysOnly);
+  AddOptionToggle(tableDisplay, QStringLiteral("actIndexes"), QStringLiteral("&Indexes / Keys"),
+                  &TModel::FIndexes);
+  AddOptionToggle(tableDisplay, QStringLiteral("actCheckConstraints"),
+                  QStringLiteral("Check Constraints"), &TModel::FShowTableCheckConstraints);
+  AddOptionToggle(tableDisplay, QStringLiteral("actTriggers"), QStringLiteral("Triggers"),
+                  &TModel::FShowTableTriggers);
+  tableDisplay->addSeparator();
+  AddOptionToggle(tableDisplay, QStringLiteral("actPKIndicator"), QStringLiteral("&PK Indicator"),
+                  &TModel::FPKIndicatorVisible);
+  AddOptionToggle(tableDisplay, QStringLiteral("actFKIndicator"), QStringLiteral("&FK Indicator"),
+                  &TModel::FFKIndicatorVisible);
+  AddOptionToggle(tableDisplay, QStringLiteral("actNNIndicator"), QStringLiteral("&NN Indicator"),
+                  &TModel::FNNIndicatorVisible);
+  modelMenu->addSeparator();
+  AddCommand(
+      modelMenu, QStringLiteral("actDomains"), QStringLiteral("Domains..."), {},
+      [this] { FDockDomains->show(), FDockDomains->raise(); }, true);
+  AddCommand(
+      modelMenu, QStringLiteral("actGenerators"), QStringLiteral("Generators..."), {},
+      [this] { FDockGenerators->show(), FDockGenerators->raise(); }, true);
+  AddCommand(
+      modelMenu, QStringLiteral("actSequences"), QStringLiteral("Sequences..."), {},
+      [this] { FDockSequences->show(), FDockSequences->raise(); }, true);
+  modelMenu->addSeparator();
+  AddLater(modelMenu, QStringLiteral("actValidate"), QStringLiteral("&Validate"),
+           QKeySequence(Qt::Key_F9));
+  AddCommand(
+      modelMenu, QStringLiteral("actTranslate"), QStringLiteral("&Translate / Duplicate..."), {},
+      [this] { TranslateModelCommand(); }, true);
+  AddLater(modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."));
+  AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
+  AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
+           QStringLiteral("Schema Configuration..."));
+  modelMenu->addSeparator();
+  AddCommand(
+      modelMenu, QStringLiteral("actPageProperties"), QStringLiteral("Page Properties..."),
+      QKeySequence(Qt::CTRL | Qt::Key_F3), [this] { PageProperties(); }, true);
+  AddCommand(
+      modelMenu, QStringLiteral("actModelProperties"), QStringLiteral("Model &Properties..."),
+      QKeySequence(Qt::Key_F3), [this] { ModelProperties(); }, true);
+
+  // Database
+  QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
+  database->setObjectName(QStringLiteral("mnuDatabase"));
+  AddLater(database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."));
+  AddLater(database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."));
+  AddLater(database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."));
+  database->addSeparator();
+  AddLater(database, QStringLiteral("actReverseEngineering"),
+           QStringLiteral("Reverse Engineering..."));
+  AddLater(database, QStringLiteral("actCompareWithFile"), QStringLiteral("Compare with File..."));
+  AddLater(database, QStringLiteral("actCompareWithDatabase"),
+           QStringLiteral("Compare with Database..."));
+  database->addSeparator();
+  AddLater(database, QStringLiteral("actGenerateDatabase"), QStringLiteral("Generate Database..."),
+           QKeySequence(Qt::Key_F10));
+
+  // Tools
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  AddCommand(
+      tools, QStringLiteral("actOptions"), QStringLiteral("Options..."), {}, [this] { Options(); },
+      false);
+  tools->addSeparator();
+  AddLater(tools, QStringLiteral("actRenameObjects"), QStringLiteral("&Rename Objects..."));
+  AddLater(tools, QStringLiteral("actSchemaConversion"), QStringLiteral("Schema Conversion..."));
+  AddLater(tools, QStringLiteral("actDataTypeConversion"),
+           QStringLiteral("Data Type Conversion..."));
+  AddLater(tools, QStringLiteral("actScriptTemplates"), QStringLiteral("Script &Templates..."));
+  tools->addSeparator();
+  // Access databases cannot be created here; an SQLite file takes their place.
+  AddLater(tools, QStringLiteral("actCreateDatabaseFile"),
+           QStringLiteral("Create Database File..."));
+
+  // Help
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  AddCommand(
+      help, QStringLiteral("actHelpIndex"), QStringLiteral("Help &Index..."),
+      QKeySequence::HelpContents,
+      [this] { OpenHelpDocument(QStringLiteral("quorvane7_help.pdf")); }, false);
+  AddCommand(
+      help, QStringLiteral("actKeyboardShortcuts"), QStringLiteral("&Keyboard Shortcuts..."), {},
+      [this] { OpenHelpDocument(QStringLiteral("Quorvane7_shortcuts.pdf")); }, false);
+  help->addSeparator();
+  AddCommand(
+      help, QStringLiteral("actAbout"), QStringLiteral("&About..."), {},
+      [this] {
+        QMessageBox::about(this, QStringLiteral("About Quorvane 7"),
+                           QStringLiteral("<b>Quorvane 7</b><br>Version %1<br><br>"
+                                          "Database modelling.")
+                               .arg(QString::fromLatin1(SettingsVersion)));
+      },
+      false)
+      ->setMenuRole(QAction::AboutRole);
+}
+
+void TfrmMain::CreateToolbars() {
+  QToolBar* standard = addToolBar(QStringLiteral("Standard"));
+  standard->setObjectName(QStringLiteral("tbStandard"));
+  for (const char* name : {"actNew", "actOpen", "actSave"})
+    standard->addAction(Action(QString::fromLatin1(name)));
+  standard->addSeparator();
+  for (const char* name : {"actCut", "actCopy", "actPaste", "actUndo"})
+    standard->addAction(Action(QString::fromLatin1(name)));
+
+  QToolBar* zoom = addToolBar(QStringLiteral("Zoom"));
+  zoom->setObjectName(QStringLiteral("tbZoom"));
+  FZoom = new QComboBox(zoom);
+  FZoom->setObjectName(QStringLiteral("cbZoom"));
+  FZoom->addItems(ZoomCaptions());
+  FZoom->setMaxVisibleItems(FZoom->count());
+  FZoom->setCurrentIndex(kDefaultZoomIndex);
+  FZoom->setToolTip(QStringLiteral("Zoom"));
+  zoom->addWidget(FZoom);
+  for (const char* name : {"actZoomIn", "actZoomOut", "actZoomToFit", "actZoom100"})
+    zoom->addAction(Action(QString::fromLatin1(name)));
+  connect(FZoom, &QComboBox::activated, this, [this](int Index) {
+    if (TModelWindow* w = CurrentWindow()) w->View()->SetZoomIndex(Index);
+  });
+}
+
+void TfrmMain::CreateDocks() {
+  const auto makeDock = [this](const QString& Name, const QString& Caption, QWidget* Content) {
+    auto* dock = new QDockWidget(Caption, this);
+    dock->setObjectName(Name);
+    dock->setWidget(Content);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    return dock;
+  };
+  FObjectBrowser = new QTreeWidget;
+  FObjectBrowser->setHeaderHidden(true);
+  FDockObjectBrowser = makeDock(QStringLiteral("dockObjectBrowser"),
+                                QStringLiteral("Object Browser"), FObjectBrowser);
+  FNavigator = new TNavigatorView;
+  FNavigator->setMinimumHeight(120);
+  FDockNavigator =
+      makeDock(QStringLiteral("dockModelNavigator"), QStringLiteral("Model Navigator"), FNavigator);
+  FComments = new QPlainTextEdit;
+  FComments->setReadOnly(true);
+  FDockComments =
+      makeDock(QStringLiteral("dockCommentWindow"), QStringLiteral("Comment Window"), FComments);
+  FDomainList = new QListWidget;
+  FDockDomains = makeDock(QStringLiteral("dockDomains"), QStringLiteral(" Domains"), FDomainList);
+  FSequenceList = new QListWidget;
+  FDockSequences =
+      makeDock(QStringLiteral("dockSequences"), QStringLiteral(" Sequences"), FSequenceList);
+  FGeneratorList = new QListWidget;
+  FDockGenerators =
+      makeDock(QStringLiteral("dockGenerators"), QStringLiteral(" Generators"), FGeneratorList);
+
+  // "dockpanelpos": 0 left, otherwise right.
+  const Qt::DockWidgetArea area =
+      FConfig.FDockPanelPos == 0 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
+  addDockWidget(area, FDockObjectBrowser);
+  addDockWidget(area, FDockNavigator);
+  addDockWidget(area, FDockComments);
+  for (QDockWidget* list : {FDockDomains, FDockSequences, FDockGenerators}) {
+    addDockWidget(area, list);
+    tabifyDockWidget(FDockObjectBrowser, list);
+    list->hide();
+  }
+  FDockObjectBrowser->raise();
+  connect(FDockNavigator, &QDockWidget::visibilityChanged, this, [this](bool Visible) {
+    if (Visible) UpdateToolWindows();
+  });
+  resizeDocks({FDockObjectBrowser}, {std::max(120, FConfig.FDockPanelWidth)}, Qt::Horizontal);
+
+  // View menu toggles, after "&Page Preview".
+  QMenu* view = findChild<QMenu*>(QStringLiteral("mnuView"));
+  QAction* before = Action(QStringLiteral("actPagePreview"));
+  const QList<QAction*> items = view->actions();
+  const qsizetype at = items.indexOf(before);
+  QAction* next = at + 1 < items.size() ? items.at(at + 1) : nullptr;
+  const std::pair<QDockWidget*, const char*> toggles[] = {{FDockNavigator, "Model &Navigator"},
+                                                          {FDockObjectBrowser, "&Object Browser"},
+                                                          {FDockComments, "&Comment Window"}};
+  for (const auto& [dock, text] : toggles) {
+    QAction* toggle = dock->toggleViewAction();
+    toggle->setText(QString::fromLatin1(text));
+    toggle->setObjectName(QStringLiteral("act") + dock->objectName().mid(4));
+    view->insertAction(next, toggle);
+  }
+}
+
+void TfrmMain::CreateStatusBar() {
+  for (int i = 0; i < kStatusPanels; ++i) {
+    auto* panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
+    panel->setMinimumWidth(i == kLoadPanel ? 200 : 90);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addWidget(panel, i == kLoadPanel ? 1 : 0);
+    FStatusPanels << panel;
+  }
+}
+
+void TfrmMain::RestoreLayout() {
+  if (FConfig.FToolbars.isEmpty()) return;
+  // A stored layout that no longer fits is ignored.
+  restoreState(QByteArray::fromBase64(FConfig.FToolbars.toLatin1()));
+}
+
+void TfrmMain::StoreLayout() {
+  FConfig.FToolbars = QString::fromLatin1(saveState().toBase64());
+  FConfig.FDockPanelPos = dockWidgetArea(FDockObjectBrowser) == Qt::LeftDockWidgetArea ? 0 : 1;
+  if (FDockObjectBrowser->width() > 0) FConfig.FDockPanelWidth = FDockObjectBrowser->width();
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool TfrmMain::Run(const std::function<void()>& Work) {
+  try {
+    Work();
+    return true;
+  } catch (const EAbort&) {
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()));
+  }
+  return false;
+}
+
+QAction* TfrmMain::Action(const QString& Name) const {
+  return findChild<QAction*>(Name);
+}
+
+QLabel* TfrmMain::StatusPanel(int Index) const {
+  return FStatusPanels.value(Index);
+}
+
+int TfrmMain::WindowCount() const {
+  return FTabs->count();
+}
+
+TModelWindow* TfrmMain::Window(int Index) const {
+  return qobject_cast<TModelWindow*>(FTabs->widget(Index));
+}
+
+TModelWindow* TfrmMain::CurrentWindow() const {
+  return qobject_cast<TModelWindow*>(FTabs->currentWidget());
+}
+
+void TfrmMain::SetCurrentWindow(TModelWindow* Window) {
+  const int index = FTabs->indexOf(Window);
+  if (index >= 0) FTabs->setCurrentIndex(index);
+}
+
+QStringList TfrmMain::WindowFileNames() const {
+  QStringList names;
+  for (int i = 0; i < WindowCount(); ++i)
+    names << Window(i)->FileName();
+  return names;
+}
+
+TModelWindow* TfrmMain::FindWindow(const QString& FileName) const {
+  for (int i = 0; i < WindowCount(); ++i)
+    if (Window(i)->HasFolder() && SameModelFile(Window(i)->FileName(), FileName)) return Window(i);
+  return nullptr;
+}
+
+TModelWindow* TfrmMain::CreateModelWindow() {
+  ++FDesignerId;
+  auto* window = new TModelWindow(FDesignerId, FConfig);
+  window->SetFileName(UntitledModelName(WindowFileNames()));
+  connect(window, &TModelWindow::modifiedChanged, this, [this, window] { UpdateCaption(window); });
+  connect(window, &TModelWindow::fileNameChanged, this, [this, window] { UpdateCaption(window); });
+  connect(window, &TModelWindow::changed, this, [this, window] {
+    if (window == CurrentWindow()) {
+      UpdateActions();
+      UpdateToolWindows();
+      UpdateStatus();
+    }
+  });
+  connect(window, &TModelWindow::zoomChanged, this, [this, window](int Index) {
+    if (window == CurrentWindow()) FZoom->setCurrentIndex(Index);
+  });
+  return window;
+}
+
+void TfrmMain::AddWindowTab(TModelWindow* Window) {
+  const int index = FTabs->addTab(Window, Window->DisplayName());
+  FTabs->setTabToolTip(index, Window->FileName());
+  FTabs->setCurrentIndex(index);
+}
+
+void TfrmMain::RemoveWindow(TModelWindow* Window) {
+  const int index = FTabs->indexOf(Window);
+  if (index >= 0) FTabs->removeTab(index);
+  delete Window;
+  WindowChanged();
+}
+
+void TfrmMain::UpdateCaption(TModelWindow* Window) {
+  const int index = FTabs->indexOf(Window);
+  if (index < 0) return;
+  FTabs->setTabText(index, Window->DisplayName());
+  FTabs->setTabToolTip(index, Window->FileName());
+  if (Window == CurrentWindow()) {
+    UpdateStatus();
+    UpdateActions();
+  }
+}
+
+void TfrmMain::WindowChanged() {
+  // Signals of the half-built window are not followed.
+  if (!FStartup) return;
+  TModelWindow* w = CurrentWindow();
+  if (w) FZoom->setCurrentIndex(w->View()->ZoomIndex());
+  UpdateActions();
+  UpdateToolWindows();
+  UpdateStatus();
+}
+
+void TfrmMain::UpdateActions() {
+  TModelWindow* w = CurrentWindow();
+  for (QAction* a : std::as_const(FModelActions))
+    a->setEnabled(w != nullptr);
+  FZoom->setEnabled(w != nullptr);
+  if (!w) {
+    setWindowTitle(kAppTitle);
+    Action(QStringLiteral("actUndo"))->setText(QStringLiteral("&Undo"));
+    return;
+  }
+  // Ending in the application name keeps the platform from appending it again.
+  setWindowTitle(w->DisplayName() + QStringLiteral(" - ") + kAppTitle);
+  TModelHolder* holder = w->Holder();
+  QAction* undo = Action(QStringLiteral("actUndo"));
+  undo->setEnabled(holder->CanUndo());
+  undo->setText(holder->CanUndo() ? QStringLiteral("&Undo ") + holder->UndoAction()
+                                  : QStringLiteral("&Undo"));
+  const bool selected = w->ActivePage()->SelCount() > 0;
+  Action(QStringLiteral("actCut"))->setEnabled(selected);
+  Action(QStringLiteral("actCopy"))->setEnabled(selected);
+  Action(QStringLiteral("actDelete"))->setEnabled(selected);
+  Action(QStringLiteral("actPaste"))->setEnabled(holder->CanPaste());
+  Action(QStringLiteral("actZoomIn"))->setEnabled(w->View()->ZoomIndex() > 0);
+  Action(QStringLiteral("actZoomOut"))
+      ->setEnabled(w->View()->ZoomIndex() + 1 < static_cast<int>(kZoomFactors.size()));
+
+  const TModel* options = holder->Model();
+  for (QAction* a : std::as_const(FModelActions)) {
+    if (a->property("qvNotation").toBool()) a->setChecked(options->FNotation == a->data().toInt());
+    if (a->property("qvDisplayLevel").toBool())
+      a->setChecked(options->FDisplayLevel == a->data().toInt());
+  }
+  for (const auto& [action, field] : FOptionToggles)
+    action->setChecked(options->*field);
+}
+
+void TfrmMain::UpdateRecentMenu() {
+  bool any = false;
+  for (int i = 0; i < FRecentActions.size(); ++i) {
+    const QString name = FConfig.GetRecent(i);
+    QAction* a = FRecentActions.at(i);
+    a->setVisible(!name.isEmpty());
+    a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+    a->setToolTip(name);
+    any = any || !name.isEmpty();
+  }
+  FRecentSeparator->setVisible(any);
+}
+
+void TfrmMain::UpdateToolWindows() {
+  TModelWindow* w = CurrentWindow();
+  FObjectBrowser->clear();
+  FDomainList->clear();
+  FSequenceList->clear();
+  FGeneratorList->clear();
+  FComments->clear();
+  static_cast<TNavigatorView*>(FNavigator)->SetPicture(QImage());
+  if (!w) return;
+  TModelHolder* holder = w->Holder();
+  const std::pair<const char*, TObjectDataList*> groups[] = {
+      {"Tables", holder->TableList()},
+      {"Relationships", holder->RelationList()},
+      {"Views", holder->ViewList()},
+      {"Routine Groups", holder->RoutineGroupList()}};
+  for (const auto& [caption, list] : groups) {
+    auto* item = new QTreeWidgetItem(FObjectBrowser, {QString::fromLatin1(caption)});
+    AddNames(item, list);
+  }
+  if (FConfig.FObjectBrowserAutoExpand) FObjectBrowser->expandAll();
+  for (int i = 0; i < holder->Domains()->Count(); ++i)
+    FDomainList->addItem(holder->Domains()->Items(i)->Name());
+  for (int i = 0; i < holder->Sequences()->Count(); ++i) {
+    TSequence* s = holder->Sequences()->Items(i);
+    (s->CounterType() == aitGenerator ? FGeneratorList : FSequenceList)->addItem(s->Name());
+  }
+  TDesignPage* page = w->ActivePage();
+  FComments->setPlainText(page->FComment.isEmpty() ? holder->Model()->FComments : page->FComment);
+  if (!FDockNavigator->isHidden()) {
+    // Drawn once at a size that stays sharp in a wide dock; the view scales it.
+    const QRect bounds = w->View()->Painter().ObjectsBounds(page);
+    if (!bounds.isEmpty()) {
+      const double zoom = std::clamp(600.0 * 100.0 / std::max(1, bounds.right() + 60), 2.0, 50.0);
+      static_cast<TNavigatorView*>(FNavigator)
+          ->SetPicture(w->View()->Painter().RenderPage(page, zoom));
+    }
+  }
+}
+
+void TfrmMain::UpdateStatus() {
+  TModelWindow* w = CurrentWindow();
+  if (!w) {
+    for (int i = 0; i < kLoadPanel; ++i)
+      FStatusPanels.at(i)->clear();
+    return;
+  }
+  TModelHolder* holder = w->Holder();
+  FStatusPanels.at(0)->setText(w->ActivePage()->Name());
+  FStatusPanels.at(1)->setText(
+      QStringLiteral("%1 objects").arg(w->ActivePage()->ObjectList()->Count()));
+  FStatusPanels.at(2)->setText(holder->Schema2()->Name());
+  FStatusPanels.at(3)->setText(w->Modified() ? QStringLiteral("Modified") : QString());
+}
+
+void TfrmMain::OpenHelpDocument(const QString& FileName) {
+  const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + FileName;
+  if (!QFileInfo::exists(path))
+    throw EQvError(QStringLiteral("The help document \"%1\" is not installed.").arg(path));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    throw EQvError(QStringLiteral("No viewer could open \"%1\".").arg(path));
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfrmMain::Startup(const QStringList& Files) {
+  if (Files.isEmpty() && FConfig.FReloadDesktop) {
+    for (const QString& name : std::as_const(FConfig.FDesktop))
+      if (QFileInfo::exists(name)) OpenModel(name);
+    if (WindowCount() > 0) FTabs->setCurrentIndex(0);
+  }
+  for (const QString& name : Files)
+    OpenModel(name);
+}
+
+void TfrmMain::HandleOpenRequests(const QStringList& Lines) {
+  for (const QString& line : Lines)
+    if (const auto name = ParseOpenRequest(line); name && !name->isEmpty()) OpenModel(*name);
+  if (isMinimized()) showMaximized();
+  raise();
+  activateWindow();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool TfrmMain::NewModel() {
+  QString target = DefaultTarget(FConfig);
+  if (target.isEmpty()) {
+    target = FPrompts->SelectTarget(this, QStringLiteral("New Model"), FConfig);
+    if (target.isEmpty()) return false;
+  }
+  std::unique_ptr<TModelWindow> window(CreateModelWindow());
+  if (!Run([&] {
+        window->Holder()->Schema2()->LoadFromShortName(target, FConfig.FFolder.GetSchemaPath());
+      }))
+    return false;
+  TModelWindow* w = window.release();
+  AddWindowTab(w);
+  w->RefreshPages();
+  WindowChanged();
+  return true;
+}
+
+bool TfrmMain::OpenModelDialog() {
+  const QString name =
+      FPrompts->OpenFileName(this, FConfig.FFolder.GetModelPath(), OpenModelFilter());
+  if (name.isEmpty()) return false;
+  return OpenModel(name);
+}
+
+bool TfrmMain::OpenModel(const QString& FileName) {
+  const QString path = QFileInfo(FileName).absoluteFilePath();
+  TModelWindow* window = FindWindow(path);
+  if (window) {
+    SetCurrentWindow(window);
+    if (FPrompts->Ask(this, QStringLiteral("Model already exists, reload and discard any changes?"),
+                      false) != TShellPrompts::Yes)
+      return false;
+  } else {
+    window = CreateModelWindow();
+    AddWindowTab(window);
+  }
+  QLabel* panel = FStatusPanels.at(kLoadPanel);
+  panel->setText(QStringLiteral("One moment please..."));
+  panel->repaint();
+  setUpdatesEnabled(false);
+  const bool loaded = Run([&] { window->LoadFromFile(path); });
+  setUpdatesEnabled(true);
+  panel->clear();
+  if (!loaded) {
+    // No half-read window stays, a reused one included.
+    RemoveWindow(window);
+    return false;
+  }
+  FConfig.RemoveRecent(window->FileName());
+  UpdateRecentMenu();
+  UpdateCaption(window);
+  SetCurrentWindow(window);
+  WindowChanged();
+  return true;
+}
+
+bool TfrmMain::Save(TModelWindow* Window) {
+  if (!Window || !Window->Modified()) return true;
+  if (!Window->HasFolder()) return SaveAs(Window);
+  return Run([&] { Window->SaveToFile(Window->FileName()); });
+}
+
+bool TfrmMain::SaveAs(TModelWindow* Window) {
+  if (!Window) return false;
+  const QString folder =
+      Window->HasFolder() ? QFileInfo(Window->FileName()).path() : FConfig.FFolder.GetModelPath();
+  const QString caption = QStringLiteral("Save \"%1\" as...").arg(Window->DisplayName());
+  QString name = FPrompts->SaveFileName(
+      this, caption, folder + QLatin1Char('/') + Window->DisplayName(), SaveModelFilter());
+  if (name.isEmpty()) return false;
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".qvm");
+  return Run([&] { Window->SaveToFile(name); });
+}
+
+bool TfrmMain::SaveAll() {
+  for (int i = 0; i < WindowCount(); ++i)
+    if (!Save(Window(i))) return false;
+  return true;
+}
+
+bool TfrmMain::CloseWindow(TModelWindow* Window) {
+  if (!Window) return false;
+  if (Window->Modified()) {
+    SetCurrentWindow(Window);
+    const auto answer = FPrompts->Ask(this, QStringLiteral("Save changes?"), true);
+    if (answer == TShellPrompts::Cancel) return false;
+    if (answer == TShellPrompts::Yes && !Save(Window)) return false;
+  }
+  if (Window->HasFolder()) FConfig.AddRecent(Window->FileName());
+  UpdateRecentMenu();
+  RemoveWindow(Window);
+  return true;
+}
+
+bool TfrmMain::CloseAll() {
+  while (WindowCount() > 0)
+    if (!CloseWindow(Window(0))) return false;
+  return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+  if (FClosing) {
+    Event->ignore();
+    return;
+  }
+  FClosing = true;
+  StoreLayout();
+  QStringList desktop;
+  // Untitled models have no file to reopen.
+  for (int i = 0; i < WindowCount(); ++i)
+    if (Window(i)->HasFolder()) desktop << Window(i)->FileName();
+  FConfig.FDesktop = desktop;
+  CloseAll();
+  QCoreApplication::processEvents();
+  FClosing = false;
+  if (WindowCount() > 0)
+    Event->ignore();
+  else
+    Event->accept();
+}
+
+void TfrmMain::ChangeDisplayOption(const std::function<void(TModel&)>& Change) {
+  TModelWindow* w = CurrentWindow();
+  TModelHolder* holder = w->Holder();
+  holder->SaveUndo(QStringLiteral("Change model properties"));
+  Change(*holder->Model());
+  holder->Pages()->UpdateAll();
+  w->SetModified(true);
+  w->ModelChanged();
+}
+
+bool TfrmMain::TranslateModelCommand() {
+  TModelWindow* source = CurrentWindow();
+  if (!source) return false;
+  const QString target = FPrompts->SelectTarget(
+      this, QStringLiteral("Translate / Duplicate [Select target database]"), FConfig);
+  if (target.isEmpty()) return false;
+  TSchema2 dest;
+  if (!Run([&] { dest.LoadFromShortName(target, FConfig.FFolder.GetSchemaPath()); })) return false;
+  // The copy is converted in a window of its own; the source stays as it is.
+  std::unique_ptr<TModelWindow> window(CreateModelWindow());
+  TConversionReport report;
+  if (!Run([&] {
+        window->Holder()->SetModelXML(source->Holder()->GetModelXML());
+        TranslateModel(*window->Holder(), dest, &report);
+      }))
+    return false;
+  TModelWindow* w = window.release();
+  AddWindowTab(w);
+  w->RefreshPages();
+  w->SetModified(true);
+  WindowChanged();
+  if (!report.IsEmpty()) FPrompts->ShowReport(this, report);
+  return true;
+}
+
+void TfrmMain::ModelProperties() {
+  TModelWindow* w = CurrentWindow();
+  TModelHolder* holder = w->Holder();
+  holder->StartUndo(QStringLiteral("Edit model properties"));
+  TModel edited;
+  edited.Assign(holder->Model());
+  TfrmModelOptions dialog(this, edited);
+  if (dialog.exec() != QDialog::Accepted) return;
+  holder->CommitUndo();
+  holder->Model()->Assign(&edited);
+  w->SetModified(true);
+  for (int i = 0; i < holder->Pages()->Count(); ++i)
+    holder->Pages()->Items(i)->ArrangeTableColumns();
+  holder->Pages()->UpdateAll();
+  w->ModelChanged();
+  if (dialog.DefaultModelProperties()) WriteDefaultModelOptions(FConfig, *holder->Model());
+}
+
+void TfrmMain::PageProperties() {
+  TModelWindow* w = CurrentWindow();
+  TModelHolder* holder = w->Holder();
+  TDesignPage* page = w->ActivePage();
+  TfrmPageProperties dialog(this, *page);
+  if (dialog.exec() != QDialog::Accepted) return;
+  holder->SaveUndo(QStringLiteral("Edit page properties"));
+  dialog.Apply(*page);
+  w->SetModified(true);
+  w->RefreshPages();
+  w->ModelChanged();
+}
+
+void TfrmMain::Options() {
+  TfrmOptions dialog(this, FConfig);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.Apply(FConfig);
+  FConfig.WriteIni();
 }

@@ -1,21 +1,129 @@
 #pragma once
 // The main window of quorvane: the frame that holds the model windows, menus and
-// tool windows, and owns the settings for the program run.
+// tool windows, runs start-up and shut-down and routes every command to the
+// current model window or to the dialog that owns the work.
+
+#include "shell/Prompts.h"
 
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
 class TConfig;
+class TModel;
+class TModelWindow;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
 public:
-  explicit TfrmMain(TConfig& config, QWidget* parent = nullptr);
+  // Prompts default to the ordinary dialogs.
+  explicit TfrmMain(TConfig& config, std::unique_ptr<TShellPrompts> prompts = nullptr,
+                    QWidget* parent = nullptr);
+  ~TfrmMain() override;
 
   TConfig& Config() { return FConfig; }
 
+  // Reopens the desktop (only without Files) and then opens Files.
+  void Startup(const QStringList& Files);
+  // Open requests of a second start: "[Open("file")]" lines.
+  void HandleOpenRequests(const QStringList& Lines);
+
+  // The commands; each reports its own error and answers whether it was done.
+  bool NewModel();
+  bool OpenModelDialog();
+  bool OpenModel(const QString& FileName);
+  bool Save(TModelWindow* Window);
+  bool SaveAs(TModelWindow* Window);
+  bool SaveAll();
+  bool CloseWindow(TModelWindow* Window);
+  bool CloseAll();
+  // Converts a copy of the current model to another target, in a new window.
+  bool TranslateModelCommand();
+
+  int WindowCount() const;
+  TModelWindow* Window(int Index) const;
+  TModelWindow* CurrentWindow() const;
+  void SetCurrentWindow(TModelWindow* Window);
+  QTabWidget* Tabs() const { return FTabs; }
+  QComboBox* ZoomSelector() const { return FZoom; }
+  QAction* Action(const QString& Name) const;
+  QLabel* StatusPanel(int Index) const;
+  int DesignerId() const { return FDesignerId; }
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+
 private:
+  void CreateActions();
   void CreateMenus();
+  void CreateToolbars();
+  void CreateDocks();
+  void CreateStatusBar();
+  void RestoreLayout();
+  void StoreLayout();
+
+  QAction* AddCommand(QMenu* Menu, const QString& Name, const QString& Text,
+                      const QKeySequence& Shortcut, std::function<void()> Work, bool NeedsModel);
+  QAction* AddLater(QMenu* Menu, const QString& Name, const QString& Text,
+                    const QKeySequence& Shortcut = {});
+  void AddOptionToggle(QMenu* Menu, const QString& Name, const QString& Text, bool TModel::*Field);
+  // Runs Work, shows its error once and answers whether it ended without one.
+  bool Run(const std::function<void()>& Work);
+
+  TModelWindow* CreateModelWindow();
+  void AddWindowTab(TModelWindow* Window);
+  void RemoveWindow(TModelWindow* Window);
+  TModelWindow* FindWindow(const QString& FileName) const;
+  QStringList WindowFileNames() const;
+  void WindowChanged();
+  void UpdateCaption(TModelWindow* Window);
+  void UpdateActions();
+  void UpdateRecentMenu();
+  void UpdateToolWindows();
+  void UpdateStatus();
+  void OpenHelpDocument(const QString& FileName);
+
+  void ModelProperties();
+  void PageProperties();
+  void Options();
+  void ChangeDisplayOption(const std::function<void(class TModel&)>& Change);
 
   TConfig& FConfig;
+  std::unique_ptr<TShellPrompts> FPrompts;
+  QTabWidget* FTabs = nullptr;
+  QComboBox* FZoom = nullptr;
+  QList<QAction*> FModelActions;
+  QList<QAction*> FRecentActions;
+  std::vector<std::pair<QAction*, bool TModel::*>> FOptionToggles;
+  QList<QLabel*> FStatusPanels;
+  QDockWidget* FDockObjectBrowser = nullptr;
+  QDockWidget* FDockNavigator = nullptr;
+  QDockWidget* FDockComments = nullptr;
+  QDockWidget* FDockDomains = nullptr;
+  QDockWidget* FDockSequences = nullptr;
+  QDockWidget* FDockGenerators = nullptr;
+  QTreeWidget* FObjectBrowser = nullptr;
+  QWidget* FNavigator = nullptr;
+  QPlainTextEdit* FComments = nullptr;
+  QListWidget* FDomainList = nullptr;
+  QListWidget* FSequenceList = nullptr;
+  QListWidget* FGeneratorList = nullptr;
+  QMenu* FFileMenu = nullptr;
+  QAction* FRecentSeparator = nullptr;
+  int FDesignerId = 0;
+  bool FStartup = false;
+  bool FClosing = false;
 };

@@ -4,11 +4,19 @@
 
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "model/ModelFile.h"
+#include "schema/Schema2.h"
+#include "shell/ShellSupport.h"
+#include "shell/SingleInstance.h"
 #include "upgrade/UpgradeClient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSocketNotifier>
+#include <QSplashScreen>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -39,14 +47,60 @@ void InstallQuitSignals(QWidget* mainWindow) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }
+
+QPixmap SplashPicture() {
+  QPixmap picture(420, 220);
+  picture.fill(QColor(32, 64, 112));
+  QPainter painter(&picture);
+  painter.setPen(Qt::white);
+  QFont title = painter.font();
+  title.setPointSize(28);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter,
+                   QStringLiteral("Quorvane 7"));
+  QFont small = painter.font();
+  small.setPointSize(10);
+  small.setBold(false);
+  painter.setFont(small);
+  painter.drawText(
+      picture.rect().adjusted(0, 0, 0, -20), Qt::AlignHCenter | Qt::AlignBottom,
+      QStringLiteral("Database modelling - version %1").arg(QString::fromLatin1(SettingsVersion)));
+  return picture;
+}
 } // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvane"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quorvane 7"));
+
+  QStringList files;
+  for (const QString& argument : QApplication::arguments().mid(1))
+    files << QFileInfo(argument).absoluteFilePath();
+
+  // A running instance takes the files and comes to the front.
+  QStringList requests;
+  for (const QString& name : std::as_const(files))
+    requests << FormatOpenRequest(name);
+  if (SendToRunningInstance(requests)) return 0;
+
+  QElapsedTimer started;
+  started.start();
+  // QUORVANE_NO_SPLASH skips the start picture (tests, scripted runs).
+  std::unique_ptr<QSplashScreen> splash;
+  if (qEnvironmentVariableIsEmpty("QUORVANE_NO_SPLASH")) {
+    splash = std::make_unique<QSplashScreen>(SplashPicture());
+    splash->show();
+    QApplication::processEvents();
+  }
 
   SetErrorReporter([](const QString& message) {
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Quorvane 7"), message);
+  });
+  SetModelSaveConfirmHook([](const QString& message) {
+    return QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Quorvane 7"), message,
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   });
 
   InstallModelUpgradeLibrary();
@@ -58,9 +112,22 @@ int main(int argc, char** argv) {
     ReportError(e.Message());
   } catch (const EAbort&) {
   }
+  TSchema2::SetSchemaFolderFunc([&config] { return config.FFolder.GetSchemaPath(); });
 
   TfrmMain mainWindow(config);
+  TInstanceServer server;
+  QObject::connect(&server, &TInstanceServer::linesReceived, &mainWindow,
+                   &TfrmMain::HandleOpenRequests);
+  server.Listen();
   InstallQuitSignals(&mainWindow);
+  mainWindow.Startup(files);
+
+  if (splash) {
+    while (started.elapsed() < 1000)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    splash->finish(&mainWindow);
+    splash.reset();
+  }
   mainWindow.showMaximized();
   const int result = QApplication::exec();
 

@@ -257,7 +257,7 @@ TEST_F(ConfigTest, DefaultsWithoutAnySettings) {
   } groups[] = {
       {c.FGenerateDatabase, "domains", 1},
       {c.FGenerateDatabase, "nativedomains", 0},
-      {c.FGenerateDatabase, "useenclosures", 0},
+      {c.FGenerateDatabase, "useenclosures", 2},
       {c.FGenerateDatabase, "includeheaders", 1},
       {c.FGenerateDatabase, "emptycomments", 0},
       {c.FCompareWithDatabase, "checkconst", 1},

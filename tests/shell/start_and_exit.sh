@@ -5,7 +5,9 @@ set -euo pipefail
 program="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export QT_QPA_PLATFORM=offscreen QUORVANE_CONFIG_DIR="$tmp/cfg" QUORVANE_USER_DATA_DIR="$tmp/data"
+mkdir -m 700 "$tmp/run"
+export QT_QPA_PLATFORM=offscreen QUORVANE_CONFIG_DIR="$tmp/cfg" QUORVANE_USER_DATA_DIR="$tmp/data" \
+  QUORVANE_NO_SPLASH=1 XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$tmp/cfg"
 printf '[EDITOR]\ngridsizex=37\n[RECENT]\nN0=%s\n' "$tmp/gone.qvm" > "$tmp/cfg/Config.ini"
 

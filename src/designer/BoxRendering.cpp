@@ -1,0 +1,393 @@
+#include "designer/BoxRendering.h"
+
+#include "model/Annotations.h"
+#include "model/DbRoutine.h"
+#include "model/DbTable.h"
+#include "model/DbView.h"
+#include "model/Model.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr int kIconSize = 12;
+
+QImage MakeIcon(TObjectIcon Icon) {
+  QImage img(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor gold(214, 170, 20), green(40, 150, 40), blue(70, 110, 190), grey(120, 120, 120);
+  auto key = [&p](const QColor& c, int dy) {
+    p.setPen(QPen(c.darker(140), 1));
+    p.setBrush(c);
+    p.drawEllipse(QRectF(0.5, 2.5 + dy, 5, 5));
+    p.fillRect(QRectF(5, 4.5 + dy, 6.5, 1.6), c.darker(140));
+    p.fillRect(QRectF(9, 4.5 + dy, 1.5, 3.5), c.darker(140));
+    p.fillRect(QRectF(7, 4.5 + dy, 1.2, 2.8), c.darker(140));
+  };
+  switch (Icon) {
+  case oiPrimaryKey:
+    key(gold, 0);
+    break;
+  case oiPrimaryForeignKey:
+    key(gold, -2);
+    key(green, 3);
+    break;
+  case oiForeignKey:
+    key(green, 0);
+    break;
+  case oiIndexPrimary:
+  case oiIndexRelation:
+  case oiIndex: {
+    const QColor c = Icon == oiIndexPrimary ? gold : Icon == oiIndexRelation ? green : blue;
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(c);
+    p.drawRect(QRectF(1.5, 1.5, 9, 9));
+    p.setPen(QPen(Qt::white, 1.2));
+    for (int y : {4, 6, 8})
+      p.drawLine(QPointF(3.5, y + 0.5), QPointF(8.5, y + 0.5));
+    break;
+  }
+  case oiViewColumn:
+    p.setPen(QPen(green.darker(150), 1));
+    p.setBrush(green.lighter(150));
+    p.drawRect(QRectF(1.5, 3.5, 9, 5));
+    break;
+  case oiRoutine:
+    p.setPen(QPen(grey.darker(130), 1));
+    p.setBrush(QColor(230, 200, 120));
+    p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    p.drawLine(QPointF(6, 3.5), QPointF(6, 6.5));
+    p.drawLine(QPointF(6, 6.5), QPointF(8.5, 8));
+    break;
+  case oiColumn:
+  default:
+    p.setPen(QPen(blue.darker(140), 1));
+    p.setBrush(blue.lighter(160));
+    p.drawRect(QRectF(2.5, 3.5, 7, 5));
+    break;
+  }
+  return img;
+}
+
+TTextItem& AddDivider(TTextList& List, TColor Color) {
+  TTextItem& last = List.Last();
+  last.FDrawLine = true;
+  last.FLineColor = Color;
+  return last;
+}
+
+void AddCaption(TTextList& List, const QString& Text, TColor TextColor, const QString& Style,
+                int Alignment, TColor Fill, int Gradient, TColor GradientColor, TColor LineColor) {
+  TTextItem& c = List.Add(Text);
+  c.FTextColor = TextColor;
+  c.FTextStyle = StylesFromLetters(Style);
+  c.FAlignment = Alignment;
+  c.FFillColor = Fill;
+  c.FFillStyle = Gradient == 0 ? 1 : Gradient + 1;
+  c.FGradientColor = GradientColor;
+  c.FDrawLine = true;
+  c.FLineColor = LineColor;
+  c.FExtraHeight = 8;
+}
+
+// Margins and spacing shared by the boxes; the font is measured at zoom 100.
+void PrepareList(TTextList& List, const QFont& Font, const TModel* Options) {
+  List.Clear();
+  List.FCalculateTabOffset = true;
+  const int z = SharedMetrics().Metrics(Font).horizontalAdvance(QLatin1Char('z'));
+  List.FLeftMargin = List.FRightMargin = z;
+  List.FTopMargin = List.FBottomMargin = 0;
+  List.FSpacing = Options ? Options->FVerticalFontSpacing : 0;
+}
+
+QString BoxCaption(const TBoxObject* Box, const TModel* Options) {
+  return Options && !Options->FShowSchemaName ? Box->Object_Name() : Box->Name();
+}
+
+// Fits the box to its content: exactly with auto size, else only growing.
+void ApplySize(TBoxObject* Box, QSize Content, bool CaptionOnly) {
+  const TModel* m = Box->DesignerOptions();
+  int w = Content.width() + kBoxExtraWidth;
+  int h = Content.height() + kBoxExtraHeight;
+  if (!m || m->FObjectAutoSize) {
+    if (CaptionOnly) h = std::max(h, kCaptionOnlyMinHeight);
+  } else {
+    w = std::max(w, Box->Width());
+    h = std::max(h, Box->Height());
+  }
+  if (w != Box->Width() || h != Box->Height())
+    Box->SetBoundsRect(QRect(Box->Left(), Box->Top(), w, h));
+}
+} // namespace
+
+const QImage& ObjectIcon(TObjectIcon Icon) {
+  static const std::array<QImage, oiIconCount> icons = [] {
+    std::array<QImage, oiIconCount> a;
+    for (int i = 0; i < oiIconCount; ++i)
+      a[static_cast<size_t>(i)] = MakeIcon(static_cast<TObjectIcon>(i));
+    return a;
+  }();
+  return icons[static_cast<size_t>(Icon)];
+}
+
+QString ColumnDisplayText(const TColumn* Column, const TModel* Options) {
+  QString s = Column->Name();
+  if (!Options) return s;
+  Options->TrimDispName(s);
+  const QChar sep = kCellSeparator;
+  if (Options->FDisplayLevel == 2 || Options->FDisplayLevel == 3) {
+    QString type = Column->DataTypeText(Options->FDisplayLevel == 3);
+    if (Column->IsDomain() && !Options->FShowDomainIndicator && type.startsWith(QLatin1Char('@')))
+      type.remove(0, 1);
+    Options->LCaseDataType(type);
+    s += sep + type;
+  }
+  if (Options->FPKIndicatorVisible)
+    s += sep + (Column->PrimaryKey() ? Options->FPKIndicator : QString());
+  if (Options->FFKIndicatorVisible)
+    s += sep + (Column->ForeignKey() ? Options->FFKIndicator : QString());
+  if (Options->FNNIndicatorVisible && Column->Required()) s += sep + Options->FNNIndicator;
+  if (Options->FTableColumnDescription && !s.trimmed().isEmpty() &&
+      !Column->Description().trimmed().isEmpty())
+    s += sep + Column->Description().left(200);
+  return s;
+}
+
+void BuildTableList(TDbTable* Table, TTextList& List) {
+  const TModel* m = Table->DesignerOptions();
+  const QFont font = DesignFont(ObjectFontDesc(Table));
+  PrepareList(List, font, m);
+  AddCaption(List, BoxCaption(Table, m), Table->FCaptionTextColor, Table->FHeaderTextStyle,
+             Table->FCaptionAlignment, Table->FCaptionFillColor, Table->FCaptionGradient,
+             Table->FCaptionGradientColor, Table->FBorderColor);
+  const bool images = !m || m->FObjectImages;
+  TColumns* cols = Table->Columns();
+  const int level = m ? m->FDisplayLevel : 3;
+  if (cols && level != 0) {
+    const int maxRows = m ? m->FMaxVisibleRows : 0;
+    int shown = 0;
+    for (int i = 0; i < cols->Count(); ++i) {
+      TColumn* c = cols->Items(i);
+      if (m && m->FKeysOnly && !c->PrimaryKey() && !c->ForeignKey()) continue;
+      if (maxRows > 0 && shown >= maxRows) {
+        TTextItem& more = List.Add(QStringLiteral("more..."));
+        more.FTextColor = Table->FColumnTextColor;
+        more.FFillColor = Table->FBackgroundColor;
+        break;
+      }
+      TTextItem& item = List.Add(ColumnDisplayText(c, m));
+      item.FRawName = c->Name();
+      item.FFillColor = Table->FBackgroundColor;
+      if (c->PrimaryKey()) {
+        item.FTextColor = Table->FPrimaryKeyTextColor;
+        item.FTextStyle = StylesFromLetters(Table->FPrimaryKeyTextStyle);
+      } else if (c->ForeignKey()) {
+        item.FTextColor = Table->FForeignkeyTextColor;
+        item.FTextStyle = StylesFromLetters(Table->FForeignKeyTextStyle);
+      } else {
+        item.FTextColor = Table->FColumnTextColor;
+      }
+      if (images)
+        item.FBitmap =
+            &ObjectIcon(c->PrimaryKey()   ? (c->ForeignKey() ? oiPrimaryForeignKey : oiPrimaryKey)
+                        : c->ForeignKey() ? oiForeignKey
+                                          : oiColumn);
+      ++shown;
+    }
+  }
+  const auto addNamed = [&](const QString& Text, TObjectIcon Icon, bool WithIcon) -> TTextItem& {
+    TTextItem& item = List.Add(Text);
+    item.FTextColor = Table->FIndexKeyTextColor;
+    item.FTextStyle = StylesFromLetters(Table->FIndexKeyTextStyle);
+    item.FFillColor = Table->FBackgroundColor;
+    if (images && WithIcon) item.FBitmap = &ObjectIcon(Icon);
+    return item;
+  };
+  if (TIndexKeys* keys = Table->IndexKeys(); keys && (!m || m->FIndexes)) {
+    if (keys->Count() > 0 && List.Count() > 1) AddDivider(List, Table->FDividerColor);
+    for (int i = 0; i < keys->Count(); ++i) {
+      TIndexKey* k = keys->Items(i);
+      if (!k->Valid()) continue;
+      addNamed(k->Name(),
+               k->FPrimary                     ? oiIndexPrimary
+               : !k->FRelationshipID.isEmpty() ? oiIndexRelation
+                                               : oiIndex,
+               true);
+      if (m && m->FIndexColumns)
+        for (const QString& col : k->FColumns)
+          addNamed(QStringLiteral("- ") + col, oiIndex, false).FTextStyle = 0;
+    }
+  }
+  TTableData* data = Table->TableData();
+  if (data && m && m->FShowTableCheckConstraints && data->CheckConstraints()->Count() > 0) {
+    AddDivider(List, Table->FDividerColor);
+    for (int i = 0; i < data->CheckConstraints()->Count(); ++i)
+      addNamed(data->CheckConstraints()->Items(i)->Name(), oiIndex, false);
+  }
+  if (data && m && m->FShowTableTriggers && data->Triggers()->Count() > 0) {
+    AddDivider(List, Table->FDividerColor);
+    for (int i = 0; i < data->Triggers()->Count(); ++i)
+      addNamed(data->Triggers()->Items(i)->Name(), oiIndex, false);
+  }
+  List.Last().FDrawLine = false;
+}
+
+void BuildViewList(TDbView* View, TTextList& List) {
+  const TModel* m = View->DesignerOptions();
+  PrepareList(List, DesignFont(ObjectFontDesc(View)), m);
+  AddCaption(List, BoxCaption(View, m), View->FHdrTextColor, View->FHdrTextStyle, 0,
+             View->FHdrFillColor, View->FHdrGradient, View->FHdrGradientColor, View->FBorderColor);
+  TViewData* data = View->ViewData();
+  if (data && (!m || m->FViewColumns)) {
+    for (int i = 0; i < data->Columns()->Count(); ++i) {
+      TDbViewColumn* c = data->Columns()->Items(i);
+      QString text = c->Name();
+      if (m) m->TrimDispName(text);
+      if (m && m->FViewColumnDescription && !c->FComment.trimmed().isEmpty())
+        text += kCellSeparator + c->FComment.left(200);
+      TTextItem& item = List.Add(text);
+      item.FRawName = c->Name();
+      item.FTextColor = View->FTextColor;
+      item.FFillColor = View->FFillColor;
+      if (!m || m->FObjectImages) item.FBitmap = &ObjectIcon(oiViewColumn);
+    }
+  }
+  List.Last().FDrawLine = false;
+}
+
+void BuildRoutineGroupList(TDbRoutineGroup* Group, TTextList& List, TTextList& Footer) {
+  const TModel* m = Group->DesignerOptions();
+  const QFont font = DesignFont(ObjectFontDesc(Group));
+  PrepareList(List, font, m);
+  PrepareList(Footer, font, m);
+  AddCaption(List, BoxCaption(Group, m), Group->FHdrTextColor, Group->FHdrTextStyle, 0,
+             Group->FHdrFillColor, Group->FHdrGradient, Group->FHdrGradientColor,
+             Group->FBorderColor);
+  TRoutines* routines = Group->Routines();
+  const int count = routines ? routines->Count() : 0;
+  if (routines && !Group->FCollapsed) {
+    for (int i = 0; i < count; ++i) {
+      TRoutine* r = routines->Items(i);
+      QString name = r->Name();
+      if (m) m->TrimDispName(name);
+      TTextItem& item = List.Add(name + kCellSeparator + r->FRoutineType.toLower());
+      item.FRawName = r->Name();
+      item.FTextColor = Group->FTextColor;
+      item.FFillColor = Group->FFillColor;
+      if (!m || m->FObjectImages) item.FBitmap = &ObjectIcon(oiRoutine);
+    }
+  }
+  List.Last().FDrawLine = false;
+  TTextItem& f = Footer.Add(count == 1 ? QStringLiteral("1 routine")
+                                       : QStringLiteral("%1 routines").arg(count));
+  f.FTextColor = Group->FFooterTextColor;
+  f.FFillColor = Group->FFooterFillColor;
+  f.FFillStyle = 1;
+  f.FAlignment = 1;
+  f.FTextStyle = fsItalic;
+}
+
+void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display) {
+  Display.Font = DesignFont(ObjectFontDesc(Box));
+  Display.Footer.Clear();
+  bool captionOnly = false;
+  switch (Box->ObjectType()) {
+  case dotTable:
+    BuildTableList(static_cast<TDbTable*>(Box), Display.List);
+    captionOnly = Display.List.Count() == 1;
+    break;
+  case dotView:
+    BuildViewList(static_cast<TDbView*>(Box), Display.List);
+    break;
+  case dotRoutineGroup:
+    BuildRoutineGroupList(static_cast<TDbRoutineGroup*>(Box), Display.List, Display.Footer);
+    break;
+  default:
+    return;
+  }
+  QSize s = Display.List.Measure(Display.Font);
+  if (Display.Footer.Count() > 0) {
+    const QSize f = Display.Footer.Measure(Display.Font);
+    s = QSize(std::max(s.width(), f.width()), s.height() + f.height());
+  }
+  Display.Content = s;
+  ApplySize(Box, s, captionOnly);
+}
+
+QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info) {
+  return EdgeRect(Info.X(Box->Left()), Info.Y(Box->Top()), Info.X(Box->Left() + Box->Width()),
+                  Info.Y(Box->Top() + Box->Height()));
+}
+
+void DrawShadow(QPainter& Painter, const QRect& R, const TCanvasInfo& Info) {
+  const int d = Info.Sc(4);
+  if (d <= 0) return;
+  Painter.save();
+  SetMaskMode(Painter);
+  const QColor c = ToQColor(Info.ShadowColor);
+  const int right = R.left() + R.width(), bottom = R.top() + R.height();
+  Painter.fillRect(EdgeRect(right, R.top() + d, right + d, bottom + d), c);
+  Painter.fillRect(EdgeRect(R.left() + d, bottom, right, bottom + d), c);
+  Painter.restore();
+}
+
+void DrawSelectionFrames(QPainter& Painter, const QRect& R, const TCanvasInfo& Info) {
+  const int n = std::max(2, Info.Sc(4));
+  Painter.setPen(QPen(ToQColor(clHighlight), 1));
+  Painter.setBrush(Qt::NoBrush);
+  for (int k = 1; k <= n; ++k)
+    Painter.drawRect(R.adjusted(-k, -k, k - 1, k - 1));
+}
+
+void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
+             const TCanvasInfo& Info, bool WithShadow) {
+  const QRect r = BoxScreenRect(Box, Info);
+  const int d = std::max(2, Info.Sc(4)) + 1;
+  if (!Info.MeetsClip(r.adjusted(-d, -d, d, d))) return;
+  TColor fill = clWhite, border = clBlack;
+  if (Box->ObjectType() == dotTable) {
+    auto* t = static_cast<TDbTable*>(Box);
+    fill = t->FBackgroundColor;
+    border = t->FBorderColor;
+  } else if (auto* h = dynamic_cast<THeaderBoxObject*>(Box)) {
+    fill = h->FFillColor;
+    border = h->FBorderColor;
+  }
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, false);
+  if (WithShadow && Info.ObjectShadow) DrawShadow(Painter, r, Info);
+  Painter.fillRect(r, ToQColor(fill));
+  const QRect inner = r.adjusted(1, 1, -1, -1);
+  Display.List.Draw(Painter, inner, Display.Font, Info);
+  if (Display.Footer.Count() > 0 && !Info.Thumbnail()) {
+    const int fh = Info.Sc(Display.Footer.MaxHeight());
+    const QRect fr(inner.left(), inner.bottom() + 1 - fh, inner.width(), fh);
+    Display.Footer.Draw(Painter, fr, Display.Font, Info);
+    Painter.setPen(QPen(ToQColor(border), Info.UnitPenWidth()));
+    Painter.drawLine(fr.left(), fr.top(), fr.right(), fr.top());
+  }
+  const int pw = Info.UnitPenWidth();
+  Painter.setPen(QPen(ToQColor(border), pw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  Painter.setBrush(Qt::NoBrush);
+  Painter.drawRect(r.adjusted(0, 0, -1, -1));
+  if (Info.ConnectMode && Box->Selected() && Info.Has(ciScreen))
+    DrawSelectionFrames(Painter, r, Info);
+  Painter.restore();
+}
+
+void HighlightKeys(QPainter& Painter, TDbTable* Table, TBoxDisplay& Display,
+                   const TCanvasInfo& Info, const QStringList& Names) {
+  const QRect r = BoxScreenRect(Table, Info);
+  if (!Info.MeetsClip(r)) return;
+  Display.List.Highlight(Names);
+  DrawBox(Painter, Table, Display, Info, false);
+  Display.List.ClearHighlight();
+  Painter.save();
+  DrawSelectionFrames(Painter, r, Info);
+  Painter.restore();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Boxes made of a text list: tables, views and routine groups. How each builds
+// its list from the model and the display options, how the box size follows
+// from it, and how a box, its shadow, its selection and highlighted key
+// columns are drawn.
+
+#include "designer/CanvasInfo.h"
+#include "designer/DisplayList.h"
+
+#include <QFont>
+#include <QImage>
+#include <QStringList>
+
+class QPainter;
+class TBoxObject;
+class TColumn;
+class TDbRoutineGroup;
+class TDbTable;
+class TDbView;
+class TModel;
+
+enum TObjectIcon {
+  oiColumn,
+  oiPrimaryKey,
+  oiPrimaryForeignKey,
+  oiForeignKey,
+  oiIndexPrimary,
+  oiIndexRelation,
+  oiIndex,
+  oiViewColumn,
+  oiRoutine,
+  oiIconCount
+};
+// Small pictures drawn at the left of lines, made once.
+const QImage& ObjectIcon(TObjectIcon Icon);
+
+// What a box shows, built and measured at zoom 100 and kept until the object
+// changes.
+struct TBoxDisplay {
+  TTextList List;
+  TTextList Footer; // routine groups only
+  QFont Font;
+  QSize Content; // measured size of the lists, before the box margins
+};
+
+// The width added to a list's width and the height added to its height.
+inline constexpr int kBoxExtraWidth = 22;
+inline constexpr int kBoxExtraHeight = 2;
+// A table that shows only its caption is at least this high when auto-sized.
+inline constexpr int kCaptionOnlyMinHeight = 100;
+
+// A column's line: name, then type and indicator cells by the display options.
+QString ColumnDisplayText(const TColumn* Column, const TModel* Options);
+
+void BuildTableList(TDbTable* Table, TTextList& List);
+void BuildViewList(TDbView* View, TTextList& List);
+void BuildRoutineGroupList(TDbRoutineGroup* Group, TTextList& List, TTextList& Footer);
+
+// Builds and measures the object's lists and sets its size: exactly the
+// content with auto size, otherwise never smaller than the content.
+void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display);
+
+// The box's screen rectangle.
+QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info);
+void DrawShadow(QPainter& Painter, const QRect& ScreenRect, const TCanvasInfo& Info);
+void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
+             const TCanvasInfo& Info, bool WithShadow = true);
+// Nested one-pixel frames in the highlight colour around a box.
+void DrawSelectionFrames(QPainter& Painter, const QRect& ScreenRect, const TCanvasInfo& Info);
+// Marks the lines of Names, draws the table over the picture without its
+// shadow, clears the marks and frames the table.
+void HighlightKeys(QPainter& Painter, TDbTable* Table, TBoxDisplay& Display,
+                   const TCanvasInfo& Info, const QStringList& Names);

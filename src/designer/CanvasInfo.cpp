@@ -1,0 +1,101 @@
+#include "designer/CanvasInfo.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+int Scale(int Value, double ZoomFact) {
+  return static_cast<int>(std::trunc(Value * ZoomFact / 100.0));
+}
+
+int Unscale(int Value, double ZoomFact) {
+  if (ZoomFact <= 0) return Value;
+  return static_cast<int>(std::trunc(Value / (ZoomFact / 100.0)));
+}
+
+int ScaleRound(int Value, double ZoomFact) {
+  return static_cast<int>(std::lround(Value * ZoomFact / 100.0));
+}
+
+int TCanvasInfo::UnitPenWidth() const {
+  return Has(ciPrint) ? std::max(1, Sc(1)) : 1;
+}
+
+TFontStyles StylesFromLetters(const QString& Letters) {
+  TFontStyles s = 0;
+  for (const QChar c : Letters) {
+    switch (c.toUpper().unicode()) {
+    case 'B':
+      s |= fsBold;
+      break;
+    case 'I':
+      s |= fsItalic;
+      break;
+    case 'U':
+      s |= fsUnderline;
+      break;
+    case 'S':
+      s |= fsStrikeOut;
+      break;
+    default:
+      break;
+    }
+  }
+  return s;
+}
+
+QFont DesignFont(const TFontDesc& Desc) {
+  // The same font the model measures annotations with; a missing family is
+  // substituted by fontconfig.
+  return Desc.ToQFont();
+}
+
+QFont StyledFont(const QFont& Base, TFontStyles Styles, double ZoomFact) {
+  QFont f = Base;
+  f.setBold(Styles & fsBold);
+  f.setItalic(Styles & fsItalic);
+  f.setUnderline(Styles & fsUnderline);
+  f.setStrikeOut(Styles & fsStrikeOut);
+  if (ZoomFact != 100.0) {
+    if (f.pixelSize() > 0)
+      f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * ZoomFact / 100.0))));
+    else if (f.pointSizeF() > 0)
+      f.setPointSizeF(std::max(0.5, f.pointSizeF() * ZoomFact / 100.0));
+  }
+  return f;
+}
+
+void DrawZoomText(QPainter& Painter, const QRect& ScreenRect, int Flags, const QString& Text,
+                  double ZoomFact) {
+  if (ZoomFact == 100.0 || ZoomFact <= 0) {
+    Painter.drawText(ScreenRect, Flags, Text);
+    return;
+  }
+  const double f = ZoomFact / 100.0;
+  const QTransform old = Painter.transform();
+  Painter.translate(ScreenRect.topLeft());
+  Painter.scale(f, f);
+  Painter.drawText(QRectF(0, 0, ScreenRect.width() / f, ScreenRect.height() / f), Flags, Text);
+  Painter.setTransform(old);
+}
+
+const QFontMetrics& TMetricsCache::Metrics(const QFont& Font) {
+  const QString key = Font.key();
+  auto it = FItems.find(key);
+  if (it == FItems.end()) it = FItems.insert(key, std::make_shared<QFontMetrics>(Font));
+  return *it.value();
+}
+
+TMetricsCache& SharedMetrics() {
+  static TMetricsCache cache;
+  return cache;
+}
+
+void SetMaskMode(QPainter& Painter) {
+  QPaintDevice* d = Painter.device();
+  if (d && d->devType() == QInternal::Image)
+    Painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+}

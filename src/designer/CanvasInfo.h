@@ -1,0 +1,97 @@
+#pragma once
+// The drawing context handed to every draw operation, the zoom conversions and
+// the fonts the designer draws with. QtGui only: everything here also runs
+// without a display.
+
+#include "foundation/Colors.h"
+#include "foundation/FontDesc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+// Output kinds of a drawing.
+enum TCanvasFlag : uint8_t {
+  ciPrint = 1,
+  ciImage = 2,
+  ciScreen = 4,
+  ciGrid = 8,
+  ciThumbnail = 16,
+};
+
+// scale(v) and unscale(p): both truncate toward zero.
+int Scale(int Value, double ZoomFact);
+int Unscale(int Value, double ZoomFact);
+// Rounded scaling, for glyph sizes.
+int ScaleRound(int Value, double ZoomFact);
+
+struct TCanvasInfo {
+  int OffsetX = 0;
+  int OffsetY = 0;
+  double ZoomFact = 100.0;
+  int SelCount = 0;
+  bool ObjectShadow = false;
+  TColor ShadowColor = RGBColor(192, 192, 192);
+  uint8_t Flags = ciScreen;
+  // Held by the designer: the relationship tool is active.
+  bool ConnectMode = false;
+  // Screen area to draw; empty means everything.
+  QRect ClipRect;
+
+  bool Has(TCanvasFlag F) const { return (Flags & F) != 0; }
+  bool Thumbnail() const { return Has(ciThumbnail); }
+  int Sc(int Value) const { return Scale(Value, ZoomFact); }
+  int X(int ModelX) const { return OffsetX + Scale(ModelX, ZoomFact); }
+  int Y(int ModelY) const { return OffsetY + Scale(ModelY, ZoomFact); }
+  QPoint ToScreen(QPoint P) const { return {X(P.x()), Y(P.y())}; }
+  // Max(1, scale(1)) on a printer, 1 elsewhere.
+  int UnitPenWidth() const;
+  bool MeetsClip(const QRect& ScreenRect) const {
+    return ClipRect.isEmpty() || ClipRect.intersects(ScreenRect);
+  }
+};
+
+// A screen rectangle from edge coordinates as the model keeps them (right and
+// bottom edges exclusive): QRect(L, T, R - L, B - T).
+inline QRect EdgeRect(int L, int T, int R, int B) {
+  return QRect(L, T, R - L, B - T);
+}
+
+// Font style letters "B", "I", "U" (and "S") as a set of flags.
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
+TFontStyles StylesFromLetters(const QString& Letters);
+
+// The font of a description; a family the machine lacks falls back to a sans
+// serif that fontconfig picks. A negative height is a pixel size.
+QFont DesignFont(const TFontDesc& Desc);
+// The same font with the given styles, its size scaled to the zoom factor.
+QFont StyledFont(const QFont& Base, TFontStyles Styles, double ZoomFact = 100.0);
+
+// Text in the painter's font, which is the zoom-100 font: the glyphs are scaled
+// with the rest of the drawing, so text keeps to the widths measured at 100.
+void DrawZoomText(QPainter& Painter, const QRect& ScreenRect, int Flags, const QString& Text,
+                  double ZoomFact);
+
+// Metrics per font and style, so a page of many tables measures with a handful
+// of metric objects instead of one per line.
+class TMetricsCache {
+public:
+  const QFontMetrics& Metrics(const QFont& Font);
+  void Clear() { FItems.clear(); }
+
+private:
+  QHash<QString, std::shared_ptr<QFontMetrics>> FItems;
+};
+TMetricsCache& SharedMetrics();
+
+// The pen colour of a shadow is combined with what lies below (mask mode);
+// only raster images support that, other devices get a plain pen.
+void SetMaskMode(QPainter& Painter);

@@ -1,0 +1,77 @@
+#pragma once
+// The generate-database job: every chosen object's DDL collected into one
+// bucket per kind, tables ordered parents first, and the buckets assembled
+// into a create and a drop script.
+
+#include "script/DDL.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TModelHolder;
+class TDbTable;
+class TDbView;
+class TRoutine;
+class TSequence;
+class TSchema2;
+class TGenerateDatabaseConfig;
+
+class TScripter {
+public:
+  explicit TScripter(TModelHolder* ADesigner);
+
+  void Clear();
+  // Builds CreateSQL and DropSQL from the lists with the designer's generate
+  // options. Template errors propagate; the scripts are then left empty.
+  void Generate();
+
+  const QString& CreateSQL() const { return FCreateSQL; }
+  const QString& DropSQL() const { return FDropSQL; }
+
+  QList<TDbTable*>& Tables() { return FTables; }
+  QList<TDbView*>& Views() { return FViews; }
+  QList<TRoutine*>& Routines() { return FRoutines; }
+  QList<TSequence*>& Generators() { return FGenerators; }
+  QList<TSequence*>& Sequences() { return FSequences; }
+
+  // The day the header block names; today unless set.
+  void SetGenerateDate(const QDate& Value) { FDate = Value; }
+
+  // The objects the dialog checks on opening without a selection: tables and
+  // views of the page marked for generation, exported routines of its
+  // generated routine groups in export order, all generators and sequences.
+  void AddPageObjects(int PageID);
+
+  // Options a target cannot honour switched to what the dialog allows:
+  // without domains they are written as native types; triggers and foreign
+  // keys only where supported.
+  static void AdjustOptions(TGenerateDatabaseConfig& Options, const TSchema2& Schema);
+
+private:
+  void OrderTables(QList<TDbTable*>& Tables) const;
+  QString Header() const;
+  void AddSection(QString& Script, const QString& Title, const QString& Text) const;
+  QString CommentLine(const QString& Text) const;
+
+  TDDL FDomainDDL;
+  TDDL FGeneratorDDL;
+  TDDL FSequenceDDL;
+  TDDL FTableDDL;
+  TDDL FIndexDDL;
+  TDDL FForeignKeyDDL;
+  TDDL FTriggerDDL;
+  TDDL FViewDDL;
+  TDDL FRoutineDDL;
+  TDDL FGlobalRoutineDDL;
+  QString FCreateSQL;
+  QString FDropSQL;
+  TDDL FDDL;
+  QList<TDbTable*> FTables;
+  QList<TDbView*> FViews;
+  QList<TRoutine*> FRoutines;
+  QList<TSequence*> FGenerators;
+  QList<TSequence*> FSequences;
+  TModelHolder* FDesigner;
+  QDate FDate;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// One open model: the window owns the model holder for as long as it is open,
+// shows the active page and lets the user pick the page.
+
+#include "model/InterfaceControl.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QTabBar;
+class TConfig;
+class TDesignPage;
+class TPageView;
+
+class TModelWindow : public QWidget, public TModelListener {
+  Q_OBJECT
+
+public:
+  TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent = nullptr);
+  ~TModelWindow() override;
+
+  TModelHolder* Holder() const { return FHolder.get(); }
+  TPageView* View() const { return FView; }
+  QTabBar* PageTabs() const { return FPageTabs; }
+
+  // The full path once loaded or saved; a bare "New Model N.qvm" before.
+  QString FileName() const { return FHolder->FileName(); }
+  void SetFileName(const QString& Value);
+  bool HasFolder() const;
+  QString DisplayName() const;
+  bool Modified() const { return FHolder->Modified(); }
+  void SetModified(bool Value);
+
+  // Loads a model file; on failure the exception passes on and the caller
+  // frees the window.
+  void LoadFromFile(const QString& FileName);
+  // Writes the file and takes its name; the model counts as saved.
+  void SaveToFile(const QString& FileName);
+
+  TDesignPage* ActivePage() const;
+  void SetActivePage(TDesignPage* Page);
+  // The page list changed (names, pages added or removed).
+  void RefreshPages();
+
+  // Edit commands on the active page.
+  void SelectAll();
+  void DeleteSelection();
+  void Undo();
+  void Cut();
+  void Copy();
+  void Paste();
+
+  // TModelListener
+  void ModelChanged() override;
+
+signals:
+  void modifiedChanged();
+  void changed();
+  void fileNameChanged();
+  void zoomChanged(int Index);
+
+private:
+  // After the whole model was read again (load, undo): page objects are new.
+  void ModelReplaced(int PageID);
+
+  std::unique_ptr<TModelHolder> FHolder;
+  TPageView* FView;
+  QTabBar* FPageTabs;
+  bool FUpdatingTabs = false;
+  bool FLastModified = false;
+};

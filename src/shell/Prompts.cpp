@@ -1,0 +1,41 @@
+#include "shell/Prompts.h"
+
+#include "shell/ConversionReportDialog.h"
+#include "shell/SelectSchema.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+TShellPrompts::TAnswer TDialogPrompts::Ask(QWidget* Parent, const QString& Text, bool WithCancel) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (WithCancel) buttons |= QMessageBox::Cancel;
+  const auto answer =
+      QMessageBox::question(Parent, QStringLiteral("Quorvane 7"), Text, buttons, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) return Yes;
+  if (answer == QMessageBox::No) return No;
+  // Closing the box is a cancel; without a Cancel button it answers No.
+  return WithCancel ? Cancel : No;
+}
+
+QString TDialogPrompts::OpenFileName(QWidget* Parent, const QString& Folder,
+                                     const QString& Filter) {
+  return QFileDialog::getOpenFileName(Parent, QStringLiteral("Open"), Folder, Filter);
+}
+
+QString TDialogPrompts::SaveFileName(QWidget* Parent, const QString& Caption,
+                                     const QString& Proposed, const QString& Filter) {
+  QFileDialog dialog(Parent, Caption, Proposed, Filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("qvm"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+QString TDialogPrompts::SelectTarget(QWidget* Parent, const QString& Caption, TConfig& Config) {
+  return TfrmSelectSchema::Execute(Parent, Caption, Config);
+}
+
+void TDialogPrompts::ShowReport(QWidget* Parent, const TConversionReport& Report) {
+  TfrmConversionReport dialog(Parent, Report);
+  dialog.exec();
+}

@@ -1,0 +1,77 @@
+#include "shell/SelectSchema.h"
+
+#include "foundation/Errors.h"
+#include "foundation/UnitConfig.h"
+#include "schema/SchemaVersion.h"
+#include "shell/ShellSupport.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfrmSelectSchema::TfrmSelectSchema(QWidget* Parent, const QString& Caption, TConfig& Config)
+    : QDialog(Parent), FList(new QTreeWidget(this)) {
+  setObjectName(QStringLiteral("frmSelectSchema"));
+  setWindowTitle(Caption);
+  FList->setObjectName(QStringLiteral("lvSchemas"));
+  FList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Template File")});
+  FList->setRootIsDecorated(false);
+  FList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+  const QString folder = Config.FFolder.GetSchemaPath();
+  TSchemaList schemas;
+  schemas.ScanFolder(folder);
+  for (int i = 0; i < schemas.Count(); ++i) {
+    const TSchemaFile* entry = schemas.Items(i);
+    auto* item =
+        new QTreeWidgetItem(FList, {entry->Name(), QFileInfo(entry->SourceFile()).fileName()});
+    item->setData(0, Qt::UserRole, entry->ShortFileName());
+    // The default target comes preselected; without one nothing is.
+    if (entry->ShortFileName().compare(DefaultTarget(Config), Qt::CaseInsensitive) == 0) {
+      FList->setCurrentItem(item);
+      item->setSelected(true);
+    }
+  }
+  FList->resizeColumnToContents(1);
+  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FList);
+  // A folder other than the shipped one is worth telling: the list may differ.
+  if (!Config.FFolder.IsDefaultSchemaPath()) {
+    auto* path = new QLabel(folder, this);
+    path->setObjectName(QStringLiteral("lblSchemaFolder"));
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(path);
+  }
+  layout->addWidget(buttons);
+  resize(480, 420);
+}
+
+QString TfrmSelectSchema::SelectedShortName() const {
+  const QTreeWidgetItem* item = FList->currentItem();
+  if (!item || !item->isSelected()) return QString();
+  return item->data(0, Qt::UserRole).toString();
+}
+
+void TfrmSelectSchema::accept() {
+  if (SelectedShortName().isEmpty()) {
+    ReportError(QString::fromLatin1(kNoTemplateSelected));
+    return;
+  }
+  QDialog::accept();
+}
+
+QString TfrmSelectSchema::Execute(QWidget* Parent, const QString& Caption, TConfig& Config) {
+  TfrmSelectSchema dialog(Parent, Caption, Config);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.SelectedShortName();
+}

@@ -1,0 +1,205 @@
+// Whole pages as pictures: the example models and a sample model with every
+// kind of object, kept in the build folder to be looked at.
+
+#include "DrawFixture.h"
+#include "designer/AnnotationDrawing.h"
+#include "model/DbRoutine.h"
+#include "model/DbView.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+QString ArtifactDir() {
+  const QString dir = QStringLiteral(QV_RENDER_ARTIFACTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+class RenderTest : public DrawTest {
+protected:
+  // Parent and child tables with relationships of every cardinality, a view,
+  // a routine group and each kind of annotation.
+  void BuildSample() {
+    TDbTable* cust = AddTable(
+        QStringLiteral("CUSTOMER"),
+        {QStringLiteral("*CUSTOMER_ID"), QStringLiteral("NAME"), QStringLiteral("CITY")}, 40, 60);
+    TDbTable* ord = AddTable(QStringLiteral("ORDERS"),
+                             {QStringLiteral("*ORDER_NO"), QStringLiteral("ORDER_DATE")}, 560, 60);
+    TDbTable* item = AddTable(QStringLiteral("ORDER_ITEM"),
+                              {QStringLiteral("*LINE_NO"), QStringLiteral("QTY")}, 560, 330);
+    TDbTable* emp = AddTable(QStringLiteral("EMPLOYEE"),
+                             {QStringLiteral("*EMP_ID"), QStringLiteral("FIRST_NAME")}, 40, 330);
+    ord->Columns()->ColumnByName(QStringLiteral("ORDER_DATE"))->SetDescription(QStringLiteral("x"));
+    TDbRelation* r1 = Connect(cust, ord);
+    r1->RelationData()->FCardinality = 0;
+    r1->RelationData()->FParentRole = QStringLiteral("places");
+    r1->RelationData()->FChildRole = QStringLiteral("placed by");
+    r1->RelationData()->FUpdateRule = QStringLiteral("CASCADE");
+    r1->RelationData()->FDeleteRule = QStringLiteral("SET NULL");
+    TDbRelation* r2 = Connect(ord, item);
+    r2->RelationData()->FCardinality = 1;
+    item->Columns()->ColumnByName(QStringLiteral("ORDER_NO"))->SetPrimaryKey(true);
+    TDbRelation* r3 = Connect(emp, emp);
+    r3->RelationData()->FCardinality = 2;
+    r3->RelationData()->FParentMandatory = false;
+    TDbRelation* r4 = Connect(emp, cust);
+    r4->RelationData()->FCardinality = 3;
+    r4->RelationData()->FParentMandatory = false;
+    // Optional parents: their foreign-key columns may be empty.
+    cust->Columns()->ColumnByName(QStringLiteral("EMP_ID"))->SetRequired(false);
+    emp->Columns()->ColumnByName(QStringLiteral("EMP_ID1"))->SetRequired(false);
+
+    auto* view = new TDbView(Main()->ObjectList());
+    view->SetName(QStringLiteral("V_ORDERS"));
+    view->ViewData()->FSQL = QStringLiteral("SELECT ORDER_NO, ORDER_DATE FROM ORDERS");
+    view->ViewData()->SQLExtractColumns();
+    view->SetBoundsRect(QRect(960, 60, 100, 60));
+    auto* group = new TDbRoutineGroup(Main()->ObjectList());
+    group->SetName(QStringLiteral("BILLING"));
+    group->GroupData()->CreateRoutine();
+    group->GroupData()->CreateRoutine();
+    group->SetBoundsRect(QRect(960, 330, 100, 60));
+
+    auto* gb = new TDbGroupBox(Main()->ObjectList());
+    gb->FText = QStringLiteral("Sales");
+    gb->SetBoundsRect(QRect(10, 20, 900, 240));
+    auto* note = new TDbNote(Main()->ObjectList());
+    note->FText = QStringLiteral("Page: %PAGENAME%\nSecond line");
+    note->SetBoundsRect(QRect(1300, 330, 150, 80));
+    auto* stamp = new TDbStamp(Main()->ObjectList());
+    stamp->SetBoundsRect(QRect(40, 560, 10, 10));
+    int x = 320;
+    for (TShapeType s : {stRectangle, stRoundRect, stEllipse, stDiamond, stArrowLeft, stArrowRight,
+                         stArrowUp, stArrowDown}) {
+      auto* shape = new TDbShape(Main()->ObjectList());
+      shape->FShapeType = s;
+      shape->FLineWidth = s == stEllipse ? 3 : 1;
+      shape->FFillColor = RGBColor(255, 240, 200);
+      shape->SetBoundsRect(QRect(x, 560, 100, 100));
+      x += 120;
+    }
+    auto* img = new TDbImage(Main()->ObjectList());
+    img->SetBoundsRect(QRect(1160, 60, 100, 100));
+    auto* bz = new TDbBezierLine(Main()->ObjectList());
+    bz->Link(QPoint(1100, 120), QPoint(1140, 250));
+    bz->FArrow2 = true;
+    auto* curve = new TDbBezierLine(Main()->ObjectList());
+    curve->FDisableCurves = false;
+    curve->Link(QPoint(1300, 450), QPoint(1380, 640));
+    curve->SourcePtB()->Assign(QPoint(1420, 450));
+    M.Pages()->UpdateAll();
+  }
+
+  QString Save(const QImage& Image, const QString& Name) {
+    const QString path = ArtifactDir() + QLatin1Char('/') + Name + QStringLiteral(".png");
+    EXPECT_TRUE(Image.save(path)) << path.toStdString();
+    return path;
+  }
+};
+} // namespace
+
+TEST_F(RenderTest, SampleModelInEveryNotation) {
+  BuildSample();
+  M.SetActivePage(Main());
+  M.SaveToFile(ArtifactDir() + QStringLiteral("/sample.qvm"));
+  for (int notation = 0; notation <= 4; ++notation) {
+    Options()->FNotation = notation;
+    TPagePainter painter;
+    const QImage img = painter.RenderPage(Main(), 100);
+    ASSERT_FALSE(img.isNull());
+    const QRect b = painter.ObjectsBounds(Main());
+    EXPECT_EQ(img.size(), QSize(b.width() + 60, b.height() + 60));
+    Save(img, QStringLiteral("sample-notation%1").arg(notation));
+  }
+  TPagePainter painter;
+  Save(painter.RenderPage(Main(), 50), QStringLiteral("sample-zoom50"));
+  Save(painter.RenderPage(Main(), 225), QStringLiteral("sample-zoom225"));
+}
+
+TEST_F(RenderTest, PictureCoversObjectsPlusMarginScaled) {
+  // Objects spanning 1000 x 600 units give 530 x 330 pixels at 50 %.
+  auto* a = new TDbShape(Main()->ObjectList());
+  a->SetBoundsRect(QRect(100, 200, 100, 100));
+  auto* b = new TDbShape(Main()->ObjectList());
+  b->SetBoundsRect(QRect(1000, 700, 100, 100));
+  TPagePainter painter;
+  EXPECT_EQ(painter.ObjectsBounds(Main()), QRect(100, 200, 1000, 600));
+  const QImage img = painter.RenderPage(Main(), 50);
+  EXPECT_EQ(img.size(), QSize(530, 330));
+  // The margin keeps the page colour; the first shape starts 15 pixels in.
+  EXPECT_EQ(img.pixelColor(5, 5), ToQColor(Main()->FPageColor));
+  EXPECT_NE(img.pixelColor(15 + 20, 15 + 20), ToQColor(Main()->FPageColor));
+}
+
+TEST_F(RenderTest, ExampleModelsRenderEveryPage) {
+  const QDir dir(QStringLiteral(QV_SOURCE_DATA_DIR "/examples"));
+  const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.qvm")}, QDir::Files);
+  if (files.isEmpty()) GTEST_SKIP() << "no example models yet";
+  for (const QFileInfo& f : files) {
+    SCOPED_TRACE(f.fileName().toStdString());
+    TModelHolder holder;
+    holder.LoadFromFile(f.absoluteFilePath());
+    for (int i = 0; i < holder.Pages()->Count(); ++i) {
+      TDesignPage* page = holder.Pages()->Items(i);
+      holder.SetActivePage(page);
+      TPagePainter painter;
+      const QImage img = painter.RenderPage(page, 100);
+      ASSERT_FALSE(img.isNull());
+      // Every line of the page ends on the edge of its boxes.
+      for (int k = 0; k < page->ObjectList()->Count(); ++k) {
+        auto* r = dynamic_cast<TDbConnector*>(page->ObjectList()->Items(k));
+        if (!r || !r->Valid() || r->Source() == r->Target()) continue;
+        const TRoute route = ConnectorRoute(r);
+        ASSERT_GE(route.size(), 2u);
+        const TBoxEdges s = BoxEdges(r->Source()), t = BoxEdges(r->Target());
+        // Boxes that overlap leave no edge to end on.
+        if (s.Left <= t.Right && t.Left <= s.Right && s.Top <= t.Bottom && t.Top <= s.Bottom)
+          continue;
+        EXPECT_TRUE(s.Contains(route.front()) && !s.ContainsInside(route.front()))
+            << r->Name().toStdString();
+        EXPECT_TRUE(t.Contains(route.back()) && !t.ContainsInside(route.back()))
+            << r->Name().toStdString() << " ends at " << route.back().x() << "," << route.back().y()
+            << " box " << t.Left << "," << t.Top << "," << t.Right << "," << t.Bottom << " points "
+            << route.size();
+      }
+      Save(img, f.completeBaseName() + QStringLiteral("-page%1").arg(page->PageID()));
+    }
+  }
+}
+
+TEST_F(RenderTest, LargePageIsMeasuredOnceAndPaintsQuickly) {
+  // 400 tables of 12 columns and a relationship between neighbours.
+  TDbTable* prev = nullptr;
+  for (int i = 0; i < 400; ++i) {
+    QStringList cols{QStringLiteral("*ID")};
+    for (int c = 0; c < 11; ++c)
+      cols << QStringLiteral("COLUMN_%1").arg(c);
+    TDbTable* t = AddTable(QStringLiteral("T%1").arg(i), cols, (i % 20) * 260, (i / 20) * 320);
+    if (prev && i % 20 != 0) Connect(prev, t);
+    prev = t;
+  }
+  M.Pages()->UpdateAll();
+  TPagePainter painter;
+  painter.Measure(Main());
+  const int measured = painter.MeasureCount();
+  EXPECT_EQ(measured, 400);
+  QImage img(1600, 1200, QImage::Format_RGB32);
+  QElapsedTimer timer;
+  timer.start();
+  for (int k = 0; k < 3; ++k) {
+    QPainter p(&img);
+    TCanvasInfo info;
+    info.ZoomFact = 50;
+    info.ClipRect = img.rect();
+    painter.Paint(p, Main(), info);
+  }
+  // Measured lists are kept: painting again does not rebuild them.
+  EXPECT_EQ(painter.MeasureCount(), measured);
+  painter.Invalidate(Main()->ObjectList()->Items(0));
+  painter.Measure(Main());
+  EXPECT_EQ(painter.MeasureCount(), measured + 1);
+  EXPECT_LT(timer.elapsed(), 20000);
+}

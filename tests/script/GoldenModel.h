@@ -1,0 +1,330 @@
+#pragma once
+// One feature-rich model per target, for the golden scripts: schemas where the
+// target has them, composite keys, a self-reference, identifying and
+// non-identifying relationships with rules, unique constraints, ordered
+// indexes, checks, triggers, views, sequences or generators, domains,
+// auto-increment columns and comments, each only where the target has it.
+
+#include "model/DbRelation.h"
+#include "model/DbRoutine.h"
+#include "model/DbTable.h"
+#include "model/DbView.h"
+#include "model/Domains.h"
+#include "model/ERObject.h"
+#include "model/InterfaceControl.h"
+#include "model/Model.h"
+#include "schema/Schema2.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace golden {
+
+enum class TFamily { PostgreSQL, MySQL, Firebird, Oracle, SqlServer, SQLite, DB2, Access, Other };
+
+inline TFamily FamilyOf(const QString& ShortName) {
+  const QString n = ShortName.toUpper();
+  if (n.startsWith(u"POSTGRESQL")) return TFamily::PostgreSQL;
+  if (n.startsWith(u"MYSQL")) return TFamily::MySQL;
+  if (n.startsWith(u"FIREBIRD") || n.startsWith(u"INTERBASE")) return TFamily::Firebird;
+  if (n.startsWith(u"ORACLE")) return TFamily::Oracle;
+  if (n.startsWith(u"MSSQL")) return TFamily::SqlServer;
+  if (n.startsWith(u"SQLITE")) return TFamily::SQLite;
+  if (n.startsWith(u"DB2")) return TFamily::DB2;
+  if (n.startsWith(u"MSACCESS")) return TFamily::Access;
+  return TFamily::Other;
+}
+
+// Code that the model holds as text, written for each family.
+struct TCode {
+  QString Trigger; // on orders; [status] is a column reference
+  QString View;
+  QString Routine; // a procedure or function
+  bool GlobalRoutine = false;
+};
+
+inline TCode CodeFor(TFamily F) {
+  const QString view = QStringLiteral(
+      "CREATE VIEW %VIEW_NAME% AS\r\nSELECT c.id, c.name, o.order_date\r\nFROM customer c\r\n"
+      "  JOIN orders o ON o.customer_id = c.id");
+  switch (F) {
+  case TFamily::PostgreSQL:
+    return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% BEFORE INSERT ON %TABLE_NAME%\r\n"
+                           "FOR EACH ROW EXECUTE PROCEDURE orders_default_status()"),
+            view,
+            QStringLiteral("CREATE FUNCTION %ROUTINE_NAME%() RETURNS trigger AS $$\r\nBEGIN\r\n"
+                           "  NEW.status := COALESCE(NEW.status, 'NEW');\r\n  RETURN NEW;\r\n"
+                           "END;\r\n$$ LANGUAGE plpgsql"),
+            true};
+  case TFamily::MySQL:
+    return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% BEFORE INSERT ON %TABLE_NAME%\r\n"
+                           "FOR EACH ROW SET NEW.[status] = COALESCE(NEW.[status], 'NEW')"),
+            view,
+            QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\n"
+                           "SELECT COUNT(*) FROM customer"),
+            false};
+  case TFamily::Firebird:
+    return {
+        QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% FOR %TABLE_NAME%\r\n"
+                       "ACTIVE BEFORE INSERT POSITION 1\r\nAS\r\nBEGIN\r\n"
+                       "  IF (NEW.[status] IS NULL) THEN NEW.[status] = 'NEW';\r\nEND"),
+        view,
+        QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%\r\nRETURNS (N INTEGER)\r\nAS\r\nBEGIN\r\n"
+                       "  SELECT COUNT(*) FROM customer INTO :N;\r\n  SUSPEND;\r\nEND"),
+        false};
+  case TFamily::Oracle:
+    return {
+        QStringLiteral("CREATE OR REPLACE TRIGGER %TRIGGER_NAME%\r\nBEFORE INSERT ON "
+                       "%TABLE_NAME%\r\nFOR EACH ROW\r\nBEGIN\r\n  IF :NEW.[status] IS NULL "
+                       "THEN\r\n    :NEW.[status] := 'NEW';\r\n  END IF;\r\nEND;"),
+        view,
+        QStringLiteral("CREATE OR REPLACE PROCEDURE %ROUTINE_NAME% AS\r\nBEGIN\r\n  NULL;\r\nEND;"),
+        false};
+  case TFamily::SqlServer:
+    return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME% AFTER INSERT AS\r\n"
+                           "UPDATE o SET [status] = 'NEW'\r\nFROM %TABLE_NAME% o JOIN inserted i "
+                           "ON i.[id] = o.[id]\r\nWHERE o.[status] IS NULL"),
+            view,
+            QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME% AS\r\nSELECT COUNT(*) FROM customer"),
+            false};
+  case TFamily::SQLite:
+    return {
+        QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% AFTER INSERT ON %TABLE_NAME%\r\n"
+                       "FOR EACH ROW WHEN NEW.[status] IS NULL\r\nBEGIN\r\n"
+                       "  UPDATE %TABLE_NAME% SET [status] = 'NEW' WHERE [id] = NEW.[id];\r\nEND"),
+        view, QString(), false};
+  case TFamily::DB2:
+    return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% NO CASCADE BEFORE INSERT ON "
+                           "%TABLE_NAME%\r\nREFERENCING NEW AS N FOR EACH ROW\r\n"
+                           "WHEN (N.[status] IS NULL)\r\n  SET N.[status] = 'NEW'"),
+            view,
+            QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nLANGUAGE SQL\r\nBEGIN\r\n  "
+                           "DECLARE N INTEGER;\r\n  SELECT COUNT(*) INTO N FROM customer;\r\nEND"),
+            false};
+  case TFamily::Access:
+    return {QString(), view, QString(), false};
+  case TFamily::Other:
+    break;
+  }
+  return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% BEFORE INSERT ON %TABLE_NAME%\r\n"
+                         "REFERENCING NEW AS N FOR EACH ROW\r\nSET N.[status] = 'NEW'"),
+          view,
+          QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nRETURNING INTEGER;\r\n"
+                         "  RETURN 1;\r\nEND PROCEDURE"),
+          false};
+}
+
+class TGoldenBuilder {
+public:
+  TGoldenBuilder(TModelHolder& AHolder, const QString& AShortName)
+      : H(AHolder), S(*AHolder.Schema2()), F(FamilyOf(AShortName)) {}
+
+  void Build() {
+    TModel* m = H.Model();
+    m->FTitle = QStringLiteral("Golden orders");
+    m->FVersion = QStringLiteral("1.0");
+    const QString term = S.GetScriptTerminator();
+    const bool schemaScript = S.UseSchemas() && (F == TFamily::PostgreSQL || F == TFamily::MySQL);
+    m->FBeginScript = QStringLiteral("/* %MODEL_TITLE% for %MODEL_DBMS% */");
+    if (schemaScript) m->FBeginScript += QStringLiteral("\r\nCREATE SCHEMA app") + term;
+    if (schemaScript) m->FEndScriptDrop = QStringLiteral("DROP SCHEMA app") + term;
+
+    TDomain* amount = nullptr;
+    if (S.UseDomains()) {
+      amount = H.Domains()->Add(QStringLiteral("d_amount"), Type({"DECIMAL", "NUMERIC", "MONEY"}));
+      SetProps(amount->DataTypeDefValues(),
+               {{"Length", "10"}, {"Decimals", "2"}, {"Check", "VALUE >= 0"}, {"Default", "0"}});
+      amount->FComments = QStringLiteral("Money amounts");
+    }
+    if (S.UseSequences()) {
+      TSequence* s = H.Sequences()->Add(QStringLiteral("seq_invoice"), aitSequence);
+      s->SetCounterType(aitSequence, &S);
+      SetProps(s->FProperties,
+               {{"StartWith", "1000"}, {"Increment", "1"}, {"InitialValue", "1000"}});
+      s->FComments = QStringLiteral("Invoice numbers");
+    }
+    if (S.UseGenerators()) {
+      TSequence* g = H.Sequences()->Add(QStringLiteral("gen_ticket"), aitGenerator);
+      g->SetCounterType(aitGenerator, &S);
+      SetProps(g->FProperties, {{"InitialValue", "1"}});
+    }
+
+    const QString intType = Type({"INTEGER", "INT", "LONG", "NUMBER"});
+    const QString textType = Type({"VARCHAR", "VARCHAR2", "TEXT", "NVARCHAR"});
+    const QString decType = Type({"DECIMAL", "NUMERIC", "NUMBER", "CURRENCY", "DOUBLE"});
+    const QString dateType = Type({"DATE", "DATETIME", "TIMESTAMP"});
+
+    // customer: auto-increment key, unique e-mail, descending name index.
+    TDbTable* customer = Table(QStringLiteral("customer"));
+    TColumn* id = Column(customer, QStringLiteral("id"), AutoIncType(intType), true);
+    id->SetAutoIncrement(id->AllowAutoIncrement());
+    Column(customer, QStringLiteral("name"), textType, true, {{"Length", "60"}})
+        ->SetDescription(QStringLiteral("Full name"));
+    Column(customer, QStringLiteral("email"), textType, false, {{"Length", "120"}});
+    Column(customer, QStringLiteral("created"), dateType, false);
+    customer->TableData()->SetComment(QStringLiteral("Customer's master data"));
+    Key(customer, QStringLiteral("uq_customer_email"), {QStringLiteral("email")}, true, true);
+    TIndexKey* byName = Key(customer, QStringLiteral("ix_customer_name"), {}, false, false);
+    byName->AddColumn(QStringLiteral("name"), true);
+
+    // orders: checks, a default, a trigger and an index on the foreign key.
+    TDbTable* orders = Table(QStringLiteral("orders"));
+    Column(orders, QStringLiteral("id"), intType, true);
+    Column(orders, QStringLiteral("customer_id"), intType, true);
+    Column(orders, QStringLiteral("order_date"), dateType, true);
+    Column(orders, QStringLiteral("total"), decType, false,
+           {{"Length", "12"}, {"Decimals", "2"}, {"Check", "VALUE >= 0"}});
+    Column(orders, QStringLiteral("status"), textType, false, {{"Length", "10"}});
+    Key(orders, QStringLiteral("ix_orders_customer"), {QStringLiteral("customer_id")}, false,
+        false);
+    if (S.UseCheckConstraints()) {
+      auto* cc = static_cast<TCheckConstraint*>(orders->TableData()->CheckConstraints()->NewItem());
+      cc->SetNameMask(QStringLiteral("cc_orders_status"));
+      cc->SetName(QStringLiteral("cc_orders_status"));
+      cc->FCondition = QStringLiteral("[status] IN ('NEW', 'PAID', 'SENT')");
+    }
+    const TCode code = CodeFor(F);
+    if (S.UseTriggers() && !code.Trigger.isEmpty()) {
+      auto* tr = static_cast<TTrigger*>(orders->TableData()->Triggers()->NewItem());
+      tr->SetNameMask(QStringLiteral("tr_orders_status"));
+      tr->SetName(QStringLiteral("tr_orders_status"));
+      tr->FCode = WithTerm(code.Trigger, u"CREATE_TRIGGER");
+      tr->FComment = QStringLiteral("Orders start as 'NEW'");
+    }
+
+    // order_line: composite key, part of it identifying the order.
+    TDbTable* line = Table(QStringLiteral("order_line"));
+    Column(line, QStringLiteral("order_id"), intType, true)->SetPrimaryKey(true);
+    Column(line, QStringLiteral("line_no"), intType, true)->SetPrimaryKey(true);
+    Column(line, QStringLiteral("product"), textType, true, {{"Length", "80"}});
+    Column(line, QStringLiteral("quantity"), intType, true,
+           {{"Check", "VALUE > 0"}, {"Default", "1"}});
+    Column(line, QStringLiteral("amount"), amount ? QLatin1Char('@') + amount->Name() : decType,
+           false,
+           amount ? QList<QPair<const char*, const char*>>{}
+                  : QList<QPair<const char*, const char*>>{{"Length", "10"}, {"Decimals", "2"}});
+    line->UpdatePrimaryKeyConstraint();
+
+    // employee: a self-reference.
+    TDbTable* employee = Table(QStringLiteral("employee"));
+    Column(employee, QStringLiteral("id"), intType, true);
+    Column(employee, QStringLiteral("manager_id"), intType, false);
+    Column(employee, QStringLiteral("name"), textType, true, {{"Length", "60"}});
+
+    if (S.UseSchemas()) {
+      TDbTable* log = Table(QStringLiteral("app.audit_log"));
+      Column(log, QStringLiteral("id"), intType, true);
+      Column(log, QStringLiteral("note"), textType, false, {{"Length", "200"}});
+      log->TableData()->SetComment(QStringLiteral("Kept apart"));
+    }
+    for (TDbTable* t : {customer, orders, employee}) {
+      t->Columns()->Items(0)->SetPrimaryKey(true);
+      t->UpdatePrimaryKeyConstraint();
+    }
+    // Keys set, the auto-increment triggers and counters follow.
+    customer->TranslateAutoIncrementColumns(&S, nullptr);
+
+    Relation(QStringLiteral("fk_orders_customer"), customer, orders, {QStringLiteral("id")},
+             {QStringLiteral("customer_id")}, QString(), QStringLiteral("RESTRICT"), true);
+    Relation(QStringLiteral("fk_line_orders"), orders, line, {QStringLiteral("id")},
+             {QStringLiteral("order_id")}, QStringLiteral("CASCADE"), QStringLiteral("CASCADE"),
+             true)
+        ->RelationData()
+        ->SetComment(QStringLiteral("Lines belong to their order"));
+    Relation(QStringLiteral("fk_employee_manager"), employee, employee, {QStringLiteral("id")},
+             {QStringLiteral("manager_id")}, QString(), QStringLiteral("SET NULL"), false);
+
+    if (S.UseViews()) {
+      auto* v = new TDbView(Main());
+      v->SetName(QStringLiteral("v_customer_orders"));
+      v->ViewData()->FSQL = WithTerm(code.View, u"CREATE_VIEW");
+      v->ViewData()->SetComment(QStringLiteral("Orders with their customer"));
+    }
+    if (S.UseRoutines() && !code.Routine.isEmpty()) {
+      auto* g = new TDbRoutineGroup(Main());
+      g->SetName(QStringLiteral("routines"));
+      TRoutine* r = g->GroupData()->CreateRoutine();
+      r->SetName(code.GlobalRoutine ? QStringLiteral("orders_default_status")
+                                    : QStringLiteral("customer_count"));
+      r->FRoutineType =
+          code.GlobalRoutine ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+      r->FCreateScript = WithTerm(code.Routine, u"CREATE_ROUTINE");
+      r->FScope = code.GlobalRoutine ? rsGlobal : rsDefault;
+      r->FComments = QStringLiteral("A routine");
+    }
+  }
+
+private:
+  TDesignObjectList* Main() { return H.Pages()->MainPage()->ObjectList(); }
+
+  // The first of Names the target defines.
+  QString Type(std::initializer_list<const char*> Names) const {
+    for (const char* n : Names)
+      if (S.DataTypeDefExists(QString::fromLatin1(n))) return QString::fromLatin1(n);
+    return S.DefaultDataType();
+  }
+  // A type that counts by itself: a serial type, or the integer type when it
+  // has an identity clause or a trigger.
+  QString AutoIncType(const QString& IntType) const {
+    for (const char* n : {"SERIAL", "COUNTER"})
+      if (const TDataTypeDef* d = S.GetDataTypeDef(QString::fromLatin1(n)))
+        if (d->IsSerial()) return QString::fromLatin1(n);
+    return IntType;
+  }
+  // Code whose template is the bare code variable ends itself.
+  QString WithTerm(const QString& Code, QStringView Tag) const {
+    const QString tpl = S.GetScriptTag(Tag).trimmed();
+    const bool bare = tpl.startsWith(u'%') && tpl.endsWith(u"_CODE%") && tpl.count(u'%') == 2;
+    return bare ? Code + QStringLiteral("%TERM%") : Code;
+  }
+  static void SetProps(TInputFieldValues& Values,
+                       const QList<QPair<const char*, const char*>>& Props) {
+    for (const auto& p : Props)
+      if (Values.Lines().Contains(QString::fromLatin1(p.first)))
+        Values.Write(QString::fromLatin1(p.first), QString::fromLatin1(p.second));
+  }
+  TDbTable* Table(const QString& Name) {
+    auto* t = new TDbTable(Main());
+    t->SetName(Name);
+    return t;
+  }
+  TColumn* Column(TDbTable* T, const QString& Name, const QString& Type, bool Required,
+                  const QList<QPair<const char*, const char*>>& Props = {}) {
+    TColumn* c = T->Columns()->Add(Name, Type);
+    c->SetRequired(Required);
+    SetProps(c->DataTypeDefValues(), Props);
+    return c;
+  }
+  TIndexKey* Key(TDbTable* T, const QString& Name, const QStringList& Columns, bool Unique,
+                 bool Constraint) {
+    auto* k = static_cast<TIndexKey*>(T->IndexKeys()->NewItem());
+    k->SetNameMask(Name);
+    k->SetName(Name);
+    k->FUnique = Unique;
+    k->FConstraint = Constraint;
+    for (const QString& c : Columns)
+      k->AddColumn(c, false);
+    return k;
+  }
+  TDbRelation* Relation(const QString& Name, TDbTable* Parent, TDbTable* Child,
+                        const QStringList& ParentColumns, const QStringList& ChildColumns,
+                        const QString& UpdateRule, const QString& DeleteRule, bool Mandatory) {
+    auto* r = new TDbRelation(Main());
+    r->SetName(Name);
+    r->Link(Parent, Child);
+    TRelationshipData* d = r->RelationData();
+    d->FSourceColumns = ParentColumns;
+    d->FTargetColumns = ChildColumns;
+    d->FParentMandatory = Mandatory;
+    if (S.RefIntOnUpdate().contains(UpdateRule, Qt::CaseInsensitive)) d->FUpdateRule = UpdateRule;
+    if (S.RefIntOnDelete().contains(DeleteRule, Qt::CaseInsensitive)) d->FDeleteRule = DeleteRule;
+    H.Pages()->MainPage()->RegisterObject(r);
+    return r;
+  }
+
+  TModelHolder& H;
+  TSchema2& S;
+  TFamily F;
+};
+
+} // namespace golden

@@ -1,0 +1,109 @@
+/*================================================================================*/
+/* DDL SCRIPT                                                                     */
+/*================================================================================*/
+/*  Title    : Golden orders                                                      */
+/*  FileName : golden.qvm                                                         */
+/*  Platform : Informix 11                                                        */
+/*  Version  : 1.0                                                                */
+/*  Date     : Friday, 2 January 2026                                             */
+/*================================================================================*/
+/*================================================================================*/
+/* MODEL SCRIPT BEGIN                                                             */
+/*================================================================================*/
+
+/* Golden orders for Informix 11 */
+
+/*================================================================================*/
+/* CREATE SEQUENCES                                                               */
+/*================================================================================*/
+
+CREATE SEQUENCE seq_invoice INCREMENT BY 1 START WITH 1000;
+
+/*================================================================================*/
+/* CREATE TABLES                                                                  */
+/*================================================================================*/
+
+CREATE TABLE app.audit_log (
+  id INTEGER NOT NULL,
+  note VARCHAR(200)
+);
+
+CREATE TABLE customer (
+  id SERIAL,
+  name VARCHAR(60) NOT NULL,
+  email VARCHAR(120),
+  created DATE,
+  PRIMARY KEY (id) CONSTRAINT PK_customer,
+  UNIQUE (email) CONSTRAINT uq_customer_email
+);
+
+CREATE TABLE employee (
+  id INTEGER NOT NULL,
+  manager_id INTEGER,
+  name VARCHAR(60) NOT NULL,
+  PRIMARY KEY (id) CONSTRAINT PK_employee
+);
+
+CREATE TABLE orders (
+  id INTEGER NOT NULL,
+  customer_id INTEGER NOT NULL,
+  order_date DATE NOT NULL,
+  total DECIMAL(12,2) CHECK (total >= 0),
+  status VARCHAR(10),
+  PRIMARY KEY (id) CONSTRAINT PK_orders,
+  CHECK (status IN ('NEW', 'PAID', 'SENT')) CONSTRAINT cc_orders_status
+);
+
+CREATE TABLE order_line (
+  order_id INTEGER NOT NULL,
+  line_no INTEGER NOT NULL,
+  product VARCHAR(80) NOT NULL,
+  quantity INTEGER DEFAULT 1 NOT NULL CHECK (quantity > 0),
+  amount DECIMAL(10,2),
+  PRIMARY KEY (order_id, line_no) CONSTRAINT PK_order_line
+);
+
+/*================================================================================*/
+/* CREATE INDEXES                                                                 */
+/*================================================================================*/
+
+CREATE INDEX ix_customer_name ON customer (name DESC);
+
+CREATE INDEX ix_orders_customer ON orders (customer_id);
+
+/*================================================================================*/
+/* CREATE FOREIGN KEYS                                                            */
+/*================================================================================*/
+
+ALTER TABLE employee ADD CONSTRAINT FOREIGN KEY (manager_id) REFERENCES employee (id) CONSTRAINT fk_employee_manager;
+
+ALTER TABLE orders ADD CONSTRAINT FOREIGN KEY (customer_id) REFERENCES customer (id) CONSTRAINT fk_orders_customer;
+
+ALTER TABLE order_line ADD CONSTRAINT FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE CONSTRAINT fk_line_orders;
+
+/*================================================================================*/
+/* CREATE VIEWS                                                                   */
+/*================================================================================*/
+
+CREATE VIEW v_customer_orders AS
+SELECT c.id, c.name, o.order_date
+FROM customer c
+  JOIN orders o ON o.customer_id = c.id;
+
+/*================================================================================*/
+/* CREATE ROUTINES                                                                */
+/*================================================================================*/
+
+CREATE PROCEDURE customer_count()
+RETURNING INTEGER;
+  RETURN 1;
+END PROCEDURE;
+
+/*================================================================================*/
+/* CREATE TRIGGERS                                                                */
+/*================================================================================*/
+
+CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
+REFERENCING NEW AS N FOR EACH ROW
+SET N.status = 'NEW';
+

@@ -1,0 +1,179 @@
+// The generate-database job: table order, buckets, sections and headers.
+
+#include "ScriptFixture.h"
+#include "foundation/Errors.h"
+#include "script/Scripter.h"
+
+namespace {
+const QString kRule = QStringLiteral("/*") + QString(80, u'=') + QStringLiteral("*/\r\n");
+QString Line(const QString& Text) {
+  return QStringLiteral("/*") + Text.leftJustified(80) + QStringLiteral("*/\r\n");
+}
+} // namespace
+
+class ScripterTest : public ScriptTest {
+protected:
+  // The scripts of everything on the main page.
+  void Run() {
+    TScripter s(&M);
+    s.SetGenerateDate(QDate(2026, 1, 2));
+    s.AddPageObjects(0);
+    s.Generate();
+    Create = s.CreateSQL();
+    Drop = s.DropSQL();
+  }
+  QString Create;
+  QString Drop;
+};
+
+TEST_F(ScripterTest, HeaderBlockAndSections) {
+  M.Model()->FTitle = QStringLiteral("Shop");
+  M.Model()->FVersion = QStringLiteral("2");
+  M.SetFileName(QStringLiteral("/some/where/shop.qvm"));
+  M.Model()->FBeginScript = QStringLiteral("-- %MODEL_TITLE% begins");
+  AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  Options().FComments = false;
+  Run();
+  const QString header =
+      kRule + Line(QStringLiteral(" DDL SCRIPT")) + kRule +
+      Line(QStringLiteral("  Title    : Shop")) + Line(QStringLiteral("  FileName : shop.qvm")) +
+      Line(QStringLiteral("  Platform : Oracle 11g")) + Line(QStringLiteral("  Version  : 2")) +
+      Line(QStringLiteral("  Date     : Friday, 2 January 2026")) + kRule;
+  EXPECT_EQ(Line(QStringLiteral(" DDL SCRIPT")).size(), 2 + 80 + 2 + 2);
+  auto section = [](const char* Title) {
+    return kRule + Line(QLatin1Char(' ') + QString::fromLatin1(Title)) + kRule +
+           QStringLiteral("\r\n");
+  };
+  EXPECT_EQ(Create, header + section("MODEL SCRIPT BEGIN") +
+                        QStringLiteral("-- Shop begins\r\n\r\n") + section("CREATE TABLES") +
+                        QStringLiteral("CREATE TABLE T (\r\n  ID INTEGER NOT NULL,\r\n"
+                                       "  CONSTRAINT PK_T PRIMARY KEY (ID)\r\n)\r\n/\r\n\r\n"));
+  EXPECT_EQ(Drop, header + section("DROP TABLES") +
+                      QStringLiteral("DROP TABLE T CASCADE CONSTRAINTS\r\n/\r\n\r\n"));
+
+  // Without headers and without the drop script, the drop text is empty; with
+  // headers it is the header block alone.
+  Options().FDropScript = false;
+  Run();
+  EXPECT_EQ(Drop, header);
+  Options().FDescriptiveHeaders = false;
+  Run();
+  EXPECT_EQ(Drop, QString());
+  EXPECT_TRUE(Create.startsWith(u"-- Shop begins\r\n\r\nCREATE TABLE T"));
+}
+
+TEST_F(ScripterTest, ParentsBeforeChildrenInOnePass) {
+  Options().FDescriptiveHeaders = false;
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")});
+  TDbTable* m = AddTable(QStringLiteral("M"), {QStringLiteral("*ID")});
+  TDbTable* z = AddTable(QStringLiteral("Z"), {QStringLiteral("*ID")});
+  Connect(z, a);
+  Connect(m, m); // a self-reference moves nothing
+  Run();
+  const qsizetype pa = Create.indexOf(u"CREATE TABLE A");
+  const qsizetype pm = Create.indexOf(u"CREATE TABLE M");
+  const qsizetype pz = Create.indexOf(u"CREATE TABLE Z");
+  EXPECT_TRUE(pz < pa && pa < pm) << Create.toStdString();
+  // Drop sections keep the order objects were added in; foreign keys go first.
+  EXPECT_LT(Drop.indexOf(u"DROP CONSTRAINT"), Drop.indexOf(u"DROP TABLE Z"));
+  EXPECT_LT(Drop.indexOf(u"DROP TABLE Z"), Drop.indexOf(u"DROP TABLE A"));
+  (void)m;
+}
+
+TEST_F(ScripterTest, CommentsFollowTheirCreateStatement) {
+  Options().FDescriptiveHeaders = false;
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")});
+  a->TableData()->SetComment(QStringLiteral("first"));
+  AddTable(QStringLiteral("B"), {QStringLiteral("*ID")});
+  Run();
+  EXPECT_LT(Create.indexOf(u"CREATE TABLE A"), Create.indexOf(u"COMMENT ON TABLE A"));
+  EXPECT_LT(Create.indexOf(u"COMMENT ON TABLE A"), Create.indexOf(u"CREATE TABLE B"));
+  Options().FComments = false;
+  Run();
+  EXPECT_FALSE(Create.contains(u"COMMENT ON"));
+}
+
+TEST_F(ScripterTest, GlobalRoutinesFirstAndDroppedLast) {
+  AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  auto* g = new TDbRoutineGroup(Main()->ObjectList());
+  TRoutine* local = g->GroupData()->CreateRoutine();
+  local->SetName(QStringLiteral("LOCAL_P"));
+  local->FCreateScript = QStringLiteral("CREATE PROCEDURE LOCAL_P");
+  TRoutine* global = g->GroupData()->CreateRoutine();
+  global->SetName(QStringLiteral("GLOBAL_P"));
+  global->FCreateScript = QStringLiteral("CREATE PROCEDURE GLOBAL_P");
+  global->FScope = rsGlobal;
+  TRoutine* hidden = g->GroupData()->CreateRoutine();
+  hidden->SetName(QStringLiteral("HIDDEN_P"));
+  hidden->FExportScript = false;
+  Run();
+  EXPECT_LT(Create.indexOf(u"CREATE GLOBAL ROUTINES"), Create.indexOf(u"CREATE TABLES"));
+  EXPECT_LT(Create.indexOf(u"CREATE PROCEDURE GLOBAL_P"), Create.indexOf(u"CREATE TABLE T"));
+  EXPECT_GT(Create.indexOf(u"CREATE PROCEDURE LOCAL_P"), Create.indexOf(u"CREATE TABLE T"));
+  EXPECT_GT(Drop.indexOf(u"DROP PROCEDURE GLOBAL_P"), Drop.indexOf(u"DROP TABLE T"));
+  EXPECT_LT(Drop.indexOf(u"DROP PROCEDURE LOCAL_P"), Drop.indexOf(u"DROP TABLE T"));
+  EXPECT_FALSE(Create.contains(u"HIDDEN_P"));
+}
+
+TEST_F(ScripterTest, SequencesBeforeGeneratorsAndDomainRules) {
+  Load("FIREBIRD2");
+  M.Sequences()->Add(QStringLiteral("GEN_B"), aitGenerator);
+  M.Sequences()->Add(QStringLiteral("SEQ_A"), aitSequence);
+  TDomain* kept = M.Domains()->Add(QStringLiteral("D_KEPT"), QStringLiteral("INTEGER"));
+  TDomain* skipped = M.Domains()->Add(QStringLiteral("D_SKIPPED"), QStringLiteral("INTEGER"));
+  skipped->FGenerateDB = false;
+  Run();
+  const qsizetype seq = Create.indexOf(u"CREATE SEQUENCES");
+  const qsizetype gen = Create.indexOf(u"CREATE GENERATOR\x20");
+  ASSERT_GE(seq, 0);
+  ASSERT_GE(gen, 0);
+  EXPECT_LT(seq, gen);
+  EXPECT_LT(Create.indexOf(u"SEQ_A"), Create.indexOf(u"GEN_B"));
+  EXPECT_TRUE(Create.contains(u"CREATE DOMAIN D_KEPT"));
+  EXPECT_FALSE(Create.contains(u"D_SKIPPED"));
+  Options().FNativeDomains = true;
+  Run();
+  EXPECT_FALSE(Create.contains(u"CREATE DOMAIN"));
+  (void)kept;
+}
+
+TEST(ScripterOptions, TargetsWithoutFeaturesAdjustTheOptions) {
+  TSchema2 s;
+  s.SetUseDomains(false);
+  s.SetUseTriggers(false);
+  TGenerateDatabaseConfig o;
+  TScripter::AdjustOptions(o, s);
+  EXPECT_TRUE(o.NativeDomains());
+  EXPECT_FALSE(o.Triggers());
+  EXPECT_TRUE(o.ForeignKeys());
+}
+
+TEST(GenerateOptions, SettingsKeysAndValues) {
+  TObjectConfig group(QStringLiteral("GENERATE DATABASE"));
+  TGenerateDatabaseConfig o;
+  EXPECT_EQ(o.UseEnclosures(), 2);
+  EXPECT_EQ(TGenerateDatabaseConfig::Keys().size(), 13);
+  for (const QString& k : TGenerateDatabaseConfig::Keys())
+    if (k == u"useenclosures")
+      group.AddInteger(k, 0);
+    else
+      group.AddBool(k, false);
+  o.WriteConfig(group);
+  EXPECT_TRUE(group.GetBool(u"includeheaders"));
+  EXPECT_FALSE(group.GetBool(u"tablefkconstraints"));
+  EXPECT_EQ(group.GetInteger(u"useenclosures"), 2);
+  group.SetBool(u"comments", false);
+  group.SetInteger(u"useenclosures", 1);
+  o.ReadConfig(group);
+  EXPECT_FALSE(o.Comments());
+  EXPECT_EQ(o.UseEnclosures(), 1);
+
+  o.SetOption(QStringLiteral("NullKeyword"), QStringLiteral("1"));
+  EXPECT_TRUE(o.ApplyNullKeyword());
+  o.SetOption(QStringLiteral("useenclosures"), QStringLiteral("0"));
+  EXPECT_EQ(o.UseEnclosures(), 0);
+  for (const auto& [key, value] : {std::pair{"nosuch", "1"}, std::pair{"comments", "2"},
+                                   std::pair{"comments", "yes"}, std::pair{"useenclosures", "3"}})
+    EXPECT_THROW(o.SetOption(QString::fromLatin1(key), QString::fromLatin1(value)), EQvError)
+        << key;
+}

@@ -1,0 +1,593 @@
+#include "ShellFixture.h"
+#include "designer/CanvasInfo.h"
+#include "model/ERObject.h"
+#include "model/Model.h"
+#include "model/ObjectData.h"
+#include "shell/PageView.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+using A = TShellPrompts::TAnswer;
+const QString kAlreadyOpen =
+    QStringLiteral("Model already exists, reload and discard any changes? [YN]");
+const QString kSaveChanges = QStringLiteral("Save changes? [YNC]");
+
+void Modify(TModelWindow* Window) {
+  Window->Holder()->Model()->FTitle = QStringLiteral("changed");
+  Window->SetModified(true);
+}
+} // namespace
+
+TEST_F(ShellTest, NewModelsTakeTheSmallestFreeNumber) {
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Main->NewModel());
+  EXPECT_EQ(Captions(), (QStringList{"New Model 1", "New Model 2", "New Model 3"}));
+  EXPECT_EQ(Main->Tabs()->tabText(2), QStringLiteral("New Model 3"));
+  ASSERT_TRUE(Main->CloseWindow(Main->Window(1)));
+  ASSERT_TRUE(Main->NewModel());
+  EXPECT_EQ(Captions(), (QStringList{"New Model 1", "New Model 3", "New Model 2"}));
+  // Every window gets a fresh designer name.
+  EXPECT_EQ(Main->DesignerId(), 4);
+  EXPECT_NE(Main->Window(2)->findChild<TPageView*>(QStringLiteral("DESIGNER4")), nullptr);
+  EXPECT_EQ(Main->CurrentWindow(), Main->Window(2));
+  EXPECT_EQ(Main->CurrentWindow()->Holder()->Schema2()->Name(), QStringLiteral("SQLite 3"));
+  EXPECT_TRUE(Prompts->Questions.isEmpty());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ShellTest, NewModelWithoutDefaultTargetAsksForOne) {
+  SetDefaultTarget(*Config, QString());
+  EXPECT_FALSE(Main->NewModel()); // cancelled
+  EXPECT_EQ(Main->WindowCount(), 0);
+  Prompts->Targets.push_back(QStringLiteral("POSTGRESQL9"));
+  ASSERT_TRUE(Main->NewModel());
+  EXPECT_EQ(Prompts->TargetCaptions, (QStringList{"New Model", "New Model"}));
+  EXPECT_EQ(Main->CurrentWindow()->Holder()->Schema2()->Name(), QStringLiteral("PostgreSQL 9"));
+}
+
+TEST_F(ShellTest, NewModelOfMissingTargetReportsOnceAndCreatesNothing) {
+  SetDefaultTarget(*Config, QStringLiteral("NOSUCHTARGET"));
+  EXPECT_FALSE(Main->NewModel());
+  EXPECT_EQ(Main->WindowCount(), 0);
+  EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST_F(ShellTest, OpeningAnOpenFileAsksBeforeReloading) {
+  const QString file = MakeModelFile(QStringLiteral("a.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* window = Main->CurrentWindow();
+  EXPECT_EQ(window->FileName(), file);
+  EXPECT_EQ(Main->Tabs()->tabText(0), QStringLiteral("a"));
+  Modify(window);
+
+  Prompts->Answers = {A::No};
+  EXPECT_FALSE(Main->OpenModel(Path(QStringLiteral("./a.qvm"))));
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(window->Holder()->Model()->FTitle, QStringLiteral("changed"));
+
+  Prompts->Answers = {A::Yes};
+  EXPECT_TRUE(Main->OpenModel(file));
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_EQ(Main->CurrentWindow(), window); // reused
+  EXPECT_FALSE(window->Modified());
+  EXPECT_TRUE(window->Holder()->Model()->FTitle.isEmpty());
+  EXPECT_EQ(Prompts->Questions, (QStringList{kAlreadyOpen, kAlreadyOpen}));
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(ShellTest, FailedOpenLeavesNoWindow) {
+  const QString bad = Path(QStringLiteral("bad.qvm"));
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("this is not a model <<<");
+  f.close();
+  ASSERT_TRUE(Main->NewModel());
+  EXPECT_FALSE(Main->OpenModel(bad));
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_EQ(Captions(), (QStringList{"New Model 1"}));
+  EXPECT_EQ(Errors.size(), 1);
+  EXPECT_FALSE(Main->OpenModel(Path(QStringLiteral("missing.qvm"))));
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_EQ(Errors.size(), 2);
+
+  // A reused window whose reload fails goes as well.
+  const QString file = MakeModelFile(QStringLiteral("b.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QFile::copy(bad, file));
+  Prompts->Answers = {A::Yes};
+  EXPECT_FALSE(Main->OpenModel(file));
+  EXPECT_EQ(Captions(), (QStringList{"New Model 1"}));
+  EXPECT_EQ(Errors.size(), 3);
+  EXPECT_TRUE(Main->StatusPanel(4)->text().isEmpty());
+}
+
+TEST_F(ShellTest, SaveOfUntitledModelRunsSaveAs) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* window = Main->CurrentWindow();
+  // Unmodified: nothing to do, and done.
+  EXPECT_TRUE(Main->Save(window));
+  EXPECT_TRUE(Prompts->SaveCaptions.isEmpty());
+
+  Modify(window);
+  EXPECT_FALSE(Main->Save(window)); // the dialog is cancelled
+  EXPECT_TRUE(window->Modified());
+
+  Prompts->SaveNames = {Path(QStringLiteral("orders"))};
+  EXPECT_TRUE(Main->Save(window));
+  EXPECT_EQ(Prompts->SaveCaptions.last(), QStringLiteral("Save \"New Model 1\" as..."));
+  EXPECT_EQ(Prompts->SaveProposals.last(),
+            Config->FFolder.GetModelPath() + QStringLiteral("/New Model 1"));
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("orders.qvm"))));
+  EXPECT_EQ(window->FileName(), Path(QStringLiteral("orders.qvm")));
+  EXPECT_EQ(Main->Tabs()->tabText(0), QStringLiteral("orders"));
+  EXPECT_FALSE(window->Modified());
+
+  // Saved once, Save writes to the file without asking; Save As proposes its folder.
+  Modify(window);
+  EXPECT_TRUE(Main->Save(window));
+  EXPECT_EQ(Prompts->SaveCaptions.size(), 2);
+  Prompts->SaveNames = {Path(QStringLiteral("copy.qvm"))};
+  EXPECT_TRUE(Main->SaveAs(window));
+  EXPECT_EQ(Prompts->SaveProposals.last(), Path(QStringLiteral("orders")));
+  EXPECT_EQ(Main->Tabs()->tabText(0), QStringLiteral("copy"));
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(ShellTest, CloseAsksForModifiedModels) {
+  struct TCase {
+    const char* Name;
+    std::deque<A> Answers;
+    QString SaveName;
+    bool Closed;
+    bool Written;
+  };
+  const TCase cases[] = {
+      {"cancel", {A::Cancel}, {}, false, false},
+      {"no", {A::No}, {}, true, false},
+      {"yes", {A::Yes}, QStringLiteral("saved.qvm"), true, true},
+      {"yes but save cancelled", {A::Yes}, {}, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(Path(QStringLiteral("saved.qvm")));
+    ASSERT_TRUE(Main->NewModel());
+    TModelWindow* window = Main->CurrentWindow();
+    Modify(window);
+    Prompts->Answers = c.Answers;
+    Prompts->Questions.clear();
+    if (!c.SaveName.isEmpty()) Prompts->SaveNames = {Path(c.SaveName)};
+    EXPECT_EQ(Main->CloseWindow(window), c.Closed);
+    EXPECT_EQ(Prompts->Questions, QStringList{kSaveChanges});
+    EXPECT_EQ(Main->WindowCount(), c.Closed ? 0 : 1);
+    EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("saved.qvm"))), c.Written);
+    if (!c.Closed) {
+      EXPECT_TRUE(window->Modified());
+      Prompts->Answers = {A::No};
+      ASSERT_TRUE(Main->CloseWindow(window));
+    }
+  }
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(ShellTest, ShutDownIsAbandonedOnCancel) {
+  const QString a = MakeModelFile(QStringLiteral("a.qvm"));
+  const QString b = MakeModelFile(QStringLiteral("b.qvm"));
+  ASSERT_TRUE(Main->OpenModel(a));
+  ASSERT_TRUE(Main->OpenModel(b));
+  ASSERT_TRUE(Main->NewModel());
+  Modify(Main->Window(1));
+  Main->show();
+
+  Prompts->Answers = {A::Cancel};
+  EXPECT_FALSE(Main->close());
+  EXPECT_TRUE(Main->isVisible());
+  // Windows before the cancelled one are closed already; b and the new one stay.
+  EXPECT_EQ(Captions(), (QStringList{"b", "New Model 1"}));
+  EXPECT_TRUE(Main->Window(0)->Modified());
+  // The desktop list names the files open when shut-down began, in tab order.
+  EXPECT_EQ(Config->FDesktop, (QStringList{a, b}));
+
+  Prompts->Answers = {A::No};
+  EXPECT_TRUE(Main->close());
+  EXPECT_EQ(Main->WindowCount(), 0);
+  EXPECT_EQ(Config->FDesktop, (QStringList{b}));
+  EXPECT_EQ(Config->FRecent, (QStringList{b, a}));
+}
+
+TEST_F(ShellTest, RecentListFollowsClosingAndOpening) {
+  QStringList files;
+  for (const char* name : {"r1.qvm", "r2.qvm", "r3.qvm", "r4.qvm", "r5.qvm", "r6.qvm"})
+    files << MakeModelFile(QString::fromLatin1(name));
+  for (const QString& file : files)
+    ASSERT_TRUE(Main->OpenModel(file));
+  ASSERT_TRUE(Main->CloseAll());
+  // Closed in tab order: the last closed on top, five kept.
+  EXPECT_EQ(Config->FRecent, (QStringList{files[5], files[4], files[3], files[2], files[1]}));
+  auto* recent = Main->Action(QStringLiteral("actRecent0"));
+  EXPECT_TRUE(recent->isVisible());
+  EXPECT_EQ(recent->text(), QStringLiteral("&1 ") + files[5]);
+
+  // Opening an entry takes it out of the list.
+  Main->Action(QStringLiteral("actRecent2"))->trigger();
+  EXPECT_EQ(Main->CurrentWindow()->FileName(), files[3]);
+  EXPECT_EQ(Config->FRecent, (QStringList{files[5], files[4], files[2], files[1]}));
+  EXPECT_FALSE(Main->Action(QStringLiteral("actRecent4"))->isVisible());
+  // An untitled model never enters the list.
+  ASSERT_TRUE(Main->NewModel());
+  ASSERT_TRUE(Main->CloseAll());
+  EXPECT_EQ(Config->FRecent.size(), 5);
+  EXPECT_EQ(Config->FRecent.first(), files[3]);
+}
+
+TEST_F(ShellTest, DesktopReloadOnlyWithoutArguments) {
+  const QString a = MakeModelFile(QStringLiteral("a.qvm"));
+  const QString b = MakeModelFile(QStringLiteral("b.qvm"));
+  const QString gone = Path(QStringLiteral("gone.qvm"));
+  Config->FDesktop = {gone, a, b};
+  Config->FReloadDesktop = true;
+
+  Main->Startup({});
+  EXPECT_EQ(Captions(), (QStringList{"a", "b"}));
+  EXPECT_EQ(Main->CurrentWindow(), Main->Window(0));
+  EXPECT_TRUE(Errors.isEmpty()) << "a deleted desktop file is skipped silently";
+  ASSERT_TRUE(Main->CloseAll());
+
+  Main->Startup({b});
+  EXPECT_EQ(Captions(), (QStringList{"b"}));
+  ASSERT_TRUE(Main->CloseAll());
+
+  Config->FReloadDesktop = false;
+  Main->Startup({});
+  EXPECT_EQ(Main->WindowCount(), 0);
+}
+
+TEST_F(ShellTest, OpenRequestsOpenTheirFiles) {
+  const QString a = MakeModelFile(QStringLiteral("a.qvm"));
+  Main->HandleOpenRequests({QStringLiteral("[Close(\"x\")]"), FormatOpenRequest(a)});
+  EXPECT_EQ(Captions(), QStringList{"a"});
+}
+
+TEST_F(ShellTest, EveryCommandIsPresentAndLaterOnesAreDisabled) {
+  QStringList texts;
+  std::function<void(QMenu*)> collect = [&](QMenu* Menu) {
+    for (QAction* a : Menu->actions()) {
+      if (a->menu()) collect(a->menu());
+      if (!a->text().isEmpty()) texts << a->text();
+    }
+  };
+  for (QAction* a : Main->menuBar()->actions())
+    collect(a->menu());
+  const char* expected[] = {"&New",
+                            "&Open...",
+                            "&Save",
+                            "Save &As...",
+                            "Sa&ve All",
+                            "Save as &Image...",
+                            "Version Control...",
+                            "Comma-separated Values (*.csv)",
+                            "&Close",
+                            "C&lose All",
+                            "&Print...",
+                            "&Exit",
+                            "&Undo",
+                            "Cut",
+                            "&Copy",
+                            "&Paste",
+                            "&Delete",
+                            "Select &All",
+                            "Edit...",
+                            "Screen Capture",
+                            "&Align...",
+                            "Align to Grid",
+                            "&Resize...",
+                            "Auto &Size",
+                            "Auto Layout...",
+                            "Copy to Page...",
+                            "Add Model Objects...",
+                            "Add Related Tables",
+                            "Add Related Tables Dialog...",
+                            "Add Missing Relationships",
+                            "Remove Objects from Model",
+                            "Display Grid",
+                            "&Page Preview",
+                            "Model &Navigator",
+                            "&Object Browser",
+                            "&Comment Window",
+                            "Zoom &In",
+                            "Zoom &Out",
+                            "Zoom to Fit",
+                            "&Back to 100%",
+                            "&Search...",
+                            "Page-List",
+                            "To-Do List...",
+                            "Style Manager...",
+                            "Set Bookmark 1",
+                            "Go to Bookmark 5",
+                            "Clear All Bookmarks",
+                            "Crows&feet",
+                            "IDEF1X",
+                            "&Cardinality",
+                            "&Referential Integrity",
+                            "Hide Notation",
+                            "Relationship Roles",
+                            "Relationship Caption",
+                            "Columns",
+                            "Column Description",
+                            "&Hide All",
+                            "&Column Name",
+                            "&Column Name+Datatype",
+                            "&Column Name+Full Datatype",
+                            "Keys Only",
+                            "&Indexes / Keys",
+                            "Check Constraints",
+                            "Triggers",
+                            "&PK Indicator",
+                            "&FK Indicator",
+                            "&NN Indicator",
+                            "Domains...",
+                            "Generators...",
+                            "Sequences...",
+                            "&Validate",
+                            "&Translate / Duplicate...",
+                            "HTML Report...",
+                            "Query Builder...",
+                            "Schema Configuration...",
+                            "Page Properties...",
+                            "Model &Properties...",
+                            "&Connect...",
+                            "Table Editor...",
+                            "Execute SQL...",
+                            "Reverse Engineering...",
+                            "Compare with File...",
+                            "Compare with Database...",
+                            "Generate Database...",
+                            "Options...",
+                            "&Rename Objects...",
+                            "Schema Conversion...",
+                            "Data Type Conversion...",
+                            "Script &Templates...",
+                            "Help &Index...",
+                            "&Keyboard Shortcuts...",
+                            "&About..."};
+  for (const char* text : expected)
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+
+  struct TShortcut {
+    const char* Action;
+    QKeySequence Keys;
+  };
+  const TShortcut shortcuts[] = {
+      {"actNew", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"actOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"actSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"actClose", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+      {"actPrint", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {"actUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {"actDelete", QKeySequence(Qt::Key_Delete)},
+      {"actSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {"actEditObject", QKeySequence(Qt::Key_F2)},
+      {"actScreenCapture", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {"actZoomIn", QKeySequence(Qt::CTRL | Qt::Key_I)},
+      {"actZoomOut", QKeySequence(Qt::CTRL | Qt::Key_U)},
+      {"actZoomToFit", QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+      {"actZoom100", QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+      {"actSearch", QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {"actPageList", QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {"actTodoList", QKeySequence(Qt::CTRL | Qt::Key_T)},
+      {"actStyleManager", QKeySequence(Qt::Key_F4)},
+      {"actValidate", QKeySequence(Qt::Key_F9)},
+      {"actPageProperties", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+      {"actModelProperties", QKeySequence(Qt::Key_F3)},
+      {"actGenerateDatabase", QKeySequence(Qt::Key_F10)},
+  };
+  for (const TShortcut& s : shortcuts) {
+    QAction* action = Main->Action(QString::fromLatin1(s.Action));
+    ASSERT_NE(action, nullptr) << s.Action;
+    EXPECT_TRUE(action->shortcuts().contains(s.Keys)) << s.Action;
+  }
+
+  // Work of later versions is visibly disabled, with a model open as well.
+  ASSERT_TRUE(Main->NewModel());
+  for (const char* name : {"actGenerateDatabase", "actValidate", "actPrint", "actConnect"}) {
+    QAction* action = Main->Action(QString::fromLatin1(name));
+    EXPECT_FALSE(action->isEnabled()) << name;
+    EXPECT_FALSE(action->toolTip().isEmpty()) << name;
+  }
+}
+
+TEST_F(ShellTest, ModelCommandsNeedAModelWindow) {
+  for (const char* name : {"actSave", "actClose", "actModelProperties", "actZoomIn"})
+    EXPECT_FALSE(Main->Action(QString::fromLatin1(name))->isEnabled()) << name;
+  EXPECT_FALSE(Main->ZoomSelector()->isEnabled());
+  EXPECT_TRUE(Main->Action(QStringLiteral("actNew"))->isEnabled());
+  ASSERT_TRUE(Main->NewModel());
+  for (const char* name : {"actSave", "actClose", "actModelProperties", "actZoomIn"})
+    EXPECT_TRUE(Main->Action(QString::fromLatin1(name))->isEnabled()) << name;
+  EXPECT_TRUE(Main->ZoomSelector()->isEnabled());
+}
+
+TEST_F(ShellTest, ZoomSelectorListsTheZoomTable) {
+  QComboBox* zoom = Main->ZoomSelector();
+  ASSERT_EQ(zoom->count(), 19);
+  EXPECT_EQ(zoom->currentIndex(), 3);
+  EXPECT_EQ(zoom->itemText(8), QStringLiteral("100%"));
+  EXPECT_EQ(zoom->maxVisibleItems(), 19);
+  ASSERT_TRUE(Main->NewModel());
+  Main->Action(QStringLiteral("actZoom100"))->trigger();
+  EXPECT_EQ(zoom->currentIndex(), 8);
+  Main->Action(QStringLiteral("actZoomOut"))->trigger();
+  EXPECT_EQ(Main->CurrentWindow()->View()->ZoomIndex(), 9);
+  EXPECT_EQ(zoom->currentIndex(), 9);
+}
+
+TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* window = Main->CurrentWindow();
+  TDesignPage* page = window->ActivePage();
+  const int objects = page->ObjectList()->Count();
+  ASSERT_GT(objects, 1);
+  EXPECT_FALSE(Main->Action(QStringLiteral("actDelete"))->isEnabled());
+
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  EXPECT_EQ(window->ActivePage()->SelCount(), objects);
+  EXPECT_TRUE(Main->Action(QStringLiteral("actDelete"))->isEnabled());
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  EXPECT_EQ(window->ActivePage()->ObjectList()->Count(), 0);
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(Main->Action(QStringLiteral("actUndo"))->text(), QStringLiteral("&Undo Delete"));
+
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  EXPECT_EQ(window->ActivePage()->ObjectList()->Count(), objects);
+  EXPECT_EQ(window->View()->Page(), window->ActivePage());
+  EXPECT_FALSE(Main->Action(QStringLiteral("actUndo"))->isEnabled());
+
+  // Copy and paste put a second set of the objects on the page.
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  Main->Action(QStringLiteral("actCopy"))->trigger();
+  EXPECT_TRUE(Main->Action(QStringLiteral("actPaste"))->isEnabled());
+  Main->Action(QStringLiteral("actPaste"))->trigger();
+  EXPECT_GT(window->ActivePage()->ObjectList()->Count(), objects);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+
+  // The page picture draws what is there.
+  window->resize(800, 600);
+  const QImage picture = window->View()->widget()->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* window = Main->CurrentWindow();
+  QAction* pk = Main->Action(QStringLiteral("actPKIndicator"));
+  EXPECT_TRUE(pk->isChecked());
+  pk->trigger();
+  EXPECT_FALSE(window->Holder()->Model()->FPKIndicatorVisible);
+  EXPECT_FALSE(pk->isChecked());
+  Main->Action(QStringLiteral("actNotation4"))->trigger();
+  EXPECT_EQ(window->Holder()->Model()->FNotation, 4);
+  EXPECT_TRUE(window->Modified());
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  EXPECT_TRUE(window->Holder()->Model()->FPKIndicatorVisible);
+  EXPECT_EQ(window->Holder()->Model()->FNotation, 1);
+  EXPECT_TRUE(pk->isChecked());
+}
+
+TEST_F(ShellTest, ToolWindowsShowTheCurrentModel) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  auto* browser = Main->findChild<QTreeWidget*>();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_GE(browser->topLevelItemCount(), 1);
+  EXPECT_EQ(browser->topLevelItem(0)->childCount(),
+            Main->CurrentWindow()->Holder()->TableList()->Count());
+  ASSERT_TRUE(Main->CloseAll());
+  EXPECT_EQ(browser->topLevelItemCount(), 0);
+}
+
+TEST_F(ShellTest, TranslateOpensAConvertedCopy) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* source = Main->CurrentWindow();
+  const QString before = source->Holder()->GetModelXML();
+  const QString sourceTarget = source->Holder()->Schema2()->Name();
+
+  EXPECT_FALSE(Main->TranslateModelCommand()); // no target chosen
+  EXPECT_EQ(Main->WindowCount(), 1);
+  Prompts->Targets = {QStringLiteral("NOSUCHTARGET")};
+  EXPECT_FALSE(Main->TranslateModelCommand());
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_EQ(Errors.size(), 1);
+
+  Prompts->Targets = {QStringLiteral("MYSQL5")};
+  ASSERT_TRUE(Main->TranslateModelCommand());
+  EXPECT_EQ(Prompts->TargetCaptions.last(),
+            QStringLiteral("Translate / Duplicate [Select target database]"));
+  ASSERT_EQ(Main->WindowCount(), 2);
+  TModelWindow* copy = Main->CurrentWindow();
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(copy->DisplayName(), QStringLiteral("New Model 1"));
+  EXPECT_EQ(copy->Holder()->Schema2()->Name(), QStringLiteral("MySQL 5"));
+  EXPECT_EQ(copy->Holder()->TableList()->Count(), source->Holder()->TableList()->Count());
+  EXPECT_TRUE(copy->Modified());
+  EXPECT_EQ(source->Holder()->Schema2()->Name(), sourceTarget);
+  EXPECT_EQ(source->Holder()->GetModelXML(), before);
+  EXPECT_FALSE(source->Modified());
+}
+
+TEST_F(ShellTest, ToolbarLayoutAndDockSideAreKept) {
+  auto* zoomBar = Main->findChild<QToolBar*>(QStringLiteral("tbZoom"));
+  ASSERT_NE(zoomBar, nullptr);
+  Main->show();
+  zoomBar->hide();
+  auto* browser = Main->findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"));
+  Main->addDockWidget(Qt::LeftDockWidgetArea, browser);
+  ASSERT_TRUE(Main->close());
+  EXPECT_FALSE(Config->FToolbars.isEmpty());
+  EXPECT_EQ(Config->FDockPanelPos, 0);
+
+  TfrmMain again(*Config, std::make_unique<TFakePrompts>());
+  again.show();
+  EXPECT_TRUE(again.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
+  EXPECT_FALSE(again.findChild<QToolBar*>(QStringLiteral("tbStandard"))->isHidden());
+  EXPECT_EQ(
+      again.dockWidgetArea(again.findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"))),
+      Qt::LeftDockWidgetArea);
+
+  // A layout text that is not one is ignored.
+  Config->FToolbars = QStringLiteral("not a layout");
+  TfrmMain third(*Config, std::make_unique<TFakePrompts>());
+  third.show();
+  EXPECT_FALSE(third.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
+}
+
+TEST_F(ShellTest, PageSelectorSwitchesThePage) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* window = Main->CurrentWindow();
+  QTabBar* pages = window->PageTabs();
+  ASSERT_EQ(pages->count(), window->Holder()->Pages()->Count());
+  ASSERT_GT(pages->count(), 1);
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(window->ActivePage(), window->Holder()->Pages()->Items(1));
+  EXPECT_EQ(window->View()->Page(), window->ActivePage());
+  EXPECT_EQ(Main->StatusPanel(0)->text(), window->ActivePage()->Name());
+}
+
+TEST_F(ShellTest, ZoomToFitTakesTheLargestLevelThatShowsThePage) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  Main->resize(1000, 700);
+  Main->show();
+  TPageView* view = Main->CurrentWindow()->View();
+  view->ZoomToFit();
+  const QRect bounds = view->Painter().ObjectsBounds(view->Page());
+  const QSize room = view->viewport()->size();
+  const auto fits = [&](int Index) {
+    const double zoom = kZoomFactors[static_cast<size_t>(Index)];
+    return Scale(bounds.right() + 30, zoom) <= room.width() &&
+           Scale(bounds.bottom() + 30, zoom) <= room.height();
+  };
+  const int index = view->ZoomIndex();
+  EXPECT_GE(index, kZoom100Index);
+  EXPECT_TRUE(fits(index));
+  if (index > kZoom100Index) {
+    EXPECT_FALSE(fits(index - 1));
+  }
+  EXPECT_EQ(Main->ZoomSelector()->currentIndex(), index);
+  // The level is kept with the page.
+  EXPECT_EQ(view->Page()->FZoomIndex, index);
+}
