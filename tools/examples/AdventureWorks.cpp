@@ -32,6 +32,12 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   o->FDefaultSchema = QStringLiteral("dbo");
   o->FDisplayLevel = 2;
   B.FKeyNamesWithColumns = true;
+  // The schemas must exist before their tables; dbo always does.
+  const char* schemas[] = {"Person", "HumanResources", "Production", "Purchasing", "Sales"};
+  for (const char* name : schemas) {
+    o->FBeginScript += QStringLiteral("CREATE SCHEMA %1\r\nGO\r\n").arg(QLatin1String(name));
+    o->FEndScriptDrop.prepend(QStringLiteral("DROP SCHEMA %1\r\nGO\r\n").arg(QLatin1String(name)));
+  }
 
   B.Domain("Name", "NVARCHAR", "Length=50", "Names of people, products and places");
   B.Domain("Phone", "NVARCHAR", "Length=25", "Telephone numbers");
@@ -622,13 +628,13 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Rel("Sales.SalesOrderHeader", "Sales.SalesOrderHeaderSalesReason", {.DeleteRule = "CASCADE"});
   B.Rel("Sales.SalesReason", "Sales.SalesOrderHeaderSalesReason");
 
-  // ---- Triggers
-  B.Trigger("HumanResources.Employee", "d%TABLE_NP%", Code(R"(
+  // ---- Triggers (SQL Server keeps a trigger in the schema of its table)
+  B.Trigger("HumanResources.Employee", "%TABLE_SP%.d%TABLE_NP%", Code(R"(
 CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME%
 INSTEAD OF DELETE NOT FOR REPLICATION AS
 BEGIN
   SET NOCOUNT ON;
-  IF @@ROWCOUNT = 0
+  IF NOT EXISTS (SELECT * FROM deleted)
     RETURN;
   RAISERROR(N'Employees cannot be deleted. They can only be marked as not current.', 10, 1);
   IF @@TRANCOUNT > 0
@@ -636,20 +642,20 @@ BEGIN
 END
 )"),
             "Employees are never deleted, only marked as not current");
-  B.Trigger("Sales.SalesOrderHeader", "u%TABLE_NP%", Code(R"(
+  B.Trigger("Sales.SalesOrderHeader", "%TABLE_SP%.u%TABLE_NP%", Code(R"(
 CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME%
 AFTER UPDATE NOT FOR REPLICATION AS
 BEGIN
   SET NOCOUNT ON;
   IF NOT UPDATE([Status])
-    UPDATE Sales.SalesOrderHeader
+    UPDATE h
        SET RevisionNumber = h.RevisionNumber + 1
       FROM Sales.SalesOrderHeader h
       JOIN inserted i ON i.SalesOrderID = h.SalesOrderID;
 END
 )"),
             "Counts revisions of an order");
-  B.Trigger("Sales.SalesOrderDetail", "idu%TABLE_NP%", Code(R"(
+  B.Trigger("Sales.SalesOrderDetail", "%TABLE_SP%.idu%TABLE_NP%", Code(R"(
 CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME%
 AFTER INSERT, DELETE, UPDATE AS
 BEGIN
@@ -664,7 +670,7 @@ BEGIN
 END
 )"),
             "Keeps the subtotal of the order header");
-  B.Trigger("Purchasing.PurchaseOrderDetail", "i%TABLE_NP%", Code(R"(
+  B.Trigger("Purchasing.PurchaseOrderDetail", "%TABLE_SP%.i%TABLE_NP%", Code(R"(
 CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME%
 AFTER INSERT AS
 BEGIN
@@ -683,7 +689,7 @@ BEGIN
 END
 )"),
             "Records the transaction and keeps the order subtotal");
-  B.Trigger("Production.WorkOrder", "i%TABLE_NP%", Code(R"(
+  B.Trigger("Production.WorkOrder", "%TABLE_SP%.i%TABLE_NP%", Code(R"(
 CREATE TRIGGER %TRIGGER_NAME% ON %TABLE_NAME%
 AFTER INSERT AS
 BEGIN
