@@ -234,6 +234,7 @@ public:
 private:
   void WriteModel(class TXMLNode* Root);
   void ReadModel(class TXMLNode* Root);
+  QString UndoSnapshot();
   int ActivePageID() const;
   bool IsDragging() const;
 

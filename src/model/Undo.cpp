@@ -56,12 +56,25 @@ bool TModelHolder::IsDragging() const {
   return false;
 }
 
+// An undo snapshot is read back only by this model, outside clipboard state,
+// where design objects take their definitions from the definition lists by
+// identifier and never from an inline copy. So it is written as the file
+// form is, each definition once: half the text to write, keep and parse.
+QString TModelHolder::UndoSnapshot() {
+  TXMLDocument doc(QStringLiteral("QUORVANE"));
+  {
+    TDesignerStateScope scope(this, dsSaveToFile);
+    WriteModel(doc.Root());
+  }
+  return doc.GetXML();
+}
+
 void TModelHolder::SaveUndo(const QString& Action) {
-  FUndoList->SetXML(ActivePageID(), Action, GetModelXML());
+  FUndoList->SetXML(ActivePageID(), Action, UndoSnapshot());
 }
 
 void TModelHolder::StartUndo(const QString& Action) {
-  FUndoXML = GetModelXML();
+  FUndoXML = UndoSnapshot();
   FUndoAction = Action;
   FUndoPageID = ActivePageID();
 }
