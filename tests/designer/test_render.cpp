@@ -203,3 +203,57 @@ TEST_F(RenderTest, LargePageIsMeasuredOnceAndPaintsQuickly) {
   EXPECT_EQ(painter.MeasureCount(), measured + 1);
   EXPECT_LT(timer.elapsed(), 20000);
 }
+
+TEST_F(RenderTest, MeasuringResizedBoxesReattachesTheirLines) {
+  TDbTable* parent = AddTable(QStringLiteral("PARENT"), {QStringLiteral("*ID")}, 10, 10, 50, 30);
+  TDbTable* child = AddTable(QStringLiteral("CHILD"), {QStringLiteral("*NO")}, 600, 10, 50, 30);
+  TDbRelation* r = Connect(parent, child);
+  M.Pages()->UpdateAll();
+  parent->SetBoundsRect(QRect(10, 10, 50, 30));
+  child->SetBoundsRect(QRect(600, 10, 50, 30));
+  // A route stored for the boxes as they were in the file.
+  SetConnectorRoute(r, {{60, 25}, {600, 25}});
+  TPagePainter painter;
+  painter.Measure(Main());
+  ASSERT_GT(parent->Width(), 50); // auto size grew both boxes
+  const TRoute route = ConnectorRoute(r);
+  ASSERT_GE(route.size(), 2u);
+  EXPECT_EQ(route.front().x(), parent->Left() + parent->Width());
+  EXPECT_EQ(route.back().x(), child->Left());
+  // A line without points is routed when it is first measured.
+  SetConnectorRoute(r, {});
+  painter.Invalidate(parent);
+  painter.Measure(Main());
+  EXPECT_GE(ConnectorRoute(r).size(), 2u);
+}
+
+TEST_F(RenderTest, ThumbnailsLeaveOutTextAndSymbols) {
+  TDbTable* parent = AddTable(QStringLiteral("PARENT"), {QStringLiteral("*ID")}, 10, 10);
+  TDbTable* child = AddTable(QStringLiteral("CHILD"), {QStringLiteral("*NO")}, 400, 10);
+  TDbRelation* r = Connect(parent, child);
+  r->RelationData()->FParentRole = QStringLiteral("role");
+  M.Pages()->UpdateAll();
+  Options()->FDashLineNIR = false;
+  TPagePainter painter;
+  painter.Measure(Main());
+  auto ink = [&](uint8_t Flags) {
+    QImage img(700, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      TCanvasInfo info;
+      info.Flags = Flags;
+      painter.Paint(p, Main(), info);
+    }
+    // Everything off the line between the boxes: symbols and labels.
+    const int y = ConnectorRoute(r).front().y();
+    const int x0 = parent->Left() + parent->Width() + 1, x1 = child->Left() - 1;
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int yy = y - 25; yy < y + 25; ++yy)
+        if (yy != y && img.pixelColor(x, yy) != QColor(Qt::white)) ++n;
+    return n;
+  };
+  EXPECT_GT(ink(ciScreen), 0);
+  EXPECT_EQ(ink(ciThumbnail), 0);
+}
