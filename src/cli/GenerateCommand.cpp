@@ -28,8 +28,39 @@ TGenerateDatabaseConfig StoredOptions(TCliSettings& Settings) {
   return options;
 }
 
+// What --without leaves out: code written in some product's own language,
+// which a converted model still carries unreviewed.
+struct TWithout {
+  bool UserTriggers = false;
+  bool Routines = false;
+  bool Views = false;
+  bool ModelScript = false;
+};
+
+TWithout ParseWithout(const QStringList& Values) {
+  TWithout w;
+  for (const QString& value : Values)
+    for (const QString& part : value.split(QLatin1Char(','))) {
+      const QString kind = part.trimmed().toLower();
+      if (kind == u"user-triggers")
+        w.UserTriggers = true;
+      else if (kind == u"routines")
+        w.Routines = true;
+      else if (kind == u"views")
+        w.Views = true;
+      else if (kind == u"model-script")
+        w.ModelScript = true;
+      else
+        throw EQvError(QStringLiteral("Unknown kind for --without: \"%1\" (one of user-triggers, "
+                                      "routines, views, model-script)")
+                           .arg(part.trimmed()));
+    }
+  return w;
+}
+
 int Generate(const TArgs& Args) {
-  Args.Expect({"--output", "--drop", "--option"}, 1);
+  Args.Expect({"--output", "--drop", "--option", "--without"}, 1);
+  const TWithout without = ParseWithout(Args.Values(QStringLiteral("--without")));
   TCliSettings settings;
   TGenerateDatabaseConfig options = StoredOptions(settings);
   for (const QString& item : Args.Values(QStringLiteral("--option"))) {
@@ -43,11 +74,15 @@ int Generate(const TArgs& Args) {
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());
   TScripter::AdjustOptions(options, *holder.Schema2());
+  if (without.ModelScript) options.FModelScript = false;
   holder.GenerateOptions() = options;
 
   // Everything of the main page, as the dialog checks it when nothing is selected.
   TScripter scripter(&holder);
   scripter.AddPageObjects(0);
+  if (without.Views) scripter.Views().clear();
+  if (without.Routines) scripter.Routines().clear();
+  scripter.SetWithoutUserTriggers(without.UserTriggers);
   scripter.Generate();
 
   const QString output = Args.Value(QStringLiteral("--output"));
@@ -65,8 +100,9 @@ int Generate(const TArgs& Args) {
 
 const TCommandRegistrar kGenerate(
     "generate",
-    "generate FILE.qvm [-o CREATE.sql] [--drop DROP.sql] [--option KEY=VALUE ...]   create "
-    "and drop scripts (KEY: a \"GENERATE DATABASE\" setting)",
+    "generate FILE.qvm [-o CREATE.sql] [--drop DROP.sql] [--option KEY=VALUE ...] "
+    "[--without KIND[,KIND...]]   create and drop scripts (KEY: a \"GENERATE DATABASE\" setting; "
+    "KIND: user-triggers, routines, views, model-script)",
     Generate);
 
 } // namespace

@@ -246,8 +246,40 @@ TInterfaceObject* TDbView::CopyInstance(TInterfaceCollection* AOwner) {
   return v;
 }
 
+namespace {
+// Whether the definition's create-view template ends the statement itself;
+// otherwise the view code has to carry its terminator.
+bool ViewTemplateTerminates(const TSchema2& Schema) {
+  return Schema.GetScriptTag(u"CREATE_VIEW")
+      .contains(QStringLiteral("%TERM%"), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString AdaptViewTerminator(const QString& Code, const TSchema2& From, const TSchema2& To) {
+  const bool fromTerminates = ViewTemplateTerminates(From);
+  const bool toTerminates = ViewTemplateTerminates(To);
+  if (fromTerminates == toTerminates) return Code;
+  QString body = Code;
+  while (!body.isEmpty() && body.back().isSpace())
+    body.chop(1);
+  if (body.isEmpty()) return Code;
+  const QString marker = QStringLiteral("%TERM%");
+  const QString term = From.GetScriptTerminator().trimmed();
+  qsizetype ending = 0;
+  if (body.endsWith(marker, Qt::CaseInsensitive))
+    ending = marker.size();
+  else if (!term.isEmpty() && body.endsWith(term, Qt::CaseInsensitive))
+    ending = term.size();
+  if (toTerminates) return ending ? body.left(body.size() - ending) : Code;
+  // The marker, not a character: the code stays right for any later target.
+  return ending ? Code : body + marker;
+}
+
 void TDbView::Translate(TSchema2* Dest, TWriterObject* Writer) {
   if (!Dest || !Writer) return;
+  TInterfaceControl* d = Designer();
+  if (TViewData* data = ViewData(); data && d && d->Schema2() && d->Schema2() != Dest)
+    data->FSQL = AdaptViewTerminator(data->FSQL, *d->Schema2(), *Dest);
   Writer->SetObjectName(Name());
   Writer->RegisterDesignObject(this);
   Writer->WriteMessage(Dest->UseViews() ? ConversionMessageNo::CheckViewSyntax

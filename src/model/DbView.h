@@ -69,3 +69,8 @@ public:
 
   bool FGenerateDB = true;
 };
+
+// View code moved between definitions whose create-view templates disagree on
+// who ends the statement: the code gains a %TERM% marker or loses its own
+// terminator, so that the statement ends exactly once on the new target.
+QString AdaptViewTerminator(const QString& Code, const TSchema2& From, const TSchema2& To);

@@ -20,6 +20,16 @@
 
 namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
+
+// Code read from a model file breaks its lines with a carriage return alone
+// (the reader drops line feeds); a script breaks every line with CR LF, or
+// clients that only know line feeds see "AS" and "SELECT" run together.
+QString UniformLineBreaks(QString Script) {
+  Script.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Script.replace(u'\r', u'\n');
+  Script.replace(QStringLiteral("\n"), kLineBreak);
+  return Script;
+}
 constexpr int kHeaderWidth = 80;
 
 // Relationships of the main page by the identifiers of their tables.
@@ -152,7 +162,10 @@ void TScripter::Generate() {
     for (TDbTable* t : tables) {
       TTriggers* triggers = t->TableData()->Triggers();
       for (int i = 0; i < triggers->Count(); ++i)
-        if (triggers->Items(i)->FExportScript) add(triggers->Items(i), FTriggerDDL);
+        if (TTrigger* tr = triggers->Items(i); tr->FExportScript) {
+          const bool templated = tr->FAI_Enabled && !tr->FAI_UserDefined;
+          if (!FWithoutUserTriggers || templated) add(tr, FTriggerDDL);
+        }
     }
   if (o.ForeignKeys()) {
     const TRelationIndex index(FDesigner);
@@ -203,8 +216,8 @@ void TScripter::Generate() {
   if (modelScript)
     AddSection(create, QStringLiteral("MODEL SCRIPT END"), FinishStatement(m->FEndScript));
 
-  FCreateSQL = ReplaceModelDLL(FDesigner, create);
-  FDropSQL = ReplaceModelDLL(FDesigner, drop);
+  FCreateSQL = UniformLineBreaks(ReplaceModelDLL(FDesigner, create));
+  FDropSQL = UniformLineBreaks(ReplaceModelDLL(FDesigner, drop));
 }
 
 QString TScripter::CommentLine(const QString& Text) const {

@@ -35,6 +35,10 @@ public:
   QList<TSequence*>& Generators() { return FGenerators; }
   QList<TSequence*>& Sequences() { return FSequences; }
 
+  // Leaves out the triggers the user wrote, keeping the auto-increment
+  // triggers the definition's template makes: their code is the target's own.
+  void SetWithoutUserTriggers(bool Value) { FWithoutUserTriggers = Value; }
+
   // The day the header block names; today unless set.
   void SetGenerateDate(const QDate& Value) { FDate = Value; }
 
@@ -74,4 +78,5 @@ private:
   QList<TSequence*> FSequences;
   TModelHolder* FDesigner;
   QDate FDate;
+  bool FWithoutUserTriggers = false;
 };

@@ -26,6 +26,40 @@ grep -q '^/\*  FileName : m.qvm  *\*/' "$tmp/out.sql" || fail "no file name line
 "$cli" generate "$tmp/m.qvm" -o "$tmp/c.sql" --drop "$tmp/d.sql" --option dropscript=0
 cmp -s "$tmp/c.sql" "$tmp/d.sql" || fail "drop script is more than the header"
 
+# --without leaves out code written in the product's own language. A Firebird
+# example with user triggers beside the auto-increment triggers its definition
+# makes, procedures, views and (added here) a model script.
+example="$(dirname "$0")/../../data/examples/Example2.qvm"
+sed -e 's|<BEGINSCRIPT></BEGINSCRIPT>|<BEGINSCRIPT>/* begin of the model */</BEGINSCRIPT>|' \
+  "$example" > "$tmp/lib.qvm"
+gen() {  # name [args...]: create and drop script as $tmp/NAME.c.sql and $tmp/NAME.d.sql
+  local n="$1"; shift
+  "$cli" generate "$tmp/lib.qvm" -o "$tmp/$n.c.sql" --drop "$tmp/$n.d.sql" "$@"
+}
+has() { grep -q -e "$2" "$tmp/$1" || fail "$1 lacks $2"; }
+lacks() { ! grep -q -e "$2" "$tmp/$1" || fail "$1 still has $2"; }
+gen all
+for f in all.c.sql all.d.sql; do
+  has $f 'TRIGGER TR_AI_BOOK\b'; has $f 'TRIGGER TR_MEMBER_EXPIRY'; has $f 'PROCEDURE SP_CHECKOUT'
+  has $f 'VIEW V_AVAILABLE_COPIES'
+done
+has all.c.sql 'begin of the model'
+gen ut --without user-triggers
+for f in ut.c.sql ut.d.sql; do
+  has $f 'TRIGGER TR_AI_BOOK\b'; has $f 'TRIGGER TR_AI_MEMBER'
+  lacks $f 'TRIGGER TR_MEMBER_EXPIRY'; lacks $f 'TRIGGER TR_LOAN_COPY_STATUS'
+  has $f 'PROCEDURE SP_CHECKOUT'; has $f 'VIEW V_AVAILABLE_COPIES'
+done
+has ut.c.sql 'begin of the model'
+# A list and a repeated option add up; case and blanks do not matter.
+gen rv --without 'routines, VIEWS' --without model-script
+for f in rv.c.sql rv.d.sql; do
+  lacks $f 'PROCEDURE '; lacks $f 'VIEW '; has $f 'TRIGGER TR_MEMBER_EXPIRY'; has $f 'TABLE BOOK\b'
+done
+lacks rv.c.sql 'begin of the model'
+[ "$(grep -c 'CREATE TRIGGER' "$tmp/ut.c.sql")" -eq \
+  $(( $(grep -c 'CREATE TRIGGER' "$tmp/all.c.sql") - 2 )) ] || fail "not exactly the two user triggers left out"
+
 expect_exit() {
   local want="$1"; shift
   set +e
@@ -39,6 +73,9 @@ grep -q 'Unknown generate option "nosuch"' "$tmp/err" || fail "message: $(cat "$
 expect_exit 1 generate "$tmp/m.qvm" --option comments=2
 expect_exit 2 generate "$tmp/m.qvm" --option comments
 expect_exit 2 generate
+expect_exit 1 generate "$tmp/lib.qvm" --without user-triggers,indexes -o "$tmp/never.sql"
+grep -q 'Unknown kind for --without: "indexes"' "$tmp/err" || fail "message: $(cat "$tmp/err")"
+expect_exit 2 generate "$tmp/lib.qvm" --without
 expect_exit 1 generate "$tmp/missing.qvm" -o "$tmp/never.sql"
 [ ! -e "$tmp/never.sql" ] || fail "a script was written for a failed run"
 [ ! -e "$tmp/cfg" ] || fail "settings folder touched"

@@ -24,7 +24,7 @@ case "$cmd" in
   generate)
     model="$1"; shift; create=""; drop=""
     while [ $# -gt 0 ]; do
-      case "$1" in -o) create="$2"; shift 2 ;; --drop) drop="$2"; shift 2 ;; *) exit 2 ;; esac
+      case "$1" in -o) create="$2"; shift 2 ;; --drop) drop="$2"; shift 2 ;; --without) shift 2 ;; *) exit 2 ;; esac
     done
     case "$(schema_of "$model")" in
       "PostgreSQL 9") kind=pg ;; "MySQL 5") kind=my ;; "Firebird 2") kind=fb ;; "SQLite 3") kind=lite ;;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # roundtrip.sh MODEL TARGET [CLI]
 # Converts MODEL to TARGET (unless it already has that target), generates the
-# create and drop scripts, runs both on a fresh database of the live server
-# without a single error and checks that the catalogue is empty afterwards.
+# create and drop scripts (a converted copy without its user triggers, routines
+# and model script, which stay in the old product's language), runs both on a
+# fresh database of the live server without a single error and checks that the
+# catalogue is empty afterwards.
 # CLI is the quorvane-cli binary (default $QUORVANE_CLI).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -30,7 +32,11 @@ want=$("$cli" targets | awk -F'\t' -v t="$target" 'toupper($1) == t { print $2 }
 have=$(tr -d '\r' < "$model" | grep -o -m 1 '<SCHEMA_NAME>[^<]*</SCHEMA_NAME>' \
        | sed -e 's/<[^>]*>//g' || true)
 work="$model"
+without=()
 if [ "$have" != "$want" ]; then
+  # Trigger, routine and model-script code stays written for the old product;
+  # views are plain SQL and go along.
+  without=(--without user-triggers,routines,model-script)
   work="$LIVE_TMP/$name.$target.qvm"
   "$cli" convert "$model" --target "$target" -o "$work" --report "$LIVE_TMP/convert.txt" \
     > "$LIVE_TMP/convert.out" 2>&1 \
@@ -39,15 +45,37 @@ fi
 
 create="$LIVE_TMP/$name.$target.create.sql"
 drop="$LIVE_TMP/$name.$target.drop.sql"
-"$cli" generate "$work" -o "$create" --drop "$drop" > "$LIVE_TMP/generate.out" 2>&1 \
+"$cli" generate "$work" -o "$create" --drop "$drop" "${without[@]}" > "$LIVE_TMP/generate.out" 2>&1 \
   || { cat "$LIVE_TMP/generate.out"; fail "generate $name for $target"; }
 [ -s "$create" ] || fail "generate wrote no create script"
 [ -s "$drop" ] || fail "generate wrote no drop script"
 
+# Schema-qualified names need their schemas, which no model object creates:
+# made beforehand and dropped afterwards, as a DBA would (without CASCADE, so
+# that a leftover object still shows).
+schemas=()
+if [ "$kind" = pg ]; then
+  mapfile -t schemas < <(tr -d '\r' < "$create" \
+    | grep -oE '^CREATE (TABLE|VIEW|SEQUENCE|DOMAIN) [A-Za-z_][A-Za-z0-9_]*\.' \
+    | awk '{ sub(/\.$/, "", $3); print $3 }' | sort -u)
+fi
+schema_sql() {  # verb file
+  local s
+  for s in "${schemas[@]}"; do echo "$1 SCHEMA $s;"; done > "$2"
+}
+
 db=$(live_new_db "$kind") || fail "no fresh $kind database"
+if [ ${#schemas[@]} -gt 0 ]; then
+  schema_sql CREATE "$LIVE_TMP/schemas.create.sql"
+  live_run_sql "$kind" "$db" "$LIVE_TMP/schemas.create.sql" || fail "schemas for $name on $target"
+fi
 live_run_sql "$kind" "$db" "$create" || fail "create script of $name on $target"
 objs=$(live_catalog_objects "$kind" "$db") || fail "catalogue of $db not readable"
 [ -n "$objs" ] || fail "create script of $name on $target made no object"
 live_run_sql "$kind" "$db" "$drop" || fail "drop script of $name on $target"
+if [ ${#schemas[@]} -gt 0 ]; then
+  schema_sql DROP "$LIVE_TMP/schemas.drop.sql"
+  live_run_sql "$kind" "$db" "$LIVE_TMP/schemas.drop.sql" || fail "schemas of $name on $target"
+fi
 live_catalog_empty "$kind" "$db" || fail "drop script of $name on $target left objects"
 echo "ok: $name on $target, $(wc -l <<< "$objs") objects created and dropped"

@@ -145,3 +145,38 @@ TEST_F(ModelTest, ViewTranslateReportsAndKeepsTheView) {
   }
   EXPECT_EQ(Main()->ObjectList()->Count(), 1);
 }
+
+TEST(ViewConversion, TheStatementEndsExactlyOnceOnTheNewTarget) {
+  auto load = [](const char* file) {
+    auto s = std::make_unique<TSchema2>();
+    s->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/") + QString::fromLatin1(file) +
+                    QStringLiteral(".ini"));
+    return s;
+  };
+  // Firebird's template ends the statement, PostgreSQL's leaves it to the code.
+  const auto fb = load("FIREBIRD2");
+  const auto pg = load("POSTGRESQL9");
+  const auto pg8 = load("POSTGRESQL8");
+  const QString bare = QStringLiteral("CREATE VIEW %VIEW_NAME% AS\rSELECT a FROM t");
+  EXPECT_EQ(AdaptViewTerminator(bare, *fb, *pg), bare + QStringLiteral("%TERM%"));
+  EXPECT_EQ(AdaptViewTerminator(bare + QStringLiteral("\r\r"), *fb, *pg),
+            bare + QStringLiteral("%TERM%"));
+  EXPECT_EQ(AdaptViewTerminator(bare + QStringLiteral(";\r"), *pg, *fb), bare);
+  EXPECT_EQ(AdaptViewTerminator(bare + QStringLiteral("%term%"), *pg, *fb), bare);
+  // Code that already does what the new target wants is left alone.
+  EXPECT_EQ(AdaptViewTerminator(bare + QStringLiteral(";"), *fb, *pg), bare + QStringLiteral(";"));
+  EXPECT_EQ(AdaptViewTerminator(bare, *pg, *fb), bare);
+  EXPECT_EQ(AdaptViewTerminator(bare + QStringLiteral(";"), *pg, *pg8), bare + QStringLiteral(";"));
+  EXPECT_EQ(AdaptViewTerminator(bare, *fb, *fb), bare);
+}
+
+TEST_F(ModelTest, ViewTranslateGivesTheCodeTheNewTargetsTerminator) {
+  auto* v = new TDbView(Main()->ObjectList());
+  v->SetName(QStringLiteral("V"));
+  v->ViewData()->FSQL = QStringLiteral("CREATE VIEW %VIEW_NAME% AS SELECT 1 AS a;");
+  TSchema2 dest;
+  dest.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TViewReport w;
+  M.Pages()->Translate(&dest, &w);
+  EXPECT_EQ(v->ViewData()->FSQL, QStringLiteral("CREATE VIEW %VIEW_NAME% AS SELECT 1 AS a"));
+}

@@ -177,3 +177,48 @@ TEST(GenerateOptions, SettingsKeysAndValues) {
     EXPECT_THROW(o.SetOption(QString::fromLatin1(key), QString::fromLatin1(value)), EQvError)
         << key;
 }
+
+TEST_F(ScripterTest, EveryLineEndsWithCarriageReturnAndLineFeed) {
+  // As read from a model file: carriage returns alone, and a stray line feed.
+  M.Model()->FBeginScript = QStringLiteral("-- one\r-- two\n-- three");
+  AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  auto* g = new TDbRoutineGroup(Main()->ObjectList());
+  TRoutine* r = g->GroupData()->CreateRoutine();
+  r->SetName(QStringLiteral("P"));
+  r->FCreateScript = QStringLiteral("CREATE PROCEDURE P AS\rBEGIN\r\nNULL;\rEND;");
+  Run();
+  EXPECT_TRUE(Create.contains(u"-- one\r\n-- two\r\n-- three\r\n")) << qPrintable(Create);
+  EXPECT_TRUE(Create.contains(u"CREATE PROCEDURE P AS\r\nBEGIN\r\nNULL;\r\nEND;"));
+  for (const QString& script : {Create, Drop}) {
+    EXPECT_EQ(script.count(u'\r'), script.count(u'\n'));
+    EXPECT_EQ(script.count(u'\r'), script.count(QStringLiteral("\r\n")));
+  }
+}
+
+TEST_F(ScripterTest, WithoutUserTriggersKeepsTheTemplatedOnes) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  TTriggers* triggers = t->TableData()->Triggers();
+  auto add = [&](const char* Name, bool AutoIncrement, bool UserDefined) {
+    auto* tr = static_cast<TTrigger*>(triggers->NewItem());
+    tr->SetName(QString::fromLatin1(Name));
+    tr->FCode = QStringLiteral("CREATE TRIGGER ") + QString::fromLatin1(Name);
+    tr->FAI_Enabled = AutoIncrement;
+    tr->FAI_UserDefined = UserDefined;
+  };
+  add("TR_TEMPLATE", true, false);
+  add("TR_USER_AI", true, true);
+  add("TR_USER", false, false);
+  Run();
+  for (const char* name : {"TR_TEMPLATE", "TR_USER_AI", "TR_USER"})
+    EXPECT_TRUE(Create.contains(QString::fromLatin1(name))) << name;
+  TScripter s(&M);
+  s.AddPageObjects(0);
+  s.SetWithoutUserTriggers(true);
+  s.Generate();
+  EXPECT_TRUE(s.CreateSQL().contains(u"CREATE TRIGGER TR_TEMPLATE"));
+  EXPECT_TRUE(s.DropSQL().contains(u"TR_TEMPLATE"));
+  for (const QString& script : {s.CreateSQL(), s.DropSQL()}) {
+    EXPECT_FALSE(script.contains(u"TR_USER_AI"));
+    EXPECT_FALSE(script.contains(u"TR_USER"));
+  }
+}

@@ -14,9 +14,9 @@ QString Code(const char* Text) {
 }
 
 // The row identifier and change stamp most tables end with.
-const QString RG = QStringLiteral(";rowguid UNIQUEIDENTIFIER nn =newid() RowGuidCol:1");
-const QString MD =
-    QStringLiteral(";ModifiedDate DATETIME nn =getdate() # Date and time the row was last updated");
+const QString RG = QStringLiteral(";rowguid UNIQUEIDENTIFIER nn RowGuidCol:1");
+const QString MD = QStringLiteral(
+    ";ModifiedDate DATETIME nn =CURRENT_TIMESTAMP # Date and time the row was last updated");
 
 QString Cols(const char* Text, bool Rowguid = true) {
   return QString::fromUtf8(Text) + (Rowguid ? RG : QString()) + MD;
@@ -39,12 +39,15 @@ void BuildAdventureWorks(TExampleBuilder& B) {
     o->FEndScriptDrop.prepend(QStringLiteral("DROP SCHEMA %1\r\nGO\r\n").arg(QLatin1String(name)));
   }
 
-  B.Domain("Name", "NVARCHAR", "Length=50", "Names of people, products and places");
-  B.Domain("Phone", "NVARCHAR", "Length=25", "Telephone numbers");
-  B.Domain("Flag", "BIT", {}, "Yes or no");
-  B.Domain("NameStyle", "BIT", {}, "0 western order (family name last), 1 eastern order");
-  B.Domain("AccountNumber", "NVARCHAR", "Length=15", "Account numbers of vendors and customers");
-  B.Domain("OrderNumber", "NVARCHAR", "Length=25", "Purchase order numbers of customers");
+  // Qualified as on the source server; a bare "Name" would be PostgreSQL's
+  // built-in type of that name.
+  B.Domain("dbo.Name", "NVARCHAR", "Length=50", "Names of people, products and places");
+  B.Domain("dbo.Phone", "NVARCHAR", "Length=25", "Telephone numbers");
+  B.Domain("dbo.Flag", "BIT", {}, "Yes or no");
+  B.Domain("dbo.NameStyle", "BIT", {}, "0 western order (family name last), 1 eastern order");
+  B.Domain("dbo.AccountNumber", "NVARCHAR", "Length=15",
+           "Account numbers of vendors and customers");
+  B.Domain("dbo.OrderNumber", "NVARCHAR", "Length=25", "Purchase order numbers of customers");
 
   // ---- dbo
   B.Table("dbo.AWBuildVersion",
@@ -57,11 +60,12 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "EventType NVARCHAR(128) nn; SchemaName NVARCHAR(128); ObjectName NVARCHAR(128);"
           "TSQL NVARCHAR(MAX) nn; XmlEvent XML nn",
           "Audit of the data definition statements run against the database");
-  B.Table("dbo.ErrorLog",
-          "ErrorLogID INT pk ai; ErrorTime DATETIME nn =getdate(); UserName NVARCHAR(128) nn;"
-          "ErrorNumber INT nn; ErrorSeverity INT; ErrorState INT; ErrorProcedure NVARCHAR(126);"
-          "ErrorLine INT; ErrorMessage NVARCHAR(4000) nn",
-          "Errors caught by the TRY...CATCH blocks of the routines");
+  B.Table(
+      "dbo.ErrorLog",
+      "ErrorLogID INT pk ai; ErrorTime DATETIME nn =CURRENT_TIMESTAMP; UserName NVARCHAR(128) nn;"
+      "ErrorNumber INT nn; ErrorSeverity INT; ErrorState INT; ErrorProcedure NVARCHAR(126);"
+      "ErrorLine INT; ErrorMessage NVARCHAR(4000) nn",
+      "Errors caught by the TRY...CATCH blocks of the routines");
 
   // ---- Person
   B.Table("Person.BusinessEntity", Cols("BusinessEntityID INT pk ai"),
@@ -70,20 +74,22 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "Person.Person",
       Cols("BusinessEntityID INT pk; PersonType NCHAR(2) nn # SC store contact, IN individual "
            "customer, SP sales person, EM employee, VC vendor contact, GC general contact;"
-           "NameStyle @NameStyle nn; Title NVARCHAR(8); FirstName @Name nn; MiddleName @Name;"
-           "LastName @Name nn; Suffix NVARCHAR(10); EmailPromotion INT nn =0;"
+           "NameStyle @dbo.NameStyle nn; Title NVARCHAR(8); FirstName @dbo.Name nn; MiddleName "
+           "@dbo.Name;"
+           "LastName @dbo.Name nn; Suffix NVARCHAR(10); EmailPromotion INT nn =0;"
            "AdditionalContactInfo XML; Demographics XML"),
       "Human beings involved with the company: employees, customer contacts and vendor contacts");
-  B.Table("Person.AddressType", Cols("AddressTypeID INT pk ai; Name @Name nn"),
+  B.Table("Person.AddressType", Cols("AddressTypeID INT pk ai; Name @dbo.Name nn"),
           "Kinds of addresses such as billing, home or shipping");
-  B.Table("Person.ContactType", Cols("ContactTypeID INT pk ai; Name @Name nn", false),
+  B.Table("Person.ContactType", Cols("ContactTypeID INT pk ai; Name @dbo.Name nn", false),
           "Roles of contact people");
-  B.Table("Person.CountryRegion", Cols("CountryRegionCode NVARCHAR(3) pk; Name @Name nn", false),
+  B.Table("Person.CountryRegion",
+          Cols("CountryRegionCode NVARCHAR(3) pk; Name @dbo.Name nn", false),
           "Countries and regions by ISO code");
   B.Table("Person.StateProvince",
           Cols("StateProvinceID INT pk ai; StateProvinceCode NCHAR(3) nn;"
-               "CountryRegionCode NVARCHAR(3) nn; IsOnlyStateProvinceFlag @Flag nn;"
-               "Name @Name nn; TerritoryID INT nn"),
+               "CountryRegionCode NVARCHAR(3) nn; IsOnlyStateProvinceFlag @dbo.Flag nn;"
+               "Name @dbo.Name nn; TerritoryID INT nn"),
           "States and provinces");
   B.Table("Person.Address",
           Cols("AddressID INT pk ai; AddressLine1 NVARCHAR(60) nn; AddressLine2 NVARCHAR(60);"
@@ -103,27 +109,29 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           Cols("BusinessEntityID INT pk; PasswordHash VARCHAR(128) nn # Salted hash;"
                "PasswordSalt VARCHAR(10) nn"),
           "Salted password hashes of web site logins");
-  B.Table("Person.PhoneNumberType", Cols("PhoneNumberTypeID INT pk ai; Name @Name nn", false),
+  B.Table("Person.PhoneNumberType", Cols("PhoneNumberTypeID INT pk ai; Name @dbo.Name nn", false),
           "Kinds of phone numbers");
-  B.Table("Person.PersonPhone",
-          Cols("BusinessEntityID INT pk; PhoneNumber @Phone pk; PhoneNumberTypeID INT pk", false),
-          "Phone numbers of people");
+  B.Table(
+      "Person.PersonPhone",
+      Cols("BusinessEntityID INT pk; PhoneNumber @dbo.Phone pk; PhoneNumberTypeID INT pk", false),
+      "Phone numbers of people");
 
   // ---- HumanResources
   B.Table("HumanResources.Department",
-          Cols("DepartmentID SMALLINT pk ai; Name @Name nn; GroupName @Name nn", false),
+          Cols("DepartmentID SMALLINT pk ai; Name @dbo.Name nn; GroupName @dbo.Name nn", false),
           "Departments of the company");
-  B.Table("HumanResources.Shift",
-          Cols("ShiftID TINYINT pk ai; Name @Name nn; StartTime TIME nn; EndTime TIME nn", false),
-          "Work shifts");
+  B.Table(
+      "HumanResources.Shift",
+      Cols("ShiftID TINYINT pk ai; Name @dbo.Name nn; StartTime TIME nn; EndTime TIME nn", false),
+      "Work shifts");
   B.Table(
       "HumanResources.Employee",
       Cols("BusinessEntityID INT pk; NationalIDNumber NVARCHAR(15) nn; LoginID NVARCHAR(256) nn;"
            "OrganizationNode HIERARCHYID # Place in the organisation tree;"
            "OrganizationLevel COMPUTED_COLUMN Statement:OrganizationNode.GetLevel();"
            "JobTitle NVARCHAR(50) nn; BirthDate DATE nn; MaritalStatus NCHAR(1) nn # M or S;"
-           "Gender NCHAR(1) nn # M or F; HireDate DATE nn; SalariedFlag @Flag nn;"
-           "VacationHours SMALLINT nn =0; SickLeaveHours SMALLINT nn =0; CurrentFlag @Flag nn"),
+           "Gender NCHAR(1) nn # M or F; HireDate DATE nn; SalariedFlag @dbo.Flag nn;"
+           "VacationHours SMALLINT nn =0; SickLeaveHours SMALLINT nn =0; CurrentFlag @dbo.Flag nn"),
       "Employee information such as salary, department and title");
   B.Table("HumanResources.EmployeeDepartmentHistory",
           Cols("BusinessEntityID INT pk; DepartmentID SMALLINT pk; ShiftID TINYINT pk;"
@@ -142,21 +150,22 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "Resumes of job applicants");
 
   // ---- Production
-  B.Table("Production.Culture", Cols("CultureID NCHAR(6) pk; Name @Name nn", false),
+  B.Table("Production.Culture", Cols("CultureID NCHAR(6) pk; Name @dbo.Name nn", false),
           "Languages product descriptions are written in");
-  B.Table("Production.UnitMeasure", Cols("UnitMeasureCode NCHAR(3) pk; Name @Name nn", false),
+  B.Table("Production.UnitMeasure", Cols("UnitMeasureCode NCHAR(3) pk; Name @dbo.Name nn", false),
           "Units of measure");
-  B.Table("Production.ProductCategory", Cols("ProductCategoryID INT pk ai; Name @Name nn"),
+  B.Table("Production.ProductCategory", Cols("ProductCategoryID INT pk ai; Name @dbo.Name nn"),
           "High-level product categories");
   B.Table("Production.ProductSubcategory",
-          Cols("ProductSubcategoryID INT pk ai; ProductCategoryID INT nn; Name @Name nn"),
+          Cols("ProductSubcategoryID INT pk ai; ProductCategoryID INT nn; Name @dbo.Name nn"),
           "Product subcategories");
-  B.Table("Production.ProductModel",
-          Cols("ProductModelID INT pk ai; Name @Name nn; CatalogDescription XML; Instructions XML"),
-          "Product models");
+  B.Table(
+      "Production.ProductModel",
+      Cols("ProductModelID INT pk ai; Name @dbo.Name nn; CatalogDescription XML; Instructions XML"),
+      "Product models");
   B.Table("Production.Product",
-          Cols("ProductID INT pk ai; Name @Name nn; ProductNumber NVARCHAR(25) nn;"
-               "MakeFlag @Flag nn # Made in house; FinishedGoodsFlag @Flag nn # Salable;"
+          Cols("ProductID INT pk ai; Name @dbo.Name nn; ProductNumber NVARCHAR(25) nn;"
+               "MakeFlag @dbo.Flag nn # Made in house; FinishedGoodsFlag @dbo.Flag nn # Salable;"
                "Color NVARCHAR(15); SafetyStockLevel SMALLINT nn; ReorderPoint SMALLINT nn;"
                "StandardCost MONEY nn; ListPrice MONEY nn; Size NVARCHAR(5);"
                "SizeUnitMeasureCode NCHAR(3); WeightUnitMeasureCode NCHAR(3); Weight DECIMAL(8,2);"
@@ -192,17 +201,19 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "Product images");
   B.Table(
       "Production.ProductProductPhoto",
-      Cols("ProductID INT pk; ProductPhotoID INT pk; IsPrimary @Flag nn # The photo shown first",
-           false),
+      Cols(
+          "ProductID INT pk; ProductPhotoID INT pk; IsPrimary @dbo.Flag nn # The photo shown first",
+          false),
       "Links products and photos");
-  B.Table("Production.ProductReview",
-          Cols("ProductReviewID INT pk ai; ProductID INT nn; ReviewerName @Name nn;"
-               "ReviewDate DATETIME nn =getdate(); EmailAddress NVARCHAR(50) nn; Rating INT nn;"
-               "Comments NVARCHAR(3850)",
-               false),
-          "Customer reviews of products");
+  B.Table(
+      "Production.ProductReview",
+      Cols("ProductReviewID INT pk ai; ProductID INT nn; ReviewerName @dbo.Name nn;"
+           "ReviewDate DATETIME nn =CURRENT_TIMESTAMP; EmailAddress NVARCHAR(50) nn; Rating INT nn;"
+           "Comments NVARCHAR(3850)",
+           false),
+      "Customer reviews of products");
   B.Table("Production.Location",
-          Cols("LocationID SMALLINT pk ai; Name @Name nn; CostRate SMALLMONEY nn =0.00;"
+          Cols("LocationID SMALLINT pk ai; Name @dbo.Name nn; CostRate SMALLMONEY nn =0.00;"
                "Availability DECIMAL(8,2) nn =0.00 # Work capacity in hours",
                false),
           "Inventory and manufacturing locations");
@@ -213,14 +224,14 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Table("Production.Document",
           Cols("DocumentNode HIERARCHYID pk; DocumentLevel COMPUTED_COLUMN "
                "Statement:DocumentNode.GetLevel(); Title NVARCHAR(50) nn; Owner INT nn;"
-               "FolderFlag BIT nn =0; FileName NVARCHAR(400) nn; FileExtension NVARCHAR(8) nn;"
+               "FolderFlag BIT nn; FileName NVARCHAR(400) nn; FileExtension NVARCHAR(8) nn;"
                "Revision NCHAR(5) nn; ChangeNumber INT nn =0; Status TINYINT nn # 1 pending, 2 "
                "approved, 3 obsolete; DocumentSummary NVARCHAR(MAX); Document VARBINARY(MAX)"),
           "Product maintenance documents");
   B.Table("Production.ProductDocument",
           Cols("ProductID INT pk; DocumentNode HIERARCHYID pk", false),
           "Links products and documents");
-  B.Table("Production.ScrapReason", Cols("ScrapReasonID SMALLINT pk ai; Name @Name nn", false),
+  B.Table("Production.ScrapReason", Cols("ScrapReasonID SMALLINT pk ai; Name @dbo.Name nn", false),
           "Reasons why products failed inspection");
   B.Table("Production.WorkOrder",
           Cols("WorkOrderID INT pk ai; ProductID INT nn; OrderQty INT nn;"
@@ -241,34 +252,35 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "Production.BillOfMaterials",
       Cols(
           "BillOfMaterialsID INT pk ai; ProductAssemblyID INT # Parent product;"
-          "ComponentID INT nn; StartDate DATETIME nn =getdate(); EndDate DATETIME;"
+          "ComponentID INT nn; StartDate DATETIME nn =CURRENT_TIMESTAMP; EndDate DATETIME;"
           "UnitMeasureCode NCHAR(3) nn; BOMLevel SMALLINT nn; PerAssemblyQty DECIMAL(8,2) nn =1.00",
           false),
       "Components of manufactured products");
-  B.Table(
-      "Production.TransactionHistory",
-      Cols("TransactionID INT pk ai IdentitySeed:100000; ProductID INT nn;"
-           "ReferenceOrderID INT nn; ReferenceOrderLineID INT nn =0;"
-           "TransactionDate DATETIME nn =getdate(); TransactionType NCHAR(1) nn # W work order, "
-           "S sales order, P purchase order; Quantity INT nn; ActualCost MONEY nn",
-           false),
-      "Purchase, sales and work order transactions of the current year");
+  B.Table("Production.TransactionHistory",
+          Cols("TransactionID INT pk ai IdentitySeed:100000; ProductID INT nn;"
+               "ReferenceOrderID INT nn; ReferenceOrderLineID INT nn =0;"
+               "TransactionDate DATETIME nn =CURRENT_TIMESTAMP; TransactionType NCHAR(1) nn # W "
+               "work order, "
+               "S sales order, P purchase order; Quantity INT nn; ActualCost MONEY nn",
+               false),
+          "Purchase, sales and work order transactions of the current year");
   B.Table("Production.TransactionHistoryArchive",
           Cols("TransactionID INT pk; ProductID INT nn; ReferenceOrderID INT nn;"
-               "ReferenceOrderLineID INT nn =0; TransactionDate DATETIME nn =getdate();"
+               "ReferenceOrderLineID INT nn =0; TransactionDate DATETIME nn =CURRENT_TIMESTAMP;"
                "TransactionType NCHAR(1) nn; Quantity INT nn; ActualCost MONEY nn",
                false),
           "Transactions of earlier years");
 
   // ---- Purchasing
-  B.Table("Purchasing.ShipMethod",
-          Cols("ShipMethodID INT pk ai; Name @Name nn; ShipBase MONEY nn =0.00; ShipRate MONEY nn "
-               "=0.00"),
-          "Shipping companies");
+  B.Table(
+      "Purchasing.ShipMethod",
+      Cols("ShipMethodID INT pk ai; Name @dbo.Name nn; ShipBase MONEY nn =0.00; ShipRate MONEY nn "
+           "=0.00"),
+      "Shipping companies");
   B.Table("Purchasing.Vendor",
-          Cols("BusinessEntityID INT pk; AccountNumber @AccountNumber nn; Name @Name nn;"
+          Cols("BusinessEntityID INT pk; AccountNumber @dbo.AccountNumber nn; Name @dbo.Name nn;"
                "CreditRating TINYINT nn # 1 superior to 5 below average;"
-               "PreferredVendorStatus @Flag nn; ActiveFlag @Flag nn;"
+               "PreferredVendorStatus @dbo.Flag nn; ActiveFlag @dbo.Flag nn;"
                "PurchasingWebServiceURL NVARCHAR(1024)",
                false),
           "Companies products are bought from");
@@ -283,7 +295,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "Purchasing.PurchaseOrderHeader",
       Cols("PurchaseOrderID INT pk ai; RevisionNumber TINYINT nn =0; Status TINYINT nn =1 # 1 "
            "pending, 2 approved, 3 rejected, 4 complete; EmployeeID INT nn; VendorID INT nn;"
-           "ShipMethodID INT nn; OrderDate DATETIME nn =getdate(); ShipDate DATETIME;"
+           "ShipMethodID INT nn; OrderDate DATETIME nn =CURRENT_TIMESTAMP; ShipDate DATETIME;"
            "SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00; Freight MONEY nn =0.00;"
            "TotalDue COMPUTED_COLUMN Statement:isnull((SubTotal+TaxAmt)+Freight,(0)) Persisted:1",
            false),
@@ -298,7 +310,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "Products ordered in purchase orders");
 
   // ---- Sales
-  B.Table("Sales.Currency", Cols("CurrencyCode NCHAR(3) pk; Name @Name nn", false),
+  B.Table("Sales.Currency", Cols("CurrencyCode NCHAR(3) pk; Name @dbo.Name nn", false),
           "Currencies by ISO code");
   B.Table("Sales.CountryRegionCurrency",
           Cols("CountryRegionCode NVARCHAR(3) pk; CurrencyCode NCHAR(3) pk", false),
@@ -317,7 +329,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Table("Sales.PersonCreditCard", Cols("BusinessEntityID INT pk; CreditCardID INT pk", false),
           "Links people and their credit cards");
   B.Table("Sales.SalesTerritory",
-          Cols("TerritoryID INT pk ai; Name @Name nn; CountryRegionCode NVARCHAR(3) nn;"
+          Cols("TerritoryID INT pk ai; Name @dbo.Name nn; CountryRegionCode NVARCHAR(3) nn;"
                "TerritoryGroup NVARCHAR(50) nn # Geographic area; SalesYTD MONEY nn =0.00;"
                "SalesLastYear MONEY nn =0.00; CostYTD MONEY nn =0.00; CostLastYear MONEY nn =0.00"),
           "Sales territories");
@@ -334,7 +346,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       Cols("BusinessEntityID INT pk; TerritoryID INT pk; StartDate DATETIME pk; EndDate DATETIME"),
       "Territories sales people worked in over time");
   B.Table("Sales.Store",
-          Cols("BusinessEntityID INT pk; Name @Name nn; SalesPersonID INT; Demographics XML"),
+          Cols("BusinessEntityID INT pk; Name @dbo.Name nn; SalesPersonID INT; Demographics XML"),
           "Customers that are retail stores");
   B.Table("Sales.Customer",
           Cols("CustomerID INT pk ai; PersonID INT; StoreID INT; TerritoryID INT;"
@@ -343,15 +355,15 @@ void BuildAdventureWorks(TExampleBuilder& B) {
                "Persisted:1"),
           "Current customer information");
   B.Table("Sales.SalesReason",
-          Cols("SalesReasonID INT pk ai; Name @Name nn; ReasonType @Name nn", false),
+          Cols("SalesReasonID INT pk ai; Name @dbo.Name nn; ReasonType @dbo.Name nn", false),
           "Reasons customers give for buying");
   B.Table("Sales.SalesTaxRate",
           Cols("SalesTaxRateID INT pk ai; StateProvinceID INT nn; TaxType TINYINT nn # 1 retail, 2 "
-               "wholesale, 3 all; TaxRate SMALLMONEY nn =0.00; Name @Name nn"),
+               "wholesale, 3 all; TaxRate SMALLMONEY nn =0.00; Name @dbo.Name nn"),
           "Tax rates of states and provinces");
   B.Table("Sales.ShoppingCartItem",
           Cols("ShoppingCartItemID INT pk ai; ShoppingCartID NVARCHAR(50) nn; Quantity INT nn =1;"
-               "ProductID INT nn; DateCreated DATETIME nn =getdate()",
+               "ProductID INT nn; DateCreated DATETIME nn =CURRENT_TIMESTAMP",
                false),
           "Products in the shopping carts of web customers");
   B.Table(
@@ -363,22 +375,23 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "Sale discounts");
   B.Table("Sales.SpecialOfferProduct", Cols("SpecialOfferID INT pk; ProductID INT pk"),
           "Products a discount applies to");
-  B.Table(
-      "Sales.SalesOrderHeader",
-      Cols("SalesOrderID INT pk ai; RevisionNumber TINYINT nn =0; OrderDate DATETIME nn =getdate();"
-           "DueDate DATETIME nn; ShipDate DATETIME; Status TINYINT nn =1 # 1 in process, 2 "
-           "approved, 3 backordered, 4 rejected, 5 shipped, 6 cancelled;"
-           "OnlineOrderFlag @Flag nn;"
-           "SalesOrderNumber COMPUTED_COLUMN "
-           "Statement:isnull(N'SO'+CONVERT(nvarchar(23),SalesOrderID),N'*');"
-           "PurchaseOrderNumber @OrderNumber; AccountNumber @AccountNumber; CustomerID INT nn;"
-           "SalesPersonID INT; TerritoryID INT; BillToAddressID INT nn; ShipToAddressID INT nn;"
-           "ShipMethodID INT nn; CreditCardID INT; CreditCardApprovalCode VARCHAR(15);"
-           "CurrencyRateID INT; SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00;"
-           "Freight MONEY nn =0.00;"
-           "TotalDue COMPUTED_COLUMN Statement:isnull((SubTotal+TaxAmt)+Freight,(0));"
-           "Comment NVARCHAR(128)"),
-      "General sales order information");
+  B.Table("Sales.SalesOrderHeader",
+          Cols("SalesOrderID INT pk ai; RevisionNumber TINYINT nn =0; OrderDate DATETIME nn "
+               "=CURRENT_TIMESTAMP;"
+               "DueDate DATETIME nn; ShipDate DATETIME; Status TINYINT nn =1 # 1 in process, 2 "
+               "approved, 3 backordered, 4 rejected, 5 shipped, 6 cancelled;"
+               "OnlineOrderFlag @dbo.Flag nn;"
+               "SalesOrderNumber COMPUTED_COLUMN "
+               "Statement:isnull(N'SO'+CONVERT(nvarchar(23),SalesOrderID),N'*');"
+               "PurchaseOrderNumber @dbo.OrderNumber; AccountNumber @dbo.AccountNumber; CustomerID "
+               "INT nn;"
+               "SalesPersonID INT; TerritoryID INT; BillToAddressID INT nn; ShipToAddressID INT nn;"
+               "ShipMethodID INT nn; CreditCardID INT; CreditCardApprovalCode VARCHAR(15);"
+               "CurrencyRateID INT; SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00;"
+               "Freight MONEY nn =0.00;"
+               "TotalDue COMPUTED_COLUMN Statement:isnull((SubTotal+TaxAmt)+Freight,(0));"
+               "Comment NVARCHAR(128)"),
+          "General sales order information");
   B.Table(
       "Sales.SalesOrderDetail",
       Cols("SalesOrderID INT pk; SalesOrderDetailID INT pk ai; CarrierTrackingNumber NVARCHAR(25);"
@@ -465,13 +478,13 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Index("Sales.Store", "IX_%TABLE_NP%_SalesPersonID", "SalesPersonID");
 
   // ---- Check constraints
-  B.Check("HumanResources.Employee", "CK_%TABLE_NP%_BirthDate",
-          "[BirthDate] >= '1930-01-01' AND [BirthDate] <= dateadd(year, -18, getdate())");
+  // Amounts are compared with quoted literals: a money type of some products
+  // has no comparison with a plain number, but every product reads the text.
+  B.Check("HumanResources.Employee", "CK_%TABLE_NP%_BirthDate", "[BirthDate] >= '1930-01-01'");
   B.Check("HumanResources.Employee", "CK_%TABLE_NP%_Gender", "upper([Gender]) IN ('M', 'F')");
   B.Check("HumanResources.Employee", "CK_%TABLE_NP%_MaritalStatus",
           "upper([MaritalStatus]) IN ('M', 'S')");
-  B.Check("HumanResources.Employee", "CK_%TABLE_NP%_HireDate",
-          "[HireDate] >= '1996-07-01' AND [HireDate] <= dateadd(day, 1, getdate())");
+  B.Check("HumanResources.Employee", "CK_%TABLE_NP%_HireDate", "[HireDate] >= '1996-07-01'");
   B.Check("HumanResources.Employee", "CK_%TABLE_NP%_VacationHours",
           "[VacationHours] >= -40 AND [VacationHours] <= 240");
   B.Check("HumanResources.Employee", "CK_%TABLE_NP%_SickLeaveHours",
@@ -479,15 +492,15 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Check("HumanResources.EmployeeDepartmentHistory", "CK_%TABLE_NP%_EndDate",
           "[EndDate] >= [StartDate] OR [EndDate] IS NULL");
   B.Check("HumanResources.EmployeePayHistory", "CK_%TABLE_NP%_Rate",
-          "[Rate] >= 6.50 AND [Rate] <= 200.00");
+          "[Rate] >= '6.50' AND [Rate] <= '200.00'");
   B.Check("HumanResources.EmployeePayHistory", "CK_%TABLE_NP%_PayFrequency",
           "[PayFrequency] IN (1, 2)");
   B.Check("Person.Person", "CK_%TABLE_NP%_EmailPromotion",
           "[EmailPromotion] >= 0 AND [EmailPromotion] <= 2");
   B.Check("Person.Person", "CK_%TABLE_NP%_PersonType",
           "[PersonType] IS NULL OR upper([PersonType]) IN ('GC', 'SP', 'EM', 'IN', 'VC', 'SC')");
-  B.Check("Production.Product", "CK_%TABLE_NP%_ListPrice", "[ListPrice] >= 0.00");
-  B.Check("Production.Product", "CK_%TABLE_NP%_StandardCost", "[StandardCost] >= 0.00");
+  B.Check("Production.Product", "CK_%TABLE_NP%_ListPrice", "[ListPrice] >= '0.00'");
+  B.Check("Production.Product", "CK_%TABLE_NP%_StandardCost", "[StandardCost] >= '0.00'");
   B.Check("Production.Product", "CK_%TABLE_NP%_SafetyStockLevel", "[SafetyStockLevel] > 0");
   B.Check("Production.Product", "CK_%TABLE_NP%_ReorderPoint", "[ReorderPoint] > 0");
   B.Check("Production.Product", "CK_%TABLE_NP%_DaysToManufacture", "[DaysToManufacture] >= 0");
@@ -515,17 +528,17 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Check("Purchasing.PurchaseOrderHeader", "CK_%TABLE_NP%_ShipDate",
           "[ShipDate] >= [OrderDate] OR [ShipDate] IS NULL");
   B.Check("Purchasing.PurchaseOrderDetail", "CK_%TABLE_NP%_OrderQty", "[OrderQty] > 0");
-  B.Check("Purchasing.PurchaseOrderDetail", "CK_%TABLE_NP%_UnitPrice", "[UnitPrice] >= 0.00");
+  B.Check("Purchasing.PurchaseOrderDetail", "CK_%TABLE_NP%_UnitPrice", "[UnitPrice] >= '0.00'");
   B.Check("Sales.SalesOrderHeader", "CK_%TABLE_NP%_Status", "[Status] BETWEEN 0 AND 8");
   B.Check("Sales.SalesOrderHeader", "CK_%TABLE_NP%_DueDate", "[DueDate] >= [OrderDate]");
-  B.Check("Sales.SalesOrderHeader", "CK_%TABLE_NP%_SubTotal", "[SubTotal] >= 0.00");
+  B.Check("Sales.SalesOrderHeader", "CK_%TABLE_NP%_SubTotal", "[SubTotal] >= '0.00'");
   B.Check("Sales.SalesOrderDetail", "CK_%TABLE_NP%_OrderQty", "[OrderQty] > 0");
   B.Check("Sales.SalesOrderDetail", "CK_%TABLE_NP%_UnitPriceDiscount",
-          "[UnitPriceDiscount] >= 0.00");
-  B.Check("Sales.SalesPerson", "CK_%TABLE_NP%_CommissionPct", "[CommissionPct] >= 0.00");
+          "[UnitPriceDiscount] >= '0.00'");
+  B.Check("Sales.SalesPerson", "CK_%TABLE_NP%_CommissionPct", "[CommissionPct] >= '0.00'");
   B.Check("Sales.SalesTaxRate", "CK_%TABLE_NP%_TaxType", "[TaxType] BETWEEN 1 AND 3");
   B.Check("Sales.SpecialOffer", "CK_%TABLE_NP%_EndDate", "[EndDate] >= [StartDate]");
-  B.Check("Sales.SpecialOffer", "CK_%TABLE_NP%_DiscountPct", "[DiscountPct] >= 0.00");
+  B.Check("Sales.SpecialOffer", "CK_%TABLE_NP%_DiscountPct", "[DiscountPct] >= '0.00'");
   B.Check("Sales.ShoppingCartItem", "CK_%TABLE_NP%_Quantity", "[Quantity] >= 1");
   B.Check("Sales.CreditCard", "CK_%TABLE_NP%_ExpMonth", "[ExpMonth] BETWEEN 1 AND 12");
 

@@ -32,13 +32,13 @@ void BuildExample1(TExampleBuilder& B) {
   B.Table("customer",
           "customer_id SERIAL pk; email @d_email nn # Login and contact address;"
           "first_name VARCHAR(60) nn; last_name VARCHAR(60) nn; phone @d_phone;"
-          "created_at TIMESTAMP nn =now(); updated_at TIMESTAMP nn =now();"
-          "is_active BOOLEAN nn =true # Inactive customers cannot order",
+          "created_at TIMESTAMP nn =CURRENT_TIMESTAMP; updated_at TIMESTAMP nn =CURRENT_TIMESTAMP;"
+          "is_active BOOLEAN nn ='1' # Inactive customers cannot order",
           "People who registered with the shop");
   B.Table("address",
           "address_id SERIAL pk; customer_id INTEGER nn; line1 VARCHAR(120) nn;"
           "line2 VARCHAR(120); city VARCHAR(80) nn; postal_code VARCHAR(20) nn;"
-          "country_code CHAR(2) nn; is_default BOOLEAN nn =false # Used when an order names none",
+          "country_code CHAR(2) nn; is_default BOOLEAN nn ='0' # Used when an order names none",
           "Delivery and billing addresses of customers");
   B.Table("employee",
           "employee_id SERIAL pk; first_name VARCHAR(60) nn; last_name VARCHAR(60) nn;"
@@ -55,13 +55,13 @@ void BuildExample1(TExampleBuilder& B) {
   B.Table("product",
           "product_id SERIAL pk; sku @d_code nn # Stock keeping unit; name VARCHAR(120) nn;"
           "description TEXT; category_id INTEGER nn; supplier_id INTEGER;"
-          "list_price @d_money nn; weight_kg NUMERIC(8,3); is_discontinued BOOLEAN nn =false;"
-          "updated_at TIMESTAMP nn =now()",
+          "list_price @d_money nn; weight_kg NUMERIC(8,3); is_discontinued BOOLEAN nn ='0';"
+          "updated_at TIMESTAMP nn =CURRENT_TIMESTAMP",
           "Articles on sale");
   B.Table("product_review",
           "review_id SERIAL pk; product_id INTEGER nn; customer_id INTEGER nn;"
           "rating SMALLINT nn # 1 to 5 stars; title VARCHAR(120); body TEXT;"
-          "created_at TIMESTAMP nn =now()",
+          "created_at TIMESTAMP nn =CURRENT_TIMESTAMP",
           "Ratings customers gave to products");
   B.Table("warehouse",
           "warehouse_id SERIAL pk; code @d_code nn; name VARCHAR(80) nn; city VARCHAR(80) nn;"
@@ -72,9 +72,9 @@ void BuildExample1(TExampleBuilder& B) {
           "reorder_level INTEGER nn =10 # Reorder when the quantity falls below",
           "Pieces of a product in a warehouse");
   B.Table("orders",
-          "order_id SERIAL pk; order_number BIGINT nn =nextval('seq_order_number');"
+          "order_id SERIAL pk; order_number BIGINT nn # Taken from seq_order_number;"
           "customer_id INTEGER nn; shipping_address_id INTEGER; employee_id INTEGER;"
-          "order_date TIMESTAMP nn =now(); status VARCHAR(20) nn ='NEW';"
+          "order_date TIMESTAMP nn =CURRENT_TIMESTAMP; status VARCHAR(20) nn ='NEW';"
           "total_amount @d_money nn # Kept by fn_recalc_order_total",
           "Orders placed by customers");
   B.Table("order_line",
@@ -83,7 +83,7 @@ void BuildExample1(TExampleBuilder& B) {
           "discount NUMERIC(5,2) nn =0 # Percent off the unit price",
           "Products ordered, one line each");
   B.Table("payment",
-          "payment_id SERIAL pk; order_id INTEGER nn; paid_at TIMESTAMP nn =now();"
+          "payment_id SERIAL pk; order_id INTEGER nn; paid_at TIMESTAMP nn =CURRENT_TIMESTAMP;"
           "amount @d_money nn; method VARCHAR(20) nn; reference VARCHAR(60)",
           "Money received for orders");
   B.Table("shipment",
@@ -91,9 +91,9 @@ void BuildExample1(TExampleBuilder& B) {
           "shipped_at TIMESTAMP; carrier VARCHAR(40) nn; tracking_code VARCHAR(60)",
           "Parcels sent for orders");
   B.Table("invoice",
-          "invoice_id SERIAL pk; invoice_number BIGINT nn =nextval('seq_invoice_number');"
+          "invoice_id SERIAL pk; invoice_number BIGINT nn # Taken from seq_invoice_number;"
           "order_id INTEGER nn; issued_on DATE nn =CURRENT_DATE; due_on DATE nn;"
-          "paid BOOLEAN nn =false",
+          "paid BOOLEAN nn ='0'",
           "One invoice per order");
 
   B.Unique("customer", "UQ_%TABLE_NP%_email", "email");
@@ -120,7 +120,8 @@ void BuildExample1(TExampleBuilder& B) {
   B.Check("invoice", "CC_%TABLE_NP%_due", "[due_on] >= [issued_on]",
           "Payment is due on or after the day of issue");
   B.Check("payment", "CC_%TABLE_NP%_method", "[method] IN ('CARD', 'TRANSFER', 'CASH', 'VOUCHER')");
-  B.Check("category", "CC_%TABLE_NP%_parent", "[parent_id] <> [category_id]");
+  B.Check("category", "CC_%TABLE_NP%_slug", "[slug] = LOWER([slug])",
+          "Slugs are written in lower case");
 
   B.Rel("country", "address", {.UpdateRule = "CASCADE", .DeleteRule = "RESTRICT"});
   B.Rel("country", "supplier", {.UpdateRule = "CASCADE", .DeleteRule = "RESTRICT"});
@@ -238,16 +239,16 @@ SELECT p.product_id, p.sku, p.name, COALESCE(SUM(s.quantity), 0) AS on_hand,
        COUNT(s.warehouse_id) AS warehouses
   FROM product p
   LEFT JOIN stock s ON s.product_id = p.product_id
- WHERE NOT p.is_discontinued
+ WHERE p.is_discontinued = '0'
  GROUP BY p.product_id, p.sku, p.name%TERM%
 )"),
          "Stock on hand of products still sold");
   B.View("v_customer_address", Code(R"(
 CREATE VIEW %VIEW_NAME% AS
-SELECT c.customer_id, c.first_name || ' ' || c.last_name AS full_name,
+SELECT c.customer_id, c.first_name, c.last_name,
        a.line1, a.city, a.postal_code, k.name AS country
   FROM customer c
-  JOIN address a ON a.customer_id = c.customer_id AND a.is_default
+  JOIN address a ON a.customer_id = c.customer_id AND a.is_default = '1'
   JOIN country k ON k.country_code = a.country_code%TERM%
 )"),
          "Default address of every customer");

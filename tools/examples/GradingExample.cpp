@@ -75,8 +75,9 @@ void BuildGradingExample(TExampleBuilder& B) {
   B.Unique("classroom", "UQ_%TABLE_NP%_room", "building, room");
   B.Unique("term", "UQ_%TABLE_NP%_name", "name");
   B.Unique("course", "UQ_%TABLE_NP%_code", "code");
-  TIndexKey* text = B.Index("course", "FT_%TABLE_NP%_text", "title, description",
-                            "Full-text search in the catalogue");
+  // The title only: a long text column cannot be indexed everywhere.
+  TIndexKey* text =
+      B.Index("course", "FT_%TABLE_NP%_text", "title", "Full-text search in the catalogue");
   text->FIndexType = QStringLiteral("FULLTEXT");
   B.Unique("section", "UQ_%TABLE_NP%_code", "course_id, term_id, section_code");
   B.Unique("student", "UQ_%TABLE_NP%_number", "student_number");
