@@ -12,6 +12,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "shell/GenerateDatabase.h"
 #include "shell/ModelProperties.h"
 #include "shell/ModelWindow.h"
 #include "shell/Options.h"
@@ -421,8 +422,9 @@ void TfrmMain::CreateMenus() {
   AddLater(database, QStringLiteral("actCompareWithDatabase"),
            QStringLiteral("Compare with Database..."));
   database->addSeparator();
-  AddLater(database, QStringLiteral("actGenerateDatabase"), QStringLiteral("Generate Database..."),
-           QKeySequence(Qt::Key_F10));
+  AddCommand(
+      database, QStringLiteral("actGenerateDatabase"), QStringLiteral("Generate Database..."),
+      QKeySequence(Qt::Key_F10), [this] { GenerateDatabase(); }, true);
 
   // Tools
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -1000,6 +1002,12 @@ void TfrmMain::PageProperties() {
   w->SetModified(true);
   w->RefreshPages();
   w->ModelChanged();
+}
+
+void TfrmMain::GenerateDatabase() {
+  TModelWindow* w = CurrentWindow();
+  TfrmGenerateDatabase dialog(this, FConfig, *FPrompts, w->Holder(), w->ActivePage());
+  dialog.exec();
 }
 
 void TfrmMain::Options() {

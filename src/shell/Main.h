@@ -98,6 +98,7 @@ private:
 
   void ModelProperties();
   void PageProperties();
+  void GenerateDatabase();
   void Options();
   void ChangeDisplayOption(const std::function<void(class TModel&)>& Change);
 

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 TShellPrompts::TAnswer TDialogPrompts::Ask(QWidget* Parent, const QString& Text, bool WithCancel) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
@@ -26,7 +27,10 @@ QString TDialogPrompts::SaveFileName(QWidget* Parent, const QString& Caption,
                                      const QString& Proposed, const QString& Filter) {
   QFileDialog dialog(Parent, Caption, Proposed, Filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("qvm"));
+  // A name typed without extension takes that of the first filter.
+  static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+  const QRegularExpressionMatch match = firstSuffix.match(Filter);
+  dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : QString());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }

@@ -400,7 +400,7 @@ TEST_F(ShellTest, EveryCommandIsPresentAndLaterOnesAreDisabled) {
 
   // Work of later versions is visibly disabled, with a model open as well.
   ASSERT_TRUE(Main->NewModel());
-  for (const char* name : {"actGenerateDatabase", "actValidate", "actPrint", "actConnect"}) {
+  for (const char* name : {"actExecuteSql", "actValidate", "actPrint", "actConnect"}) {
     QAction* action = Main->Action(QString::fromLatin1(name));
     EXPECT_FALSE(action->isEnabled()) << name;
     EXPECT_FALSE(action->toolTip().isEmpty()) << name;
@@ -408,12 +408,14 @@ TEST_F(ShellTest, EveryCommandIsPresentAndLaterOnesAreDisabled) {
 }
 
 TEST_F(ShellTest, ModelCommandsNeedAModelWindow) {
-  for (const char* name : {"actSave", "actClose", "actModelProperties", "actZoomIn"})
+  for (const char* name :
+       {"actSave", "actClose", "actModelProperties", "actZoomIn", "actGenerateDatabase"})
     EXPECT_FALSE(Main->Action(QString::fromLatin1(name))->isEnabled()) << name;
   EXPECT_FALSE(Main->ZoomSelector()->isEnabled());
   EXPECT_TRUE(Main->Action(QStringLiteral("actNew"))->isEnabled());
   ASSERT_TRUE(Main->NewModel());
-  for (const char* name : {"actSave", "actClose", "actModelProperties", "actZoomIn"})
+  for (const char* name :
+       {"actSave", "actClose", "actModelProperties", "actZoomIn", "actGenerateDatabase"})
     EXPECT_TRUE(Main->Action(QString::fromLatin1(name))->isEnabled()) << name;
   EXPECT_TRUE(Main->ZoomSelector()->isEnabled());
 }

@@ -1,0 +1,242 @@
+#include "shell/DDLViewer.h"
+
+#include "foundation/AtomicFile.h"
+#include "foundation/Colors.h"
+#include "foundation/Errors.h"
+#include "foundation/UnitConfig.h"
+#include "shell/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+const QString kLaterTip = QStringLiteral("Not available in this version");
+
+QString DDLFilter() {
+  return QStringLiteral("DDL files (*.ddl);;SQL files (*.sql);;Text files (*.txt);;All files (*)");
+}
+
+// The SQL colours of the settings; each style falls back to the text colour.
+QsciLexerSQL* MakeLexer(QObject* Parent, const TObjectConfig& Colors, const QFont& Font) {
+  auto* lexer = new QsciLexerSQL(Parent);
+  const auto color = [&Colors](const char* Key) {
+    return ToQColor(Colors.GetColor(QString::fromLatin1(Key)));
+  };
+  lexer->setDefaultFont(Font);
+  lexer->setFont(Font, -1);
+  lexer->setDefaultPaper(color("BackgroundColor"));
+  lexer->setPaper(color("BackgroundColor"), -1);
+  lexer->setDefaultColor(color("TextColor"));
+  lexer->setColor(color("TextColor"), -1);
+  for (int style :
+       {QsciLexerSQL::Keyword, QsciLexerSQL::PlusKeyword, QsciLexerSQL::KeywordSet5,
+        QsciLexerSQL::KeywordSet6, QsciLexerSQL::KeywordSet7, QsciLexerSQL::KeywordSet8})
+    lexer->setColor(color("KeyWordColor"), style);
+  lexer->setColor(color("StringColor"), QsciLexerSQL::SingleQuotedString);
+  lexer->setColor(color("NumberColor"), QsciLexerSQL::Number);
+  for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
+                    QsciLexerSQL::CommentLineHash, QsciLexerSQL::PlusComment,
+                    QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError})
+    lexer->setColor(color("CommentColor"), style);
+  lexer->setColor(color("SymbolColor"), QsciLexerSQL::Operator);
+  // Double quotes delimit identifiers in SQL, as back quotes do in some products.
+  lexer->setColor(color("DelimitedIdentColor"), QsciLexerSQL::DoubleQuotedString);
+  lexer->setColor(color("DelimitedIdentColor"), QsciLexerSQL::QuotedIdentifier);
+  return lexer;
+}
+} // namespace
+
+TfrmDDLViewer::TfrmDDLViewer(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
+                             const QList<TDDLViewerTab>& Tabs, const QString& SchemaName,
+                             const QString& ModelFileName)
+    : QDialog(Parent), FConfig(Config), FPrompts(Prompts), FScripts(Tabs),
+      FModelFileName(ModelFileName) {
+  setObjectName(QStringLiteral("frmDDLViewer"));
+  setWindowTitle(QStringLiteral("DDL Viewer"));
+  setSizeGripEnabled(true);
+  resize(820, 600);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* toolbar = new QToolBar(this);
+  toolbar->setObjectName(QStringLiteral("tbDDLViewer"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  layout->addWidget(toolbar);
+
+  FTabs = new QTabWidget(this);
+  FTabs->setObjectName(QStringLiteral("tabScripts"));
+  FTabs->setDocumentMode(true);
+  layout->addWidget(FTabs, 1);
+  for (const TDDLViewerTab& tab : Tabs)
+    FTabs->addTab(MakeEditor(tab.Text), tab.Caption);
+  // A second script without text has nothing to show.
+  for (int i = 1; i < FScripts.size(); ++i)
+    FTabs->setTabVisible(i, !FScripts.at(i).Text.trimmed().isEmpty());
+  connect(FTabs, &QTabWidget::currentChanged, this, [this] { UpdatePosition(); });
+
+  auto* status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  FPosition = new QLabel(status);
+  FPosition->setObjectName(QStringLiteral("lblPosition"));
+  FPosition->setMinimumWidth(80);
+  FSchema = new QLabel(SchemaName, status);
+  FSchema->setObjectName(QStringLiteral("lblSchema"));
+  FMessage = new QLabel(status);
+  FMessage->setObjectName(QStringLiteral("lblMessage"));
+  status->addWidget(FPosition);
+  status->addWidget(FSchema);
+  status->addWidget(FMessage, 1);
+  layout->addWidget(status);
+
+  toolbar->addAction(AddCommand(QStringLiteral("actSaveToFile"), QStringLiteral("Save to File"),
+                                QKeySequence(Qt::CTRL | Qt::Key_S)));
+  toolbar->addAction(AddCommand(QStringLiteral("actCopyToClipboard"),
+                                QStringLiteral("Copy to Clipboard"),
+                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+  toolbar->addAction(AddCommand(QStringLiteral("actPrintScript"), QStringLiteral("Print Script"),
+                                QKeySequence(Qt::CTRL | Qt::Key_P)));
+  toolbar->addSeparator();
+  QAction* execute = AddCommand(QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL"),
+                                QKeySequence(Qt::Key_F9));
+  // Running SQL needs the interactive SQL tool, which this version lacks.
+  execute->setEnabled(false);
+  execute->setToolTip(kLaterTip);
+  execute->setStatusTip(kLaterTip);
+  toolbar->addAction(execute);
+  connect(Action(QStringLiteral("actSaveToFile")), &QAction::triggered, this,
+          [this] { SaveToFile(); });
+  connect(Action(QStringLiteral("actCopyToClipboard")), &QAction::triggered, this,
+          [this] { CopyToClipboard(); });
+  connect(Action(QStringLiteral("actPrintScript")), &QAction::triggered, this,
+          [this] { PrintScript(); });
+  UpdatePosition();
+}
+
+QAction* TfrmDDLViewer::AddCommand(const QString& Name, const QString& Text,
+                                   const QKeySequence& Shortcut) {
+  auto* action = new QAction(Text, this);
+  action->setObjectName(Name);
+  action->setShortcut(Shortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  addAction(action);
+  return action;
+}
+
+QsciScintilla* TfrmDDLViewer::MakeEditor(const QString& Text) {
+  auto* editor = new QsciScintilla(this);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  editor->setFont(font);
+  editor->setUtf8(true);
+  editor->setEolMode(QsciScintilla::EolWindows);
+  if (FConfig.FSyntaxHighlighter)
+    editor->setLexer(MakeLexer(editor, FConfig.FEditorSyntaxHighlight, font));
+  editor->setMarginLineNumbers(0, true);
+  editor->setMarginWidth(0, QStringLiteral("00000"));
+  // The horizontal scroll range follows the longest line instead of a fixed width.
+  editor->setScrollWidth(1);
+  editor->setScrollWidthTracking(true);
+  editor->setText(Text);
+  // Read-only blocks the user's edits; the program's own setText still works.
+  editor->setReadOnly(true);
+  editor->setCursorPosition(0, 0);
+  connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdatePosition(); });
+  return editor;
+}
+
+QsciScintilla* TfrmDDLViewer::Editor(int Index) const {
+  return qobject_cast<QsciScintilla*>(FTabs->widget(Index));
+}
+
+QString TfrmDDLViewer::ActiveText() const {
+  const int index = FTabs->currentIndex();
+  return index >= 0 && index < FScripts.size() ? FScripts.at(index).Text : QString();
+}
+
+QString TfrmDDLViewer::ActiveCaption() const {
+  const int index = FTabs->currentIndex();
+  return index >= 0 && index < FScripts.size() ? FScripts.at(index).Caption : QString();
+}
+
+QString TfrmDDLViewer::PositionText() const {
+  return FPosition->text();
+}
+
+QString TfrmDDLViewer::MessageText() const {
+  return FMessage->text();
+}
+
+QAction* TfrmDDLViewer::Action(const QString& Name) const {
+  return findChild<QAction*>(Name);
+}
+
+void TfrmDDLViewer::UpdatePosition() {
+  QsciScintilla* editor = Editor(FTabs->currentIndex());
+  if (!editor) {
+    FPosition->clear();
+    return;
+  }
+  int line = 0;
+  int index = 0;
+  editor->getCursorPosition(&line, &index);
+  FPosition->setText(QStringLiteral("%1, %2").arg(index + 1).arg(line + 1));
+}
+
+QString TfrmDDLViewer::ProposedFileName() const {
+  QString caption = ActiveCaption();
+  caption.remove(QLatin1Char(' '));
+  const QString name = QFileInfo(FModelFileName).completeBaseName() + QLatin1Char('_') +
+                       caption.toLower() + QStringLiteral(".ddl");
+  return FConfig.FFolder.GetScriptPath() + QLatin1Char('/') + name;
+}
+
+bool TfrmDDLViewer::SaveToFile() {
+  const QString name =
+      FPrompts.SaveFileName(this, QStringLiteral("Save to File"), ProposedFileName(), DDLFilter());
+  if (name.isEmpty()) return false;
+  try {
+    WriteFileAtomic(name, ActiveText().toUtf8());
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+    return false;
+  }
+  FMessage->setText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(name)));
+  return true;
+}
+
+void TfrmDDLViewer::CopyToClipboard() {
+  QGuiApplication::clipboard()->setText(ActiveText());
+  FMessage->setText(QStringLiteral("Copied to clipboard"));
+}
+
+bool TfrmDDLViewer::PrintScript() {
+  QsciPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Print Script"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  return PrintTo(printer);
+}
+
+bool TfrmDDLViewer::PrintTo(QsciPrinter& Printer) {
+  QsciScintilla* editor = Editor(FTabs->currentIndex());
+  if (!editor) return false;
+  Printer.setDocName(ActiveCaption());
+  if (!Printer.printRange(editor)) {
+    ReportError(QStringLiteral("The script could not be printed."));
+    return false;
+  }
+  return true;
+}
