@@ -1410,10 +1410,7 @@ QString TColumn::ScriptValue(const QString& Tag) {
     if (check.isEmpty()) return check;
     return ReplaceValueWord(check, d ? d->EncloseIdentifier(Name()) : Name());
   }
-  if (TagIs(Tag, u"COMMENTS")) {
-    QString text = FDescription;
-    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
-  }
+  if (TagIs(Tag, u"COMMENTS")) return FDescription;
   if (TagIs(Tag, u"AUTO_INCREMENT")) {
     const TDataTypeDef* def = GetDataTypeDefObject();
     TTableData* t = TableData();

@@ -55,7 +55,7 @@ QString TInterfaceObject::ParseDDL(const QString& Script, bool Optional) {
           value.clear();
         return value;
       },
-      Optional);
+      Optional, TLiteralEscaping{true, s && s->BackslashEscapesInLiterals()});
 }
 
 QString TInterfaceObject::ParseDDL(const QString& Section, const QString& Script, bool Optional) {
@@ -510,9 +510,7 @@ QString TrimTrailingLineBreaks(const QString& Text) {
 }
 
 QString ScriptCommentText(const QString& Comment) {
-  QString text = TrimTrailingLineBreaks(Comment);
-  text.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return text;
+  return TrimTrailingLineBreaks(Comment);
 }
 
 QString ReplaceValueWord(const QString& Expression, const QString& Name) {

@@ -224,8 +224,8 @@ private:
 };
 
 // Script helpers shared by the kinds of objects.
-// A comment as scripts write it: trailing line breaks removed and quote
-// characters doubled, since every template puts comments into string literals.
+// A comment as scripts write it: trailing line breaks removed. Quotes are left
+// alone; the expansion escapes whatever it puts inside a string literal.
 QString ScriptCommentText(const QString& Comment);
 // Every whole-word VALUE (ignoring case) in Expression replaced by Name.
 QString ReplaceValueWord(const QString& Expression, const QString& Name);

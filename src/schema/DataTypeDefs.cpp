@@ -513,7 +513,16 @@ bool TDataTypeDefs::operator==(const TDataTypeDefs& other) const {
 // ---------------------------------------------------------------------------
 // Template expansion
 
-QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, bool Optional) {
+QString EscapeLiteralText(const QString& Value, TLiteralEscaping Escaping) {
+  if (!Escaping.Quotes) return Value;
+  QString out = Value;
+  if (Escaping.Backslashes) out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  out.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return out;
+}
+
+QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, bool Optional,
+                       TLiteralEscaping Escaping) {
   const qsizetype n = Template.size();
   // Matching "}" for every "{" (-1 when there is none). Counting from a "{",
   // the first "}" that brings the depth back is the innermost pairing.
@@ -536,10 +545,14 @@ QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, b
     QString name;
     bool inName = false;
     bool optional = false;
-    qsizetype end = 0; // index of the closing brace, or n for the top level
+    qsizetype end = 0;           // index of the closing brace, or n for the top level
+    bool literalAtStart = false; // restored when the group vanishes with its quotes
   };
+  // Whether the output so far ends inside a single-quoted literal of the
+  // template text; a doubled quote toggles twice and so stays inside.
+  bool inLiteral = false;
   std::vector<Frame> frames;
-  frames.push_back({QString(), QString(), false, Optional, n});
+  frames.push_back({QString(), QString(), false, Optional, n, false});
   qsizetype i = 0;
   while (true) {
     Frame& f = frames.back();
@@ -560,11 +573,12 @@ QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, b
         f.inName = false;
         if (f.optional && value.isEmpty()) {
           if (frames.size() == 1) return QString();
+          inLiteral = f.literalAtStart;
           i = f.end + 1;
           frames.pop_back();
           continue;
         }
-        f.out += value;
+        f.out += inLiteral ? EscapeLiteralText(value, Escaping) : value;
       } else {
         f.inName = true;
       }
@@ -572,14 +586,27 @@ QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, b
     } else if (c == u'{') {
       const qsizetype close = match[static_cast<size_t>(i)];
       if (close < 0) Fail(DataTypeMessages::ClosingBracketExpected);
-      frames.push_back({QString(), QString(), false, true, close});
+      frames.push_back({QString(), QString(), false, true, close, inLiteral});
       ++i;
     } else {
       // Plain text up to the next marker (or the end of the group) in one piece.
       qsizetype j = i + 1;
       while (j < f.end && Template[j] != u'%' && Template[j] != u'{')
         ++j;
-      (f.inName ? f.name : f.out) += QStringView(Template).mid(i, j - i);
+      if (f.inName) {
+        f.name += QStringView(Template).mid(i, j - i);
+      } else {
+        f.out += QStringView(Template).mid(i, j - i);
+        if (Escaping.Quotes) {
+          for (qsizetype k = i; k < j; ++k) {
+            if (Template[k] == u'\'') {
+              inLiteral = !inLiteral;
+            } else if (inLiteral && Escaping.Backslashes && Template[k] == u'\\') {
+              ++k; // the escaped character cannot end the literal
+            }
+          }
+        }
+      }
       i = j;
     }
   }

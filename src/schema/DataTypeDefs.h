@@ -217,7 +217,17 @@ private:
 
 // The template language: %NAME% variables and {...} optional groups.
 using TTemplateLookup = std::function<QString(const QString& Name)>;
-QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, bool Optional);
+// How a value is escaped when the template inserts it inside one of its own
+// single-quoted string literals (SQL scripts), so that no value can end the
+// literal early.
+struct TLiteralEscaping {
+  bool Quotes = false;      // apostrophes doubled
+  bool Backslashes = false; // backslashes doubled too (backslash-escaping targets)
+};
+QString ExpandTemplate(const QString& Template, const TTemplateLookup& Lookup, bool Optional,
+                       TLiteralEscaping Escaping = {});
+// Value escaped for the inside of a single-quoted literal as Escaping asks.
+QString EscapeLiteralText(const QString& Value, TLiteralEscaping Escaping);
 QString ExpandTemplate(const QString& Template, const TInputFieldValues& Values, bool Optional);
 
 // Result of reading a typed data type text such as DECIMAL(10,2) or INTEGER[3].

@@ -66,6 +66,14 @@ QString TSchema2::TranslateForeignKeyType(const QString& DataType) const {
   return def->ForeignKeyType();
 }
 
+bool TSchema2::BackslashEscapesInLiterals() const {
+  for (const QString& name : {Name(), TemplateFile()})
+    if (name.startsWith(u"MySQL", Qt::CaseInsensitive) ||
+        name.startsWith(u"MariaDB", Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
 bool TSchema2::IsIndexOption(QStringView AName) const {
   return FIndexProperties.FindField(AName) != nullptr;
 }

@@ -28,4 +28,8 @@ public:
   bool ReservedWord(const QString& S) const;
   QString TranslateForeignKeyType(const QString& DataType) const;
   bool IsIndexOption(QStringView AName) const;
+  // Whether the target reads a backslash inside a string literal as an escape
+  // character. Definitions carry no setting for this, so it is decided by the
+  // definition's name: the MySQL family (MySQL, MariaDB) does, others do not.
+  bool BackslashEscapesInLiterals() const;
 };

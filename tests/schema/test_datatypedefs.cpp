@@ -456,6 +456,42 @@ TEST(ExpandTemplate, OptionalTopLevelAndUnbalancedBraces) {
   EXPECT_EQ(asked, (QStringList{"a", "B c"}));
 }
 
+TEST(ExpandTemplate, ValuesInsideStringLiteralsAreEscaped) {
+  struct Case {
+    const char* templ;
+    const char* x;
+    const char* e; // value of E; empty makes its group vanish
+    TLiteralEscaping escaping;
+    const char* expected;
+  };
+  const TLiteralEscaping none{}, quotes{true, false}, both{true, true};
+  const Case cases[] = {
+      {"'%X%'", "it's", "", quotes, "'it''s'"},
+      {"'%X%'", "it's", "", none, "'it's'"},
+      {"%X%", "it's", "", quotes, "it's"},                // outside: a name or code
+      {"N'%X%', %X%", "a'b", "", quotes, "N'a''b', a'b"}, // literal closed again
+      {"'a''%X%'", "'", "", quotes, "'a'''''"},           // doubled quote stays inside
+      {"'a''b' %X%", "'", "", quotes, "'a''b' '"},        // ... and ends outside
+      {"{ C '%X%'}", "x'", "", quotes, " C 'x'''"},       // quotes inside a group
+      {"{'%E%}%X%", "'", "", quotes, "'"},                // vanished quote: outside again
+      {"{'%E%}%X%'", "'", "e", quotes, "'e'''"},          // kept group: still inside
+      {"'%X%'", "C:\\d\\", "", quotes, "'C:\\d\\'"},      // backslash kept
+      {"'%X%'", "C:\\d\\", "", both, "'C:\\\\d\\\\'"},
+      {"'%X%'", "\\'", "", both, "'\\\\'''"},
+      {"'\\'%X%'", "'", "", both, "'\\''''"}, // escaped quote does not end the literal
+      {"'\\'%X%'", "'", "", quotes, "'\\'''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templ);
+    const TInputFieldValues values = ValuesOf({{"X", c.x}, {"E", c.e}});
+    EXPECT_EQ(ExpandTemplate(
+                  QString::fromUtf8(c.templ), [&](const QString& n) { return values.GetValue(n); },
+                  false, c.escaping),
+              QString::fromUtf8(c.expected));
+  }
+  EXPECT_EQ(EscapeLiteralText(QStringLiteral("a'\\"), {}), QStringLiteral("a'\\"));
+}
+
 // ---------------------------------------------------------------------------
 // Typed data type texts
 

@@ -215,7 +215,8 @@ public:
       TDbTable* log = Table(QStringLiteral("app.audit_log"));
       Column(log, QStringLiteral("id"), intType, true);
       Column(log, QStringLiteral("note"), textType, false, {{"Length", "200"}});
-      log->TableData()->SetComment(QStringLiteral("Kept apart"));
+      // A backslash, which the MySQL family doubles inside literals.
+      log->TableData()->SetComment(QStringLiteral("Kept apart, as in C:\\logs\\audit"));
     }
     for (TDbTable* t : {customer, orders, employee}) {
       t->Columns()->Items(0)->SetPrimaryKey(true);

@@ -4,6 +4,9 @@
 #include "ScriptFixture.h"
 #include "foundation/Errors.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 namespace {
 QString ErrorOf(const std::function<void()>& f) {
   try {
@@ -302,4 +305,157 @@ TEST_F(ScriptTest, CodeSubstitutionInTriggersRoutinesAndViews) {
   EXPECT_EQ(r->ScriptValue(QStringLiteral("ROUTINE_CODE")),
             QStringLiteral("CREATE APP.P1 BEGIN { } END\r\n/"));
   EXPECT_EQ(Expand(r, "DROP_ROUTINE"), QStringLiteral("DROP PROCEDURE APP.P1\r\n/"));
+}
+
+namespace {
+// Whether Text ends outside every single-quoted literal, read as the target
+// reads it: enclosed identifiers are skipped, and on some targets a backslash
+// escapes the next character of a literal.
+bool EndsOutsideLiterals(const QString& Text, bool Backslashes) {
+  bool inside = false;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c == u'\'') {
+      inside = !inside;
+    } else if (inside) {
+      if (Backslashes && c == u'\\') ++i;
+    } else if (c == u'"' || c == u'`' || c == u'[') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      // A doubled closing character stays inside the identifier.
+      for (++i; i < Text.size(); ++i) {
+        if (Text[i] != close) continue;
+        if (i + 1 < Text.size() && Text[i + 1] == close) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+    }
+  }
+  return !inside;
+}
+} // namespace
+
+TEST_F(ScriptTest, NamesAndTextsInsideStringLiteralsAreEscaped) {
+  enum TKind { kTable, kColumn, kDomain, kRoutine };
+  const struct {
+    const char* Target;
+    TKind Kind;
+    bool Enclose;
+    const char* Tag;
+    const char* Name; // table, "table column", domain or routine
+    const char* Comment;
+    const char* Expected; // part of the statement
+  } cases[] = {
+      {"POSTGRESQL9", kTable, false, "COMMENT_TABLE", "T", "it's C:\\dir\\",
+       "COMMENT ON TABLE T IS 'it''s C:\\dir\\';"},
+      {"POSTGRESQL9", kRoutine, false, "DROP_ROUTINE", "o'f", "",
+       "= lower('o''f') OR (lower(p.proname) = lower('o''f') AND"},
+      {"POSTGRESQL9", kRoutine, false, "COMMENT_ROUTINE", "o'f", "it's",
+       "lower('o''f') OR (lower(p.proname) = lower('o''f') AND"},
+      {"POSTGRESQL9", kRoutine, false, "COMMENT_ROUTINE", "f", "it's", "quote_literal('it''s')"},
+      {"FIREBIRD15", kDomain, false, "COMMENT_DOMAIN", "O'Brien", "it's",
+       "UPDATE RDB$FIELDS SET RDB$DESCRIPTION = 'it''s' WHERE RDB$FIELD_NAME = "
+       "UPPER('O''Brien');"},
+      {"FIREBIRD15", kColumn, true, "COMMENT_COLUMN", "it's a'b", "x\\",
+       "SET RDB$DESCRIPTION = 'x\\' WHERE RDB$RELATION_NAME = UPPER('it''s') AND "
+       "RDB$FIELD_NAME = UPPER('a''b')"},
+      {"MSSQLSERVER2008", kColumn, true, "COMMENT_COLUMN", "dbo.it's a'b", "50% 'off'",
+       "EXEC sp_addextendedproperty N'MS_Description', N'50% ''off''', N'SCHEMA', @Schema, "
+       "N'TABLE', N'it''s', N'COLUMN', N'a''b'"},
+      {"MSSQLSERVER2008", kDomain, true, "COMMENT_DOMAIN", "x'y]z", "",
+       "SET @Name = PARSENAME(N'[x''y]]z]', 1)"},
+      {"MYSQL5", kColumn, false, "TABLE_COLUMN", "T C", "ends in \\", " COMMENT 'ends in \\\\'"},
+      {"MYSQL5", kColumn, false, "TABLE_COLUMN", "T C", "it\\'s", " COMMENT 'it\\\\''s'"},
+      {"MYSQL5", kTable, false, "COMMENT_TABLE", "T", "C:\\dir\\ it's",
+       "ALTER TABLE T COMMENT = 'C:\\\\dir\\\\ it''s';"},
+      {"ORACLE11G", kTable, false, "COMMENT_TABLE", "T", "C:\\dir\\ it's",
+       "COMMENT ON TABLE T IS 'C:\\dir\\ it''s'"},
+      {"ORACLE11G", kColumn, true, "COMMENT_COLUMN", "T a'b", "it's",
+       "COMMENT ON COLUMN \"T\".\"a'b\" IS 'it''s'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Target) + " " + c.Tag + " " + c.Name);
+    Load(c.Target);
+    Options().FUseEnclosures = c.Enclose ? 1 : 0;
+    const QString name = QString::fromUtf8(c.Name);
+    const QString comment = QString::fromUtf8(c.Comment);
+    TInterfaceObject* o = nullptr;
+    switch (c.Kind) {
+    case kTable: {
+      TDbTable* t = AddTable(name, {QStringLiteral("ID")});
+      t->TableData()->SetComment(comment);
+      o = t;
+      break;
+    }
+    case kColumn: {
+      const QStringList parts = name.split(u' ');
+      TColumn* col = AddTable(parts[0], {parts[1]})->Columns()->Items(0);
+      col->SetDescription(comment);
+      o = col;
+      break;
+    }
+    case kDomain: {
+      TDomain* d = M.Domains()->Add(name, QStringLiteral("INTEGER"));
+      d->FComments = comment;
+      o = d;
+      break;
+    }
+    case kRoutine: {
+      auto* g = new TDbRoutineGroup(Main()->ObjectList());
+      TRoutine* r = g->GroupData()->CreateRoutine();
+      r->SetName(name);
+      r->FComments = comment;
+      o = r;
+      break;
+    }
+    }
+    const QString sql = Expand(o, c.Tag);
+    EXPECT_TRUE(sql.contains(QString::fromUtf8(c.Expected))) << sql.toStdString();
+    EXPECT_TRUE(EndsOutsideLiterals(sql, M.Schema2()->BackslashEscapesInLiterals()))
+        << sql.toStdString();
+  }
+}
+
+TEST_F(ScriptTest, BackslashEscapingTargetsAreTheMySQLFamily) {
+  const struct {
+    const char* Target;
+    bool Backslashes;
+  } cases[] = {{"MYSQL3", true},     {"MYSQL5", true},     {"POSTGRESQL9", false},
+               {"ORACLE11G", false}, {"FIREBIRD2", false}, {"MSSQLSERVER2012", false},
+               {"SQLITE3", false}};
+  for (const auto& c : cases) {
+    Load(c.Target);
+    EXPECT_EQ(M.Schema2()->BackslashEscapesInLiterals(), c.Backslashes) << c.Target;
+  }
+  M.Schema2()->SetName(QStringLiteral("MariaDB 10"));
+  EXPECT_TRUE(M.Schema2()->BackslashEscapesInLiterals());
+}
+
+// A name and a text holding quotes survive a real round trip through SQLite:
+// the table is created under the name and found again by a catalogue lookup.
+TEST_F(ScriptTest, ApostropheNamesRunInSQLite) {
+  const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+  if (sqlite.isEmpty()) GTEST_SKIP() << "sqlite3 is not installed";
+  Load("SQLITE3");
+  Options().FUseEnclosures = 1;
+  TDbTable* t = AddTable(QStringLiteral("it's"), {QStringLiteral("*a'b INTEGER")});
+  t->TableData()->SetComment(QStringLiteral("x'); DROP TABLE \"it's\"; --"));
+  const QString lookup =
+      t->ParseDDL(QStringLiteral("SELECT name, '%COMMENTS%' FROM sqlite_master WHERE type = "
+                                 "'table' AND name = '%U_TABLE_NP%'%TERM%"),
+                  false);
+  EXPECT_EQ(lookup, QStringLiteral("SELECT name, 'x''); DROP TABLE \"it''s\"; --' FROM "
+                                   "sqlite_master WHERE type = 'table' AND name = 'it''s';"));
+  QProcess p;
+  p.start(sqlite, {QStringLiteral("-bail"), QStringLiteral(":memory:")});
+  ASSERT_TRUE(p.waitForStarted());
+  p.write((Expand(t, "CREATE_TABLE") + QStringLiteral("\n") + lookup + QStringLiteral("\n") +
+           QStringLiteral("SELECT COUNT(*) FROM sqlite_master;\n"))
+              .toUtf8());
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+            QStringLiteral("it's|x'); DROP TABLE \"it's\"; --\n1\n"));
 }

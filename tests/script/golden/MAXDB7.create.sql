@@ -43,7 +43,7 @@ CREATE TABLE app.audit_log (
 )
 /
 
-COMMENT ON TABLE app.audit_log IS 'Kept apart'
+COMMENT ON TABLE app.audit_log IS 'Kept apart, as in C:\logs\audit'
 /
 
 CREATE TABLE customer (

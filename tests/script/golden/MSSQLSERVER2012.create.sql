@@ -51,7 +51,7 @@ GO
 
 DECLARE @Schema sysname
 SET @Schema = COALESCE(NULLIF(N'app', N''), SCHEMA_NAME())
-EXEC sp_addextendedproperty N'MS_Description', N'Kept apart', N'SCHEMA', @Schema, N'TABLE', N'audit_log'
+EXEC sp_addextendedproperty N'MS_Description', N'Kept apart, as in C:\logs\audit', N'SCHEMA', @Schema, N'TABLE', N'audit_log'
 GO
 
 CREATE TABLE customer (

@@ -23,7 +23,7 @@ CREATE TABLE app.audit_log (
   note VARCHAR(200)
 );
 
-ALTER TABLE app.audit_log COMMENT = 'Kept apart';
+ALTER TABLE app.audit_log COMMENT = 'Kept apart, as in C:\\logs\\audit';
 
 CREATE TABLE customer (
   id INTEGER NOT NULL AUTO_INCREMENT,

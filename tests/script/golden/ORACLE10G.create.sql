@@ -33,7 +33,7 @@ CREATE TABLE app.audit_log (
 )
 /
 
-COMMENT ON TABLE app.audit_log IS 'Kept apart'
+COMMENT ON TABLE app.audit_log IS 'Kept apart, as in C:\logs\audit'
 /
 
 CREATE TABLE customer (

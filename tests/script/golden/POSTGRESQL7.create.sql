@@ -52,7 +52,7 @@ CREATE TABLE app.audit_log (
   note VARCHAR(200)
 );
 
-COMMENT ON TABLE app.audit_log IS 'Kept apart';
+COMMENT ON TABLE app.audit_log IS 'Kept apart, as in C:\logs\audit';
 
 CREATE TABLE customer (
   id SERIAL,
