@@ -4,6 +4,7 @@
 # apart from the real generator. Every call is logged to $FAKE_LOG.
 #   FAKE_DROP=partial   the drop script forgets one object
 #   FAKE_CREATE=error   the create script has an error
+#   FAKE_SCHEMAS=1      scripts with objects in another schema (pg, my)
 set -euo pipefail
 fx="$(cd "$(dirname "$0")" && pwd)/fixtures"
 echo "$*" >> "${FAKE_LOG:-/dev/null}"
@@ -30,6 +31,12 @@ case "$cmd" in
       "PostgreSQL 9") kind=pg ;; "MySQL 5") kind=my ;; "Firebird 2") kind=fb ;; "SQLite 3") kind=lite ;;
       *) echo "model has no known target" >&2; exit 1 ;;
     esac
+    if [ "${FAKE_SCHEMAS:-}" = 1 ]; then
+      cp "$fx/schemas/create.sql" "$create"
+      if [ "${FAKE_DROP:-}" = partial ]; then cp "$fx/schemas/drop_partial.sql" "$drop"
+      else cp "$fx/schemas/drop.sql" "$drop"; fi
+      exit 0
+    fi
     if [ "${FAKE_CREATE:-}" = error ]; then
       cat "$fx/$kind/create.sql" "$fx/$kind/error.sql" > "$create"
     else

@@ -48,4 +48,23 @@ rc=0; out=$(FAKE_DROP=partial "$here/roundtrip.sh" "$own" "$target" "$cli") || r
 [ "$rc" -eq 1 ] || fail "leftover gave exit $rc: $out"
 grep -qi "$(cat "$here/fixtures/$kind/leftover.txt")" <<< "$out" || fail "leftover not named: $out"
 
+# Schema-qualified names: the schemas are made before the create script and
+# gone afterwards; an object left in one fails the round trip.
+if [ "$kind" = pg ] || [ "$kind" = my ]; then
+  out=$(FAKE_SCHEMAS=1 "$here/roundtrip.sh" "$own" "$target" "$cli") \
+    || fail "round trip with schemas: $out"
+  # Three objects, one in the test database; PostgreSQL lists the schema too.
+  want=3; [ "$kind" = pg ] && want=4
+  grep -q "^ok: .*, $want objects created" <<< "$out" || fail "objects of the schema not counted: $out"
+  rc=0; out=$(FAKE_SCHEMAS=1 FAKE_DROP=partial "$here/roundtrip.sh" "$own" "$target" "$cli") || rc=$?
+  [ "$rc" -eq 1 ] || fail "leftover in a schema gave exit $rc: $out"
+  grep -q 'qv_rt_sales' <<< "$out" || fail "schema of the leftover not named: $out"
+  if [ "$kind" = my ]; then
+    grep -q '^base table customer$' <<< "$out" || fail "leftover not named: $out"
+    # A schema is a database of the whole server there: none may stay behind.
+    left=$(_my --batch -N -e "SHOW DATABASES LIKE 'qv\_rt\_sales'")
+    [ -z "$left" ] || fail "schema database qv_rt_sales left on the server"
+  fi
+fi
+
 echo "ok: roundtrip.sh on $target"

@@ -408,8 +408,11 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   auto ak = [&B](const char* table, const char* mask, const char* columns) {
     return B.Key(table, mask, columns, true, false);
   };
+  auto uc = [&B](const char* table, const char* mask, const char* columns) {
+    return B.Key(table, mask, columns, true, true);
+  };
   ak("Person.Address", "AK_%TABLE_NP%_rowguid", "rowguid");
-  ak("Person.Address", "IX_%TABLE_NP%_AddressLine1_AddressLine2_City_StateProvinceID_PostalCode",
+  ak("Person.Address", "IX_%TABLE_NP%_AddressLine1_2_City_StateProvinceID_PostalCode",
      "AddressLine1, AddressLine2, City, StateProvinceID, PostalCode");
   B.Index("Person.Address", "IX_%TABLE_NP%_StateProvinceID", "StateProvinceID");
   ak("Person.Person", "AK_%TABLE_NP%_rowguid", "rowguid");
@@ -421,6 +424,9 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   ak("Person.CountryRegion", "AK_%TABLE_NP%_Name", "Name");
   ak("Person.AddressType", "AK_%TABLE_NP%_Name", "Name");
   B.Index("Person.EmailAddress", "IX_%TABLE_NP%_EmailAddress", "EmailAddress");
+  // An identity column that is not the first of its primary key needs a key of
+  // its own on some products (InnoDB), declared with its table.
+  uc("Person.EmailAddress", "AK_%TABLE_NP%_EmailAddressID", "EmailAddressID");
   B.Index("Person.PersonPhone", "IX_%TABLE_NP%_PhoneNumber", "PhoneNumber");
   ak("HumanResources.Department", "AK_%TABLE_NP%_Name", "Name");
   ak("HumanResources.Shift", "AK_%TABLE_NP%_Name", "Name");
@@ -458,6 +464,8 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Index("Purchasing.PurchaseOrderHeader", "IX_%TABLE_NP%_VendorID", "VendorID");
   B.Index("Purchasing.PurchaseOrderHeader", "IX_%TABLE_NP%_EmployeeID", "EmployeeID");
   B.Index("Purchasing.PurchaseOrderDetail", "IX_%TABLE_NP%_ProductID", "ProductID");
+  uc("Purchasing.PurchaseOrderDetail", "AK_%TABLE_NP%_PurchaseOrderDetailID",
+     "PurchaseOrderDetailID");
   ak("Purchasing.ShipMethod", "AK_%TABLE_NP%_Name", "Name");
   ak("Sales.CreditCard", "AK_%TABLE_NP%_CardNumber", "CardNumber");
   ak("Sales.Currency", "AK_%TABLE_NP%_Name", "Name");
@@ -469,6 +477,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Index("Sales.SalesOrderHeader", "IX_%TABLE_NP%_CustomerID", "CustomerID");
   B.Index("Sales.SalesOrderHeader", "IX_%TABLE_NP%_SalesPersonID", "SalesPersonID");
   B.Index("Sales.SalesOrderDetail", "IX_%TABLE_NP%_ProductID", "ProductID");
+  uc("Sales.SalesOrderDetail", "AK_%TABLE_NP%_SalesOrderDetailID", "SalesOrderDetailID");
   ak("Sales.SalesTaxRate", "AK_%TABLE_NP%_StateProvinceID_TaxType", "StateProvinceID, TaxType");
   ak("Sales.SalesTerritory", "AK_%TABLE_NP%_Name", "Name");
   ak("Sales.SalesReason", "AK_%TABLE_NP%_Name", "Name");
@@ -571,8 +580,12 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Rel("Production.UnitMeasure", "Production.Product", {.ChildColumns = "WeightUnitMeasureCode"});
   B.Rel("Production.Product", "Production.ProductCostHistory");
   B.Rel("Production.Product", "Production.ProductListPriceHistory");
-  B.Rel("Production.ProductModel", "Production.ProductModelProductDescriptionCulture");
-  B.Rel("Production.ProductDescription", "Production.ProductModelProductDescriptionCulture");
+  // Shortened names: generated ones would exceed 64 characters, more than
+  // some targets accept.
+  B.Rel("Production.ProductModel", "Production.ProductModelProductDescriptionCulture",
+        {.Name = QStringLiteral("FK_ProductModelProductDescriptionCulture_ProductModelID")});
+  B.Rel("Production.ProductDescription", "Production.ProductModelProductDescriptionCulture",
+        {.Name = QStringLiteral("FK_ProductModelProductDescriptionCulture_ProductDescriptionID")});
   B.Rel("Production.Culture", "Production.ProductModelProductDescriptionCulture");
   B.Rel("Production.ProductModel", "Production.ProductModelIllustration");
   B.Rel("Production.Illustration", "Production.ProductModelIllustration");
