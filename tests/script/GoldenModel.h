@@ -20,7 +20,19 @@
 
 namespace golden {
 
-enum class TFamily { PostgreSQL, MySQL, Firebird, Oracle, SqlServer, SQLite, DB2, Access, Other };
+enum class TFamily {
+  PostgreSQL,
+  MySQL,
+  Firebird,
+  Oracle,
+  SqlServer,
+  SQLite,
+  DB2,
+  Access,
+  Ingres,
+  MaxDB,
+  Other
+};
 
 inline TFamily FamilyOf(const QString& ShortName) {
   const QString n = ShortName.toUpper();
@@ -32,6 +44,8 @@ inline TFamily FamilyOf(const QString& ShortName) {
   if (n.startsWith(u"SQLITE")) return TFamily::SQLite;
   if (n.startsWith(u"DB2")) return TFamily::DB2;
   if (n.startsWith(u"MSACCESS")) return TFamily::Access;
+  if (n.startsWith(u"INGRES")) return TFamily::Ingres;
+  if (n.startsWith(u"MAXDB")) return TFamily::MaxDB;
   return TFamily::Other;
 }
 
@@ -103,6 +117,24 @@ inline TCode CodeFor(TFamily F) {
             false};
   case TFamily::Access:
     return {QString(), view, QString(), false};
+  case TFamily::Ingres:
+    // Ingres fires database procedures from rules; the procedure is created first.
+    return {QStringLiteral("CREATE RULE %TRIGGER_NAME% AFTER INSERT ON %TABLE_NAME%\r\n"
+                           "EXECUTE PROCEDURE customer_count"),
+            view,
+            QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME% AS\r\nDECLARE n INTEGER NOT NULL;\r\n"
+                           "BEGIN\r\n  SELECT COUNT(*) INTO :n FROM customer;\r\n"
+                           "  RETURN :n;\r\nEND"),
+            false};
+  case TFamily::MaxDB:
+    return {
+        QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% FOR %TABLE_NAME% AFTER INSERT EXECUTE (\r\n"
+                       "  UPDATE %TABLE_NAME% SET [status] = 'NEW'\r\n"
+                       "  WHERE [id] = :NEW.[id] AND [status] IS NULL;\r\n)"),
+        view,
+        QStringLiteral("CREATE DBPROC %ROUTINE_NAME% (OUT n INTEGER) AS\r\n"
+                       "  SELECT COUNT(*) INTO :n FROM customer;"),
+        false};
   case TFamily::Other:
     break;
   }
@@ -131,7 +163,8 @@ public:
 
     TDomain* amount = nullptr;
     if (S.UseDomains()) {
-      amount = H.Domains()->Add(QStringLiteral("d_amount"), Type({"DECIMAL", "NUMERIC", "MONEY"}));
+      amount = H.Domains()->Add(QStringLiteral("d_amount"),
+                                Type({"DECIMAL", "NUMERIC", "FIXED", "MONEY"}));
       SetProps(amount->DataTypeDefValues(),
                {{"Length", "10"}, {"Decimals", "2"}, {"Check", "VALUE >= 0"}, {"Default", "0"}});
       amount->FComments = QStringLiteral("Money amounts");

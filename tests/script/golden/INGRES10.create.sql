@@ -102,16 +102,17 @@ COMMENT ON TABLE v_customer_orders IS 'Orders with their customer';
 /* CREATE ROUTINES                                                                */
 /*================================================================================*/
 
-CREATE PROCEDURE customer_count()
-RETURNING INTEGER;
-  RETURN 1;
-END PROCEDURE;
+CREATE PROCEDURE customer_count AS
+DECLARE n INTEGER NOT NULL;
+BEGIN
+  SELECT COUNT(*) INTO :n FROM customer;
+  RETURN :n;
+END;
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
-CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
-SET N.status = 'NEW';
+CREATE RULE tr_orders_status AFTER INSERT ON orders
+EXECUTE PROCEDURE customer_count;
 

@@ -27,7 +27,7 @@ COMMENT ON SEQUENCE seq_invoice IS 'Invoice numbers'
 /* CREATE DOMAINS                                                                 */
 /*================================================================================*/
 
-CREATE DOMAIN d_amount VARCHAR(10) DEFAULT 0 CONSTRAINT d_amount >= 0
+CREATE DOMAIN d_amount FIXED(10,2) DEFAULT 0 CONSTRAINT d_amount >= 0
 /
 
 COMMENT ON DOMAIN d_amount IS 'Money amounts'
@@ -134,10 +134,8 @@ COMMENT ON TABLE v_customer_orders IS 'Orders with their customer'
 /* CREATE ROUTINES                                                                */
 /*================================================================================*/
 
-CREATE PROCEDURE customer_count()
-RETURNING INTEGER;
-  RETURN 1;
-END PROCEDURE
+CREATE DBPROC customer_count (OUT n INTEGER) AS
+  SELECT COUNT(*) INTO :n FROM customer;
 /
 
 COMMENT ON PROCEDURE customer_count IS 'A routine'
@@ -147,9 +145,10 @@ COMMENT ON PROCEDURE customer_count IS 'A routine'
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
-CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
-SET N.status = 'NEW'
+CREATE TRIGGER tr_orders_status FOR orders AFTER INSERT EXECUTE (
+  UPDATE orders SET status = 'NEW'
+  WHERE id = :NEW.id AND status IS NULL;
+)
 /
 
 COMMENT ON TRIGGER tr_orders_status OF orders IS 'Orders start as ''NEW'''
