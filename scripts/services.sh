@@ -289,9 +289,15 @@ fb_start() {
   port=$(free_port); pw=$(gen_password)
   # A root folder of our own: engine parts linked in, configuration and security
   # database private, so the installed server's files are never used.
-  for f in firebird.msg intl plugins UDF lib; do
+  for f in firebird.msg plugins UDF lib; do
     [ -e "$lib/$f" ] && ln -s "$lib/$f" "$dir/root/$f"
   done
+  # The character set module is copied: through a link it finds the installed
+  # root instead of ours and every non-builtin character set is "not installed".
+  if [ -d "$lib/intl" ]; then
+    mkdir -p "$dir/root/intl"
+    cp -L "$lib/intl/"* "$dir/root/intl/"
+  fi
   cp /etc/firebird/3.0/plugins.conf "$dir/root/plugins.conf" 2>/dev/null \
     || cp "$lib/plugins.conf" "$dir/root/plugins.conf"
   cat > "$dir/root/firebird.conf" <<EOF

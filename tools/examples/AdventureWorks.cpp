@@ -5,6 +5,9 @@
 // without identifier enclosures.
 
 #include "ExampleBuilder.h"
+#include "foundation/Errors.h"
+
+#include <QSet>
 
 namespace {
 QString Code(const char* Text) {
@@ -20,6 +23,146 @@ const QString MD = QStringLiteral(
 
 QString Cols(const char* Text, bool Rowguid = true) {
   return QString::fromUtf8(Text) + (Rowguid ? RG : QString()) + MD;
+}
+
+// Firebird 2 takes identifiers of at most 31 characters and conversion keeps
+// names as they are, so longer ones are abbreviated here, word by word in this
+// order, only as far as needed.
+constexpr int MaxNameLength = 31;
+const char* const Abbreviations[][2] = {
+    {"BillOfMaterials", "BOM"},
+    {"Description", "Desc"},
+    {"Culture", "Cult"},
+    {"Transaction", "Trans"},
+    {"Address", "Addr"},
+    {"Product", "Prod"},
+    {"BusinessEntity", "BusEnt"},
+    {"Department", "Dept"},
+    {"Employee", "Emp"},
+    {"History", "Hist"},
+    {"Purchase", "Purch"},
+    {"Header", "Hdr"},
+    {"Detail", "Det"},
+    {"Subcategory", "Subcat"},
+    {"Category", "Cat"},
+    {"Province", "Prov"},
+    {"Country", "Ctry"},
+    {"Region", "Rgn"},
+    {"Currency", "Curr"},
+    {"Territory", "Terr"},
+    {"Special", "Spec"},
+    {"Offer", "Off"},
+    {"Number", "Num"},
+    {"Assembly", "Asm"},
+    {"Component", "Comp"},
+    {"Reference", "Ref"},
+    {"Measure", "Meas"},
+    {"Illustration", "Illus"},
+    {"Document", "Doc"},
+    {"Contact", "Cont"},
+    {"Person", "Pers"},
+    {"Quantity", "Qty"},
+    {"Discount", "Disc"},
+    {"Shopping", "Shop"},
+    {"Manufacture", "Mfg"},
+    {"Reason", "Rsn"},
+    {"Location", "Loc"},
+    {"Vendor", "Vend"},
+    {"Inventory", "Inv"},
+    {"Routing", "Rtg"},
+    {"Organization", "Org"},
+    {"Standard", "Std"},
+    {"Commission", "Comm"},
+    {"Promotion", "Promo"},
+    {"Credit", "Cred"},
+    {"Order", "Ord"},
+    {"Sales", "Sls"},
+    {"Model", "Mdl"},
+    {"Photo", "Pho"},
+    {"Code", "Cd"},
+    {"Date", "Dt"},
+    {"Type", "Typ"},
+    {"Unit", "U"},
+    {"Line", "Ln"},
+    {"Rate", "Rt"},
+    {"State", "St"},
+    {"Method", "Meth"},
+    {"Card", "Cd"},
+    {"Ship", "Shp"},
+    {"Level", "Lvl"},
+    {"Start", "Stt"},
+};
+
+QString Abbreviate(const QString& Name) {
+  QString s = Name;
+  for (const auto& a : Abbreviations) {
+    if (s.size() <= MaxNameLength) break;
+    s.replace(QLatin1String(a[0]), QLatin1String(a[1]));
+  }
+  return s;
+}
+
+// Key names PK_table_columns and FK_child_parent_columns lose their columns
+// rather than become unreadable.
+QString ShortName(const QString& Name) {
+  const QString s = Abbreviate(Name);
+  if (s.size() <= MaxNameLength) return s;
+  if (Name.startsWith(QLatin1String("PK_")))
+    return Abbreviate(Name.section(QLatin1Char('_'), 0, 1));
+  if (Name.startsWith(QLatin1String("FK_")))
+    return Abbreviate(Name.section(QLatin1Char('_'), 0, 2));
+  return s;
+}
+
+[[noreturn]] void NameFail(const QString& Message) {
+  throw EQvError(QStringLiteral("AdventureWorks: ") + Message);
+}
+
+// Abbreviates every key, check, trigger and relationship name over the limit
+// and fails on any name that still exceeds it or now collides with another.
+void ShortenNames(TExampleBuilder& B) {
+  QSet<QString> seen;
+  QStringList tooLong;
+  auto claim = [&seen, &tooLong](const QString& Name) {
+    if (Name.size() > MaxNameLength) tooLong << Name;
+    if (seen.contains(Name.toUpper())) NameFail(QStringLiteral("name %1 twice").arg(Name));
+    seen.insert(Name.toUpper());
+  };
+  TDesignObjectList* list = B.Main()->ObjectList();
+  for (int i = 0; i < list->Count(); ++i) {
+    TDesignObject* obj = list->Items(i);
+    if (auto* t = dynamic_cast<TDbTable*>(obj)) {
+      claim(t->TableData()->ObjectName());
+      for (TTableCollection* items :
+           {static_cast<TTableCollection*>(t->IndexKeys()),
+            static_cast<TTableCollection*>(t->TableData()->CheckConstraints()),
+            static_cast<TTableCollection*>(t->TableData()->Triggers())})
+        for (int k = 0; k < items->Count(); ++k) {
+          TTableObject* item = items->Items(k);
+          if (item->Name().size() > MaxNameLength) {
+            const QString name = ShortName(item->Name());
+            item->SetNameMask(name);
+            item->ParentNameChanged();
+            if (item->Name() != name)
+              NameFail(QStringLiteral("%1 became %2").arg(name, item->Name()));
+          }
+          claim(item->Name());
+        }
+    } else if (auto* r = dynamic_cast<TDbRelation*>(obj)) {
+      if (r->Name().size() > MaxNameLength) {
+        const QString name = ShortName(r->Name());
+        r->SetName(name);
+        if (r->Name() != name) NameFail(QStringLiteral("%1 became %2").arg(name, r->Name()));
+      }
+      claim(r->Name());
+    } else if (auto* v = dynamic_cast<TDbView*>(obj)) {
+      claim(v->Name().section(QLatin1Char('.'), -1));
+    }
+  }
+  if (!tooLong.isEmpty())
+    NameFail(QStringLiteral("names longer than %1 characters, add abbreviations: %2")
+                 .arg(MaxNameLength)
+                 .arg(tooLong.join(QStringLiteral(", "))));
 }
 } // namespace
 
@@ -128,7 +271,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "HumanResources.Employee",
       Cols("BusinessEntityID INT pk; NationalIDNumber NVARCHAR(15) nn; LoginID NVARCHAR(256) nn;"
            "OrganizationNode HIERARCHYID # Place in the organisation tree;"
-           "OrganizationLevel COMPUTED_COLUMN Statement:OrganizationNode.GetLevel();"
+           "OrganizationLevel SMALLINT # Depth of OrganizationNode, maintained by the application;"
            "JobTitle NVARCHAR(50) nn; BirthDate DATE nn; MaritalStatus NCHAR(1) nn # M or S;"
            "Gender NCHAR(1) nn # M or F; HireDate DATE nn; SalariedFlag @dbo.Flag nn;"
            "VacationHours SMALLINT nn =0; SickLeaveHours SMALLINT nn =0; CurrentFlag @dbo.Flag nn"),
@@ -185,7 +328,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Table("Production.ProductDescription",
           Cols("ProductDescriptionID INT pk ai; Description NVARCHAR(400) nn"),
           "Product descriptions in several languages");
-  B.Table("Production.ProductModelProductDescriptionCulture",
+  B.Table("Production.ProductModelProductDescCulture",
           Cols("ProductModelID INT pk; ProductDescriptionID INT pk; CultureID NCHAR(6) pk", false),
           "Links product models, descriptions and languages");
   B.Table("Production.Illustration", Cols("IllustrationID INT pk ai; Diagram XML", false),
@@ -222,8 +365,8 @@ void BuildAdventureWorks(TExampleBuilder& B) {
                "Quantity SMALLINT nn =0"),
           "Product inventory per location");
   B.Table("Production.Document",
-          Cols("DocumentNode HIERARCHYID pk; DocumentLevel COMPUTED_COLUMN "
-               "Statement:DocumentNode.GetLevel(); Title NVARCHAR(50) nn; Owner INT nn;"
+          Cols("DocumentNode HIERARCHYID pk; DocumentLevel SMALLINT # Depth of DocumentNode, "
+               "maintained by the application; Title NVARCHAR(50) nn; Owner INT nn;"
                "FolderFlag BIT nn; FileName NVARCHAR(400) nn; FileExtension NVARCHAR(8) nn;"
                "Revision NCHAR(5) nn; ChangeNumber INT nn =0; Status TINYINT nn # 1 pending, 2 "
                "approved, 3 obsolete; DocumentSummary NVARCHAR(MAX); Document VARBINARY(MAX)"),
@@ -235,8 +378,9 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "Reasons why products failed inspection");
   B.Table("Production.WorkOrder",
           Cols("WorkOrderID INT pk ai; ProductID INT nn; OrderQty INT nn;"
-               "StockedQty COMPUTED_COLUMN Statement:isnull(OrderQty-ScrappedQty,(0));"
-               "ScrappedQty SMALLINT nn; StartDate DATETIME nn; EndDate DATETIME;"
+               "ScrappedQty SMALLINT nn;"
+               "StockedQty COMPUTED_COLUMN Statement:COALESCE(OrderQty-ScrappedQty,0);"
+               "StartDate DATETIME nn; EndDate DATETIME;"
                "DueDate DATETIME nn; ScrapReasonID SMALLINT",
                false),
           "Manufacturing work orders");
@@ -297,15 +441,15 @@ void BuildAdventureWorks(TExampleBuilder& B) {
            "pending, 2 approved, 3 rejected, 4 complete; EmployeeID INT nn; VendorID INT nn;"
            "ShipMethodID INT nn; OrderDate DATETIME nn =CURRENT_TIMESTAMP; ShipDate DATETIME;"
            "SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00; Freight MONEY nn =0.00;"
-           "TotalDue COMPUTED_COLUMN Statement:isnull((SubTotal+TaxAmt)+Freight,(0)) Persisted:1",
+           "TotalDue COMPUTED_COLUMN Statement:COALESCE((SubTotal+TaxAmt)+Freight,0) Persisted:1",
            false),
       "Purchase orders");
   B.Table("Purchasing.PurchaseOrderDetail",
           Cols("PurchaseOrderID INT pk; PurchaseOrderDetailID INT pk ai; DueDate DATETIME nn;"
                "OrderQty SMALLINT nn; ProductID INT nn; UnitPrice MONEY nn;"
-               "LineTotal COMPUTED_COLUMN Statement:isnull(OrderQty*UnitPrice,(0.00));"
+               "LineTotal COMPUTED_COLUMN Statement:COALESCE(OrderQty*UnitPrice,0.00);"
                "ReceivedQty DECIMAL(8,2) nn; RejectedQty DECIMAL(8,2) nn;"
-               "StockedQty COMPUTED_COLUMN Statement:isnull(ReceivedQty-RejectedQty,(0.00))",
+               "StockedQty COMPUTED_COLUMN Statement:COALESCE(ReceivedQty-RejectedQty,0.00)",
                false),
           "Products ordered in purchase orders");
 
@@ -350,9 +494,8 @@ void BuildAdventureWorks(TExampleBuilder& B) {
           "Customers that are retail stores");
   B.Table("Sales.Customer",
           Cols("CustomerID INT pk ai; PersonID INT; StoreID INT; TerritoryID INT;"
-               "AccountNumber COMPUTED_COLUMN "
-               "Statement:isnull('AW'+right('00000000'+CONVERT(varchar(8),CustomerID),8),'') "
-               "Persisted:1"),
+               "AccountNumber VARCHAR(10) # AW plus the zero-padded CustomerID, maintained by "
+               "the application"),
           "Current customer information");
   B.Table("Sales.SalesReason",
           Cols("SalesReasonID INT pk ai; Name @dbo.Name nn; ReasonType @dbo.Name nn", false),
@@ -375,30 +518,30 @@ void BuildAdventureWorks(TExampleBuilder& B) {
       "Sale discounts");
   B.Table("Sales.SpecialOfferProduct", Cols("SpecialOfferID INT pk; ProductID INT pk"),
           "Products a discount applies to");
-  B.Table("Sales.SalesOrderHeader",
-          Cols("SalesOrderID INT pk ai; RevisionNumber TINYINT nn =0; OrderDate DATETIME nn "
-               "=CURRENT_TIMESTAMP;"
-               "DueDate DATETIME nn; ShipDate DATETIME; Status TINYINT nn =1 # 1 in process, 2 "
-               "approved, 3 backordered, 4 rejected, 5 shipped, 6 cancelled;"
-               "OnlineOrderFlag @dbo.Flag nn;"
-               "SalesOrderNumber COMPUTED_COLUMN "
-               "Statement:isnull(N'SO'+CONVERT(nvarchar(23),SalesOrderID),N'*');"
-               "PurchaseOrderNumber @dbo.OrderNumber; AccountNumber @dbo.AccountNumber; CustomerID "
-               "INT nn;"
-               "SalesPersonID INT; TerritoryID INT; BillToAddressID INT nn; ShipToAddressID INT nn;"
-               "ShipMethodID INT nn; CreditCardID INT; CreditCardApprovalCode VARCHAR(15);"
-               "CurrencyRateID INT; SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00;"
-               "Freight MONEY nn =0.00;"
-               "TotalDue COMPUTED_COLUMN Statement:isnull((SubTotal+TaxAmt)+Freight,(0));"
-               "Comment NVARCHAR(128)"),
-          "General sales order information");
+  B.Table(
+      "Sales.SalesOrderHeader",
+      Cols("SalesOrderID INT pk ai; RevisionNumber TINYINT nn =0; OrderDate DATETIME nn "
+           "=CURRENT_TIMESTAMP;"
+           "DueDate DATETIME nn; ShipDate DATETIME; Status TINYINT nn =1 # 1 in process, 2 "
+           "approved, 3 backordered, 4 rejected, 5 shipped, 6 cancelled;"
+           "OnlineOrderFlag @dbo.Flag nn;"
+           "SalesOrderNumber NVARCHAR(25) # SO plus SalesOrderID, maintained by the application;"
+           "PurchaseOrderNumber @dbo.OrderNumber; AccountNumber @dbo.AccountNumber; CustomerID "
+           "INT nn;"
+           "SalesPersonID INT; TerritoryID INT; BillToAddressID INT nn; ShipToAddressID INT nn;"
+           "ShipMethodID INT nn; CreditCardID INT; CreditCardApprovalCode VARCHAR(15);"
+           "CurrencyRateID INT; SubTotal MONEY nn =0.00; TaxAmt MONEY nn =0.00;"
+           "Freight MONEY nn =0.00;"
+           "TotalDue COMPUTED_COLUMN Statement:COALESCE((SubTotal+TaxAmt)+Freight,0);"
+           "Comment NVARCHAR(128)"),
+      "General sales order information");
   B.Table(
       "Sales.SalesOrderDetail",
       Cols("SalesOrderID INT pk; SalesOrderDetailID INT pk ai; CarrierTrackingNumber NVARCHAR(25);"
            "OrderQty SMALLINT nn; ProductID INT nn; SpecialOfferID INT nn; UnitPrice MONEY nn;"
            "UnitPriceDiscount MONEY nn =0.0;"
            "LineTotal COMPUTED_COLUMN "
-           "Statement:isnull((UnitPrice*(1.0-UnitPriceDiscount))*OrderQty,(0.0))"),
+           "Statement:COALESCE((UnitPrice*(1.0-UnitPriceDiscount))*OrderQty,0.0)"),
       "Products sold in sales orders");
   B.Table("Sales.SalesOrderHeaderSalesReason",
           Cols("SalesOrderID INT pk; SalesReasonID INT pk", false),
@@ -412,12 +555,11 @@ void BuildAdventureWorks(TExampleBuilder& B) {
     return B.Key(table, mask, columns, true, true);
   };
   ak("Person.Address", "AK_%TABLE_NP%_rowguid", "rowguid");
-  ak("Person.Address", "IX_%TABLE_NP%_AddressLine1_2_City_StateProvinceID_PostalCode",
+  ak("Person.Address", "IX_%TABLE_NP%_FullAddress",
      "AddressLine1, AddressLine2, City, StateProvinceID, PostalCode");
   B.Index("Person.Address", "IX_%TABLE_NP%_StateProvinceID", "StateProvinceID");
   ak("Person.Person", "AK_%TABLE_NP%_rowguid", "rowguid");
-  B.Index("Person.Person", "IX_%TABLE_NP%_LastName_FirstName_MiddleName",
-          "LastName, FirstName, MiddleName");
+  B.Index("Person.Person", "IX_%TABLE_NP%_LastFirstMiddleName", "LastName, FirstName, MiddleName");
   ak("Person.StateProvince", "AK_%TABLE_NP%_Name", "Name");
   ak("Person.StateProvince", "AK_%TABLE_NP%_StateProvinceCode_CountryRegionCode",
      "StateProvinceCode, CountryRegionCode");
@@ -447,7 +589,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Index("Production.ProductReview", "IX_%TABLE_NP%_ProductID_Name", "ProductID, ReviewerName");
   B.Index("Production.WorkOrder", "IX_%TABLE_NP%_ProductID", "ProductID");
   B.Index("Production.TransactionHistory", "IX_%TABLE_NP%_ProductID", "ProductID");
-  B.Index("Production.TransactionHistory", "IX_%TABLE_NP%_ReferenceOrderID_ReferenceOrderLineID",
+  B.Index("Production.TransactionHistory", "IX_%TABLE_NP%_RefOrderID_LineID",
           "ReferenceOrderID, ReferenceOrderLineID");
   ak("Production.Document", "AK_%TABLE_NP%_rowguid", "rowguid");
   TIndexKey* bom =
@@ -469,7 +611,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   ak("Purchasing.ShipMethod", "AK_%TABLE_NP%_Name", "Name");
   ak("Sales.CreditCard", "AK_%TABLE_NP%_CardNumber", "CardNumber");
   ak("Sales.Currency", "AK_%TABLE_NP%_Name", "Name");
-  ak("Sales.CurrencyRate", "AK_%TABLE_NP%_CurrencyRateDate_FromCurrencyCode_ToCurrencyCode",
+  ak("Sales.CurrencyRate", "AK_%TABLE_NP%_Date_From_To",
      "CurrencyRateDate, FromCurrencyCode, ToCurrencyCode");
   ak("Sales.Customer", "AK_%TABLE_NP%_AccountNumber", "AccountNumber");
   B.Index("Sales.Customer", "IX_%TABLE_NP%_TerritoryID", "TerritoryID");
@@ -481,8 +623,7 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   ak("Sales.SalesTaxRate", "AK_%TABLE_NP%_StateProvinceID_TaxType", "StateProvinceID, TaxType");
   ak("Sales.SalesTerritory", "AK_%TABLE_NP%_Name", "Name");
   ak("Sales.SalesReason", "AK_%TABLE_NP%_Name", "Name");
-  B.Index("Sales.ShoppingCartItem", "IX_%TABLE_NP%_ShoppingCartID_ProductID",
-          "ShoppingCartID, ProductID");
+  B.Index("Sales.ShoppingCartItem", "IX_%TABLE_NP%_CartID_ProductID", "ShoppingCartID, ProductID");
   B.Index("Sales.SpecialOfferProduct", "IX_%TABLE_NP%_ProductID", "ProductID");
   B.Index("Sales.Store", "IX_%TABLE_NP%_SalesPersonID", "SalesPersonID");
 
@@ -580,13 +721,9 @@ void BuildAdventureWorks(TExampleBuilder& B) {
   B.Rel("Production.UnitMeasure", "Production.Product", {.ChildColumns = "WeightUnitMeasureCode"});
   B.Rel("Production.Product", "Production.ProductCostHistory");
   B.Rel("Production.Product", "Production.ProductListPriceHistory");
-  // Shortened names: generated ones would exceed 64 characters, more than
-  // some targets accept.
-  B.Rel("Production.ProductModel", "Production.ProductModelProductDescriptionCulture",
-        {.Name = QStringLiteral("FK_ProductModelProductDescriptionCulture_ProductModelID")});
-  B.Rel("Production.ProductDescription", "Production.ProductModelProductDescriptionCulture",
-        {.Name = QStringLiteral("FK_ProductModelProductDescriptionCulture_ProductDescriptionID")});
-  B.Rel("Production.Culture", "Production.ProductModelProductDescriptionCulture");
+  B.Rel("Production.ProductModel", "Production.ProductModelProductDescCulture");
+  B.Rel("Production.ProductDescription", "Production.ProductModelProductDescCulture");
+  B.Rel("Production.Culture", "Production.ProductModelProductDescCulture");
   B.Rel("Production.ProductModel", "Production.ProductModelIllustration");
   B.Rel("Production.Illustration", "Production.ProductModelIllustration");
   B.Rel("Production.Product", "Production.ProductProductPhoto");
@@ -896,7 +1033,7 @@ CREATE VIEW %VIEW_NAME% AS
 SELECT p.ProductID, p.Name, pm.Name AS ProductModel, pmx.CultureID, pd.Description
   FROM Production.Product p
   INNER JOIN Production.ProductModel pm ON p.ProductModelID = pm.ProductModelID
-  INNER JOIN Production.ProductModelProductDescriptionCulture pmx
+  INNER JOIN Production.ProductModelProductDescCulture pmx
           ON pm.ProductModelID = pmx.ProductModelID
   INNER JOIN Production.ProductDescription pd ON pmx.ProductDescriptionID = pd.ProductDescriptionID
 )"),
@@ -938,6 +1075,7 @@ SELECT v.BusinessEntityID, v.Name, at.Name AS AddressType, a.AddressLine1, a.Add
 )"),
          "Vendors and their addresses");
 
+  ShortenNames(B);
   B.Layout(
       {{.Name = "Person",
         .Tables = {"Person.BusinessEntity", "Person.Person", "Person.BusinessEntityAddress",
@@ -964,7 +1102,7 @@ SELECT v.BusinessEntityID, v.Name, at.Name AS AddressType, a.AddressLine1, a.Add
                    "Production.ProductCostHistory",
                    "Production.ProductListPriceHistory",
                    "Production.ProductDescription",
-                   "Production.ProductModelProductDescriptionCulture",
+                   "Production.ProductModelProductDescCulture",
                    "Production.Culture",
                    "Production.Illustration",
                    "Production.ProductModelIllustration",
