@@ -42,18 +42,19 @@ protected:
   TDbTable* AddTable(const QString& Name, const QStringList& Columns) {
     auto* t = new TDbTable(Main()->ObjectList());
     t->SetName(Name);
-    for (const QString& spec : Columns)
-      AddColumn(t, spec);
+    for (const QString& columnText : Columns)
+      AddColumn(t, columnText);
     t->UpdatePrimaryKeyConstraint();
     return t;
   }
-  static TColumn* AddColumn(TDbTable* t, QString spec) {
-    const bool pk = spec.startsWith(QLatin1Char('*'));
-    const bool req = spec.startsWith(QLatin1Char('!'));
-    if (pk || req) spec = spec.mid(1);
-    const qsizetype blank = spec.indexOf(QLatin1Char(' '));
-    TColumn* c = t->Columns()->Add(blank < 0 ? spec : spec.left(blank),
-                                   blank < 0 ? QStringLiteral("INTEGER") : spec.mid(blank + 1));
+  static TColumn* AddColumn(TDbTable* t, QString columnText) {
+    const bool pk = columnText.startsWith(QLatin1Char('*'));
+    const bool req = columnText.startsWith(QLatin1Char('!'));
+    if (pk || req) columnText = columnText.mid(1);
+    const qsizetype blank = columnText.indexOf(QLatin1Char(' '));
+    TColumn* c =
+        t->Columns()->Add(blank < 0 ? columnText : columnText.left(blank),
+                          blank < 0 ? QStringLiteral("INTEGER") : columnText.mid(blank + 1));
     c->SetPrimaryKey(pk);
     if (req) c->SetRequired(true);
     return c;

@@ -101,17 +101,17 @@ TDbTable* TExampleBuilder::Table(const QString& Name, const QString& Columns,
 void TExampleBuilder::AddColumns(TDbTable* t, const QString& Columns) {
   const QString tableName = t->Name();
   const TDataTypeDefs& types = FHolder->Schema2()->DataTypeDefs();
-  for (QString spec : Columns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    spec = spec.trimmed();
-    if (spec.isEmpty()) continue;
+  for (QString columnText : Columns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    columnText = columnText.trimmed();
+    if (columnText.isEmpty()) continue;
     QString description;
-    const int hash = spec.indexOf(QStringLiteral(" # "));
+    const int hash = columnText.indexOf(QStringLiteral(" # "));
     if (hash >= 0) {
-      description = spec.mid(hash + 3).trimmed();
-      spec = spec.left(hash).trimmed();
+      description = columnText.mid(hash + 3).trimmed();
+      columnText = columnText.left(hash).trimmed();
     }
-    const QStringList parts = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() < 2) Fail(QStringLiteral("%1: bad column \"%2\"").arg(tableName, spec));
+    const QStringList parts = columnText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 2) Fail(QStringLiteral("%1: bad column \"%2\"").arg(tableName, columnText));
     const QString& type = parts[1];
     QString base = type;
     QStringList args;
