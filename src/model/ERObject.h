@@ -150,6 +150,7 @@ public:
   const QString& FontData() const { return FFontData; }
   void SetFontData(const QString& Value) { FFontData = Value; }
   bool Dragging() const { return FDragging; }
+  void SetDragging(bool Value) { FDragging = Value; }
   TDesignObjectState ObjectState() const { return FObjectState; }
   TDesignObjectStyle ObjectStyle() const { return FObjectStyle; }
   void SetObjectStyle(TDesignObjectStyle Value) { FObjectStyle = Value; }

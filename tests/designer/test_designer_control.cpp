@@ -1,0 +1,504 @@
+// The designer control driven as a user drives it: synthetic mouse, wheel and
+// key events on the offscreen platform, and undo after each change.
+
+#include "DrawFixture.h"
+#include "designer/DbDesigner.h"
+#include "designer/DesignerHint.h"
+#include "designer/ObjectSizer.h"
+#include "foundation/Errors.h"
+#include "model/Undo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+class DesignerControlTest : public DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    M.SetActivePage(Main());
+    D = std::make_unique<TDbDesigner>(&M);
+    D->resize(820, 620);
+    D->show();
+    D->SetZoomIndex(8); // 100 %: client pixels are model units plus the page offset
+    D->MoveToOrigin(400, 300);
+  }
+  void TearDown() override { D.reset(); }
+
+  QWidget* VP() { return D->viewport(); }
+  QPoint At(int X, int Y) { return D->ModelToClient(QPoint(X, Y)); }
+
+  void Mouse(QEvent::Type Type, QPoint P, Qt::MouseButton Button,
+             Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    Qt::MouseButtons buttons = FButtons;
+    if (Type == QEvent::MouseButtonPress) buttons |= Button;
+    if (Type == QEvent::MouseButtonRelease) buttons &= ~Button;
+    FButtons = buttons;
+    QMouseEvent e(Type, QPointF(P), VP()->mapToGlobal(QPointF(P)),
+                  Type == QEvent::MouseMove ? Qt::NoButton : Button, buttons, Mods);
+    QApplication::sendEvent(VP(), &e);
+  }
+  void Press(QPoint P, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
+    Mouse(QEvent::MouseButtonPress, P, B, K);
+  }
+  void Move(QPoint P, Qt::KeyboardModifiers K = {}) {
+    Mouse(QEvent::MouseMove, P, Qt::NoButton, K);
+  }
+  void Release(QPoint P, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
+    Mouse(QEvent::MouseButtonRelease, P, B, K);
+  }
+  void Click(QPoint P, Qt::KeyboardModifiers K = {}) {
+    Press(P, Qt::LeftButton, K);
+    Release(P, Qt::LeftButton, K);
+  }
+  void Drag(QPoint From, QPoint To, Qt::MouseButton B = Qt::LeftButton) {
+    Press(From, B);
+    Move(From + (To - From) / 2);
+    Move(To);
+    Release(To, B);
+  }
+  void Key(int K, Qt::KeyboardModifiers Mods = {}, QEvent::Type Type = QEvent::KeyPress,
+           const QString& Text = {}) {
+    QKeyEvent e(Type, K, Mods, Text);
+    QApplication::sendEvent(D.get(), &e);
+  }
+  // A relationship as connect mode leaves it: the tables updated after it.
+  TDbRelation* Link(TDbTable* Parent, TDbTable* Child) {
+    TDbRelation* r = Connect(Parent, Child);
+    M.Pages()->UpdateAll();
+    return r;
+  }
+  QPoint TopLeft(TBoxObject* B) { return {B->Left(), B->Top()}; }
+  QString ModelText() { return M.GetModelXML(); }
+
+  std::unique_ptr<TDbDesigner> D;
+  Qt::MouseButtons FButtons;
+};
+
+TEST_F(DesignerControlTest, ZoomLevelsClampAndReportOnlyChanges) {
+  int events = 0;
+  D->OnZoomFactIndexChanged = [&] { ++events; };
+  D->SetZoomIndex(-1);
+  EXPECT_EQ(D->ZoomIndex(), 0);
+  EXPECT_EQ(D->ZoomFact(), 300.0);
+  D->SetZoomIndex(19);
+  EXPECT_EQ(D->ZoomIndex(), 18);
+  EXPECT_EQ(events, 2);
+  D->SetZoomIndex(18);
+  EXPECT_EQ(events, 2) << "the same level again raises nothing";
+  // A handler that throws does not undo the zoom.
+  D->OnZoomFactIndexChanged = [] { throw EQvError(QStringLiteral("host failed")); };
+  D->SetZoomIndex(5);
+  EXPECT_EQ(D->ZoomIndex(), 5);
+  // The page rectangle is the page scaled; a model point maps back to itself.
+  EXPECT_EQ(D->PageRect().size(), QSize(Scale(6000, 175), Scale(4500, 175)));
+  EXPECT_EQ(D->ClientToModel(D->ModelToClient(QPoint(800, 600))), QPoint(800, 600));
+}
+
+TEST_F(DesignerControlTest, SmallPageIsCentredAndCannotScroll) {
+  D->SetZoomIndex(18); // 600 x 450 pixels in an 820 x 620 control
+  const QRect page = D->PageRect();
+  const QSize client = VP()->size();
+  EXPECT_EQ(page.left(), (client.width() - page.width()) / 2);
+  EXPECT_EQ(page.top(), (client.height() - page.height()) / 2);
+  EXPECT_EQ(D->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(D->verticalScrollBar()->maximum(), 0);
+  D->ScrollBy(100, 100);
+  EXPECT_EQ(D->PageRect(), page);
+}
+
+TEST_F(DesignerControlTest, ZoomToFitStopsAtTheHomeLevel) {
+  D->ZoomToFit();
+  EXPECT_EQ(D->ZoomIndex(), kHomeZoomLevel) << "empty page";
+  AddTable(QStringLiteral("SMALL"), {QStringLiteral("*ID")}, 100, 100);
+  D->UpdateObject(nullptr, rmNone);
+  D->SetZoomIndex(12);
+  D->ZoomToFit();
+  EXPECT_EQ(D->ZoomIndex(), kHomeZoomLevel)
+      << "objects that fit at 300 % still end at the home level";
+  AddTable(QStringLiteral("FAR"), {QStringLiteral("*ID")}, 5000, 3000);
+  D->UpdateObject(nullptr, rmNone);
+  D->ZoomToFit();
+  EXPECT_GT(D->ZoomIndex(), kHomeZoomLevel);
+  const QRect view = D->GetViewPort();
+  EXPECT_TRUE(view.contains(QPoint(100, 100)) && view.contains(QPoint(5090, 3060)));
+  // A rectangle that fits nowhere leaves the zoom alone.
+  const int before = D->ZoomIndex();
+  D->ZoomToRect(QRect(0, 0, 1000000, 10), false);
+  EXPECT_EQ(D->ZoomIndex(), before);
+}
+
+TEST_F(DesignerControlTest, WheelZoomKeepsThePointUnderTheMouse) {
+  // Far enough from the page edges that placing the page pulls nothing.
+  D->MoveToOrigin(2000, 1500);
+  const QPoint p = At(2100, 1600);
+  for (int delta : {120, 120, -120, -120, -120}) {
+    QWheelEvent e(QPointF(p), VP()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int level = D->ZoomIndex();
+    QApplication::sendEvent(VP(), &e);
+    EXPECT_EQ(D->ZoomIndex(), level + (delta > 0 ? -1 : 1));
+    const QPoint back = D->ClientToModel(p);
+    // Truncation at both ends costs at most a few units at the smallest factor.
+    EXPECT_NEAR(back.x(), 2100, 12) << D->ZoomFact();
+    EXPECT_NEAR(back.y(), 1600, 12) << D->ZoomFact();
+  }
+}
+
+TEST_F(DesignerControlTest, ClickCreatesATableAtTheSnappedPointAndUndoRemovesIt) {
+  const QString before = ModelText();
+  D->SetMode(dmTable);
+  Click(At(213, 147));
+  EXPECT_EQ(D->Mode(), dmBrowse);
+  ASSERT_EQ(Main()->ObjectList()->Count(), 1);
+  auto* t = dynamic_cast<TDbTable*>(Main()->ObjectList()->Items(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(TopLeft(t), QPoint(200, 140));
+  EXPECT_EQ(t->Name(), QStringLiteral("NEW_TABLE"));
+  EXPECT_TRUE(D->Modified());
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Create table"));
+  // A second one gets a unique name.
+  D->SetMode(dmTable);
+  Click(At(600, 400));
+  ASSERT_EQ(Main()->ObjectList()->Count(), 2);
+  EXPECT_NE(Main()->ObjectList()->Items(1)->Name(), t->Name());
+  M.RestoreUndo();
+  D->ModelReplaced();
+  M.RestoreUndo();
+  D->ModelReplaced();
+  EXPECT_EQ(ModelText(), before);
+}
+
+TEST_F(DesignerControlTest, EachCreationModeMakesItsKindUnderItsUndoStep) {
+  struct {
+    TDesignMode Mode;
+    TDesignObjectType Type;
+    const char* Step;
+    bool ByBand;
+  } cases[] = {{dmNote, dotNote, "Create note", false},
+               {dmStamp, dotStamp, "Create stamp", false},
+               {dmView, dotView, "Create view", false},
+               {dmImage, dotImage, "Create image", false},
+               {dmRoutineGroup, dotRoutineGroup, "Create routine group", false},
+               {dmGroupBox, dotGroupBox, "Create groupbox", true},
+               {dmShape, dotShape, "Create shape", true},
+               {dmBezierLine, dotBezier, "Create bezier", true}};
+  int count = 0;
+  for (const auto& c : cases) {
+    D->SetMode(c.Mode);
+    const QPoint at = At(100 + 150 * count, 1000);
+    if (c.ByBand)
+      Drag(at, at + QPoint(120, 80));
+    else
+      Click(at);
+    ++count;
+    ASSERT_EQ(Main()->ObjectList()->Count(), count) << c.Step;
+    TDesignObject* o = Main()->ObjectList()->Items(count - 1);
+    EXPECT_EQ(o->ObjectType(), c.Type) << c.Step;
+    EXPECT_EQ(M.UndoAction(), QString::fromLatin1(c.Step));
+    EXPECT_EQ(D->Mode(), dmBrowse) << c.Step;
+    if (c.Mode == dmGroupBox || c.Mode == dmShape) {
+      // The band gives the corner and at least its size; kinds may be larger.
+      auto* b = static_cast<TBoxObject*>(o);
+      EXPECT_EQ(TopLeft(b), QPoint(SnapToGrid(100 + 150 * (count - 1), 20), 1000)) << c.Step;
+      EXPECT_GE(b->Width(), 120) << c.Step;
+      EXPECT_GE(b->Height(), 80) << c.Step;
+    }
+  }
+}
+
+TEST_F(DesignerControlTest, DragMovesWithSnapAndUndoPutsItBack) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 600, 200, 100, 60);
+  Link(a, b);
+  D->UpdateObject(nullptr, rmNone);
+  const QString before = ModelText();
+  Drag(At(250, 230), At(250 + 47, 230 + 88));
+  EXPECT_FALSE(D->Dragging());
+  EXPECT_EQ(TopLeft(a), QPoint(240, 280)) << "200+47 and 200+88 snapped to 20";
+  EXPECT_EQ(TopLeft(b), QPoint(600, 200));
+  EXPECT_TRUE(a->Selected());
+  EXPECT_TRUE(D->Modified());
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Move"));
+  // The line follows: it starts on A's box again.
+  auto* r = dynamic_cast<TDbRelation*>(Main()->ObjectList()->Items(2));
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(BoxEdges(a).Contains(ConnectorRoute(r).front()));
+  M.RestoreUndo();
+  D->ModelReplaced();
+  EXPECT_EQ(ModelText(), before);
+}
+
+TEST_F(DesignerControlTest, RightReleaseAndEscCancelADrag) {
+  AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  D->UpdateObject(nullptr, rmNone);
+  const QString before = ModelText();
+  // Right button: the press selects, the drag starts only with the left button.
+  Press(At(250, 230));
+  Move(At(300, 300));
+  Move(At(400, 400));
+  EXPECT_TRUE(D->Dragging());
+  Release(At(400, 400), Qt::RightButton); // not the pressed button: ignored
+  EXPECT_TRUE(D->Dragging());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(D->Dragging());
+  Release(At(400, 400));
+  EXPECT_EQ(ModelText(), before);
+  EXPECT_FALSE(D->Modified());
+  EXPECT_FALSE(M.CanUndo());
+
+  auto* a = static_cast<TDbTable*>(Main()->ObjectList()->Items(0));
+  Press(At(250, 230), Qt::RightButton);
+  Release(At(250, 230), Qt::RightButton);
+  EXPECT_EQ(TopLeft(a), QPoint(200, 200));
+}
+
+TEST_F(DesignerControlTest, RightButtonReleaseDuringALeftDragIsASecondButton) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  D->UpdateObject(nullptr, rmNone);
+  Press(At(250, 230));
+  Press(At(250, 230), Qt::RightButton); // second button while the first is held
+  Move(At(350, 330));
+  Release(At(350, 330));
+  EXPECT_EQ(TopLeft(a), QPoint(300, 300));
+}
+
+TEST_F(DesignerControlTest, RubberBandSelectsWhatItTouches) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 600, 200, 100, 60);
+  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("*ID")}, 200, 600, 100, 60);
+  D->UpdateObject(nullptr, rmNone);
+  int changes = 0;
+  TDesignerEvent listener;
+  listener.OnSelectionChanged = [&](QObject*) { ++changes; };
+  D->RegisterEvent(&listener);
+  Drag(At(150, 150), At(650, 250));
+  EXPECT_TRUE(a->Selected());
+  EXPECT_TRUE(b->Selected());
+  EXPECT_FALSE(c->Selected());
+  EXPECT_GT(changes, 0);
+  // A band one pixel wide selects nothing.
+  Drag(At(100, 100), At(101, 700));
+  EXPECT_EQ(D->SelCount(), 0);
+  D->UnregisterEvent(&listener);
+  // Shift toggles, a plain click replaces.
+  Click(At(250, 230));
+  Click(At(650, 230), Qt::ShiftModifier);
+  EXPECT_EQ(D->SelCount(), 2);
+  Click(At(650, 230), Qt::ShiftModifier);
+  EXPECT_EQ(D->SelCount(), 1);
+  Click(At(3000, 3000));
+  EXPECT_EQ(D->SelCount(), 0);
+  EXPECT_FALSE(M.CanUndo()) << "selecting changes nothing";
+}
+
+TEST_F(DesignerControlTest, ConnectTwoTablesCreatesARelationshipWithItsKey) {
+  TDbTable* parent = AddTable(QStringLiteral("PARENT"), {QStringLiteral("*ID")}, 200, 200);
+  TDbTable* child = AddTable(QStringLiteral("CHILD"), {QStringLiteral("*ID")}, 600, 200);
+  TDbNote* note = new TDbNote(Main()->ObjectList());
+  note->SetBoundsRect(QRect(200, 600, 100, 50));
+  D->UpdateObject(nullptr, rmNone);
+  const QString before = ModelText();
+  D->SetMode(dmConnect);
+  Click(At(250, 650)); // a note picks nothing
+  Click(At(3000, 3000));
+  EXPECT_EQ(D->Mode(), dmConnect);
+  EXPECT_FALSE(D->DragImage()->isVisible());
+  Click(At(250, 230));
+  EXPECT_EQ(D->DragImage()->text(), QStringLiteral("PARENT [0..*]"));
+  Click(At(650, 230));
+  EXPECT_EQ(D->Mode(), dmBrowse);
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Create relationship"));
+  QList<TDbConnector*> rels;
+  D->GetRelationships(child->ObjectID(), grPAGE, rels);
+  ASSERT_EQ(rels.size(), 1);
+  EXPECT_EQ(rels.first()->Source(), parent);
+  EXPECT_EQ(child->Columns()->Count(), 2) << "the foreign-key column joined the child";
+  M.RestoreUndo();
+  D->ModelReplaced();
+  EXPECT_EQ(ModelText(), before);
+
+  // Many to many: an associative table between the two.
+  D->SetManyToMany(true);
+  D->SetMode(dmConnect);
+  Click(At(250, 230));
+  EXPECT_EQ(D->DragImage()->text(), QStringLiteral("PARENT [*..*]"));
+  Click(At(650, 230));
+  EXPECT_EQ(Main()->ObjectList()->Count(), 6) << "three tables, a note, two relationships";
+}
+
+TEST_F(DesignerControlTest, ResizeFrameResizesTheSingleSelectedBox) {
+  M.Model()->FObjectAutoSize = false;
+  TDbGroupBox* g = new TDbGroupBox(Main()->ObjectList());
+  g->SetBoundsRect(QRect(200, 200, 300, 200));
+  D->UpdateObject(nullptr, rmNone);
+  Click(At(210, 210));
+  TObjectSizer* sizer = D->ResizeControl();
+  ASSERT_TRUE(sizer->isVisible());
+  EXPECT_EQ(sizer->RefRect(), QRect(At(200, 200), QSize(300, 200)));
+  // Drag the lower right handle 40 right and 30 down.
+  const QPoint handle = sizer->rect().bottomRight() - QPoint(2, 2);
+  ASSERT_EQ(sizer->HandleAt(handle), smRightBottom);
+  const QPoint g0 = sizer->mapToGlobal(handle);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(handle), QPointF(g0), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(sizer, &press);
+  const QPoint local = sizer->mapFromGlobal(g0 + QPoint(40, 30));
+  QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(g0 + QPoint(40, 30)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(sizer, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(g0 + QPoint(40, 30)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(sizer, &release);
+  EXPECT_EQ(QSize(g->Width(), g->Height()), QSize(340, 230));
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Resize"));
+  // Two selected objects: no frame.
+  new TDbNote(Main()->ObjectList());
+  D->SelectAll();
+  EXPECT_FALSE(sizer->isVisible());
+}
+
+TEST_F(DesignerControlTest, DeleteAndUndo) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200);
+  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 600, 200);
+  Link(a, b);
+  D->UpdateObject(nullptr, rmNone);
+  const QString before = ModelText();
+  Click(At(250, 230));
+  D->SelectDelete(false);
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Delete"));
+  EXPECT_EQ(Main()->ObjectList()->Count(), 1) << "the relationship went with its table";
+  EXPECT_EQ(D->Current(), nullptr);
+  M.RestoreUndo();
+  D->ModelReplaced();
+  EXPECT_EQ(ModelText(), before);
+}
+
+TEST_F(DesignerControlTest, MomentaryKeysAndMiddleButtonPanning) {
+  Key(Qt::Key_Space);
+  EXPECT_EQ(D->Mode(), dmPanning);
+  Key(Qt::Key_Space, {}, QEvent::KeyRelease);
+  EXPECT_EQ(D->Mode(), dmBrowse);
+  Key(Qt::Key_Z);
+  EXPECT_EQ(D->Mode(), dmZoom);
+  Key(Qt::Key_Z, {}, QEvent::KeyRelease);
+  EXPECT_EQ(D->Mode(), dmBrowse);
+  // A key released after the mode changed otherwise leaves that mode alone.
+  Key(Qt::Key_W);
+  D->SetMode(dmTable);
+  Key(Qt::Key_W, {}, QEvent::KeyRelease);
+  EXPECT_EQ(D->Mode(), dmTable);
+  D->SetMode(dmBrowse);
+
+  const QRect before = D->PageRect();
+  Press(QPoint(400, 300), Qt::MiddleButton);
+  EXPECT_EQ(D->Mode(), dmPanning);
+  Move(QPoint(350, 260));
+  Release(QPoint(350, 260), Qt::MiddleButton);
+  EXPECT_EQ(D->PageRect().topLeft(), before.topLeft() + QPoint(-50, -40));
+  EXPECT_EQ(D->Mode(), dmBrowse);
+
+  // Keyboard scrolling: Page Down shows what lies a client height further down.
+  const QRect r = D->PageRect();
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(D->PageRect().top(), r.top() - VP()->height());
+  Key(Qt::Key_Left);
+  EXPECT_EQ(D->PageRect().left(), std::min(0, r.left() + 200));
+}
+
+TEST_F(DesignerControlTest, BookmarksRestoreTheViewAndToggle) {
+  D->SetZoomIndex(10);
+  D->MoveToOrigin(1000, 1000);
+  const QRect view = D->PageRect();
+  D->SaveBookmark(0);
+  EXPECT_TRUE(D->BookmarkValid(0));
+  D->SetZoomIndex(4);
+  D->MoveToOrigin(3000, 2000);
+  D->RestoreBookmark(0);
+  EXPECT_EQ(D->ZoomIndex(), 10);
+  EXPECT_EQ(D->PageRect(), view);
+  // Through the keys: Ctrl+Shift saves (here clears), Ctrl restores.
+  Key(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, QEvent::KeyPress, QStringLiteral("!"));
+  EXPECT_FALSE(D->BookmarkValid(0));
+  D->SetZoomIndex(4);
+  Key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(D->ZoomIndex(), 4) << "a cleared bookmark restores nothing";
+}
+
+TEST_F(DesignerControlTest, PagesAndBookmarksAcrossPages) {
+  TDesignPage* second = M.Pages()->CreatePage();
+  second->ZoomToFit = false;
+  second->FZoomIndex = 12;
+  D->SaveBookmark(1);
+  int changed = 0;
+  D->OnPageChanged = [&] { ++changed; };
+  D->SelectPage(second);
+  EXPECT_EQ(D->ActivePage(), second);
+  EXPECT_EQ(D->ZoomIndex(), 12);
+  EXPECT_EQ(changed, 1);
+  D->RestoreBookmark(1);
+  EXPECT_EQ(D->ActivePage(), Main());
+  EXPECT_EQ(D->ZoomIndex(), 8);
+  EXPECT_THROW(D->DeletePage(), EQvError) << "the main page stays";
+  D->SelectPage(second);
+  D->DeletePage();
+  EXPECT_EQ(M.Pages()->Count(), 1);
+  EXPECT_EQ(D->ActivePage(), Main());
+}
+
+TEST_F(DesignerControlTest, UpdateBracketsNotifyOnceAndDeferPainting) {
+  int begins = 0, ends = 0;
+  TDesignerEvent listener;
+  listener.OnBeginUpdate = [&](QObject*) { ++begins; };
+  listener.OnEndUpdate = [&](QObject*) { ++ends; };
+  D->RegisterEvent(&listener);
+  D->BeginUpdate();
+  D->BeginUpdate();
+  D->EndUpdate();
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 0);
+  D->EndUpdate();
+  EXPECT_EQ(ends, 1);
+  D->UnregisterEvent(&listener);
+  D->BeginUpdate();
+  D->EndUpdate();
+  EXPECT_EQ(begins, 1);
+}
+
+TEST_F(DesignerControlTest, HintShowsForObjectsWhenZoomedOut) {
+  AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")}, 200, 200);
+  D->UpdateObject(nullptr, rmNone);
+  D->Settings().ObjectHintThreshold = 8;
+  Move(At(250, 230));
+  ASSERT_TRUE(D->DesignerHint()->isVisible());
+  EXPECT_EQ(D->DesignerHint()->Title(), QStringLiteral("Table"));
+  Move(At(3000, 3000));
+  EXPECT_FALSE(D->DesignerHint()->isVisible());
+  D->Settings().ObjectHintThreshold = 9; // zoomed in further than the threshold
+  Move(At(250, 231));
+  EXPECT_FALSE(D->DesignerHint()->isVisible());
+}
+
+TEST_F(DesignerControlTest, PaintingDrawsThePageAndTheObjects) {
+  AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")}, 200, 200);
+  D->UpdateObject(nullptr, rmNone);
+  D->Settings().GridStyle = 0;
+  D->SetZoomIndex(18); // the whole page with background around it
+  VP()->repaint();
+  const QImage img = VP()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(203, 207, 212)) << "background outside the page";
+  const QPoint inside = At(3000, 2000);
+  EXPECT_EQ(img.pixelColor(inside), ToQColor(Main()->FPageColor));
+  const QPoint border = At(200, 230);
+  EXPECT_NE(img.pixelColor(border), ToQColor(Main()->FPageColor)) << "the table's frame";
+  EXPECT_FALSE(D->Invalidated());
+}
+
+} // namespace
