@@ -20,8 +20,9 @@ class TPagePainter;
 
 inline constexpr int kZoomLevelCount = 19;
 // The level a new page opens at, "Back to 100%" selects and fitting never
-// magnifies beyond.
-inline constexpr int kHomeZoomLevel = 3;
+// magnifies beyond: the table's 100 % entry, so that the command says what it
+// does and a small diagram is not blown up when fitted.
+inline constexpr int kHomeZoomLevel = 8;
 inline constexpr int kOverviewZoomLevel = 18;
 // The factor of a level in percent; out-of-range levels are clamped.
 double ZoomLevelFactor(int Level);

@@ -464,7 +464,7 @@ TDesignPages* TDesignPage::Pages() const {
 void TDesignPage::Clear() {
   FPageWidth = 6000;
   FPageHeight = 4500;
-  FZoomIndex = 3;
+  FZoomIndex = 8;
   FSelected.clear();
   FObjectList->Clear();
 }

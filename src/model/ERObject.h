@@ -392,7 +392,7 @@ public:
   QPoint FTopLeft;
   int FPageWidth = 6000;
   int FPageHeight = 4500;
-  int FZoomIndex = 3;
+  int FZoomIndex = 8; // the home level: 100 %
   double FPrintScale = 1.0;
   int FPrintOrientation = 0;
   bool ZoomToFit = false;

@@ -17,6 +17,10 @@ void SetEditHook(TEditHook Hook) {
   EditHook() = std::move(Hook);
 }
 
+bool HasEditHook() {
+  return static_cast<bool>(EditHook());
+}
+
 // ---------------------------------------------------------------- TInterfaceObject
 
 TInterfaceObject::TInterfaceObject(TInterfaceCollection* AOwner) {

@@ -39,6 +39,8 @@ using TStringObjects = QList<TStringObject>;
 // The dialog layer registers this; without it (headless) Edit answers false.
 using TEditHook = std::function<bool(TInterfaceObject* Object, int Format)>;
 void SetEditHook(TEditHook Hook);
+// Whether editors are installed at all (headless programs have none).
+bool HasEditHook();
 
 class TInterfaceObject {
 public:

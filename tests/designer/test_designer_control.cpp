@@ -4,13 +4,17 @@
 #include "DrawFixture.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerHint.h"
+#include "designer/DesignerWindow.h"
 #include "designer/ObjectSizer.h"
 #include "foundation/Errors.h"
+#include "model/InterfaceObject.h"
 #include "model/Undo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -499,6 +503,156 @@ TEST_F(DesignerControlTest, PaintingDrawsThePageAndTheObjects) {
   const QPoint border = At(200, 230);
   EXPECT_NE(img.pixelColor(border), ToQColor(Main()->FPageColor)) << "the table's frame";
   EXPECT_FALSE(D->Invalidated());
+}
+
+} // namespace
+
+namespace {
+
+class DesignerWindowTest : public DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    M.SetActivePage(Main());
+    W = std::make_unique<TfrmDesigner>(&M);
+    W->resize(900, 650);
+    W->show();
+    W->ExecPopups = false;
+    D()->SetZoomIndex(8);
+    D()->MoveToOrigin(400, 300);
+  }
+  void TearDown() override {
+    SetEditHook(nullptr);
+    W.reset();
+  }
+  TDbDesigner* D() { return W->Designer(); }
+  void Type(const QString& Letter) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Letter);
+    QApplication::sendEvent(D(), &e);
+  }
+  void RightClick(QPoint ModelPoint) {
+    const QPoint p = D()->ModelToClient(ModelPoint);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(p), D()->viewport()->mapToGlobal(QPointF(p)), Qt::RightButton,
+                    type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QApplication::sendEvent(D()->viewport(), &e);
+    }
+  }
+  std::unique_ptr<TfrmDesigner> W;
+};
+
+TEST_F(DesignerWindowTest, LettersSelectModesAndTheButtonFollows) {
+  struct {
+    const char* Letter;
+    TDesignMode Mode;
+  } cases[] = {{"t", dmTable},      {"G", dmGroupBox}, {"r", dmConnect}, {"n", dmNote},
+               {"s", dmStamp},      {"V", dmView},     {"i", dmImage},   {"b", dmRoutineGroup},
+               {"l", dmBezierLine}, {"P", dmShape}};
+  for (const auto& c : cases) {
+    Type(QString::fromLatin1(c.Letter));
+    EXPECT_EQ(D()->Mode(), c.Mode) << c.Letter;
+    EXPECT_TRUE(W->ModeAction(c.Mode)->isChecked()) << c.Letter;
+  }
+  Type(QStringLiteral("m"));
+  EXPECT_EQ(D()->Mode(), dmConnect);
+  EXPECT_TRUE(D()->ManyToMany());
+  EXPECT_TRUE(W->ModeAction(dmConnect, true)->isChecked());
+  Type(QStringLiteral("r"));
+  EXPECT_FALSE(D()->ManyToMany());
+  // A mode chosen in code presses its button too.
+  D()->SetMode(dmZoom);
+  EXPECT_TRUE(W->ModeAction(dmZoom)->isChecked());
+}
+
+TEST_F(DesignerWindowTest, PopupMenuFollowsTheObjectUnderTheMouse) {
+  AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  auto* note = new TDbNote(Main()->ObjectList());
+  note->SetBoundsRect(QRect(500, 200, 100, 60));
+  D()->UpdateObject(nullptr, rmNone);
+  TDesignObject* seen = reinterpret_cast<TDesignObject*>(1);
+  W->OnPreparePopup = [&](QMenu*, TDesignObject* Object) { seen = Object; };
+  RightClick(QPoint(250, 230));
+  EXPECT_EQ(W->LastPopup(), W->PopupMenu(dotTable));
+  EXPECT_EQ(W->LastPopup()->objectName(), QStringLiteral("pmTable"));
+  RightClick(QPoint(550, 230));
+  EXPECT_EQ(W->LastPopup(), W->PopupMenu(dotNote));
+  EXPECT_EQ(seen, note);
+  RightClick(QPoint(3000, 3000));
+  EXPECT_EQ(W->LastPopup(), W->PopupMenu(TfrmDesigner::dotPageMenu));
+  EXPECT_EQ(seen, nullptr);
+}
+
+TEST_F(DesignerWindowTest, PagesFromTheListAndDeletingThem) {
+  TDesignPage* second = M.Pages()->CreatePage();
+  second->SetName(QStringLiteral("Orders"));
+  M.Pages()->SortPages();
+  W->ShowPageList(true);
+  ASSERT_EQ(W->PageList()->count(), 2);
+  W->PageList()->setCurrentRow(1);
+  EXPECT_EQ(D()->ActivePage(), second);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(W->PageList(), &esc);
+  EXPECT_FALSE(W->PageList()->isVisible());
+
+  QStringList asked;
+  W->OnConfirm = [&](const QString& Q) {
+    asked << Q;
+    return asked.size() > 1; // no the first time, yes the second
+  };
+  const QString before = M.GetModelXML();
+  W->DeletePageCommand();
+  EXPECT_EQ(M.Pages()->Count(), 2);
+  W->DeletePageCommand();
+  EXPECT_EQ(asked.value(0), QStringLiteral("Delete page \"Orders\"?"));
+  EXPECT_EQ(M.Pages()->Count(), 1);
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Delete page"));
+  try {
+    W->DeletePageCommand();
+    ADD_FAILURE() << "the main page was deleted";
+  } catch (const EQvError& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Main page cannot be deleted."));
+  }
+  M.RestoreUndo();
+  D()->ModelReplaced();
+  EXPECT_EQ(M.GetModelXML(), before);
+}
+
+TEST_F(DesignerWindowTest, DisplaySwitchesAreOneUndoStepEach) {
+  const QString before = M.GetModelXML();
+  W->ChangeModelOption([](TModel& m) { m.FNotation = 4; });
+  EXPECT_EQ(M.Model()->FNotation, 4);
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Change model properties"));
+  EXPECT_TRUE(D()->Modified());
+  M.RestoreUndo();
+  D()->ModelReplaced();
+  EXPECT_EQ(M.GetModelXML(), before);
+}
+
+TEST_F(DesignerWindowTest, DoubleClickOpensTheEditorUnderAnUndoStep) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
+  D()->UpdateObject(nullptr, rmNone);
+  int opened = 0;
+  SetEditHook([&](TInterfaceObject* Object, int) {
+    ++opened;
+    Object->SetName(QStringLiteral("RENAMED"));
+    return true;
+  });
+  const QPoint p = D()->ModelToClient(QPoint(250, 230));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), D()->viewport()->mapToGlobal(QPointF(p)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(D()->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p),
+                      D()->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(D()->viewport(), &release);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), D()->viewport()->mapToGlobal(QPointF(p)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(D()->viewport(), &dbl);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(a->Name(), QStringLiteral("RENAMED"));
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Edit Table"));
+  EXPECT_TRUE(D()->Modified());
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 TEST(DesignerGeometry, ZoomTableAndSnapping) {
   EXPECT_EQ(ZoomLevelFactor(0), 300.0);
   EXPECT_EQ(ZoomLevelFactor(8), 100.0);
-  EXPECT_EQ(ZoomLevelFactor(kHomeZoomLevel), 225.0);
+  EXPECT_EQ(ZoomLevelFactor(kHomeZoomLevel), 100.0);
+  EXPECT_EQ(ZoomLevelFactor(3), 225.0);
   EXPECT_EQ(ZoomLevelFactor(18), 10.0);
   EXPECT_EQ(ClampZoomLevel(-1), 0);
   EXPECT_EQ(ClampZoomLevel(19), 18);

@@ -1,0 +1,261 @@
+#include "designer/DesignerWindow.h"
+
+#include "foundation/Errors.h"
+#include "model/ERObject.h"
+#include "model/InterfaceControl.h"
+#include "model/InterfaceObject.h"
+#include "model/Model.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+template <typename F> void Guarded(F&& Body) {
+  try {
+    Body();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ReportError(QString::fromUtf8(e.what()));
+  }
+}
+} // namespace
+
+TfrmDesigner::TfrmDesigner(TModelHolder* Holder, QWidget* Parent)
+    : QWidget(Parent), FDesigner(new TDbDesigner(Holder, this)), FToolBar(new QToolBar(this)),
+      FPageList(new QListWidget(this)), FModeGroup(new QActionGroup(this)) {
+  setObjectName(QStringLiteral("frmDesigner"));
+  FToolBar->setObjectName(QStringLiteral("tbDesigner"));
+  FToolBar->setOrientation(Qt::Vertical);
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  FPageList->setObjectName(QStringLiteral("lbPages"));
+  FPageList->setMaximumWidth(180);
+  FPageList->hide();
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FToolBar);
+  layout->addWidget(FDesigner, 1);
+  layout->addWidget(FPageList);
+
+  AddMode(QStringLiteral("actModeBrowse"), QStringLiteral("Select"), dmBrowse, false, {});
+  AddMode(QStringLiteral("actModePanning"), QStringLiteral("Panning (Space)"), dmPanning, false,
+          {});
+  AddMode(QStringLiteral("actModeZoom"), QStringLiteral("Zoom Area (Z)"), dmZoom, false, {});
+  AddMode(QStringLiteral("actModeSatellite"), QStringLiteral("Satellites (W)"), dmSatellite, false,
+          {});
+  FToolBar->addSeparator();
+  AddMode(QStringLiteral("actModeTable"), QStringLiteral("Table (T)"), dmTable, false,
+          QStringLiteral("T"));
+  AddMode(QStringLiteral("actModeRelationship"), QStringLiteral("Relationship (R)"), dmConnect,
+          false, QStringLiteral("R"));
+  AddMode(QStringLiteral("actModeManyToMany"), QStringLiteral("Many-to-many (M)"), dmConnect, true,
+          QStringLiteral("M"));
+  AddMode(QStringLiteral("actModeView"), QStringLiteral("View (V)"), dmView, false,
+          QStringLiteral("V"));
+  AddMode(QStringLiteral("actModeRoutineGroup"), QStringLiteral("Routines (B)"), dmRoutineGroup,
+          false, QStringLiteral("B"));
+  FToolBar->addSeparator();
+  AddMode(QStringLiteral("actModeNote"), QStringLiteral("Note (N)"), dmNote, false,
+          QStringLiteral("N"));
+  AddMode(QStringLiteral("actModeGroupBox"), QStringLiteral("Group Box (G)"), dmGroupBox, false,
+          QStringLiteral("G"));
+  AddMode(QStringLiteral("actModeStamp"), QStringLiteral("Stamp (S)"), dmStamp, false,
+          QStringLiteral("S"));
+  AddMode(QStringLiteral("actModeImage"), QStringLiteral("Image (I)"), dmImage, false,
+          QStringLiteral("I"));
+  AddMode(QStringLiteral("actModeBezier"), QStringLiteral("Line (L)"), dmBezierLine, false,
+          QStringLiteral("L"));
+  AddMode(QStringLiteral("actModeShape"), QStringLiteral("Shape (P)"), dmShape, false,
+          QStringLiteral("P"));
+  ModeAction(dmBrowse)->setChecked(true);
+
+  FDesigner->installEventFilter(this);
+  FPageList->installEventFilter(this);
+  FDesigner->OnModeChanged = [this] { ModeChanged(); };
+  FDesigner->OnDblClick = [this] { Guarded([this] { EditSelected(); }); };
+  FDesigner->OnMousePopupEvent = [this](TDesignObject* Object, QPoint ScreenPos) {
+    ShowPopup(Object, ScreenPos);
+  };
+  connect(FPageList, &QListWidget::currentRowChanged, this, [this](int Row) {
+    if (FUpdatingList || Row < 0) return;
+    Guarded([&] {
+      const int id = FPageList->item(Row)->data(Qt::UserRole).toInt();
+      FDesigner->SelectPage(FDesigner->Holder()->Pages()->GetPage(id));
+    });
+  });
+  OnConfirm = [this](const QString& Question) {
+    return QMessageBox::question(this, QStringLiteral("Confirm"), Question) == QMessageBox::Yes;
+  };
+  BuildMenus();
+  RefreshPageList();
+}
+
+QAction* TfrmDesigner::AddMode(const QString& Name, const QString& Text, TDesignMode Mode,
+                               bool ManyToMany, const QString& Letter) {
+  QAction* a = FToolBar->addAction(Text);
+  a->setObjectName(Name);
+  a->setCheckable(true);
+  a->setData(static_cast<int>(Mode) | (ManyToMany ? 0x100 : 0));
+  FModeGroup->addAction(a);
+  connect(a, &QAction::triggered, this, [this, Mode, ManyToMany] {
+    Guarded([&] {
+      if (Mode == dmConnect) FDesigner->SetManyToMany(ManyToMany);
+      FDesigner->SetMode(Mode);
+      FDesigner->setFocus();
+    });
+  });
+  if (!Letter.isEmpty()) FLetters.insert(Letter, a);
+  return a;
+}
+
+QAction* TfrmDesigner::ModeAction(TDesignMode Mode, bool ManyToMany) const {
+  const int want = static_cast<int>(Mode) | (ManyToMany ? 0x100 : 0);
+  for (QAction* a : FModeGroup->actions())
+    if (a->data().toInt() == want) return a;
+  return nullptr;
+}
+
+void TfrmDesigner::ModeChanged() {
+  const bool many = FDesigner->Mode() == dmConnect && FDesigner->ManyToMany();
+  if (QAction* a = ModeAction(FDesigner->Mode(), many)) a->setChecked(true);
+}
+
+bool TfrmDesigner::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  if (Watched == FPageList && key->key() == Qt::Key_Escape) {
+    ShowPageList(false);
+    FDesigner->setFocus();
+    return true;
+  }
+  if (Watched == FDesigner && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      !key->isAutoRepeat()) {
+    if (QAction* a = FLetters.value(key->text().toUpper())) {
+      a->trigger();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+QMenu* TfrmDesigner::NewMenu(int Kind, const QString& Name) {
+  auto* m = new QMenu(this);
+  m->setObjectName(Name);
+  FMenus.insert(Kind, m);
+  return m;
+}
+
+void TfrmDesigner::BuildMenus() {
+  auto common = [this](QMenu* m, bool Editable) {
+    if (Editable)
+      m->addAction(QStringLiteral("Edit..."), this,
+                   [this] { Guarded([this] { EditSelected(); }); });
+    m->addAction(QStringLiteral("Bring to Front"), this,
+                 [this] { Guarded([this] { FDesigner->SelectToFront(); }); });
+    m->addAction(QStringLiteral("Send to Back"), this,
+                 [this] { Guarded([this] { FDesigner->SelectToBack(); }); });
+    m->addSeparator();
+    m->addAction(QStringLiteral("&Delete"), this,
+                 [this] { Guarded([this] { FDesigner->SelectDelete(false); }); });
+  };
+  const std::pair<int, const char*> kinds[] = {
+      {dotTable, "pmTable"},           {dotView, "pmView"},
+      {dotRelationship, "pmRelation"}, {dotNote, "pmNote"},
+      {dotStamp, "pmStamp"},           {dotGroupBox, "pmGroupBox"},
+      {dotImage, "pmImage"},           {dotRoutineGroup, "pmRoutineGroup"},
+      {dotBezier, "pmBezier"},         {dotShape, "pmShape"}};
+  for (const auto& [kind, name] : kinds) {
+    QMenu* m = NewMenu(kind, QString::fromLatin1(name));
+    common(m, true);
+    if (kind == dotRelationship)
+      m->addAction(QStringLiteral("Reset Labels"), this,
+                   [this] { Guarded([this] { FDesigner->SelectResetLabels(); }); });
+    if (kind == dotBezier)
+      m->addAction(QStringLiteral("Straighten"), this,
+                   [this] { Guarded([this] { FDesigner->SelectStraightenBeziers(); }); });
+    if (kind == dotGroupBox)
+      m->addAction(QStringLiteral("Select Contents"), this,
+                   [this] { Guarded([this] { FDesigner->GroupBoxAutoSelect(); }); });
+  }
+  QMenu* page = NewMenu(dotPageMenu, QStringLiteral("pmPage"));
+  page->addAction(QStringLiteral("Select &All"), this,
+                  [this] { Guarded([this] { FDesigner->SelectAll(); }); });
+  page->addAction(QStringLiteral("Zoom to Fit"), this,
+                  [this] { Guarded([this] { FDesigner->ZoomToFit(); }); });
+  page->addAction(QStringLiteral("&Back to 100%"), this,
+                  [this] { Guarded([this] { FDesigner->Zoom100(); }); });
+  page->addSeparator();
+  page->addAction(QStringLiteral("New Page..."), this, [this] {
+    Guarded([this] {
+      if (FDesigner->NewPage()) RefreshPageList();
+    });
+  });
+  page->addAction(QStringLiteral("Delete Page"), this,
+                  [this] { Guarded([this] { DeletePageCommand(); }); });
+}
+
+void TfrmDesigner::ShowPopup(TDesignObject* Object, QPoint ScreenPos) {
+  QMenu* m = FMenus.value(Object ? static_cast<int>(Object->ObjectType()) : dotPageMenu);
+  if (!m) return;
+  FLastPopup = m;
+  if (OnPreparePopup) OnPreparePopup(m, Object);
+  if (ExecPopups) m->popup(ScreenPos);
+}
+
+void TfrmDesigner::EditSelected() {
+  TDesignObject* o = FDesigner->Current();
+  if (!o || !HasEditHook()) return;
+  TModelHolder* holder = FDesigner->Holder();
+  if (holder->EditObject(o, 0)) {
+    FDesigner->SetModified(true);
+    FDesigner->ModelChanged();
+  } else {
+    // Cancelled: the model was read back, every object is new.
+    FDesigner->ModelReplaced();
+  }
+}
+
+void TfrmDesigner::DeletePageCommand() {
+  TDesignPage* page = FDesigner->ActivePage();
+  if (!page) return;
+  if (page->IsMainPage()) throw EQvError(QStringLiteral("Main page cannot be deleted."));
+  if (OnConfirm && !OnConfirm(QStringLiteral("Delete page \"%1\"?").arg(page->Name()))) return;
+  FDesigner->Holder()->SaveUndo(QStringLiteral("Delete page"));
+  FDesigner->DeletePage();
+  RefreshPageList();
+}
+
+void TfrmDesigner::ChangeModelOption(const std::function<void(TModel&)>& Change) {
+  TModelHolder* holder = FDesigner->Holder();
+  holder->SaveUndo(QStringLiteral("Change model properties"));
+  Change(*holder->Model());
+  FDesigner->SetModified(true);
+  FDesigner->ModelChanged();
+}
+
+void TfrmDesigner::RefreshPageList() {
+  FUpdatingList = true;
+  FPageList->clear();
+  TDesignPages* pages = FDesigner->Holder()->Pages();
+  for (int i = 0; i < pages->Count(); ++i) {
+    auto* item = new QListWidgetItem(pages->Items(i)->Name(), FPageList);
+    item->setData(Qt::UserRole, pages->Items(i)->PageID());
+    if (pages->Items(i) == FDesigner->ActivePage()) FPageList->setCurrentItem(item);
+  }
+  FUpdatingList = false;
+}
+
+void TfrmDesigner::ShowPageList(bool Visible) {
+  FPageList->setVisible(Visible);
+  if (Visible) {
+    RefreshPageList();
+    FPageList->setFocus();
+  }
+}
