@@ -1,5 +1,5 @@
-#include "shell/Main.h"
-
+#include "designer/DbDesigner.h"
+#include "designer/DesignerWindow.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "model/Conversion.h"
@@ -13,11 +13,11 @@
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
 #include "shell/GenerateDatabase.h"
+#include "shell/Main.h"
 #include "shell/ModelProperties.h"
 #include "shell/ModelWindow.h"
 #include "shell/Options.h"
 #include "shell/PageProperties.h"
-#include "shell/PageView.h"
 #include "shell/Prompts.h"
 #include "shell/ShellSupport.h"
 
@@ -244,8 +244,9 @@ void TfrmMain::CreateMenus() {
       edit, QStringLiteral("actSelectAll"), QStringLiteral("Select &All"), QKeySequence::SelectAll,
       [this, model] { model()->SelectAll(); }, true);
   edit->addSeparator();
-  AddLater(edit, QStringLiteral("actEditObject"), QStringLiteral("Edit..."),
-           QKeySequence(Qt::Key_F2));
+  AddCommand(
+      edit, QStringLiteral("actEditObject"), QStringLiteral("Edit..."), QKeySequence(Qt::Key_F2),
+      [model] { model()->EditSelected(); }, true);
   AddCommand(
       edit, QStringLiteral("actScreenCapture"), QStringLiteral("Screen Capture"),
       QKeySequence(Qt::SHIFT | Qt::Key_F3),
@@ -295,13 +296,19 @@ void TfrmMain::CreateMenus() {
       ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
   AddCommand(
       view, QStringLiteral("actZoom100"), QStringLiteral("&Back to 100%"),
-      QKeySequence(Qt::SHIFT | Qt::Key_F10), [zoomTo] { zoomTo(kZoom100Index); }, true)
+      QKeySequence(Qt::SHIFT | Qt::Key_F10), [model] { model()->View()->Zoom100(); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
   view->addSeparator();
   AddLater(view, QStringLiteral("actSearch"), QStringLiteral("&Search..."),
            QKeySequence(Qt::CTRL | Qt::Key_F));
-  AddLater(view, QStringLiteral("actPageList"), QStringLiteral("Page-List"),
-           QKeySequence(Qt::CTRL | Qt::Key_L));
+  AddCommand(
+      view, QStringLiteral("actPageList"), QStringLiteral("Page-List"),
+      QKeySequence(Qt::CTRL | Qt::Key_L),
+      [model] {
+        TfrmDesigner* d = model()->DesignerWindow();
+        d->ShowPageList(!d->PageList()->isVisible());
+      },
+      true);
   AddLater(view, QStringLiteral("actTodoList"), QStringLiteral("To-Do List..."),
            QKeySequence(Qt::CTRL | Qt::Key_T));
   AddLater(view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
@@ -310,15 +317,23 @@ void TfrmMain::CreateMenus() {
   // Bookmark
   QMenu* bookmark = menuBar()->addMenu(QStringLiteral("&Bookmark"));
   bookmark->setObjectName(QStringLiteral("mnuBookmark"));
+  // The designer itself takes Ctrl+1..5 and Ctrl+Shift+1..5 while it has the
+  // focus.
   for (int i = 1; i <= 5; ++i)
-    AddLater(bookmark, QStringLiteral("actSetBookmark%1").arg(i),
-             QStringLiteral("Set Bookmark %1").arg(i));
+    AddCommand(
+        bookmark, QStringLiteral("actSetBookmark%1").arg(i),
+        QStringLiteral("Set Bookmark %1").arg(i), {},
+        [model, i] { model()->View()->SaveBookmark(i - 1); }, true);
   bookmark->addSeparator();
   for (int i = 1; i <= 5; ++i)
-    AddLater(bookmark, QStringLiteral("actGotoBookmark%1").arg(i),
-             QStringLiteral("Go to Bookmark %1").arg(i));
+    AddCommand(
+        bookmark, QStringLiteral("actGotoBookmark%1").arg(i),
+        QStringLiteral("Go to Bookmark %1").arg(i), {},
+        [model, i] { model()->View()->RestoreBookmark(i - 1); }, true);
   bookmark->addSeparator();
-  AddLater(bookmark, QStringLiteral("actClearBookmarks"), QStringLiteral("Clear All Bookmarks"));
+  AddCommand(
+      bookmark, QStringLiteral("actClearBookmarks"), QStringLiteral("Clear All Bookmarks"), {},
+      [model] { model()->View()->ClearBookMarks(); }, true);
 
   // Model
   QMenu* modelMenu = menuBar()->addMenu(QStringLiteral("&Model"));

@@ -1,8 +1,11 @@
 #include "shell/ModelWindow.h"
 
+#include "designer/DbDesigner.h"
+#include "designer/DesignerWindow.h"
+#include "foundation/UnitConfig.h"
 #include "model/ERObject.h"
 #include "model/ModelFile.h"
-#include "shell/PageView.h"
+#include "shell/PageProperties.h"
 #include "shell/ShellSupport.h"
 
 #include <QFileInfo>
@@ -10,9 +13,9 @@
 #include <QVBoxLayout>
 
 TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
-    : QWidget(Parent), FHolder(std::make_unique<TModelHolder>()), FView(new TPageView(this)),
-      FPageTabs(new QTabBar(this)) {
-  FView->setObjectName(QStringLiteral("DESIGNER%1").arg(DesignerId));
+    : QWidget(Parent), FHolder(std::make_unique<TModelHolder>()),
+      FDesignerWindow(new TfrmDesigner(FHolder.get(), this)), FPageTabs(new QTabBar(this)) {
+  View()->setObjectName(QStringLiteral("DESIGNER%1").arg(DesignerId));
   FPageTabs->setObjectName(QStringLiteral("tabPages"));
   FPageTabs->setShape(QTabBar::RoundedSouth);
   FPageTabs->setExpanding(false);
@@ -20,7 +23,7 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(FView, 1);
+  layout->addWidget(FDesignerWindow, 1);
   layout->addWidget(FPageTabs);
 
   ApplyDefaultModelOptions(Config, *FHolder);
@@ -29,13 +32,48 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
     if (FUpdatingTabs || Index < 0) return;
     SetActivePage(FHolder->Pages()->GetPage(FPageTabs->tabData(Index).toInt()));
   });
-  connect(FView, &TPageView::zoomChanged, this, &TModelWindow::zoomChanged);
+  TDbDesigner* d = View();
+  d->OnZoomFactIndexChanged = [this] { emit zoomChanged(View()->ZoomIndex()); };
+  d->OnModified = [this] { SetModified(FHolder->Modified()); };
+  d->OnPageChanged = [this] {
+    SyncPageTabs();
+    emit changed();
+  };
+  d->OnEditNewPage = [this](TDesignPage* Page) {
+    TfrmPageProperties dialog(this, *Page);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.Apply(*Page);
+    return true;
+  };
+  FDesignerEvent.OnSelectionChanged = [this](QObject*) { emit changed(); };
+  d->RegisterEvent(&FDesignerEvent);
+  ApplySettings(Config);
+  d->ModelReplaced();
   RefreshPages();
 }
 
 TModelWindow::~TModelWindow() {
-  FView->Reset();
+  View()->UnregisterEvent(&FDesignerEvent);
   FHolder->SetListener(nullptr);
+}
+
+TDbDesigner* TModelWindow::View() const {
+  return FDesignerWindow->Designer();
+}
+
+void TModelWindow::ApplySettings(TConfig& Config) {
+  TDesignerSettings& s = View()->Settings();
+  s.SnapToGrid = Config.FSnapToGrid;
+  s.GridSizeX = Config.FGridSizeX;
+  s.GridSizeY = Config.FGridSizeY;
+  s.GridStyle = Config.FGridStyle;
+  s.PagePreview = Config.FPagePreview;
+  s.ObjectHintThreshold = Config.FObjectHintThreshold;
+  s.ShiftMouseScroll = Config.FShiftMouseScroll;
+  s.FKHighlight = Config.FFKHighlight;
+  s.SelectGroupBoxObjects = Config.FSelectGroupBoxObjects;
+  View()->SetMouseWheelStyle(Config.FMouseWheel == 1 ? mwsScroll : mwsZoom);
+  View()->InvalidateControl();
 }
 
 void TModelWindow::SetFileName(const QString& Value) {
@@ -61,7 +99,6 @@ void TModelWindow::SetModified(bool Value) {
 }
 
 void TModelWindow::LoadFromFile(const QString& FileName) {
-  FView->Reset();
   // A reloaded window starts clean; loading marks an upgraded file itself.
   FHolder->SetModified(false);
   FHolder->LoadFromFile(FileName);
@@ -84,13 +121,18 @@ TDesignPage* TModelWindow::ActivePage() const {
 
 void TModelWindow::SetActivePage(TDesignPage* Page) {
   if (!Page) Page = FHolder->Pages()->MainPage();
-  FHolder->SetActivePage(Page);
-  FView->SetPage(Page);
-  FUpdatingTabs = true;
-  for (int i = 0; i < FPageTabs->count(); ++i)
-    if (FPageTabs->tabData(i).toInt() == Page->PageID()) FPageTabs->setCurrentIndex(i);
-  FUpdatingTabs = false;
+  if (Page != FHolder->ActivePage()) View()->SelectPage(Page);
+  SyncPageTabs();
   emit changed();
+}
+
+void TModelWindow::SyncPageTabs() {
+  TDesignPage* page = FHolder->ActivePage();
+  FUpdatingTabs = true;
+  for (int i = 0; page && i < FPageTabs->count(); ++i)
+    if (FPageTabs->tabData(i).toInt() == page->PageID()) FPageTabs->setCurrentIndex(i);
+  FUpdatingTabs = false;
+  FDesignerWindow->RefreshPageList();
 }
 
 void TModelWindow::RefreshPages() {
@@ -107,48 +149,44 @@ void TModelWindow::RefreshPages() {
 }
 
 void TModelWindow::ModelReplaced(int PageID) {
-  FView->Reset();
   TDesignPage* page = FHolder->Pages()->GetPage(PageID);
   FHolder->SetActivePage(page ? page : FHolder->Pages()->MainPage());
+  View()->ModelReplaced();
   RefreshPages();
 }
 
 void TModelWindow::ModelChanged() {
-  // A read-only picture: every change is drawn afresh, and a page that went
-  // away (undo of a page operation) gives way to the main page.
-  TDesignPage* page = FView->Page();
-  if (page && FHolder->Pages()->IndexOf(page) < 0) {
+  // A page that went away (undo of a page operation) gives way to the main page.
+  TDesignPage* page = FHolder->ActivePage();
+  if (!page || FHolder->Pages()->IndexOf(page) < 0) {
     ModelReplaced(0);
   } else {
-    FView->Painter().Clear();
-    FView->ModelChanged();
+    View()->ModelChanged();
   }
   SetModified(FHolder->Modified());
   emit changed();
 }
 
+void TModelWindow::EditSelected() {
+  FDesignerWindow->EditSelected();
+  emit changed();
+}
+
 void TModelWindow::SelectAll() {
-  TDesignPage* page = ActivePage();
-  TDesignObjectList* list = page->ObjectList();
-  for (int i = 0; i < list->Count(); ++i)
-    page->Select(list->Items(i), true);
-  ModelChanged();
+  View()->SelectAll();
+  emit changed();
 }
 
 void TModelWindow::DeleteSelection() {
-  TDesignPage* page = ActivePage();
-  if (page->SelCount() == 0) return;
-  FHolder->SaveUndo(QStringLiteral("Delete"));
-  page->SelectDelete(false);
-  FHolder->Pages()->UpdateAll();
-  FHolder->SetModified(true);
-  ModelChanged();
+  View()->SelectDelete(false);
+  SetModified(FHolder->Modified());
+  emit changed();
 }
 
 void TModelWindow::Undo() {
   if (!FHolder->CanUndo()) return;
+  if (View()->Dragging()) return;
   const int pageID = ActivePage()->PageID();
-  FView->Reset();
   FHolder->RestoreUndo();
   ModelReplaced(pageID);
   SetModified(true);

@@ -2,6 +2,7 @@
 // One open model: the window owns the model holder for as long as it is open,
 // shows the active page and lets the user pick the page.
 
+#include "designer/DbDesigner.h"
 #include "model/InterfaceControl.h"
 
 #include <QWidget>
@@ -11,7 +12,8 @@
 class QTabBar;
 class TConfig;
 class TDesignPage;
-class TPageView;
+class TDbDesigner;
+class TfrmDesigner;
 
 class TModelWindow : public QWidget, public TModelListener {
   Q_OBJECT
@@ -21,7 +23,10 @@ public:
   ~TModelWindow() override;
 
   TModelHolder* Holder() const { return FHolder.get(); }
-  TPageView* View() const { return FView; }
+  TDbDesigner* View() const;
+  TfrmDesigner* DesignerWindow() const { return FDesignerWindow; }
+  // The designer follows the editor settings; called again after Options.
+  void ApplySettings(TConfig& Config);
   QTabBar* PageTabs() const { return FPageTabs; }
 
   // The full path once loaded or saved; a bare "New Model N.qvm" before.
@@ -44,6 +49,7 @@ public:
   void RefreshPages();
 
   // Edit commands on the active page.
+  void EditSelected();
   void SelectAll();
   void DeleteSelection();
   void Undo();
@@ -63,10 +69,13 @@ signals:
 private:
   // After the whole model was read again (load, undo): page objects are new.
   void ModelReplaced(int PageID);
+  void SyncPageTabs();
 
   std::unique_ptr<TModelHolder> FHolder;
-  TPageView* FView;
+  TfrmDesigner* FDesignerWindow;
   QTabBar* FPageTabs;
+  // Selection changes reach the main window's command states.
+  TDesignerEvent FDesignerEvent;
   bool FUpdatingTabs = false;
   bool FLastModified = false;
 };

@@ -13,7 +13,7 @@ class TConfig;
 // The zoom levels of the designer in percent, largest first.
 inline constexpr std::array<int, 19> kZoomFactors = {
     300, 275, 250, 225, 200, 175, 150, 125, 100, 90, 80, 70, 60, 50, 40, 30, 20, 15, 10};
-inline constexpr int kDefaultZoomIndex = 3;
+inline constexpr int kDefaultZoomIndex = 8; // the designer's home level
 inline constexpr int kZoom100Index = 8;
 // "300%", "275%", ...
 QStringList ZoomCaptions();

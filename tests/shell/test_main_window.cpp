@@ -1,9 +1,10 @@
 #include "ShellFixture.h"
 #include "designer/CanvasInfo.h"
+#include "designer/DbDesigner.h"
+#include "designer/DesignerGeometry.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ObjectData.h"
-#include "shell/PageView.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,7 +39,7 @@ TEST_F(ShellTest, NewModelsTakeTheSmallestFreeNumber) {
   EXPECT_EQ(Captions(), (QStringList{"New Model 1", "New Model 3", "New Model 2"}));
   // Every window gets a fresh designer name.
   EXPECT_EQ(Main->DesignerId(), 4);
-  EXPECT_NE(Main->Window(2)->findChild<TPageView*>(QStringLiteral("DESIGNER4")), nullptr);
+  EXPECT_NE(Main->Window(2)->findChild<TDbDesigner*>(QStringLiteral("DESIGNER4")), nullptr);
   EXPECT_EQ(Main->CurrentWindow(), Main->Window(2));
   EXPECT_EQ(Main->CurrentWindow()->Holder()->Schema2()->Name(), QStringLiteral("SQLite 3"));
   EXPECT_TRUE(Prompts->Questions.isEmpty());
@@ -423,7 +424,7 @@ TEST_F(ShellTest, ModelCommandsNeedAModelWindow) {
 TEST_F(ShellTest, ZoomSelectorListsTheZoomTable) {
   QComboBox* zoom = Main->ZoomSelector();
   ASSERT_EQ(zoom->count(), 19);
-  EXPECT_EQ(zoom->currentIndex(), 3);
+  EXPECT_EQ(zoom->currentIndex(), kHomeZoomLevel);
   EXPECT_EQ(zoom->itemText(8), QStringLiteral("100%"));
   EXPECT_EQ(zoom->maxVisibleItems(), 19);
   ASSERT_TRUE(Main->NewModel());
@@ -453,7 +454,7 @@ TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
 
   Main->Action(QStringLiteral("actUndo"))->trigger();
   EXPECT_EQ(window->ActivePage()->ObjectList()->Count(), objects);
-  EXPECT_EQ(window->View()->Page(), window->ActivePage());
+  EXPECT_EQ(window->View()->ActivePage(), window->ActivePage());
   EXPECT_FALSE(Main->Action(QStringLiteral("actUndo"))->isEnabled());
 
   // Copy and paste put a second set of the objects on the page.
@@ -466,7 +467,7 @@ TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
 
   // The page picture draws what is there.
   window->resize(800, 600);
-  const QImage picture = window->View()->widget()->grab().toImage();
+  const QImage picture = window->View()->viewport()->grab().toImage();
   EXPECT_FALSE(picture.isNull());
 }
 
@@ -565,7 +566,7 @@ TEST_F(ShellTest, PageSelectorSwitchesThePage) {
   ASSERT_GT(pages->count(), 1);
   pages->setCurrentIndex(1);
   EXPECT_EQ(window->ActivePage(), window->Holder()->Pages()->Items(1));
-  EXPECT_EQ(window->View()->Page(), window->ActivePage());
+  EXPECT_EQ(window->View()->ActivePage(), window->ActivePage());
   EXPECT_EQ(Main->StatusPanel(0)->text(), window->ActivePage()->Name());
 }
 
@@ -574,22 +575,23 @@ TEST_F(ShellTest, ZoomToFitTakesTheLargestLevelThatShowsThePage) {
   ASSERT_TRUE(Main->OpenModel(file));
   Main->resize(1000, 700);
   Main->show();
-  TPageView* view = Main->CurrentWindow()->View();
-  view->ZoomToFit();
-  const QRect bounds = view->Painter().ObjectsBounds(view->Page());
+  TDbDesigner* view = Main->CurrentWindow()->View();
+  Main->Action(QStringLiteral("actZoomToFit"))->trigger();
+  const QRect bounds = view->Painter().ObjectsBounds(view->ActivePage());
   const QSize room = view->viewport()->size();
   const auto fits = [&](int Index) {
-    const double zoom = kZoomFactors[static_cast<size_t>(Index)];
-    return Scale(bounds.right() + 30, zoom) <= room.width() &&
-           Scale(bounds.bottom() + 30, zoom) <= room.height();
+    const double zoom = ZoomLevelFactor(Index);
+    return Scale(bounds.width(), zoom) <= room.width() &&
+           Scale(bounds.height(), zoom) <= room.height();
   };
   const int index = view->ZoomIndex();
-  EXPECT_GE(index, kZoom100Index);
+  EXPECT_GE(index, kHomeZoomLevel);
   EXPECT_TRUE(fits(index));
-  if (index > kZoom100Index) {
+  if (index > kHomeZoomLevel) {
     EXPECT_FALSE(fits(index - 1));
   }
+  EXPECT_TRUE(view->GetViewPort().contains(bounds));
   EXPECT_EQ(Main->ZoomSelector()->currentIndex(), index);
   // The level is kept with the page.
-  EXPECT_EQ(view->Page()->FZoomIndex, index);
+  EXPECT_EQ(view->ActivePage()->FZoomIndex, index);
 }

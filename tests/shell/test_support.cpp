@@ -41,7 +41,8 @@ TEST(ShellSupport, ZoomCaptionsFollowTheZoomTable) {
   const QStringList captions = ZoomCaptions();
   ASSERT_EQ(captions.size(), 19);
   EXPECT_EQ(captions.first(), QStringLiteral("300%"));
-  EXPECT_EQ(captions.at(kDefaultZoomIndex), QStringLiteral("225%"));
+  EXPECT_EQ(captions.at(3), QStringLiteral("225%"));
+  EXPECT_EQ(kDefaultZoomIndex, kZoom100Index) << "new views open at the home level";
   EXPECT_EQ(captions.at(kZoom100Index), QStringLiteral("100%"));
   EXPECT_EQ(captions.last(), QStringLiteral("10%"));
 }
