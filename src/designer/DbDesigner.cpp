@@ -715,7 +715,8 @@ void TDbDesigner::FocusObject(TDesignObject* AObject) {
 void TDbDesigner::AlignObjects(const TAlignInfo& AlignInfo) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
-  FHolder->SaveUndo(QStringLiteral("Align"));
+  FHolder->StartGeometryUndo(QStringLiteral("Align"));
+  FHolder->CommitUndo();
   AlignSelection(page, AlignInfo);
   FImageChanged = true;
   UpdateObject(nullptr, rmRepaint);
@@ -725,7 +726,8 @@ void TDbDesigner::AlignObjects(const TAlignInfo& AlignInfo) {
 void TDbDesigner::ResizeObjects(TResizeInfo& ResizeInfo) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
-  FHolder->SaveUndo(QStringLiteral("Resize"));
+  FHolder->StartGeometryUndo(QStringLiteral("Resize"));
+  FHolder->CommitUndo();
   ResizeSelection(page, ResizeInfo, FPainter);
   FImageChanged = true;
   UpdateObject(nullptr, rmRepaint);
@@ -740,7 +742,8 @@ void TDbDesigner::OnSizerResize(QRect& Rect, int) {
   const QPoint tl = ClientToModel(Rect.topLeft());
   const QRect model(tl, QSize(Unscale(Rect.width(), FZoomFact), Unscale(Rect.height(), FZoomFact)));
   if (model == QRect(box->Left(), box->Top(), box->Width(), box->Height())) return;
-  FHolder->SaveUndo(QStringLiteral("Resize"));
+  FHolder->StartGeometryUndo(QStringLiteral("Resize"));
+  FHolder->CommitUndo();
   box->SetBoundsRect(model);
   box->DoResize();
   FPainter.Invalidate(box);
@@ -1089,7 +1092,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   FResizeControl->hide();
   FSizing = false;
   if (!FDragging) {
-    FHolder->StartUndo(QStringLiteral("Move"));
+    FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
     // The picture is drawn once without the moving objects.

@@ -189,6 +189,9 @@ public:
   // Undo: whole-model snapshots taken before a change (Undo.cpp).
   void SaveUndo(const QString& Action);
   void StartUndo(const QString& Action);
+  // A step that only moves or sizes objects of the active page: their points
+  // are kept instead of the model text, so a drag on a huge model starts at once.
+  void StartGeometryUndo(const QString& Action);
   void CommitUndo();
   void RollBackUndo();
   void RestoreUndo();
@@ -239,6 +242,7 @@ private:
   bool IsDragging() const;
 
   std::unique_ptr<TUndoList> FUndoList;
+  std::shared_ptr<class TPageGeometry> FUndoGeometry;
   QString FUndoXML;
   QString FUndoAction;
   int FUndoPageID = 0;

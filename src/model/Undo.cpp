@@ -1,8 +1,63 @@
 #include "model/Undo.h"
 
 #include "foundation/XML.h"
+#include "model/DbRelation.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
+
+// ---------------------------------------------------------------- TPageGeometry
+
+void TPageGeometry::Take(TDesignPage* Page) {
+  FPageID = Page->PageID();
+  FPageWidth = Page->FPageWidth;
+  FPageHeight = Page->FPageHeight;
+  TDesignObjectList* list = Page->ObjectList();
+  FObjects.clear();
+  FObjects.reserve(static_cast<size_t>(list->Count()));
+  for (int i = 0; i < list->Count(); ++i) {
+    TDesignObject* o = list->Items(i);
+    TObjectGeometry g;
+    g.ObjectID = o->ObjectID();
+    const TDrawPoints& pts = o->DrawPoints();
+    g.Points.reserve(static_cast<size_t>(pts.Count()));
+    for (int k = 0; k < pts.Count(); ++k)
+      g.Points.push_back(pts.Items(k)->XY());
+    if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+      g.Labels[0] = r->FSourceLabel.Offset;
+      g.Labels[1] = r->FTargetLabel.Offset;
+      g.Labels[2] = r->FCaption.Offset;
+    }
+    FObjects.push_back(std::move(g));
+  }
+}
+
+bool TPageGeometry::Restore(TDesignPage* Page) const {
+  if (!Page || Page->PageID() != FPageID) return false;
+  Page->FPageWidth = FPageWidth;
+  Page->FPageHeight = FPageHeight;
+  TDesignObjectList* list = Page->ObjectList();
+  for (const TObjectGeometry& g : FObjects) {
+    TDesignObject* o = list->GetObjectID(g.ObjectID);
+    if (!o) continue;
+    TDrawPoints& pts = o->DrawPoints();
+    if (pts.Count() == static_cast<int>(g.Points.size())) {
+      for (int k = 0; k < pts.Count(); ++k)
+        pts.Items(k)->Assign(g.Points[static_cast<size_t>(k)]);
+    } else if (auto* c = dynamic_cast<TDbConnector*>(o)) {
+      // A re-routed line may have gained or lost corners.
+      c->FSelPoint1 = c->FSelPoint2 = nullptr;
+      pts.Clear();
+      for (const QPoint& p : g.Points)
+        pts.CreatePoint(p);
+    }
+    if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+      r->FSourceLabel.Offset = g.Labels[0];
+      r->FTargetLabel.Offset = g.Labels[1];
+      r->FCaption.Offset = g.Labels[2];
+    }
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------- TUndoList
 
@@ -13,6 +68,17 @@ void TUndoList::SetXML(int PageID, const QString& ID, const QString& XML) {
   while (Count() > kMaxKept)
     delete Items(0);
   new TUndoObject(this, PageID, ID, XML);
+}
+
+void TUndoList::SetGeometry(const QString& ID, std::shared_ptr<TPageGeometry> Geometry) {
+  while (Count() > kMaxKept)
+    delete Items(0);
+  auto* u = new TUndoObject(this, Geometry->PageID(), ID, QString());
+  u->FGeometry = std::move(Geometry);
+}
+
+std::shared_ptr<TPageGeometry> TUndoList::NewestGeometry() const {
+  return Count() == 0 ? nullptr : Items(Count() - 1)->FGeometry;
 }
 
 bool TUndoList::GetXML(int& PageID, QString& XML) {
@@ -74,21 +140,50 @@ void TModelHolder::SaveUndo(const QString& Action) {
 }
 
 void TModelHolder::StartUndo(const QString& Action) {
+  FUndoGeometry.reset();
   FUndoXML = UndoSnapshot();
   FUndoAction = Action;
   FUndoPageID = ActivePageID();
 }
 
+void TModelHolder::StartGeometryUndo(const QString& Action) {
+  FUndoXML.clear();
+  FUndoAction = Action;
+  FUndoPageID = ActivePageID();
+  FUndoGeometry = std::make_shared<TPageGeometry>();
+  if (TDesignPage* page = ActivePage()) FUndoGeometry->Take(page);
+}
+
 void TModelHolder::CommitUndo() {
-  FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
+  if (FUndoGeometry)
+    FUndoList->SetGeometry(FUndoAction, FUndoGeometry);
+  else
+    FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
+  FUndoGeometry.reset();
 }
 
 void TModelHolder::RollBackUndo() {
+  if (FUndoGeometry) {
+    FUndoGeometry->Restore(FPages->GetPage(FUndoPageID));
+    FUndoGeometry.reset();
+    NotifyChanged();
+    return;
+  }
   RestoreXML(FUndoPageID, FUndoXML);
 }
 
 void TModelHolder::RestoreUndo() {
   if (IsDragging()) return;
+  if (std::shared_ptr<TPageGeometry> g = FUndoList->NewestGeometry()) {
+    int pageID = 0;
+    QString unused;
+    FUndoList->GetXML(pageID, unused);
+    TDesignPage* page = FPages->GetPage(pageID);
+    g->Restore(page);
+    if (page) SetActivePage(page);
+    NotifyChanged();
+    return;
+  }
   int pageID = 0;
   QString xml;
   if (FUndoList->GetXML(pageID, xml)) RestoreXML(pageID, xml);

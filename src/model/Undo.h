@@ -4,11 +4,38 @@
 
 #include "model/ObjectData.h"
 
+#include <QHash>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TUndoList;
+class TDesignPage;
+
+// Where the objects of one page lie, for changes that only move or size them:
+// taken and put back in time proportional to the page, where a whole-model
+// text grows with everything the model holds.
+class TPageGeometry {
+public:
+  void Take(TDesignPage* Page);
+  // Puts every object that still exists back; false when the page is gone.
+  bool Restore(TDesignPage* Page) const;
+  int PageID() const { return FPageID; }
+
+private:
+  struct TObjectGeometry {
+    QString ObjectID;
+    std::vector<QPoint> Points;
+    QPoint Labels[3];
+  };
+  int FPageID = 0;
+  int FPageWidth = 0;
+  int FPageHeight = 0;
+  std::vector<TObjectGeometry> FObjects;
+};
 
 // One snapshot: the model text, the name of the change and the page shown.
 class TUndoObject : public TBaseObject {
@@ -19,6 +46,8 @@ public:
   QString FID;
   QString FXML;
   int FPageID = 0;
+  // Set for a step that only moved or sized objects; FXML is empty then.
+  std::shared_ptr<TPageGeometry> FGeometry;
 };
 
 class TUndoList : public TBaseList {
@@ -29,8 +58,11 @@ public:
   TUndoObject* Items(int Index) const { return static_cast<TUndoObject*>(TBaseList::Items(Index)); }
   // Drops the oldest while more than kMaxKept remain, then appends.
   void SetXML(int PageID, const QString& ID, const QString& XML);
+  void SetGeometry(const QString& ID, std::shared_ptr<TPageGeometry> Geometry);
   // Takes the newest snapshot off the list; false (XML empty) when there is none.
   bool GetXML(int& PageID, QString& XML);
+  // The newest entry's geometry, or none when it is a model text.
+  std::shared_ptr<TPageGeometry> NewestGeometry() const;
   QString CurrentAction() const;
 };
 

@@ -290,3 +290,43 @@ TEST_F(UndoTest, CancellingAnEditorPutsModelAndSelectionBack) {
   M.RestoreUndo();
   EXPECT_EQ(M.GetModelXML(), before);
 }
+
+TEST_F(UndoTest, GeometryStepsPutMovedObjectsBackExactlyAndInterleaveWithTextSteps) {
+  M.SetActivePage(M.Pages()->MainPage());
+  // A line with a bend of its own, so putting it back must restore corners.
+  Rel->DrawPoints().Clear();
+  for (QPoint p : {QPoint(50, 30), QPoint(50, 200), QPoint(300, 200)})
+    Rel->DrawPoints().CreatePoint(p);
+  Rel->FCaption.Offset = QPoint(7, 9);
+  const QString start = M.GetModelXML();
+
+  M.StartGeometryUndo(QStringLiteral("Move"));
+  Cust->MoveDelta(400, 100);
+  Rel->DrawPoints().Clear();
+  for (QPoint p : {QPoint(450, 130), QPoint(450, 400)})
+    Rel->DrawPoints().CreatePoint(p);
+  Rel->FCaption.Offset = QPoint();
+  M.Pages()->MainPage()->FPageWidth = 9000;
+  M.CommitUndo();
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Move"));
+  const QString moved = M.GetModelXML();
+  ASSERT_NE(moved, start);
+
+  // A change of another kind on top, undone first from its model text.
+  M.SaveUndo(QStringLiteral("Rename"));
+  Ord->SetName(QStringLiteral("PURCHASES"));
+  M.RestoreUndo();
+  EXPECT_EQ(M.GetModelXML(), moved);
+  M.RestoreUndo(); // objects were read anew: found again by identifier
+  EXPECT_EQ(M.GetModelXML(), start);
+  EXPECT_EQ(M.Pages()->MainPage()->FPageWidth, 6000);
+  EXPECT_FALSE(M.CanUndo());
+
+  // Rolled back without reaching the list.
+  M.StartGeometryUndo(QStringLiteral("Move"));
+  for (int i = 0; i < M.Pages()->MainPage()->ObjectList()->Count(); ++i)
+    M.Pages()->MainPage()->ObjectList()->Items(i)->MoveDelta(-10, 25);
+  M.RollBackUndo();
+  EXPECT_EQ(M.GetModelXML(), start);
+  EXPECT_FALSE(M.CanUndo());
+}
