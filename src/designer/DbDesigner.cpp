@@ -1,6 +1,5 @@
-#include "designer/DbDesigner.h"
-
 #include "designer/DbConnector.h"
+#include "designer/DbDesigner.h"
 #include "designer/DesignerHint.h"
 #include "designer/ObjectSizer.h"
 #include "foundation/Errors.h"
@@ -237,6 +236,7 @@ void TDbDesigner::UpdateScrollBars() {
 
 void TDbDesigner::scrollContentsBy(int, int) {
   if (FMoveBusy) return;
+  FAutoFit = false;
   const QSize client = viewport()->size();
   if (FPageRect.width() > client.width()) FPageRect.moveLeft(-horizontalScrollBar()->value());
   if (FPageRect.height() > client.height()) FPageRect.moveTop(-verticalScrollBar()->value());
@@ -246,6 +246,7 @@ void TDbDesigner::scrollContentsBy(int, int) {
 }
 
 void TDbDesigner::ScrollBy(int DeltaX, int DeltaY) {
+  FAutoFit = false;
   FPageRect.translate(DeltaX, DeltaY);
   PlacePage();
   HideHint();
@@ -253,6 +254,7 @@ void TDbDesigner::ScrollBy(int DeltaX, int DeltaY) {
 }
 
 void TDbDesigner::MoveToOrigin(int X, int Y) {
+  FAutoFit = false;
   FPageRect.moveTo(viewport()->width() / 2 - Scale(X, FZoomFact),
                    viewport()->height() / 2 - Scale(Y, FZoomFact));
   PlacePage();
@@ -262,7 +264,12 @@ void TDbDesigner::MoveToOrigin(int X, int Y) {
 void TDbDesigner::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   SilentLock(true);
-  PlacePage();
+  if (FAutoFit && ActivePage()) {
+    ZoomToFit();
+    FAutoFit = true;
+  } else {
+    PlacePage();
+  }
   SilentLock(false);
   InvalidateControl();
 }
@@ -286,6 +293,7 @@ void TDbDesigner::PlaceResizeControl() {
 // ---------------------------------------------------------------- zoom
 
 void TDbDesigner::SetZoomIndex(int Value) {
+  FAutoFit = false;
   Value = ClampZoomLevel(Value);
   if (Value == FZoomIndex && FZoomFact == ZoomLevelFactor(Value)) return;
   ApplyZoom(Value);
@@ -354,6 +362,7 @@ void TDbDesigner::ZoomOverview() {
 }
 
 void TDbDesigner::ZoomToRect(QRect ARect, bool Decode) {
+  FAutoFit = false;
   if (Decode) ARect = QRect(ClientToModel(ARect.topLeft()), ClientToModel(ARect.bottomRight()));
   const int level = FitZoomLevel(ARect, viewport()->size());
   if (level < 0) return;
@@ -396,6 +405,9 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
     ZoomToFit();
     SilentLock(false);
     FInvalidated = true;
+    // Fitted on its own: the first paint may come before the window has
+    // its final size, so the fit follows size changes until the user zooms.
+    FAutoFit = true;
   }
   const qreal dpr = viewport()->devicePixelRatioF();
   if (FInvalidated || FBitmap.size() != viewport()->size() * dpr) RenderPicture();
@@ -1039,7 +1051,8 @@ void TDbDesigner::mousePressEvent(QMouseEvent* Event) {
       } else {
         FMousePointDown = pt;
         if (FCurrent && FCurrent->ObjectType() == dotGroupBox && FSettings.SelectGroupBoxObjects &&
-            !(Event->modifiers() & Qt::AltModifier)) {
+            // Window managers often take Alt with a press: Meta does the same.
+            !(Event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
           TDesignObject* box = FCurrent;
           GroupBoxAutoSelect();
           page->Select(box, true);

@@ -242,6 +242,7 @@ private:
   TMouseWheelStyle FMouseWheelStyle = mwsZoom;
   QPoint FMousePos;
   bool FZoomToScreen = false;
+  bool FAutoFit = false;
   // Client point that keeps its model point through a wheel zoom; none: centre.
   QPoint FZoomAnchor{-1, -1};
   QPoint FMouseWheelPos;

@@ -656,3 +656,24 @@ TEST_F(DesignerWindowTest, DoubleClickOpensTheEditorUnderAnUndoStep) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(DesignerControlTest, GroupBoxPressTakesItsContentsUnlessAltOrMetaIsHeld) {
+  D->Settings().SelectGroupBoxObjects = true;
+  auto* g = new TDbGroupBox(Main()->ObjectList());
+  g->SetBoundsRect(QRect(100, 100, 600, 400));
+  TDbTable* inside = AddTable(QStringLiteral("IN"), {QStringLiteral("*ID")}, 200, 200);
+  TDbTable* outside = AddTable(QStringLiteral("OUT"), {QStringLiteral("*ID")}, 1000, 200);
+  D->UpdateObject(nullptr, rmNone);
+  Click(At(110, 450));
+  EXPECT_TRUE(g->Selected());
+  EXPECT_TRUE(inside->Selected());
+  EXPECT_FALSE(outside->Selected());
+  for (Qt::KeyboardModifier mod : {Qt::AltModifier, Qt::MetaModifier}) {
+    Click(At(3000, 3000));
+    Click(At(110, 450), mod);
+    EXPECT_TRUE(g->Selected());
+    EXPECT_FALSE(inside->Selected()) << mod;
+  }
+}
+} // namespace
