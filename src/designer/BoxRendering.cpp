@@ -123,6 +123,20 @@ void ApplySize(TBoxObject* Box, QSize Content, bool CaptionOnly) {
   if (w != Box->Width() || h != Box->Height())
     Box->SetBoundsRect(QRect(Box->Left(), Box->Top(), w, h));
 }
+// Far out a box is recognised by its shape and colours: the caption line's
+// band in its fill colour, without text.
+void DrawHeaderBand(QPainter& Painter, const TTextList& List, const QRect& Inner,
+                    const TCanvasInfo& Info) {
+  if (List.Count() == 0) return;
+  const TTextItem& caption = List.Items(0);
+  const int top = Inner.top() + Info.Sc(caption.FOffsetY);
+  const int bottom = Inner.top() + Info.Sc(caption.FOffsetY + caption.FHeight);
+  const QRect band = EdgeRect(Inner.left(), top, Inner.left() + Inner.width(), bottom);
+  if (band.height() <= 0) return;
+  if (caption.FFillStyle != 0) Painter.fillRect(band, ToQColor(caption.FFillColor));
+  if (caption.FDrawLine)
+    Painter.fillRect(QRect(band.left(), bottom - 1, band.width(), 1), ToQColor(caption.FLineColor));
+}
 } // namespace
 
 const QImage& ObjectIcon(TObjectIcon Icon) {
@@ -294,6 +308,7 @@ void BuildRoutineGroupList(TDbRoutineGroup* Group, TTextList& List, TTextList& F
 
 void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display) {
   Display.Font = DesignFont(ObjectFontDesc(Box));
+  Display.FontPixels = FontPixelSize(Display.Font);
   Display.Footer.Clear();
   bool captionOnly = false;
   switch (Box->ObjectType()) {
@@ -358,13 +373,32 @@ void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
     fill = h->FFillColor;
     border = h->FBorderColor;
   }
+  const bool detail = TextDrawn(Display.FontPixels, Info.ZoomFact);
+  const QRect inner = r.adjusted(1, 1, -1, -1);
+  if (!detail && !Info.Thumbnail() && Info.UnitPenWidth() == 1 &&
+      !(Info.ConnectMode && Box->Selected() && Info.Has(ciScreen))) {
+    // Far out a page shows thousands of boxes: filled rectangles only, which
+    // need no painter state of their own.
+    if (WithShadow && Info.ObjectShadow) DrawShadow(Painter, r, Info);
+    Painter.fillRect(r, ToQColor(fill));
+    DrawHeaderBand(Painter, Display.List, inner, Info);
+    const QColor b = ToQColor(border);
+    const int right = r.left() + r.width() - 1, bottom = r.top() + r.height() - 1;
+    Painter.fillRect(QRect(QPoint(r.left(), r.top()), QPoint(right, r.top())), b);
+    Painter.fillRect(QRect(QPoint(r.left(), bottom), QPoint(right, bottom)), b);
+    Painter.fillRect(QRect(QPoint(r.left(), r.top()), QPoint(r.left(), bottom)), b);
+    Painter.fillRect(QRect(QPoint(right, r.top()), QPoint(right, bottom)), b);
+    return;
+  }
   Painter.save();
   Painter.setRenderHint(QPainter::Antialiasing, false);
   if (WithShadow && Info.ObjectShadow) DrawShadow(Painter, r, Info);
   Painter.fillRect(r, ToQColor(fill));
-  const QRect inner = r.adjusted(1, 1, -1, -1);
-  Display.List.Draw(Painter, inner, Display.Font, Info);
-  if (Display.Footer.Count() > 0 && !Info.Thumbnail()) {
+  if (detail)
+    Display.List.Draw(Painter, inner, Display.Font, Info);
+  else if (!Info.Thumbnail())
+    DrawHeaderBand(Painter, Display.List, inner, Info);
+  if (detail && Display.Footer.Count() > 0 && !Info.Thumbnail()) {
     const int fh = Info.Sc(Display.Footer.MaxHeight());
     const QRect fr(inner.left(), inner.bottom() + 1 - fh, inner.width(), fh);
     Display.Footer.Draw(Painter, fr, Display.Font, Info);

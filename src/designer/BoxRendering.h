@@ -40,7 +40,8 @@ struct TBoxDisplay {
   TTextList List;
   TTextList Footer; // routine groups only
   QFont Font;
-  QSize Content; // measured size of the lists, before the box margins
+  int FontPixels = 0; // pixel size of Font at zoom 100
+  QSize Content;      // measured size of the lists, before the box margins
 };
 
 // The width added to a list's width and the height added to its height.
@@ -63,6 +64,8 @@ void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display);
 // The box's screen rectangle.
 QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info);
 void DrawShadow(QPainter& Painter, const QRect& ScreenRect, const TCanvasInfo& Info);
+// Where the font is too small to read at the zoom (TextDrawn), only the fill,
+// the header band and the frame are drawn.
 void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
              const TCanvasInfo& Info, bool WithShadow = true);
 // Nested one-pixel frames in the highlight colour around a box.

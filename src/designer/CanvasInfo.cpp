@@ -1,5 +1,6 @@
 #include "designer/CanvasInfo.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -80,6 +81,10 @@ void DrawZoomText(QPainter& Painter, const QRect& ScreenRect, int Flags, const Q
   Painter.scale(f, f);
   Painter.drawText(QRectF(0, 0, ScreenRect.width() / f, ScreenRect.height() / f), Flags, Text);
   Painter.setTransform(old);
+}
+
+int FontPixelSize(const QFont& Font) {
+  return Font.pixelSize() > 0 ? Font.pixelSize() : QFontInfo(Font).pixelSize();
 }
 
 const QFontMetrics& TMetricsCache::Metrics(const QFont& Font) {

@@ -80,6 +80,17 @@ QFont StyledFont(const QFont& Base, TFontStyles Styles, double ZoomFact = 100.0)
 void DrawZoomText(QPainter& Painter, const QRect& ScreenRect, int Flags, const QString& Text,
                   double ZoomFact);
 
+// Text whose glyphs would come out smaller than this many pixels is left out:
+// boxes keep their fill, frame and header band, lines their route alone.
+inline constexpr int kMinTextPixels = 3;
+// The pixel size of a zoom-100 font on this screen.
+int FontPixelSize(const QFont& Font);
+// Whether text in a font of that pixel size (at zoom 100) is drawn at the zoom
+// factor; an unknown size (0) is always drawn.
+inline bool TextDrawn(int FontPixels, double ZoomFact) {
+  return FontPixels <= 0 || FontPixels * ZoomFact >= kMinTextPixels * 100.0;
+}
+
 // Metrics per font and style, so a page of many tables measures with a handful
 // of metric objects instead of one per line.
 class TMetricsCache {

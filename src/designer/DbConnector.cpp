@@ -594,34 +594,89 @@ void DrawSymbol(QPainter& Painter, const TDbRelation* Relation, QPoint End, int 
 
 void DrawRelation(QPainter& Painter, TDbRelation* Relation, const TCanvasInfo& Info,
                   const QFont& LabelFont, TColor Background) {
+  if (Relation->DrawPoints().Count() < 2) return;
+  LayoutRelation(Relation, LabelFont);
+  DrawLaidRelation(Painter, Relation, Info, LabelFont, Background,
+                   TextDrawn(FontPixelSize(LabelFont), Info.ZoomFact));
+}
+
+void DrawPlainRoute(QPainter& Painter, const TDbConnector* Connector, const TCanvasInfo& Info) {
+  const TDrawPoints& pts = Connector->DrawPoints();
+  if (pts.Count() < 2) return;
+  const QColor color = ToQColor(Connector->LineColor());
+  QPoint a = Info.ToScreen(pts.Items(0)->XY());
+  bool saved = false;
+  for (int i = 1; i < pts.Count(); ++i) {
+    const QPoint b = Info.ToScreen(pts.Items(i)->XY());
+    const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    if (Info.MeetsClip(span)) {
+      if (a.x() == b.x() || a.y() == b.y()) {
+        Painter.fillRect(span, color);
+      } else {
+        if (!saved) {
+          Painter.save();
+          Painter.setRenderHint(QPainter::Antialiasing, false);
+          Painter.setPen(QPen(color, 1));
+          saved = true;
+        }
+        Painter.drawLine(a, b);
+      }
+    }
+    a = b;
+  }
+  if (saved) Painter.restore();
+}
+
+void DrawLaidRelation(QPainter& Painter, const TDbRelation* Relation, const TCanvasInfo& Info,
+                      const QFont& LabelFont, TColor Background, bool Detail) {
   const TRoute route = ConnectorRoute(Relation);
   if (route.size() < 2) return;
-  LayoutRelation(Relation, LabelFont);
   if (!Info.MeetsClip(ScreenRect(RelationBounds(Relation), Info).adjusted(-1, -1, 1, 1))) return;
+  if (!Detail && Info.UnitPenWidth() == 1) {
+    DrawPlainRoute(Painter, Relation, Info);
+    return;
+  }
   const TModel* m = Relation->DesignerOptions();
   const TRelationshipData* d = Relation->RelationData();
   const bool dashed = !Relation->Identifying() && (!m || m->FDashLineNIR);
   Painter.save();
   Painter.setRenderHint(QPainter::Antialiasing, false);
   // The line goes first so that hollow glyphs cover it.
-  DrawConnector(Painter, Relation, Info, dashed ? Qt::DashLine : Qt::SolidLine);
+  DrawConnector(Painter, Relation, Info, dashed && Detail ? Qt::DashLine : Qt::SolidLine);
+  if (!Detail) {
+    Painter.restore();
+    return;
+  }
+  // Symbols and labels off the screen are not drawn: laying out their text
+  // is what costs, and long lines cross the screen with both ends outside.
+  const int reach = std::max(40, Info.Sc(kCrowsFootLength + 100));
+  const auto nearScreen = [&](QPoint End) {
+    return Info.MeetsClip(QRect(End, End).adjusted(-reach, -reach, reach, reach));
+  };
   const int notation = Notation(Relation);
   if (notation != ntNone && !Info.Thumbnail()) {
     const int card = d ? d->FCardinality : 0;
     const bool parentMandatory = d ? d->FParentMandatory : true;
-    DrawSymbol(Painter, Relation, Info.ToScreen(route.front()), ConnectorEndSide(Relation, true),
-               false, parentMandatory, false, Info, LabelFont, Background);
-    DrawSymbol(Painter, Relation, Info.ToScreen(route.back()), ConnectorEndSide(Relation, false),
-               true, card == 1 || card == 3, card < 2, Info, LabelFont, Background);
+    const QPoint start = Info.ToScreen(route.front()), end = Info.ToScreen(route.back());
+    if (nearScreen(start))
+      DrawSymbol(Painter, Relation, start, ConnectorEndSide(Relation, true), false, parentMandatory,
+                 false, Info, LabelFont, Background);
+    if (nearScreen(end))
+      DrawSymbol(Painter, Relation, end, ConnectorEndSide(Relation, false), true,
+                 card == 1 || card == 3, card < 2, Info, LabelFont, Background);
   }
   if (!Info.Thumbnail()) {
     Painter.setFont(LabelFont);
     Painter.setPen(ToQColor(Relation->TextColor()));
     for (const TDrawLabel* l :
-         {&Relation->FSourceLabel, &Relation->FTargetLabel, &Relation->FCaption})
-      if (l->FVisible)
-        DrawZoomText(Painter, ScreenRect(l->FBoundsRect, Info),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l->FText, Info.ZoomFact);
+         {&Relation->FSourceLabel, &Relation->FTargetLabel, &Relation->FCaption}) {
+      if (!l->FVisible) continue;
+      const QRect r = ScreenRect(l->FBoundsRect, Info);
+      if (Info.MeetsClip(r.adjusted(-4, -4, 4, 4)))
+        DrawZoomText(Painter, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l->FText,
+                     Info.ZoomFact);
+    }
   }
   Painter.restore();
 }

@@ -106,8 +106,17 @@ QString IDEF1XLetter(int Cardinality);
 
 // Symbol points and label rectangles of a relationship, in model units.
 void LayoutRelation(TDbRelation* Relation, const QFont& LabelFont);
+// Lays the relationship out and draws it; where the label font is too small
+// to read at the zoom (TextDrawn) only the line is drawn.
 void DrawRelation(QPainter& Painter, TDbRelation* Relation, const TCanvasInfo& Info,
                   const QFont& LabelFont, TColor Background = clWhite);
+// The route as one-pixel segments in the line colour, without dashes: the
+// straight ones as filled rectangles, which stays quick with thousands of lines.
+void DrawPlainRoute(QPainter& Painter, const TDbConnector* Connector, const TCanvasInfo& Info);
+// Draws with the symbols and labels as last laid out; without Detail the line
+// alone (a plain route on screen).
+void DrawLaidRelation(QPainter& Painter, const TDbRelation* Relation, const TCanvasInfo& Info,
+                      const QFont& LabelFont, TColor Background, bool Detail);
 // Picks a visible label at the screen point (relative to the page origin).
 bool LabelClicked(TDbRelation* Relation, int X, int Y, double ZoomFact);
 void MoveSelectedLabel(TDbRelation* Relation, int DeltaX, int DeltaY);

@@ -1,5 +1,6 @@
-#include "designer/DbConnector.h"
 #include "designer/DbDesigner.h"
+
+#include "designer/DbConnector.h"
 #include "designer/DesignerHint.h"
 #include "designer/ObjectSizer.h"
 #include "foundation/Errors.h"
@@ -447,19 +448,10 @@ void TDbDesigner::RenderPicture() {
   // Objects off the screen are not even asked to draw; labels and shadows
   // reach a little beyond an object's bounds.
   const QRect visible = GetViewPort().adjusted(-200, -200, 200, 200);
-  TDesignObjectList* list = page->ObjectList();
-  auto paintLevel = [&](bool LevelZero) {
-    for (int i = 0; i < list->Count(); ++i) {
-      TDesignObject* o = list->Items(i);
-      if ((o->Level() == 0) != LevelZero) continue;
-      if (FDragging && FDrag.IsMoving(o)) continue;
-      if (!o->GetBoundsRect().intersects(visible) && !dynamic_cast<TDbConnector*>(o)) continue;
-      FPainter.PaintObject(p, o, info, page->FPageColor);
-    }
-  };
-  paintLevel(true);
+  const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
+  FPainter.PaintArea(p, page, info, true, visible, moving);
   if (info.Has(ciGrid)) DrawGrid(p, info);
-  paintLevel(false);
+  FPainter.PaintArea(p, page, info, false, visible, moving);
   if (FSettings.PagePreview) DrawPagePreview(p);
   FImageChanged = true;
 }

@@ -8,6 +8,7 @@
 #include "model/DbTable.h"
 #include "model/DbView.h"
 #include "model/ERObject.h"
+#include "model/Model.h"
 
 #include <QPainter>
 
@@ -27,7 +28,8 @@ QRect BoxModelRect(const TBoxObject* Box) {
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
   TEntry& e = FCache[Object];
   // Another object at a freed address starts afresh.
-  if (e.ObjectID != Object->ObjectID()) {
+  if (e.ObjectID.constData() != Object->ObjectID().constData() &&
+      e.ObjectID != Object->ObjectID()) {
     e = TEntry();
     e.ObjectID = Object->ObjectID();
   }
@@ -35,8 +37,68 @@ TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
 }
 
 void TPagePainter::Invalidate(const TDesignObject* Object) {
+  ++FChanges;
   auto it = FCache.find(Object);
-  if (it != FCache.end()) it->second.Measured = false;
+  if (it == FCache.end()) return;
+  it->second.Measured = false;
+  it->second.FontSet = false;
+  it->second.LaidOut = false;
+}
+
+bool TPagePainter::RouteUnchanged(const TDbConnector* Connector, const TEntry& E) {
+  const TDrawPoints& pts = Connector->DrawPoints();
+  if (static_cast<size_t>(pts.Count()) != E.Laid.Route.size()) return false;
+  for (int i = 0; i < pts.Count(); ++i)
+    if (pts.Items(i)->XY() != E.Laid.Route[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
+bool TPagePainter::GeometryCurrent(const TDbRelation* Relation, const TEntry& E,
+                                   const TModel* Options) {
+  if (!E.LaidOut || !E.FontSet || !RouteUnchanged(Relation, E)) return false;
+  const TLayoutKey& k = E.Laid;
+  return Relation->FSourceLabel.Offset == k.Offsets[0] &&
+         Relation->FTargetLabel.Offset == k.Offsets[1] &&
+         Relation->FCaption.Offset == k.Offsets[2] &&
+         (Options ? Options->FNotation : -1) == k.Notation &&
+         (!Options || Options->FShowRelRole) == k.Roles &&
+         (!Options || Options->FShowRelCaption) == k.Caption;
+}
+
+bool TPagePainter::LayoutCurrent(const TDbRelation* Relation, const TEntry& E) {
+  if (!GeometryCurrent(Relation, E, Relation->DesignerOptions())) return false;
+  const TLayoutKey& k = E.Laid;
+  if (const TRelationshipData* d = Relation->RelationData())
+    if (d->FParentRole != k.ParentRole || d->FChildRole != k.ChildRole ||
+        d->FCaptionText != k.CaptionText)
+      return false;
+  return Relation->Name() == k.Name;
+}
+
+void TPagePainter::EnsureLayout(TDbRelation* Relation, TEntry& E) {
+  if (LayoutCurrent(Relation, E)) return;
+  if (!E.FontSet) {
+    E.Box.Font = DesignFont(ObjectFontDesc(Relation));
+    E.Box.FontPixels = FontPixelSize(E.Box.Font);
+    E.FontSet = true;
+  }
+  const TModel* m = Relation->DesignerOptions();
+  TLayoutKey& k = E.Laid;
+  k.Offsets = {Relation->FSourceLabel.Offset, Relation->FTargetLabel.Offset,
+               Relation->FCaption.Offset};
+  k.Notation = m ? m->FNotation : -1;
+  k.Roles = !m || m->FShowRelRole;
+  k.Caption = !m || m->FShowRelCaption;
+  if (const TRelationshipData* d = Relation->RelationData()) {
+    k.ParentRole = d->FParentRole;
+    k.ChildRole = d->FChildRole;
+    k.CaptionText = d->FCaptionText;
+  }
+  k.Name = Relation->Name();
+  LayoutRelation(Relation, E.Box.Font);
+  k.Route = ConnectorRoute(Relation);
+  E.Bounds = RelationBounds(Relation);
+  E.LaidOut = true;
 }
 
 const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
@@ -68,6 +130,9 @@ bool TPagePainter::MeasureObject(TDesignObject* Object) {
 void TPagePainter::Measure(TDesignPage* Page, bool Force) {
   if (!Page) return;
   TDesignObjectList* list = Page->ObjectList();
+  if (!Force && Page == FMeasuredPage && list->Count() == FMeasuredCount &&
+      FChanges == FMeasuredChanges)
+    return;
   std::unordered_set<const TDesignObject*> changed;
   std::vector<TDbConnector*> connectors;
   for (int i = 0; i < list->Count(); ++i) {
@@ -82,14 +147,23 @@ void TPagePainter::Measure(TDesignPage* Page, bool Force) {
     if (MeasureObject(o)) changed.insert(o);
   }
   for (TDbConnector* c : connectors) {
-    if (!c->Valid()) continue;
+    if (!c->Valid()) {
+      if (auto it = FCache.find(c); it != FCache.end()) it->second.LaidOut = false;
+      continue;
+    }
     if (c->DrawPoints().Count() < 2) {
       GenerateLines(c);
     } else if (changed.count(c->Source()) || changed.count(c->Target())) {
       UpdateLines(c);
     }
-    Entry(c).Measured = true;
+    TEntry& e = Entry(c);
+    e.Measured = true;
+    // Everything measured again: the label font is looked up again too.
+    if (Force) e.FontSet = false;
   }
+  FMeasuredPage = Page;
+  FMeasuredCount = list->Count();
+  FMeasuredChanges = FChanges;
 }
 
 void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
@@ -105,7 +179,8 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
   case dotRelationship:
     if (auto* r = dynamic_cast<TDbRelation*>(Object); r && r->Valid()) {
       if (r->DrawPoints().Count() < 2) GenerateLines(r);
-      DrawRelation(Painter, r, Info, DesignFont(ObjectFontDesc(r)), Background);
+      EnsureLayout(r, e);
+      PaintRelation(Painter, r, e, Info, Background);
     }
     break;
   case dotNote:
@@ -140,6 +215,79 @@ void TPagePainter::Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo
     }
 }
 
+void TPagePainter::PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
+                                 const TCanvasInfo& Info, TColor Background) {
+  const bool detail = TextDrawn(E.Box.FontPixels, Info.ZoomFact);
+  if (!detail && Info.UnitPenWidth() == 1) {
+    const QRect r = E.Bounds;
+    if (Info.MeetsClip(EdgeRect(Info.X(r.left()), Info.Y(r.top()), Info.X(r.left() + r.width()),
+                                Info.Y(r.top() + r.height()))
+                           .adjusted(-1, -1, 1, 1)))
+      DrawPlainRoute(Painter, Relation, Info);
+    return;
+  }
+  DrawLaidRelation(Painter, Relation, Info, E.Box.Font, Background, detail);
+}
+
+void TPagePainter::UpdateSlots(TDesignPage* Page) {
+  TDesignObjectList* list = Page->ObjectList();
+  const int n = list->Count();
+  bool same = Page == FSlotsPage && FChanges == FSlotsChanges && FSlots.size() == size_t(n);
+  for (int i = 0; same && i < n; ++i)
+    same = FSlots[size_t(i)].Object == list->Items(i);
+  if (same) return;
+  FSlots.clear();
+  FSlots.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    TDesignObject* o = list->Items(i);
+    TSlot s;
+    s.Object = o;
+    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o)) s.E = &Entry(o);
+    FSlots.push_back(s);
+  }
+  FSlotsPage = Page;
+  FSlotsChanges = FChanges;
+}
+
+void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info,
+                             bool LevelZero, const QRect& Area,
+                             const std::function<bool(const TDesignObject*)>& Skip) {
+  if (!Page) return;
+  UpdateSlots(Page);
+  const TModel* options = nullptr;
+  bool optionsKnown = false;
+  for (const TSlot& slot : FSlots) {
+    TDesignObject* o = slot.Object;
+    if ((o->Level() == 0) != LevelZero) continue;
+    if (Skip && Skip(o)) continue;
+    if (slot.E) {
+      // Lines are culled by what they drew when last laid out. A current
+      // layout stands for a valid line: whatever unlinks a line invalidates
+      // or measures it.
+      // Texts are compared only for lines that are drawn: they change by
+      // edits, which clear the cache, and stay near the line.
+      auto* r = static_cast<TDbRelation*>(o);
+      if (slot.E->ObjectID.constData() != o->ObjectID().constData()) Entry(o);
+      TEntry& e = *slot.E;
+      if (!optionsKnown) {
+        options = r->DesignerOptions();
+        optionsKnown = true;
+      }
+      if (!GeometryCurrent(r, e, options)) {
+        if (!r->Valid()) continue;
+        if (r->DrawPoints().Count() < 2) GenerateLines(r);
+        EnsureLayout(r, e);
+      }
+      if (!e.Bounds.intersects(Area)) continue;
+      EnsureLayout(r, e);
+      PaintRelation(Painter, r, e, Info, Page->FPageColor);
+      continue;
+    }
+    if (!dynamic_cast<TDbConnector*>(o) && !o->GetBoundsRect().intersects(Area)) continue;
+    PaintObject(Painter, o, Info, Page->FPageColor);
+  }
+}
+
 void TPagePainter::HighlightKeys(QPainter& Painter, TDbTable* Table, const TCanvasInfo& Info,
                                  const QStringList& Names) {
   TEntry& e = Entry(Table);
@@ -158,7 +306,7 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
       r = r.united(BoxModelRect(box));
     } else if (auto* rel = dynamic_cast<TDbRelation*>(o)) {
       if (!rel->Valid()) continue;
-      LayoutRelation(rel, DesignFont(ObjectFontDesc(rel)));
+      EnsureLayout(rel, Entry(rel));
       r = r.united(rel->GetBoundsRect());
       for (const TDrawLabel* l : {&rel->FSourceLabel, &rel->FTargetLabel, &rel->FCaption})
         if (l->FVisible) r = r.united(l->FBoundsRect);

@@ -9,8 +9,15 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
+class TDbConnector;
+class TDbRelation;
+class TModel;
 class TDesignObject;
 class TDesignPage;
 
@@ -21,10 +28,17 @@ public:
   void Measure(TDesignPage* Page, bool Force = false);
   // The object changed: it is measured again at the next paint.
   void Invalidate(const TDesignObject* Object);
-  void Clear() { FCache.clear(); }
+  void Clear() {
+    FCache.clear();
+    ++FChanges;
+  }
 
   // Level-0 objects first, then the others, each kind in list order.
   void Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info);
+  // The objects of level 0 (LevelZero) or of the other levels, in list order,
+  // that reach into Area (model units), leaving out those Skip names.
+  void PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info, bool LevelZero,
+                 const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {});
   void PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
                    TColor Background);
   // The key columns Names of a table drawn highlighted over the picture.
@@ -42,14 +56,54 @@ public:
   int MeasureCount() const { return FMeasureCount; }
 
 private:
+  // What a relationship's labels were laid out for; the same key gives the
+  // same symbols, labels and bounds.
+  struct TLayoutKey {
+    std::vector<QPoint> Route;
+    std::array<QPoint, 3> Offsets;
+    int Notation = 0;
+    bool Roles = false;
+    bool Caption = false;
+    QString ParentRole, ChildRole, CaptionText, Name;
+  };
   struct TEntry {
     QString ObjectID;
-    TBoxDisplay Box;
+    TBoxDisplay Box; // relationships: the label font only
     bool Measured = false;
+    bool FontSet = false; // relationships: Box.Font is the label font
+    bool LaidOut = false;
+    TLayoutKey Laid;
+    QRect Bounds; // relationships: everything drawn, model units
   };
   TEntry& Entry(const TDesignObject* Object);
   // Answers whether the object's bounds changed.
   bool MeasureObject(TDesignObject* Object);
+  // Lays the relationship out again unless nothing it depends on changed.
+  void EnsureLayout(TDbRelation* Relation, TEntry& E);
+  // The route, label offsets and model options are those laid out for.
+  static bool GeometryCurrent(const TDbRelation* Relation, const TEntry& E, const TModel* Options);
+  // ... and so are the texts.
+  static bool LayoutCurrent(const TDbRelation* Relation, const TEntry& E);
+  // A laid-out line; far out the route alone.
+  static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
+                            const TCanvasInfo& Info, TColor Background);
+  static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
   std::unordered_map<const TDesignObject*, TEntry> FCache;
   int FMeasureCount = 0;
+  // The page's objects in list order with their cache entries, so that a
+  // paint walks a flat array; made again when the list or the cache changed.
+  struct TSlot {
+    TDesignObject* Object = nullptr;
+    TEntry* E = nullptr; // relationships only
+  };
+  void UpdateSlots(TDesignPage* Page);
+  std::vector<TSlot> FSlots;
+  const TDesignPage* FSlotsPage = nullptr;
+  uint64_t FSlotsChanges = 0;
+  // Measuring a page again finds nothing to do when no object was invalidated
+  // and the page holds as many objects as then.
+  uint64_t FChanges = 0;
+  const TDesignPage* FMeasuredPage = nullptr;
+  int FMeasuredCount = -1;
+  uint64_t FMeasuredChanges = 0;
 };

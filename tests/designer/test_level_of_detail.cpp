@@ -1,0 +1,122 @@
+// Far out, text too small to read is left out: boxes keep their fill, frame
+// and header band, relationship lines their route without symbols or labels.
+
+#include "DrawFixture.h"
+
+#include <QFontInfo>
+#include <QPainter>
+
+namespace {
+class DetailTest : public DrawTest {
+protected:
+  // A table of long lines, a second one and a relationship with role labels
+  // between them; no icons or index lines, so only text marks the box body.
+  void SetUp() override {
+    DrawTest::SetUp();
+    Options()->FObjectImages = false;
+    Options()->FIndexes = false;
+    Options()->FDashLineNIR = false;
+    QStringList cols{QStringLiteral("*ID")};
+    for (int c = 0; c < 10; ++c)
+      cols << QStringLiteral("COLUMN_NAME_%1").arg(c);
+    Parent = AddTable(QStringLiteral("PARENT_TABLE"), cols, 0, 0);
+    Child = AddTable(QStringLiteral("CHILD_TABLE"), {QStringLiteral("*NO")}, 800, 0);
+    Parent->FCaptionFillColor = RGBColor(200, 220, 255);
+    Rel = Connect(Parent, Child);
+    Rel->RelationData()->FParentRole = QStringLiteral("has");
+    Rel->RelationData()->FChildRole = QStringLiteral("belongs to");
+    M.Pages()->UpdateAll();
+    Painter.Measure(Main());
+  }
+
+  // The zoom factor at which the table font's glyphs come out Pixels high.
+  double FactorFor(double Pixels) const { return 100.0 * Pixels / FontPixels(); }
+  int FontPixels() const { return QFontInfo(DesignFont(ObjectFontDesc(Parent))).pixelSize(); }
+
+  QImage Render(double ZoomFact) {
+    TCanvasInfo info;
+    info.ZoomFact = ZoomFact;
+    info.OffsetX = info.OffsetY = 10;
+    QImage img(info.X(1200), info.Y(Parent->Height()) + 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    Painter.Paint(p, Main(), info);
+    Info = info;
+    return img;
+  }
+
+  TDbTable* Parent = nullptr;
+  TDbTable* Child = nullptr;
+  TDbRelation* Rel = nullptr;
+  TPagePainter Painter;
+  TCanvasInfo Info;
+};
+} // namespace
+
+TEST_F(DetailTest, TextSymbolsAndLabelsAppearOnlyWhereTheFontIsReadable) {
+  ASSERT_EQ(QFontInfo(DesignFont(ObjectFontDesc(Rel))).pixelSize(), FontPixels());
+  const TBoxDisplay* d = Painter.BoxDisplay(Parent);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->FontPixels, FontPixels());
+  const TTextItem& caption = d->List.Items(0);
+  struct {
+    double Pixels; // glyph height at the zoom
+    bool Detail;
+  } cases[] = {{kMinTextPixels * 0.8, false},
+               {kMinTextPixels * 1.5, true},
+               {double(FontPixels()), true}}; // zoom 100
+  for (const auto& c : cases) {
+    const double zoom = FactorFor(c.Pixels);
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(TextDrawn(FontPixels(), zoom), c.Detail);
+    const QImage img = Render(zoom);
+    const QRect box = BoxScreenRect(Parent, Info);
+    const int bandBottom = box.top() + 1 + Info.Sc(caption.FOffsetY + caption.FHeight);
+    ASSERT_GT(box.height(), bandBottom - box.top() + 4);
+    // Column lines below the header band, inside the frame.
+    int ink = 0;
+    for (int y = bandBottom + 1; y < box.top() + box.height() - 2; ++y)
+      for (int x = box.left() + 2; x < box.left() + box.width() - 2; ++x)
+        if (img.pixelColor(x, y) != ToQColor(Parent->FBackgroundColor)) ++ink;
+    EXPECT_EQ(ink > 0, c.Detail);
+    // The header band and the frame are always there.
+    EXPECT_EQ(img.pixelColor(box.left() + box.width() - 3, box.top() + 2),
+              ToQColor(Parent->FCaptionFillColor));
+    EXPECT_EQ(img.pixelColor(box.left(), box.top() + box.height() / 2),
+              ToQColor(Parent->FBorderColor));
+
+    // The line between the boxes is drawn; symbols and labels off it only
+    // where text is readable.
+    const TRoute route = ConnectorRoute(Rel);
+    ASSERT_EQ(route.size(), 2u);
+    const int y = Info.Y(route.front().y());
+    const int x0 = Info.X(route.front().x()) + 1, x1 = Info.X(route.back().x()) - 1;
+    int line = 0, off = 0;
+    for (int x = x0; x < x1; ++x) {
+      if (img.pixelColor(x, y) != QColor(Qt::white)) ++line;
+      for (int yy = std::max(0, y - 30); yy < y + 30; ++yy)
+        if (yy != y && img.pixelColor(x, yy) != QColor(Qt::white)) ++off;
+    }
+    EXPECT_EQ(line, x1 - x0);
+    EXPECT_EQ(off > 0, c.Detail);
+  }
+}
+
+TEST_F(DetailTest, CachedLayoutFollowsTheRouteAndTheLabels) {
+  // The labels are laid out once and again when the route or a label changes.
+  Render(100);
+  const QRect before = Rel->FTargetLabel.FBoundsRect;
+  ASSERT_FALSE(before.isEmpty());
+  Child->MoveDelta(0, 40);
+  UpdateLines(Rel);
+  Render(100);
+  EXPECT_NE(Rel->FTargetLabel.FBoundsRect, before);
+  const QRect moved = Rel->FTargetLabel.FBoundsRect;
+  Rel->FTargetLabel.Offset = QPoint(5, 7);
+  Render(100);
+  EXPECT_EQ(Rel->FTargetLabel.FBoundsRect, moved.translated(5, 7));
+  const int width = Rel->FTargetLabel.FBoundsRect.width();
+  Rel->RelationData()->FChildRole = QStringLiteral("belongs to exactly one");
+  Render(100);
+  EXPECT_GT(Rel->FTargetLabel.FBoundsRect.width(), width);
+}
