@@ -1,0 +1,72 @@
+#pragma once
+// Parts the object editors other than the table editor share: the dialog
+// base that commits on OK, and colour and font buttons that keep the model's
+// colour values and font texts exactly until the user picks another.
+
+#include "foundation/Colors.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TInterfaceObject;
+
+// Base of the object editors. OK validates and commits; a failure is reported
+// once and the dialog stays open. The object's text at opening is kept, and
+// cancelling puts it back when anything touched it in between.
+class TObjectEditorDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  TObjectEditorDialog(TInterfaceObject* AObject, QWidget* Parent);
+
+  void accept() override;
+  void reject() override;
+  // The object's text as it was when the editor opened.
+  const QString& Snapshot() const { return FSnapshot; }
+
+protected:
+  // False keeps the dialog open; the message was shown.
+  virtual bool ValidateInput() { return true; }
+  virtual void Commit() = 0;
+  // Shows a validation message (the error reporter of the application).
+  void ShowMessage(const QString& Text) const;
+
+private:
+  TInterfaceObject* FObject;
+  QString FSnapshot;
+};
+
+// Runs a command of an editor (a button, a list double-click): an error is
+// reported once and goes no further.
+void RunEditorCommand(const std::function<void()>& Command);
+
+// A colour choice that keeps the exact colour value (system colours included)
+// until the user picks another.
+class TObjectColorButton : public QPushButton {
+  Q_OBJECT
+
+public:
+  explicit TObjectColorButton(QWidget* Parent = nullptr);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+
+private:
+  TColor FColor = 0;
+};
+
+// A font description choice; empty means the page's font.
+class TObjectFontButton : public QPushButton {
+  Q_OBJECT
+
+public:
+  explicit TObjectFontButton(QWidget* Parent = nullptr);
+  const QString& FontData() const { return FFontData; }
+  void SetFontData(const QString& Value);
+
+private:
+  QString FFontData;
+};
