@@ -1,24 +1,22 @@
 #include "shell/DDLViewer.h"
 
 #include "foundation/AtomicFile.h"
-#include "foundation/Colors.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "shell/Prompts.h"
+#include "shell/ScriptEditor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -27,35 +25,6 @@ const QString kLaterTip = QStringLiteral("Not available in this version");
 
 QString DDLFilter() {
   return QStringLiteral("DDL files (*.ddl);;SQL files (*.sql);;Text files (*.txt);;All files (*)");
-}
-
-// The SQL colours of the settings; each style falls back to the text colour.
-QsciLexerSQL* MakeLexer(QObject* Parent, const TObjectConfig& Colors, const QFont& Font) {
-  auto* lexer = new QsciLexerSQL(Parent);
-  const auto color = [&Colors](const char* Key) {
-    return ToQColor(Colors.GetColor(QString::fromLatin1(Key)));
-  };
-  lexer->setDefaultFont(Font);
-  lexer->setFont(Font, -1);
-  lexer->setDefaultPaper(color("BackgroundColor"));
-  lexer->setPaper(color("BackgroundColor"), -1);
-  lexer->setDefaultColor(color("TextColor"));
-  lexer->setColor(color("TextColor"), -1);
-  for (int style :
-       {QsciLexerSQL::Keyword, QsciLexerSQL::PlusKeyword, QsciLexerSQL::KeywordSet5,
-        QsciLexerSQL::KeywordSet6, QsciLexerSQL::KeywordSet7, QsciLexerSQL::KeywordSet8})
-    lexer->setColor(color("KeyWordColor"), style);
-  lexer->setColor(color("StringColor"), QsciLexerSQL::SingleQuotedString);
-  lexer->setColor(color("NumberColor"), QsciLexerSQL::Number);
-  for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
-                    QsciLexerSQL::CommentLineHash, QsciLexerSQL::PlusComment,
-                    QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError})
-    lexer->setColor(color("CommentColor"), style);
-  lexer->setColor(color("SymbolColor"), QsciLexerSQL::Operator);
-  // Double quotes delimit identifiers in SQL, as back quotes do in some products.
-  lexer->setColor(color("DelimitedIdentColor"), QsciLexerSQL::DoubleQuotedString);
-  lexer->setColor(color("DelimitedIdentColor"), QsciLexerSQL::QuotedIdentifier);
-  return lexer;
 }
 } // namespace
 
@@ -137,21 +106,8 @@ QAction* TfrmDDLViewer::AddCommand(const QString& Name, const QString& Text,
 }
 
 QsciScintilla* TfrmDDLViewer::MakeEditor(const QString& Text) {
-  auto* editor = new QsciScintilla(this);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  editor->setFont(font);
-  editor->setUtf8(true);
-  editor->setEolMode(QsciScintilla::EolWindows);
-  if (FConfig.FSyntaxHighlighter)
-    editor->setLexer(MakeLexer(editor, FConfig.FEditorSyntaxHighlight, font));
-  editor->setMarginLineNumbers(0, true);
-  editor->setMarginWidth(0, QStringLiteral("00000"));
-  // The horizontal scroll range follows the longest line instead of a fixed width.
-  editor->setScrollWidth(1);
-  editor->setScrollWidthTracking(true);
+  QsciScintilla* editor = MakeScriptEditor(this, FConfig, true);
   editor->setText(Text);
-  // Read-only blocks the user's edits; the program's own setText still works.
-  editor->setReadOnly(true);
   editor->setCursorPosition(0, 0);
   connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdatePosition(); });
   return editor;

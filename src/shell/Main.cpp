@@ -1,5 +1,8 @@
+#include "shell/Main.h"
+
 #include "designer/DbDesigner.h"
 #include "designer/DesignerWindow.h"
+#include "editors/EditorSupport.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "model/Conversion.h"
@@ -12,14 +15,17 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "shell/DataTypeConversion.h"
 #include "shell/GenerateDatabase.h"
-#include "shell/Main.h"
 #include "shell/ModelProperties.h"
+#include "shell/ModelScriptEditor.h"
 #include "shell/ModelWindow.h"
 #include "shell/Options.h"
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
 #include "shell/ShellSupport.h"
+#include "shell/TableSQL.h"
+#include "shell/TemplateList.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -85,6 +91,9 @@ void AddNames(QTreeWidgetItem* Parent, TObjectDataList* List) {
 TfrmMain::TfrmMain(TConfig& config, std::unique_ptr<TShellPrompts> prompts, QWidget* parent)
     : QMainWindow(parent), FConfig(config), FPrompts(std::move(prompts)) {
   if (!FPrompts) FPrompts = std::make_unique<TDialogPrompts>();
+  // "Edit..." and double-clicks reach the object editors through the model.
+  InstallObjectEditors();
+  SetScriptTemplateFolder(FConfig.FFolder.GetScriptTemplatePath());
   setWindowTitle(kAppTitle);
   setObjectName(QStringLiteral("frmMain"));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -423,6 +432,18 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       modelMenu, QStringLiteral("actModelProperties"), QStringLiteral("Model &Properties..."),
       QKeySequence(Qt::Key_F3), [this] { ModelProperties(); }, true);
+  const auto modelScript = [this](TfrmModelScriptEditor::TScriptKind Kind) {
+    TModelWindow* w = CurrentWindow();
+    if (!EditModelScript(this, FConfig, *FPrompts, w->Holder(), Kind)) return;
+    w->SetModified(true);
+    w->ModelChanged();
+  };
+  AddCommand(
+      modelMenu, QStringLiteral("actModelCreateScript"), QStringLiteral("Model Create Script"), {},
+      [modelScript] { modelScript(TfrmModelScriptEditor::skCreate); }, true);
+  AddCommand(
+      modelMenu, QStringLiteral("actModelDropScript"), QStringLiteral("Model Drop Script"), {},
+      [modelScript] { modelScript(TfrmModelScriptEditor::skDrop); }, true);
 
   // Database
   QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
@@ -450,9 +471,24 @@ void TfrmMain::CreateMenus() {
   tools->addSeparator();
   AddLater(tools, QStringLiteral("actRenameObjects"), QStringLiteral("&Rename Objects..."));
   AddLater(tools, QStringLiteral("actSchemaConversion"), QStringLiteral("Schema Conversion..."));
-  AddLater(tools, QStringLiteral("actDataTypeConversion"),
-           QStringLiteral("Data Type Conversion..."));
-  AddLater(tools, QStringLiteral("actScriptTemplates"), QStringLiteral("Script &Templates..."));
+  AddCommand(
+      tools, QStringLiteral("actDataTypeConversion"), QStringLiteral("Data Type Conversion..."), {},
+      [this] {
+        TModelWindow* w = CurrentWindow();
+        if (!ConvertDataTypes(this, *FPrompts, w->Holder())) return;
+        w->SetModified(true);
+        w->ModelChanged();
+      },
+      true);
+  AddCommand(
+      tools, QStringLiteral("actScriptTemplates"), QStringLiteral("Script &Templates..."), {},
+      [this] {
+        const TModelWindow* w = CurrentWindow();
+        TfrmTemplateExplorer explorer(this, FConfig, *FPrompts,
+                                      w ? w->Holder()->Schema2()->TemplateFile() : QString());
+        explorer.exec();
+      },
+      false);
   tools->addSeparator();
   // Access databases cannot be created here; an SQLite file takes their place.
   AddLater(tools, QStringLiteral("actCreateDatabaseFile"),
@@ -661,6 +697,19 @@ TModelWindow* TfrmMain::CreateModelWindow() {
   connect(window, &TModelWindow::zoomChanged, this, [this, window](int Index) {
     if (window == CurrentWindow()) FZoom->setCurrentIndex(Index);
   });
+  if (QMenu* tableMenu = window->DesignerWindow()->PopupMenu(dotTable)) {
+    tableMenu->addSeparator();
+    QAction* sql = tableMenu->addAction(QStringLiteral("Table SQL..."), this, [this, window] {
+      TDesignPage* page = window->ActivePage();
+      auto* table = page && page->SelCount() == 1
+                        ? dynamic_cast<TDbTable*>(page->SelectedObjects().first())
+                        : nullptr;
+      if (!table) return;
+      TfrmTableSQL dialog(this, FConfig, *FPrompts, table);
+      dialog.exec();
+    });
+    sql->setObjectName(QStringLiteral("actTableSQL"));
+  }
   return window;
 }
 

@@ -217,7 +217,7 @@ TEST_F(ModelTest, PageViewInfoAndSelectionXML) {
   EXPECT_EQ(Main()->FZoomIndex, 5);
   p2->ReadPageInfoXML(back.Root());
   EXPECT_EQ(p2->FTopLeft, QPoint(0, 0));
-  EXPECT_EQ(p2->FZoomIndex, 3);
+  EXPECT_EQ(p2->FZoomIndex, 8); // the home level
 
   // Selected objects are written in drawing order.
   Main()->Select(b, true);
