@@ -314,9 +314,66 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
     poly.append(Info.ToScreen(pts.Items(i)->XY()));
   QPen pen(ToQColor(Connector->LineColor()), Info.UnitPenWidth(), Style, Qt::FlatCap,
            Qt::MiterJoin);
-  Painter.setPen(pen);
   Painter.setBrush(Qt::NoBrush);
-  Painter.drawPolyline(poly);
+  const int margin = 4 * Info.UnitPenWidth() + 8;
+  const QRect clip = Info.ClipRect.adjusted(-margin, -margin, margin, margin);
+  if (Info.ClipRect.isEmpty() || clip.contains(poly.boundingRect())) {
+    Painter.setPen(pen);
+    Painter.drawPolyline(poly);
+    return;
+  }
+  // Zoomed in on a large page a line may run for many screens: only the
+  // pieces near the clip are stroked, each dashed from where it starts along
+  // the whole route so that the pattern does not shift while scrolling. The
+  // cuts lie outside the clip, where their ends cannot be seen.
+  double along = 0;
+  QPolygon run;
+  double runStart = 0;
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      pen.setDashOffset(runStart / pen.widthF());
+      Painter.setPen(pen);
+      Painter.drawPolyline(run);
+    }
+    run.clear();
+  };
+  for (qsizetype i = 1; i < poly.size(); ++i) {
+    const QPointF a = poly.at(i - 1), b = poly.at(i);
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    // Liang-Barsky against the clip.
+    double t0 = 0, t1 = 1;
+    bool visible = true;
+    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[4] = {a.x() - clip.left(), clip.right() - a.x(), a.y() - clip.top(),
+                         clip.bottom() - a.y()};
+    for (int k = 0; k < 4 && visible; ++k) {
+      if (p[k] == 0) {
+        visible = q[k] >= 0;
+      } else {
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+          t0 = std::max(t0, t);
+        else
+          t1 = std::min(t1, t);
+        visible = t0 <= t1;
+      }
+    }
+    if (!visible) {
+      flush();
+    } else {
+      const QPoint from = (a + d * t0).toPoint(), to = (a + d * t1).toPoint();
+      if (t0 > 0 || run.isEmpty()) {
+        flush();
+        run.append(from);
+        runStart = along + length * t0;
+      }
+      run.append(to);
+      if (t1 < 1) flush();
+    }
+    along += length;
+  }
+  flush();
 }
 
 // ---------------------------------------------------------------- symbols
@@ -696,6 +753,7 @@ bool LabelClicked(TDbRelation* Relation, int X, int Y, double ZoomFact) {
 
 void MoveSelectedLabel(TDbRelation* Relation, int DeltaX, int DeltaY) {
   if (!Relation->FSelLabel) return;
+  TouchGeometry();
   Relation->FSelLabel->Offset += QPoint(DeltaX, DeltaY);
   Relation->FSelLabel->FBoundsRect.translate(DeltaX, DeltaY);
 }

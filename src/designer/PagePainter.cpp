@@ -242,11 +242,28 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
     TDesignObject* o = list->Items(i);
     TSlot s;
     s.Object = o;
-    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o)) s.E = &Entry(o);
+    s.LevelZero = o->Level() == 0;
+    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o))
+      s.E = &Entry(o);
+    else
+      s.Always = dynamic_cast<TDbConnector*>(o) != nullptr;
     FSlots.push_back(s);
   }
   FSlotsPage = Page;
   FSlotsChanges = FChanges;
+  FBoundsKnown = false;
+}
+
+namespace {
+std::array<int, 3> LineOptions(const TModel* Options) {
+  return {Options ? Options->FNotation : -1, !Options || Options->FShowRelRole,
+          !Options || Options->FShowRelCaption};
+}
+} // namespace
+
+bool TPagePainter::BoundsCurrent(const TDesignPage* Page, const TModel* Options) const {
+  return FBoundsKnown && Page == FSlotsPage && FBoundsEpoch == GeometryEpoch() &&
+         FBoundsChanges == FChanges && FBoundsOptions == LineOptions(Options);
 }
 
 void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info,
@@ -255,36 +272,76 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
   if (!Page) return;
   UpdateSlots(Page);
   const TModel* options = nullptr;
-  bool optionsKnown = false;
-  for (const TSlot& slot : FSlots) {
-    TDesignObject* o = slot.Object;
-    if ((o->Level() == 0) != LevelZero) continue;
-    if (Skip && Skip(o)) continue;
+  for (const TSlot& slot : FSlots)
     if (slot.E) {
-      // Lines are culled by what they drew when last laid out. A current
-      // layout stands for a valid line: whatever unlinks a line invalidates
-      // or measures it.
-      // Texts are compared only for lines that are drawn: they change by
-      // edits, which clear the cache, and stay near the line.
+      options = static_cast<TDbRelation*>(slot.Object)->DesignerOptions();
+      break;
+    }
+  if (BoundsCurrent(Page, options)) {
+    // Nothing moved: only what reaches into the area is looked at.
+    for (const TSlot& slot : FSlots) {
+      if (slot.LevelZero != LevelZero || (!slot.Always && !slot.Bounds.intersects(Area))) continue;
+      TDesignObject* o = slot.Object;
+      if (Skip && Skip(o)) continue;
+      if (slot.E) {
+        auto* r = static_cast<TDbRelation*>(o);
+        EnsureLayout(r, *slot.E);
+        PaintRelation(Painter, r, *slot.E, Info, Page->FPageColor);
+      } else {
+        PaintObject(Painter, o, Info, Page->FPageColor);
+      }
+    }
+    return;
+  }
+  // Every object of this level is looked at and its bounds noted; once both
+  // levels were seen without a skip, the next paints cull from the notes.
+  bool complete = true;
+  for (TSlot& slot : FSlots) {
+    if (slot.LevelZero != LevelZero) continue;
+    TDesignObject* o = slot.Object;
+    if (Skip && Skip(o)) {
+      complete = false;
+      continue;
+    }
+    if (slot.E) {
+      // Lines are culled by what they drew when last laid out. Texts are
+      // compared only for lines that are drawn: they change by edits, which
+      // clear the cache, and stay near the line.
       auto* r = static_cast<TDbRelation*>(o);
       if (slot.E->ObjectID.constData() != o->ObjectID().constData()) Entry(o);
       TEntry& e = *slot.E;
-      if (!optionsKnown) {
-        options = r->DesignerOptions();
-        optionsKnown = true;
-      }
       if (!GeometryCurrent(r, e, options)) {
-        if (!r->Valid()) continue;
+        if (!r->Valid()) {
+          slot.Bounds = QRect();
+          continue;
+        }
         if (r->DrawPoints().Count() < 2) GenerateLines(r);
         EnsureLayout(r, e);
       }
+      slot.Bounds = e.Bounds;
       if (!e.Bounds.intersects(Area)) continue;
       EnsureLayout(r, e);
+      slot.Bounds = e.Bounds;
       PaintRelation(Painter, r, e, Info, Page->FPageColor);
       continue;
     }
-    if (!dynamic_cast<TDbConnector*>(o) && !o->GetBoundsRect().intersects(Area)) continue;
+    slot.Bounds = o->GetBoundsRect();
+    if (!slot.Always && !slot.Bounds.intersects(Area)) continue;
     PaintObject(Painter, o, Info, Page->FPageColor);
+    // Painting measures an object that was not yet: its bounds may be new.
+    slot.Bounds = o->GetBoundsRect();
+  }
+  // The level-zero pass comes first; the notes hold after the second.
+  if (LevelZero) {
+    FBoundsPending = complete;
+    FBoundsStartEpoch = GeometryEpoch();
+    FBoundsStartChanges = FChanges;
+  } else if (complete && FBoundsPending && FBoundsStartEpoch == GeometryEpoch() &&
+             FBoundsStartChanges == FChanges) {
+    FBoundsKnown = true;
+    FBoundsEpoch = GeometryEpoch();
+    FBoundsChanges = FChanges;
+    FBoundsOptions = LineOptions(options);
   }
 }
 

@@ -95,11 +95,25 @@ private:
   struct TSlot {
     TDesignObject* Object = nullptr;
     TEntry* E = nullptr; // relationships only
+    QRect Bounds;        // as last looked at: what the object draws in, model units
+    bool LevelZero = false;
+    bool Always = false; // drawn whatever the area (lines other than relationships)
   };
   void UpdateSlots(TDesignPage* Page);
   std::vector<TSlot> FSlots;
   const TDesignPage* FSlotsPage = nullptr;
   uint64_t FSlotsChanges = 0;
+  // The slots' bounds hold while no geometry changed anywhere (GeometryEpoch),
+  // no object was invalidated and the line options are the same: a paint then
+  // culls from the slots alone, without touching the objects off the screen.
+  bool BoundsCurrent(const TDesignPage* Page, const TModel* Options) const;
+  bool FBoundsKnown = false;
+  uint64_t FBoundsEpoch = 0;
+  uint64_t FBoundsChanges = 0;
+  std::array<int, 3> FBoundsOptions{};
+  bool FBoundsPending = false;
+  uint64_t FBoundsStartEpoch = 0;
+  uint64_t FBoundsStartChanges = 0;
   // Measuring a page again finds nothing to do when no object was invalidated
   // and the page holds as many objects as then.
   uint64_t FChanges = 0;

@@ -353,6 +353,7 @@ bool TDbRelation::KeyExists(const QString& PKColumn, const QString& FKColumn) co
 }
 
 void TDbRelation::ResetLabels() {
+  TouchGeometry();
   FCaption.Offset = FSourceLabel.Offset = FTargetLabel.Offset = QPoint();
 }
 
@@ -426,6 +427,7 @@ void TDbRelation::ReadXML(TXMLNode* Node) {
     TargetName = Node->ReadString(u"TARGETNAME", QString());
   }
   FGenerateDB = Node->ReadBoolean(u"GEN_DDL", FGenerateDB);
+  TouchGeometry();
   FCaption.Offset =
       QPoint(Node->ReadInteger(u"CAPOFFSETX", 0), Node->ReadInteger(u"CAPOFFSETY", 0));
   FSourceLabel.Offset =

@@ -23,12 +23,14 @@ bool TDrawPoint::Clicked(int X, int Y, int ZoomFact) const {
 }
 
 TDrawPoint* TDrawPoints::CreatePoint(QPoint APoint) {
+  TouchGeometry();
   FItems.push_back(std::make_unique<TDrawPoint>(APoint));
   return FItems.back().get();
 }
 
 void TDrawPoints::CopyList(const TDrawPoints& AList) {
   if (&AList == this) return;
+  TouchGeometry();
   FItems.clear();
   for (const auto& p : AList.FItems)
     FItems.push_back(p->CopyInstance());

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,17 +71,30 @@ inline int ScaleToZoom(int Value, int ZoomFact) {
   return static_cast<int>((static_cast<int64_t>(Value) * ZoomFact) / 100);
 }
 
+// Counts every change of a draw point or of a label offset on any page, so
+// that a painter can tell in one comparison that nothing moved since it last
+// looked at each object.
+inline std::atomic<uint64_t> gGeometryEpoch{0};
+inline uint64_t GeometryEpoch() {
+  return gGeometryEpoch.load(std::memory_order_relaxed);
+}
+inline void TouchGeometry() {
+  gGeometryEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 class TDrawPoint {
 public:
   explicit TDrawPoint(QPoint APoint = QPoint()) : FX(APoint.x()), FY(APoint.y()) {}
   QPoint XY() const { return {FX, FY}; }
   void Assign(QPoint APoint) {
+    TouchGeometry();
     FX = APoint.x();
     FY = APoint.y();
   }
   int X() const { return FX; }
   int Y() const { return FY; }
   void MoveDelta(int DeltaX, int DeltaY) {
+    TouchGeometry();
     FX += DeltaX;
     FY += DeltaY;
   }
@@ -100,7 +114,10 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TDrawPoint* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
   TDrawPoint* CreatePoint(QPoint APoint);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    TouchGeometry();
+    FItems.clear();
+  }
   void CopyList(const TDrawPoints& AList);
   TDrawPoint* Clicked(int X, int Y, int ZoomFact) const;
   int VisibleCount() const;

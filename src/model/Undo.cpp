@@ -51,6 +51,7 @@ bool TPageGeometry::Restore(TDesignPage* Page) const {
         pts.CreatePoint(p);
     }
     if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+      TouchGeometry();
       r->FSourceLabel.Offset = g.Labels[0];
       r->FTargetLabel.Offset = g.Labels[1];
       r->FCaption.Offset = g.Labels[2];

@@ -120,3 +120,72 @@ TEST_F(DetailTest, CachedLayoutFollowsTheRouteAndTheLabels) {
   Render(100);
   EXPECT_GT(Rel->FTargetLabel.FBoundsRect.width(), width);
 }
+
+TEST_F(DetailTest, AreaPaintsFollowObjectsThatMoveWithoutNotice) {
+  // Once a paint has seen everything, later paints cull from what they noted;
+  // an object that then moves into the area must still be drawn.
+  TCanvasInfo info;
+  const QRect area(0, 0, 700, 1000);
+  QImage img(1200, 1000, QImage::Format_RGB32);
+  const auto paint = [&] {
+    img.fill(Qt::white);
+    QPainter p(&img);
+    Painter.PaintArea(p, Main(), info, true, area);
+    Painter.PaintArea(p, Main(), info, false, area);
+  };
+  const int x = Parent->Left() + Parent->Width() + 100;
+  const QPoint probe(x, Child->Top() + Child->Height() / 2);
+  paint();
+  paint();
+  ASSERT_EQ(img.pixelColor(probe), QColor(Qt::white));
+  Child->MoveDelta(x - Child->Left(), 0);
+  paint();
+  EXPECT_EQ(img.pixelColor(probe), ToQColor(Child->FBorderColor));
+  // And one that leaves it is gone.
+  Child->MoveDelta(900, 0);
+  UpdateLines(Rel);
+  paint();
+  EXPECT_EQ(img.pixelColor(probe), QColor(Qt::white));
+}
+
+TEST_F(DetailTest, ClippedLinesMatchTheWholeLineInsideTheClip) {
+  // A dashed line drawn only near the clip looks there as the whole line does,
+  // dash phase included, for clips at either end and on a middle segment.
+  Child->MoveDelta(0, 300);
+  UpdateLines(Rel);
+  TCanvasInfo info;
+  info.ZoomFact = 400;
+  info.OffsetX = info.OffsetY = 100;
+  const TRoute route = ConnectorRoute(Rel);
+  ASSERT_GE(route.size(), 2u);
+  QRect all;
+  for (const QPoint& p : route)
+    all = all.united(QRect(info.ToScreen(p), QSize(1, 1)));
+  const QSize size(all.right() + 200, all.bottom() + 200);
+  const auto draw = [&](const QRect& Clip) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    TCanvasInfo i = info;
+    i.ClipRect = Clip;
+    DrawConnector(p, Rel, i, Qt::DashLine);
+    return img;
+  };
+  const QImage whole = draw(QRect());
+  const size_t mid = route.size() / 2;
+  const QPoint centres[] = {info.ToScreen(route.front()), info.ToScreen(route.back()),
+                            (info.ToScreen(route[mid - 1]) + info.ToScreen(route[mid])) / 2};
+  for (const QPoint& centre : centres) {
+    const QRect clip(centre - QPoint(50, 50), QSize(100, 100));
+    SCOPED_TRACE(centre.x());
+    const QImage part = draw(clip);
+    int ink = 0, differ = 0;
+    for (int y = clip.top(); y <= clip.bottom(); ++y)
+      for (int x = clip.left(); x <= clip.right(); ++x) {
+        if (whole.pixel(x, y) != qRgb(255, 255, 255)) ++ink;
+        if (whole.pixel(x, y) != part.pixel(x, y)) ++differ;
+      }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(differ, 0);
+  }
+}
