@@ -1,10 +1,13 @@
 #include "editors/EditorSupport.h"
 
 #include "editors/AnnotationEditors.h"
+#include "editors/DomainEditors.h"
 #include "editors/TableEditor.h"
 #include "foundation/XML.h"
 #include "model/DbTable.h"
+#include "model/Domains.h"
 #include "model/ERObject.h"
+#include "model/InterfaceControl.h"
 #include "model/ObjectData.h"
 #include "schema/SchemaDefs.h"
 #include "script/Templates.h"
@@ -49,8 +52,21 @@ QString ScriptTemplateFolder() {
   return TemplateFolder();
 }
 
+namespace {
+// The named parts of a table definition, the ones whose names come from masks.
+QList<TTableCollection*> MaskedParts(TObjectData* Data) {
+  auto* t = dynamic_cast<TTableData*>(Data);
+  if (!t) return {};
+  return {t->IndexKeys(), t->Triggers(), t->CheckConstraints()};
+}
+} // namespace
+
 TObjectSnapshot::TObjectSnapshot(TDesignObject* AObject)
-    : FObject(AObject), FXML(AObject->GetObjectXML()) {}
+    : FObject(AObject), FXML(AObject->GetObjectXML()) {
+  for (TTableCollection* parts : MaskedParts(AObject->Data()))
+    for (int i = 0; i < parts->Count(); ++i)
+      FPartNames.insert(parts->Items(i)->ObjectID(), parts->Items(i)->Name());
+}
 
 void TObjectSnapshot::Restore() {
   // The editors change the shared definition only. Reading the design object
@@ -61,6 +77,12 @@ void TObjectSnapshot::Restore() {
   doc.SetXML(FXML);
   if (doc.Root()->Count() == 0 || !FObject->Data()) return;
   if (TXMLNode* data = doc.Root()->Items(0)->Find(u"DATA")) FObject->Data()->ReadXML(data, false);
+  for (TTableCollection* parts : MaskedParts(FObject->Data()))
+    for (int i = 0; i < parts->Count(); ++i) {
+      TTableObject* part = parts->Items(i);
+      const auto name = FPartNames.constFind(part->ObjectID());
+      if (name != FPartNames.constEnd() && *name != part->Name()) part->SetName(*name);
+    }
 }
 
 QsciScintilla* CreateCodeEditor(QWidget* Parent, bool ReadOnly) {
@@ -114,6 +136,12 @@ void InstallObjectEditors() {
   SetEditHook([](TInterfaceObject* Object, int Format) {
     if (auto* table = dynamic_cast<TDbTable*>(Object))
       return EditTable(table, Format, QApplication::activeWindow());
+    // Domains and sequences record their own undo step on the model's holder.
+    auto* holder = dynamic_cast<TModelHolder*>(Object->Designer());
+    if (auto* domain = dynamic_cast<TDomain*>(Object))
+      return EditDomain(holder, domain, QApplication::activeWindow());
+    if (auto* sequence = dynamic_cast<TSequence*>(Object))
+      return EditSequence(holder, sequence, QApplication::activeWindow());
     bool handled = false;
     return EditOtherObject(Object, Format, QApplication::activeWindow(), handled);
   });

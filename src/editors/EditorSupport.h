@@ -5,6 +5,7 @@
 // routes "Edit..." to the right dialog.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,9 @@ public:
 private:
   TDesignObject* FObject;
   QString FXML;
+  // Keys, triggers and check constraints by identifier: reading derives their
+  // names from the masks, which a name given directly does not follow.
+  QHash<QString, QString> FPartNames;
 };
 
 // A SQL editor with a fixed-pitch font and SQL colouring.
@@ -59,5 +63,5 @@ private:
   QsciScintilla* FTarget;
 };
 
-// Routes the model's Edit of an object to its editor dialog (tables so far).
+// Routes the model's Edit of an object to its editor dialog.
 void InstallObjectEditors();

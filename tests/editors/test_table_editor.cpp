@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
+#include "editors/AnnotationEditors.h"
 #include "editors/PropertyEditor.h"
+#include "model/DbView.h"
 #include "model/Domains.h"
 #include "model/Undo.h"
 
@@ -727,6 +729,63 @@ TEST_F(TableEditorTest, FormatOpensTheAppearancePage) {
     });
     EditTable(Parent, format, nullptr);
     EXPECT_EQ(Parent->FCaptionTextColor, RGBColor(128, 0, 0));
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The table and its relationship also on a second page share their
+// definitions; a key named directly (as an import names it) has a name its
+// mask does not give. Cancelled editors leave all of it as it was.
+TEST_F(TableEditorTest, CancelKeepsSharedDefinitionsAndDirectlyNamedKeys) {
+  int copied = 0;
+  M.Pages()->CreatePage()->CopyFromList({Parent, Child, Rel}, copied);
+  ASSERT_EQ(copied, 3);
+  auto* view = new TDbView(Main()->ObjectList());
+  view->ViewData()->FSQL = QStringLiteral("SELECT ID FROM PARENT");
+  view->ViewData()->SQLExtractColumns();
+  Main()->RegisterObject(view);
+  TIndexKey* ix = Parent->IndexKeys()->CreateIndex();
+  ix->AddColumn(QStringLiteral("NAME"), false);
+  ix->SetName(QStringLiteral("IX_BY_HAND"));
+  M.Pages()->UpdateAll();
+  const QString before = M.GetModelXML();
+  SetDialogDriver([this](QDialog* Dialog) {
+    if (auto* e = qobject_cast<TfrmTableEditor*>(Dialog)) ChangeEverything(*e);
+    for (QLineEdit* e : Dialog->findChildren<QLineEdit*>())
+      e->setText(QStringLiteral("changed"));
+    Dialog->reject();
+  });
+  EXPECT_FALSE(EditTable(Parent, 0, nullptr));
+  EXPECT_EQ(ix->Name(), QStringLiteral("IX_BY_HAND"));
+  EXPECT_TRUE(M.GetModelXML() == before);
+  bool handled = false;
+  for (TDesignObject* o : std::initializer_list<TDesignObject*>{Rel, view}) {
+    EXPECT_FALSE(EditOtherObject(o, 0, nullptr, handled));
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(M.GetModelXML() == before) << o->TypeName().toStdString();
+  }
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Through the model the whole text is put back, definitions in their order.
+TEST_F(TableEditorTest, SharedDefinitionsSurviveCancelAndUndoThroughTheModel) {
+  int copied = 0;
+  M.Pages()->CreatePage()->CopyFromList({Parent, Child, Rel}, copied);
+  ASSERT_EQ(copied, 3);
+  M.Pages()->UpdateAll();
+  const QString before = M.GetModelXML();
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    EXPECT_EQ(EditThroughModel(
+                  Table(QStringLiteral("PARENT")),
+                  [this](TfrmTableEditor& E) { ChangeEverything(E); }, confirm),
+              confirm);
+    if (confirm) M.RestoreUndo();
+    EXPECT_TRUE(M.GetModelXML() == before);
+    EXPECT_FALSE(M.CanUndo());
   }
 }
 
