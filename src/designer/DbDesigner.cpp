@@ -19,11 +19,16 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 const QColor kBackground(203, 207, 212);
@@ -511,7 +516,47 @@ void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
 
 // Printer page boundaries need a printer; this build draws them only when the
 // host tells the page size in model units through the page's print scale.
-void TDbDesigner::DrawPagePreview(QPainter&) {}
+namespace {
+// Looked up once: asking the print system for a printer is slow and the
+// preview is drawn with every picture.
+QSizeF DefaultPrintableArea(int Orientation) {
+  static std::optional<std::array<QSizeF, 2>> sizes;
+  if (!sizes) {
+    sizes.emplace();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+      QPrinter printer(info, QPrinter::HighResolution);
+      for (int o : {0, 1}) {
+        printer.setPageOrientation(o == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+        (*sizes)[size_t(o)] = printer.pageLayout().paintRect(QPageLayout::Inch).size();
+      }
+    }
+  }
+  return (*sizes)[Orientation == 0 ? 0 : 1];
+}
+} // namespace
+
+void TDbDesigner::DrawPagePreview(QPainter& Painter) {
+  TDesignPage* page = ActivePage();
+  if (!page) return;
+  const QSizeF inches = PrintableArea ? PrintableArea(page->FPrintOrientation)
+                                      : DefaultPrintableArea(page->FPrintOrientation);
+  const double scale = FZoomFact / 100.0 * page->FPrintScale;
+  const int r = static_cast<int>(std::lround(inches.width() * logicalDpiX() * scale));
+  const int s = static_cast<int>(std::lround(inches.height() * logicalDpiY() * scale));
+  if (r <= 0 || s <= 0) return;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, false);
+  Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  Painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+  // Only the lines that cross the client area are drawn.
+  const QRect area = FPageRect.intersected(viewport()->rect());
+  for (int x = FPageRect.left() + r; x < FPageRect.left() + FPageRect.width(); x += r)
+    if (x >= area.left() && x <= area.right()) Painter.drawLine(x, area.top(), x, area.bottom());
+  for (int y = FPageRect.top() + s; y < FPageRect.top() + FPageRect.height(); y += s)
+    if (y >= area.top() && y <= area.bottom()) Painter.drawLine(area.left(), y, area.right(), y);
+  Painter.restore();
+}
 
 void TDbDesigner::DrawSelectionLayer(QPainter& Painter, const TCanvasInfo& Info) {
   TDesignPage* page = ActivePage();

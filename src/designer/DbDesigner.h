@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QSizeF>
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,11 @@ public:
 
   TModelHolder* Holder() const { return FHolder; }
   TDesignerSettings& Settings() { return FSettings; }
+  // The printable area of the current printer in inches for a print
+  // orientation (0 portrait, 1 landscape); empty without a printer. The page
+  // preview lines fall where it ends. Set by tests; the default asks the
+  // system's default printer once.
+  std::function<QSizeF(int Orientation)> PrintableArea;
   TPagePainter& Painter() { return FPainter; }
 
   // Listeners and update brackets.

@@ -677,3 +677,44 @@ TEST_F(DesignerControlTest, GroupBoxPressTakesItsContentsUnlessAltOrMetaIsHeld) 
   }
 }
 } // namespace
+
+namespace {
+
+TEST_F(DesignerControlTest, PagePreviewMarksWherePrinterPagesEnd) {
+  D->Settings().GridStyle = 0;
+  D->Settings().PagePreview = true;
+  // Two by three inches at 100 %: lines every two and three inches of screen.
+  D->PrintableArea = [](int Orientation) { return Orientation == 0 ? QSizeF(2, 3) : QSizeF(3, 2); };
+  D->MoveToOrigin(0, 0);
+  const int r = static_cast<int>(std::lround(2.0 * D->logicalDpiX()));
+  ASSERT_LT(r, VP()->width());
+  const QColor page = ToQColor(Main()->FPageColor);
+  // Dotted: some pixel of the line's first few differs from the page.
+  const auto lineAt = [&](const QImage& Img, int X) {
+    for (int y = 40; y < 48; ++y)
+      if (Img.pixelColor(X, y) != page) return true;
+    return false;
+  };
+  D->InvalidateControl();
+  VP()->repaint();
+  QImage img = VP()->grab().toImage();
+  const int x = D->PageRect().left() + r;
+  EXPECT_TRUE(lineAt(img, x));
+  EXPECT_FALSE(lineAt(img, x - r / 2));
+
+  // Landscape swaps the steps; no printer, no lines.
+  Main()->FPrintOrientation = 1;
+  D->InvalidateControl();
+  VP()->repaint();
+  img = VP()->grab().toImage();
+  EXPECT_FALSE(lineAt(img, x));
+  EXPECT_TRUE(
+      lineAt(img, D->PageRect().left() + static_cast<int>(std::lround(3.0 * D->logicalDpiX()))));
+  D->PrintableArea = [](int) { return QSizeF(); };
+  D->InvalidateControl();
+  VP()->repaint();
+  img = VP()->grab().toImage();
+  EXPECT_FALSE(lineAt(img, x));
+}
+
+} // namespace
