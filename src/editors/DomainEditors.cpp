@@ -316,6 +316,35 @@ void TfrmSequenceEditor::Commit() {
   if (renamed && FSequence->Owner()) FSequence->Owner()->SortItems();
 }
 
+TSequence* CreateSequence(TModelHolder* Holder, int CounterType, QWidget* Parent) {
+  TSequences* sequences = Holder ? Holder->Sequences() : nullptr;
+  if (!sequences) return nullptr;
+  const bool generator = CounterType == aitGenerator;
+  Holder->StartUndo(generator ? QStringLiteral("Create Generator")
+                              : QStringLiteral("Create Sequence"));
+  TSequence* sequence =
+      sequences->Add(sequences->GenerateName(
+                         generator ? QStringLiteral("GENERATOR") : QStringLiteral("SEQUENCE"), 1),
+                     generator ? aitGenerator : aitSequence);
+  bool confirmed = false;
+  try {
+    TfrmSequenceEditor dialog(sequence, Parent);
+    confirmed = RunEditorDialog(&dialog);
+  } catch (...) {
+    delete sequence;
+    throw;
+  }
+  if (!confirmed) {
+    // Appended last, so deleting it leaves the list as it was.
+    delete sequence;
+    return nullptr;
+  }
+  sequences->SortItems();
+  Holder->CommitUndo();
+  ModelChanged(Holder);
+  return sequence;
+}
+
 bool EditSequence(TModelHolder* Holder, TSequence* Sequence, QWidget* Parent) {
   if (!Holder || !Sequence) return false;
   Holder->StartUndo(QStringLiteral("Edit ") + TfrmSequenceEditor::KindName(Sequence));

@@ -25,6 +25,10 @@ bool EditDomain(TModelHolder* Holder, TDomain* Domain, QWidget* Parent);
 TDomain* CreateDomain(TModelHolder* Holder, QWidget* Parent);
 // A sequence or a generator, by its counter type.
 bool EditSequence(TModelHolder* Holder, TSequence* Sequence, QWidget* Parent);
+// Creates a sequence (aitSequence) or a generator (aitGenerator) through the
+// editor under one undo step "Create Sequence" or "Create Generator"; null
+// when cancelled, the model then as it was.
+TSequence* CreateSequence(TModelHolder* Holder, int CounterType, QWidget* Parent);
 
 // Name, data type with its properties, description, comment and generate
 // flag of a domain. The values are kept in the dialog until OK; a rename

@@ -26,6 +26,7 @@
 #include "shell/ShellSupport.h"
 #include "shell/TableSQL.h"
 #include "shell/TemplateList.h"
+#include "shell/ToolWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,50 +43,18 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
-// The whole active page in miniature, scaled to the room the dock gives.
-class TNavigatorView : public QWidget {
-public:
-  void SetPicture(const QImage& Picture) {
-    FPicture = Picture;
-    update();
-  }
-  QSize sizeHint() const override { return {240, 180}; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    if (FPicture.isNull()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = FPicture.size().scaled(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.drawImage(target, FPicture);
-  }
-
-private:
-  QImage FPicture;
-};
-
 const QString kAppTitle = QStringLiteral("Quorvane 7");
 const QString kLaterTip = QStringLiteral("Not available in this version");
 constexpr int kStatusPanels = 5;
 constexpr int kLoadPanel = 4;
 
-void AddNames(QTreeWidgetItem* Parent, TObjectDataList* List) {
-  if (!List) return;
-  for (int i = 0; i < List->Count(); ++i)
-    new QTreeWidgetItem(Parent, {List->Items(i)->Name()});
-  Parent->setText(0, Parent->text(0) + QStringLiteral(" (%1)").arg(List->Count()));
-}
 } // namespace
 
 TfrmMain::TfrmMain(TConfig& config, std::unique_ptr<TShellPrompts> prompts, QWidget* parent)
@@ -123,6 +92,7 @@ TfrmMain::TfrmMain(TConfig& config, std::unique_ptr<TShellPrompts> prompts, QWid
 TfrmMain::~TfrmMain() {
   // The model windows go with the tab strip; nothing is to follow them then.
   FTabs->disconnect(this);
+  FToolWindows->SetModelWindow(nullptr);
 }
 
 // ---------------------------------------------------------------- building
@@ -318,8 +288,6 @@ void TfrmMain::CreateMenus() {
         d->ShowPageList(!d->PageList()->isVisible());
       },
       true);
-  AddLater(view, QStringLiteral("actTodoList"), QStringLiteral("To-Do List..."),
-           QKeySequence(Qt::CTRL | Qt::Key_T));
   AddLater(view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
            QKeySequence(Qt::Key_F4));
 
@@ -550,26 +518,22 @@ void TfrmMain::CreateDocks() {
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     return dock;
   };
-  FObjectBrowser = new QTreeWidget;
-  FObjectBrowser->setHeaderHidden(true);
+  FToolWindows = new TToolWindows(this);
+  FToolWindows->Browser()->SetAutoExpand(FConfig.FObjectBrowserAutoExpand);
   FDockObjectBrowser = makeDock(QStringLiteral("dockObjectBrowser"),
-                                QStringLiteral("Object Browser"), FObjectBrowser);
-  FNavigator = new TNavigatorView;
-  FNavigator->setMinimumHeight(120);
-  FDockNavigator =
-      makeDock(QStringLiteral("dockModelNavigator"), QStringLiteral("Model Navigator"), FNavigator);
-  FComments = new QPlainTextEdit;
-  FComments->setReadOnly(true);
-  FDockComments =
-      makeDock(QStringLiteral("dockCommentWindow"), QStringLiteral("Comment Window"), FComments);
-  FDomainList = new QListWidget;
-  FDockDomains = makeDock(QStringLiteral("dockDomains"), QStringLiteral(" Domains"), FDomainList);
-  FSequenceList = new QListWidget;
-  FDockSequences =
-      makeDock(QStringLiteral("dockSequences"), QStringLiteral(" Sequences"), FSequenceList);
-  FGeneratorList = new QListWidget;
-  FDockGenerators =
-      makeDock(QStringLiteral("dockGenerators"), QStringLiteral(" Generators"), FGeneratorList);
+                                QStringLiteral("Object Browser"), FToolWindows->Browser());
+  FDockNavigator = makeDock(QStringLiteral("dockModelNavigator"), QStringLiteral("Model Navigator"),
+                            FToolWindows->Navigator());
+  FDockComments = makeDock(QStringLiteral("dockCommentWindow"), QStringLiteral("Comment Window"),
+                           FToolWindows->Comments());
+  FDockDomains =
+      makeDock(QStringLiteral("dockDomains"), QStringLiteral(" Domains"), FToolWindows->Domains());
+  FDockSequences = makeDock(QStringLiteral("dockSequences"), QStringLiteral(" Sequences"),
+                            FToolWindows->Sequences());
+  FDockGenerators = makeDock(QStringLiteral("dockGenerators"), QStringLiteral(" Generators"),
+                             FToolWindows->Generators());
+  FDockTodo =
+      makeDock(QStringLiteral("dockTodoList"), QStringLiteral("To-Do List"), FToolWindows->Todo());
 
   // "dockpanelpos": 0 left, otherwise right.
   const Qt::DockWidgetArea area =
@@ -577,23 +541,22 @@ void TfrmMain::CreateDocks() {
   addDockWidget(area, FDockObjectBrowser);
   addDockWidget(area, FDockNavigator);
   addDockWidget(area, FDockComments);
-  for (QDockWidget* list : {FDockDomains, FDockSequences, FDockGenerators}) {
+  for (QDockWidget* list : {FDockDomains, FDockSequences, FDockGenerators, FDockTodo}) {
     addDockWidget(area, list);
     tabifyDockWidget(FDockObjectBrowser, list);
     list->hide();
   }
   FDockObjectBrowser->raise();
-  connect(FDockNavigator, &QDockWidget::visibilityChanged, this, [this](bool Visible) {
-    if (Visible) UpdateToolWindows();
-  });
   resizeDocks({FDockObjectBrowser}, {std::max(120, FConfig.FDockPanelWidth)}, Qt::Horizontal);
 
-  // View menu toggles, after "&Page Preview".
+  // View menu toggles, after "&Page Preview"; the to-do list after "Page-List".
   QMenu* view = findChild<QMenu*>(QStringLiteral("mnuView"));
+  const auto insertAfter = [view](QAction* Before, QAction* Action) {
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(Before);
+    view->insertAction(at + 1 < items.size() ? items.at(at + 1) : nullptr, Action);
+  };
   QAction* before = Action(QStringLiteral("actPagePreview"));
-  const QList<QAction*> items = view->actions();
-  const qsizetype at = items.indexOf(before);
-  QAction* next = at + 1 < items.size() ? items.at(at + 1) : nullptr;
   const std::pair<QDockWidget*, const char*> toggles[] = {{FDockNavigator, "Model &Navigator"},
                                                           {FDockObjectBrowser, "&Object Browser"},
                                                           {FDockComments, "&Comment Window"}};
@@ -601,8 +564,15 @@ void TfrmMain::CreateDocks() {
     QAction* toggle = dock->toggleViewAction();
     toggle->setText(QString::fromLatin1(text));
     toggle->setObjectName(QStringLiteral("act") + dock->objectName().mid(4));
-    view->insertAction(next, toggle);
+    insertAfter(before, toggle);
+    before = toggle;
   }
+  QAction* todo = FDockTodo->toggleViewAction();
+  todo->setText(QStringLiteral("To-Do List..."));
+  todo->setObjectName(QStringLiteral("actTodoList"));
+  todo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  addAction(todo);
+  insertAfter(Action(QStringLiteral("actPageList")), todo);
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -797,42 +767,8 @@ void TfrmMain::UpdateRecentMenu() {
 }
 
 void TfrmMain::UpdateToolWindows() {
-  TModelWindow* w = CurrentWindow();
-  FObjectBrowser->clear();
-  FDomainList->clear();
-  FSequenceList->clear();
-  FGeneratorList->clear();
-  FComments->clear();
-  static_cast<TNavigatorView*>(FNavigator)->SetPicture(QImage());
-  if (!w) return;
-  TModelHolder* holder = w->Holder();
-  const std::pair<const char*, TObjectDataList*> groups[] = {
-      {"Tables", holder->TableList()},
-      {"Relationships", holder->RelationList()},
-      {"Views", holder->ViewList()},
-      {"Routine Groups", holder->RoutineGroupList()}};
-  for (const auto& [caption, list] : groups) {
-    auto* item = new QTreeWidgetItem(FObjectBrowser, {QString::fromLatin1(caption)});
-    AddNames(item, list);
-  }
-  if (FConfig.FObjectBrowserAutoExpand) FObjectBrowser->expandAll();
-  for (int i = 0; i < holder->Domains()->Count(); ++i)
-    FDomainList->addItem(holder->Domains()->Items(i)->Name());
-  for (int i = 0; i < holder->Sequences()->Count(); ++i) {
-    TSequence* s = holder->Sequences()->Items(i);
-    (s->CounterType() == aitGenerator ? FGeneratorList : FSequenceList)->addItem(s->Name());
-  }
-  TDesignPage* page = w->ActivePage();
-  FComments->setPlainText(page->FComment.isEmpty() ? holder->Model()->FComments : page->FComment);
-  if (!FDockNavigator->isHidden()) {
-    // Drawn once at a size that stays sharp in a wide dock; the view scales it.
-    const QRect bounds = w->View()->Painter().ObjectsBounds(page);
-    if (!bounds.isEmpty()) {
-      const double zoom = std::clamp(600.0 * 100.0 / std::max(1, bounds.right() + 60), 2.0, 50.0);
-      static_cast<TNavigatorView*>(FNavigator)
-          ->SetPicture(w->View()->Painter().RenderPage(page, zoom));
-    }
-  }
+  FToolWindows->SetModelWindow(CurrentWindow());
+  FToolWindows->Refresh();
 }
 
 void TfrmMain::UpdateStatus() {
@@ -938,6 +874,7 @@ bool TfrmMain::OpenModel(const QString& FileName) {
 }
 
 bool TfrmMain::Save(TModelWindow* Window) {
+  FToolWindows->CommitPending();
   if (!Window || !Window->Modified()) return true;
   if (!Window->HasFolder()) return SaveAs(Window);
   return Run([&] { Window->SaveToFile(Window->FileName()); });
@@ -963,6 +900,8 @@ bool TfrmMain::SaveAll() {
 
 bool TfrmMain::CloseWindow(TModelWindow* Window) {
   if (!Window) return false;
+  // A comment still being typed counts as a change to save.
+  FToolWindows->CommitPending();
   if (Window->Modified()) {
     SetCurrentWindow(Window);
     const auto answer = FPrompts->Ask(this, QStringLiteral("Save changes?"), true);

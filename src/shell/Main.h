@@ -16,14 +16,12 @@ class QAction;
 class QComboBox;
 class QDockWidget;
 class QLabel;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
-class QTreeWidget;
 class TConfig;
 class TModel;
 class TModelWindow;
+class TToolWindows;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -62,6 +60,7 @@ public:
   QAction* Action(const QString& Name) const;
   QLabel* StatusPanel(int Index) const;
   int DesignerId() const { return FDesignerId; }
+  TToolWindows* ToolWindows() const { return FToolWindows; }
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -116,12 +115,8 @@ private:
   QDockWidget* FDockDomains = nullptr;
   QDockWidget* FDockSequences = nullptr;
   QDockWidget* FDockGenerators = nullptr;
-  QTreeWidget* FObjectBrowser = nullptr;
-  QWidget* FNavigator = nullptr;
-  QPlainTextEdit* FComments = nullptr;
-  QListWidget* FDomainList = nullptr;
-  QListWidget* FSequenceList = nullptr;
-  QListWidget* FGeneratorList = nullptr;
+  QDockWidget* FDockTodo = nullptr;
+  TToolWindows* FToolWindows = nullptr;
   QMenu* FFileMenu = nullptr;
   QAction* FRecentSeparator = nullptr;
   int FDesignerId = 0;

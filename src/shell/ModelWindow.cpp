@@ -167,6 +167,14 @@ void TModelWindow::ModelChanged() {
   emit changed();
 }
 
+void TModelWindow::ModelEdited(bool Redraw) {
+  SetModified(true);
+  if (Redraw)
+    ModelChanged();
+  else
+    emit changed();
+}
+
 void TModelWindow::EditSelected() {
   FDesignerWindow->EditSelected();
   emit changed();

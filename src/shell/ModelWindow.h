@@ -57,6 +57,10 @@ public:
   void Copy();
   void Paste();
 
+  // A tool window changed the model: marked modified and every view follows;
+  // Redraw measures and paints the page again.
+  void ModelEdited(bool Redraw);
+
   // TModelListener
   void ModelChanged() override;
 

@@ -492,7 +492,7 @@ TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {
 TEST_F(ShellTest, ToolWindowsShowTheCurrentModel) {
   const QString file = CopyExample(QStringLiteral("Example1.qvm"));
   ASSERT_TRUE(Main->OpenModel(file));
-  auto* browser = Main->findChild<QTreeWidget*>();
+  auto* browser = Main->findChild<QTreeWidget*>(QStringLiteral("tvObjectBrowser"));
   ASSERT_NE(browser, nullptr);
   ASSERT_GE(browser->topLevelItemCount(), 1);
   EXPECT_EQ(browser->topLevelItem(0)->childCount(),

@@ -1,0 +1,671 @@
+#include "ShellFixture.h"
+#include "designer/DbDesigner.h"
+#include "editors/EditorSupport.h"
+#include "model/DbTable.h"
+#include "model/Domains.h"
+#include "model/ERObject.h"
+#include "model/Model.h"
+#include "model/ObjectData.h"
+#include "model/TodoList.h"
+#include "model/Undo.h"
+#include "shell/ToolWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+QStringList Texts(const QListWidget* List) {
+  QStringList result;
+  for (int i = 0; i < List->count(); ++i)
+    result << List->item(i)->text();
+  return result;
+}
+
+// A click, then the second press and its release.
+void DoubleClick(QAbstractItemView* View, const QRect& Row) {
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Row.center());
+  QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, Row.center());
+  QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, Row.center());
+}
+
+// Presses, moves or releases the left button at a point of Widget.
+void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Pos) {
+  const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons buttons =
+      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent e(Type, QPointF(Pos), Widget->mapToGlobal(QPointF(Pos)), button, buttons,
+                Qt::NoModifier);
+  QApplication::sendEvent(Widget, &e);
+}
+
+// Models in a shown main window. BuildModel makes one in code: three tables,
+// two of them with columns of the domain DMONEY and one with a column of
+// DNAME, two sequences and a generator, and a trigger naming one of each kind.
+class ToolWindowsTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    SetDefaultTarget(*Config, QStringLiteral("POSTGRESQL9"));
+    Main->resize(1200, 800);
+    Main->show();
+  }
+  void TearDown() override {
+    SetDialogDriver(nullptr);
+    ShellTest::TearDown();
+  }
+
+  TToolWindows* Tools() const { return Main->ToolWindows(); }
+  TModelHolder* Holder() const { return Main->CurrentWindow()->Holder(); }
+  TDesignPage* MainPage() const { return Holder()->Pages()->MainPage(); }
+
+  TDbTable* AddTable(const QString& Name, const QStringList& Columns, const QString& Type) {
+    auto* t = new TDbTable(MainPage()->ObjectList());
+    t->SetName(Name);
+    for (const QString& c : Columns)
+      t->Columns()->Add(c, Type);
+    return t;
+  }
+  TTrigger* AddTrigger(TDbTable* Table, const QString& Name, const QString& Sequence) {
+    auto* tr = static_cast<TTrigger*>(Table->TableData()->Triggers()->NewItem());
+    tr->SetNameMask(Name);
+    tr->SetName(Name);
+    tr->FAI_Sequence = Sequence;
+    return tr;
+  }
+  void BuildModel() {
+    ASSERT_TRUE(Main->NewModel());
+    TDomain* money = Holder()->Domains()->Add(QStringLiteral("DMONEY"), QStringLiteral("NUMERIC"));
+    money->DataTypeDefValues().Write(QStringLiteral("Length"), 12);
+    Holder()->Domains()->Add(QStringLiteral("DNAME"), QStringLiteral("VARCHAR"));
+    TDbTable* orders = AddTable(QStringLiteral("ORDERS"), {"ID"}, QStringLiteral("INTEGER"));
+    orders->Columns()->Add(QStringLiteral("TOTAL"), QStringLiteral("@DMONEY"));
+    orders->Columns()->Add(QStringLiteral("TAX"), QStringLiteral("@DMONEY"));
+    TDbTable* items = AddTable(QStringLiteral("ITEMS"), {"ID"}, QStringLiteral("INTEGER"));
+    items->Columns()->Add(QStringLiteral("PRICE"), QStringLiteral("@DMONEY"));
+    AddTable(QStringLiteral("NOTES"), {"TEXT"}, QStringLiteral("@DNAME"));
+    Holder()->Sequences()->Add(QStringLiteral("SEQ_ORDERS"), aitSequence);
+    Holder()->Sequences()->Add(QStringLiteral("SEQ_SPARE"), aitSequence);
+    Holder()->Sequences()->Add(QStringLiteral("GEN_ITEMS"), aitGenerator);
+    AddTrigger(orders, QStringLiteral("TRG_ORDERS_ID"), QStringLiteral("seq_orders"));
+    AddTrigger(items, QStringLiteral("TRG_ITEMS_ID"), QStringLiteral("GEN_ITEMS"));
+    Holder()->Pages()->UpdateAll();
+    Main->CurrentWindow()->ModelChanged();
+  }
+  TColumn* Column(const QString& Table, const QString& Name) const {
+    auto* t = MainPage()->GetTableByName(Table);
+    return t ? t->Columns()->ColumnByName(Name) : nullptr;
+  }
+  int UndoCount() const { return Holder()->UndoList()->Count(); }
+  void Undo() { Main->Action(QStringLiteral("actUndo"))->trigger(); }
+  // Selects the row of the entry named Name.
+  static bool SelectRow(QListWidget* List, const QString& Name) {
+    for (int i = 0; i < List->count(); ++i)
+      if (List->item(i)->text() == Name || List->item(i)->text().startsWith(Name + ':')) {
+        List->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+        return true;
+      }
+    return false;
+  }
+  QTreeWidgetItem* BrowserRow(const QString& Group, const QString& Text) const {
+    QTreeWidget* tree = Tools()->Browser()->Tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* g = tree->topLevelItem(i);
+      if (!g->text(0).startsWith(Group + " (")) continue;
+      for (int j = 0; j < g->childCount(); ++j)
+        if (g->child(j)->text(0) == Text) return g->child(j);
+    }
+    return nullptr;
+  }
+  QTreeWidgetItem* BrowserGroup(const QString& Group) const {
+    QTreeWidget* tree = Tools()->Browser()->Tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (tree->topLevelItem(i)->text(0).startsWith(Group + " (")) return tree->topLevelItem(i);
+    return nullptr;
+  }
+  // Clicks (or double-clicks) a row of the browser as the user does.
+  void ClickRow(QTreeWidgetItem* Item, bool Double = false) {
+    QTreeWidget* tree = Tools()->Browser()->Tree();
+    if (Item->parent()) Item->parent()->setExpanded(true);
+    tree->scrollToItem(Item);
+    if (Double)
+      DoubleClick(tree, tree->visualItemRect(Item));
+    else
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(Item).center());
+  }
+};
+
+TEST_F(ToolWindowsTest, BrowserClickShowsTheObjectOnAPageThatHasIt) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  TDbDesigner* view = window->View();
+  ASSERT_GT(Holder()->Pages()->Count(), 1);
+  TDesignPage* second = Holder()->Pages()->Items(1);
+  window->SetActivePage(second);
+  // A table that the second page does not show, and one that it does.
+  TDbTable* away = nullptr;
+  TDbTable* here = nullptr;
+  for (int i = 0; i < MainPage()->ObjectList()->Count(); ++i)
+    if (auto* t = dynamic_cast<TDbTable*>(MainPage()->ObjectList()->Items(i)))
+      (second->LocateObject(t) ? here : away) = t;
+  ASSERT_TRUE(away && here);
+
+  ClickRow(BrowserRow(QStringLiteral("Tables"), away->Name()));
+  EXPECT_EQ(window->ActivePage(), MainPage());
+  ASSERT_EQ(MainPage()->SelCount(), 1);
+  EXPECT_EQ(MainPage()->SelectedObjects().first(), away);
+  EXPECT_EQ(view->Current(), away);
+  EXPECT_TRUE(view->GetViewPort().intersects(away->GetBoundsRect()));
+  // The page tabs follow.
+  EXPECT_EQ(window->PageTabs()->tabData(window->PageTabs()->currentIndex()).toInt(), 0);
+
+  window->SetActivePage(second);
+  ClickRow(BrowserRow(QStringLiteral("Tables"), here->Name()));
+  EXPECT_EQ(window->ActivePage(), second) << "a page that shows the object is kept";
+  ASSERT_EQ(second->SelCount(), 1);
+  EXPECT_EQ(second->SelectedObjects().first()->ObjectID(), here->ObjectID());
+
+  // A page row shows that page.
+  ClickRow(BrowserRow(QStringLiteral("Pages"), MainPage()->Name()));
+  EXPECT_EQ(window->ActivePage(), MainPage());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ToolWindowsTest, BrowserDoubleClickOpensTheEditorOfTheObject) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  // Read back after a cancelled editor: only the name is kept across it.
+  const QString name = Holder()->TableList()->Items(Holder()->TableList()->Count() - 1)->Name();
+  const QString before = Holder()->GetModelXML();
+
+  QStringList titles;
+  SetDialogDriver([&](QDialog* Dialog) {
+    titles << Dialog->windowTitle();
+    Dialog->reject();
+  });
+  ClickRow(BrowserRow(QStringLiteral("Tables"), name), true);
+  ASSERT_EQ(titles.size(), 1) << "one editor for one double-click";
+  EXPECT_TRUE(titles.first().contains(name)) << titles.first().toStdString();
+  EXPECT_FALSE(window->Modified());
+  EXPECT_FALSE(Holder()->CanUndo()) << "a cancelled editor leaves no step";
+  EXPECT_EQ(Holder()->GetModelXML(), before);
+
+  SetDialogDriver([&](QDialog* Dialog) {
+    titles << Dialog->windowTitle();
+    Dialog->accept();
+  });
+  ClickRow(BrowserRow(QStringLiteral("Tables"), name), true);
+  EXPECT_EQ(titles.size(), 2);
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit Table"));
+  ASSERT_NE(window->View()->Current(), nullptr);
+  EXPECT_EQ(window->View()->Current()->Name(), name);
+  EXPECT_TRUE(window->Modified());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ToolWindowsTest, BrowserFollowsTheModelAndKeepsItsOpenGroupsAndRow) {
+  BuildModel();
+  TModelWindow* window = Main->CurrentWindow();
+  QTreeWidget* tree = Tools()->Browser()->Tree();
+  QStringList groups;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    groups << tree->topLevelItem(i)->text(0);
+  EXPECT_EQ(groups, (QStringList{"Tables (3)", "Domains (2)", "Sequences (2)", "Generators (1)",
+                                 "Pages (1)"}));
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    tree->topLevelItem(i)->setExpanded(false);
+  BrowserGroup(QStringLiteral("Tables"))->setExpanded(true);
+  BrowserGroup(QStringLiteral("Generators"))->setExpanded(true);
+  QTreeWidgetItem* items = BrowserRow(QStringLiteral("Tables"), QStringLiteral("ITEMS"));
+  ASSERT_NE(items, nullptr);
+  tree->setCurrentItem(items);
+
+  // A change that adds a group and renames a row rebuilds the tree.
+  Holder()->SaveUndo(QStringLiteral("Change"));
+  new TDbTable(MainPage()->ObjectList());
+  MainPage()->GetTableByName(QStringLiteral("ORDERS"))->SetName(QStringLiteral("PURCHASES"));
+  Holder()->Sequences()->Add(QStringLiteral("GEN_MORE"), aitGenerator);
+  window->ModelEdited(true);
+  EXPECT_NE(BrowserRow(QStringLiteral("Tables"), QStringLiteral("PURCHASES")), nullptr);
+  EXPECT_EQ(BrowserRow(QStringLiteral("Tables"), QStringLiteral("ORDERS")), nullptr);
+  EXPECT_EQ(BrowserGroup(QStringLiteral("Tables"))->childCount(), 4);
+  EXPECT_EQ(BrowserGroup(QStringLiteral("Generators"))->text(0), QStringLiteral("Generators (2)"));
+  EXPECT_TRUE(BrowserGroup(QStringLiteral("Tables"))->isExpanded());
+  EXPECT_TRUE(BrowserGroup(QStringLiteral("Generators"))->isExpanded());
+  EXPECT_FALSE(BrowserGroup(QStringLiteral("Domains"))->isExpanded());
+  EXPECT_FALSE(BrowserGroup(QStringLiteral("Pages"))->isExpanded());
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ITEMS"));
+
+  // Undo reads the model again; the row is the same object's.
+  Undo();
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ITEMS"));
+  EXPECT_NE(BrowserRow(QStringLiteral("Tables"), QStringLiteral("ORDERS")), nullptr);
+}
+
+TEST_F(ToolWindowsTest, NavigatorDragScrollsTheDesignerAndFollowsScrollAndZoom) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
+  TDbDesigner* view = Main->CurrentWindow()->View();
+  TModelNavigator* nav = Tools()->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+  view->SetZoomIndex(8); // 100 %: the page is larger than the window
+  QApplication::processEvents();
+  nav->UpdatePicture();
+  ASSERT_FALSE(nav->Picture().isNull());
+  const QRect pic = nav->PictureRect();
+  ASSERT_FALSE(pic.isEmpty());
+
+  const QPoint p1(pic.left() + pic.width() * 2 / 5, pic.top() + pic.height() * 2 / 5);
+  const QPoint p2(pic.left() + pic.width() * 3 / 5, pic.top() + pic.height() * 3 / 5);
+  // One pixel of the thumbnail covers this many model units.
+  const int slack = 2 * (view->ActivePage()->FPageWidth / pic.width() + 1);
+  SendMouse(nav, QEvent::MouseButtonPress, p1);
+  QPoint centre = view->GetViewPort().center();
+  EXPECT_NEAR(centre.x(), nav->ToModel(p1).x(), slack);
+  EXPECT_NEAR(centre.y(), nav->ToModel(p1).y(), slack);
+  SendMouse(nav, QEvent::MouseMove, p2);
+  SendMouse(nav, QEvent::MouseButtonRelease, p2);
+  centre = view->GetViewPort().center();
+  EXPECT_NEAR(centre.x(), nav->ToModel(p2).x(), slack);
+  EXPECT_NEAR(centre.y(), nav->ToModel(p2).y(), slack);
+  EXPECT_EQ(nav->ViewArea(), view->GetViewPort());
+
+  // Scrolling and zooming in the designer move the frame after its paint.
+  view->ScrollBy(150, 100);
+  QTest::qWait(20);
+  EXPECT_EQ(nav->ViewArea(), view->GetViewPort());
+  view->SetZoomIndex(10);
+  QTest::qWait(20);
+  EXPECT_EQ(nav->ViewArea(), view->GetViewPort());
+  EXPECT_EQ(Main->CurrentWindow()->Modified(), false) << "looking around changes nothing";
+}
+
+TEST_F(ToolWindowsTest, CommentEditIsOneUndoStepAndUndoRestoresIt) {
+  BuildModel();
+  TModelWindow* window = Main->CurrentWindow();
+  TCommentWindow* comments = Tools()->Comments();
+  QPlainTextEdit* editor = comments->Editor();
+  TDbTable* orders = MainPage()->GetTableByName(QStringLiteral("ORDERS"));
+  orders->TableData()->SetComment(QStringLiteral("old"));
+  window->SetModified(false);
+  const int steps = UndoCount();
+
+  window->View()->SelectObject(orders);
+  EXPECT_EQ(comments->Caption()->text(), QStringLiteral("Table ORDERS"));
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("old"));
+  EXPECT_FALSE(editor->isReadOnly());
+
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("new text"));
+  EXPECT_EQ(UndoCount(), steps) << "nothing is committed while typing";
+  window->View()->setFocus(); // leaving the editor commits
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit Comments"));
+  EXPECT_EQ(orders->TableData()->Comment(), QStringLiteral("new text"));
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(Main->Action(QStringLiteral("actUndo"))->text(), QStringLiteral("&Undo Edit Comments"));
+
+  // In and out again without a change: nothing happens.
+  editor->setFocus();
+  window->View()->setFocus();
+  EXPECT_EQ(UndoCount(), steps + 1);
+
+  Undo();
+  EXPECT_EQ(MainPage()->GetTableByName(QStringLiteral("ORDERS"))->TableData()->Comment(),
+            QStringLiteral("old"));
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("old"));
+  EXPECT_FALSE(Holder()->CanUndo());
+}
+
+TEST_F(ToolWindowsTest, CommentPendingWhenTheTargetChangesGoesToItsOwnObject) {
+  BuildModel();
+  TModelWindow* first = Main->CurrentWindow();
+  TCommentWindow* comments = Tools()->Comments();
+  TDbDesigner* view = first->View();
+  view->SelectObject(MainPage()->GetTableByName(QStringLiteral("ORDERS")));
+  comments->Editor()->setPlainText(QStringLiteral("about orders"));
+  // Another object is picked before the pause is over.
+  view->SelectObject(MainPage()->GetTableByName(QStringLiteral("ITEMS")));
+  EXPECT_EQ(MainPage()->GetTableByName(QStringLiteral("ORDERS"))->TableData()->Comment(),
+            QStringLiteral("about orders"));
+  EXPECT_TRUE(
+      MainPage()->GetTableByName(QStringLiteral("ITEMS"))->TableData()->Comment().isEmpty());
+  EXPECT_TRUE(comments->Editor()->toPlainText().isEmpty());
+
+  // Nothing selected: the model's comment; a pending one goes to its model
+  // when another window is shown.
+  view->UnSelectAll();
+  EXPECT_EQ(comments->Caption()->text(), QStringLiteral("Model"));
+  comments->Editor()->setPlainText(QStringLiteral("first model"));
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* second = Main->CurrentWindow();
+  EXPECT_EQ(first->Holder()->Model()->FComments, QStringLiteral("first model"));
+  EXPECT_TRUE(second->Holder()->Model()->FComments.isEmpty());
+  EXPECT_FALSE(second->Modified());
+  EXPECT_TRUE(comments->Editor()->toPlainText().isEmpty());
+
+  // A domain picked in its list is commented the same way.
+  Main->SetCurrentWindow(first);
+  ASSERT_TRUE(SelectRow(Tools()->Domains()->List(), QStringLiteral("DNAME")));
+  EXPECT_EQ(comments->Caption()->text(), QStringLiteral("Domain DNAME"));
+  comments->Editor()->setPlainText(QStringLiteral("names"));
+  EXPECT_TRUE(comments->Commit());
+  EXPECT_EQ(static_cast<TDomain*>(first->Holder()->Domains()->LocateName(QStringLiteral("DNAME")))
+                ->FComments,
+            QStringLiteral("names"));
+}
+
+TEST_F(ToolWindowsTest, ACommentBeingTypedIsAChangeToSaveOnClose) {
+  BuildModel();
+  TModelWindow* window = Main->CurrentWindow();
+  window->SetModified(false);
+  Tools()->Comments()->Editor()->setPlainText(QStringLiteral("typed just now"));
+  Prompts->Answers = {TShellPrompts::Cancel};
+  EXPECT_FALSE(Main->CloseWindow(window));
+  EXPECT_EQ(Prompts->Questions, QStringList{"Save changes? [YNC]"});
+  EXPECT_EQ(Holder()->Model()->FComments, QStringLiteral("typed just now"));
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit Comments"));
+}
+
+TEST_F(ToolWindowsTest, UsageListsShowTheColumnsAndTriggersOfTheSelectedEntry) {
+  BuildModel();
+  struct TCase {
+    TObjectListWindow* Window;
+    QStringList Names;
+    QString Entry;
+    QString Caption;
+    QStringList Usage;
+  };
+  const TCase cases[] = {
+      {Tools()->Domains(),
+       {"DMONEY: numeric(12)", "DNAME: varchar"},
+       "DMONEY",
+       "Domain usage: DMONEY",
+       {"ORDERS.TOTAL", "ORDERS.TAX", "ITEMS.PRICE"}},
+      {Tools()->Domains(), {}, "DNAME", "Domain usage: DNAME", {"NOTES.TEXT"}},
+      {Tools()->Sequences(),
+       {"SEQ_ORDERS", "SEQ_SPARE"},
+       "SEQ_ORDERS",
+       "Sequence usage: SEQ_ORDERS",
+       {"ORDERS.TRG_ORDERS_ID"}},
+      {Tools()->Sequences(), {}, "SEQ_SPARE", "Sequence usage: SEQ_SPARE", {}},
+      {Tools()->Generators(),
+       {"GEN_ITEMS"},
+       "GEN_ITEMS",
+       "Generator usage: GEN_ITEMS",
+       {"ITEMS.TRG_ITEMS_ID"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Entry.toStdString());
+    if (!c.Names.isEmpty()) {
+      QStringList shown = Texts(c.Window->List());
+      // The domain's type text comes from the target; only the names are fixed.
+      for (QString& s : shown)
+        s = s.section(QLatin1Char(':'), 0, 0);
+      QStringList names = c.Names;
+      for (QString& s : names)
+        s = s.section(QLatin1Char(':'), 0, 0);
+      EXPECT_EQ(shown, names);
+    }
+    ASSERT_TRUE(SelectRow(c.Window->List(), c.Entry));
+    EXPECT_EQ(c.Window->UsageCaption()->text(), c.Caption);
+    EXPECT_EQ(Texts(c.Window->UsageList()), c.Usage);
+    EXPECT_TRUE(c.Window->EditButton()->isEnabled());
+  }
+  // Nothing selected: the heading alone.
+  Tools()->Domains()->List()->clearSelection();
+  EXPECT_EQ(Tools()->Domains()->UsageCaption()->text(), QStringLiteral("Domain usage: "));
+  EXPECT_EQ(Tools()->Domains()->UsageList()->count(), 0);
+  EXPECT_FALSE(Tools()->Domains()->DeleteButton()->isEnabled());
+}
+
+TEST_F(ToolWindowsTest, DeletingADomainConvertsItsColumnsInOneUndoStep) {
+  BuildModel();
+  TModelWindow* window = Main->CurrentWindow();
+  window->SetModified(false);
+  TObjectListWindow* domains = Tools()->Domains();
+  const int steps = UndoCount();
+  ASSERT_TRUE(SelectRow(domains->List(), QStringLiteral("DMONEY")));
+  domains->DeleteButton()->click();
+
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Delete Domain(s)"));
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(Holder()->Domains()->LocateName(QStringLiteral("DMONEY")), nullptr);
+  EXPECT_EQ(Texts(domains->List()).size(), 1);
+  for (const auto& [table, column] :
+       {std::pair{"ORDERS", "TOTAL"}, std::pair{"ORDERS", "TAX"}, std::pair{"ITEMS", "PRICE"}}) {
+    TColumn* c = Column(QString::fromLatin1(table), QString::fromLatin1(column));
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->IsDomain()) << table << "." << column;
+    EXPECT_EQ(c->DataTypeDef(), QStringLiteral("NUMERIC")) << table << "." << column;
+    EXPECT_EQ(c->DataTypeDefValues().GetValue(u"Length"), QStringLiteral("12"));
+  }
+  EXPECT_TRUE(Column(QStringLiteral("NOTES"), QStringLiteral("TEXT"))->IsDomain());
+  // The usage list no longer names the deleted domain.
+  EXPECT_NE(domains->UsageCaption()->text(), QStringLiteral("Domain usage: DMONEY"));
+
+  Undo();
+  EXPECT_NE(Holder()->Domains()->LocateName(QStringLiteral("DMONEY")), nullptr);
+  EXPECT_EQ(Column(QStringLiteral("ITEMS"), QStringLiteral("PRICE"))->DataTypeDef(),
+            QStringLiteral("@DMONEY"));
+  EXPECT_EQ(Texts(domains->List()).size(), 2);
+
+  // Several sequences go in one step as well; the generator stays.
+  TObjectListWindow* sequences = Tools()->Sequences();
+  sequences->List()->selectAll();
+  sequences->List()->actions().at(2)->trigger(); // the context menu's Delete
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Delete Sequence(s)"));
+  EXPECT_EQ(sequences->List()->count(), 0);
+  EXPECT_EQ(Holder()->Sequences()->Count(), 1);
+  EXPECT_EQ(Tools()->Generators()->List()->count(), 1);
+}
+
+// Names the object in an editor dialog and confirms it (or cancels).
+TDialogDriver Rename(const QString& Name, bool Accept, QStringList* Titles) {
+  return [=](QDialog* Dialog) {
+    if (Titles) *Titles << Dialog->windowTitle();
+    auto* name = Dialog->findChild<QLineEdit*>(QStringLiteral("edName"));
+    ASSERT_NE(name, nullptr);
+    name->setText(Name);
+    if (Accept)
+      Dialog->accept();
+    else
+      Dialog->reject();
+  };
+}
+
+TEST_F(ToolWindowsTest, DomainsAreCreatedAndEditedFromTheListAndTheBrowser) {
+  BuildModel();
+  TModelWindow* window = Main->CurrentWindow();
+  window->SetModified(false);
+  TObjectListWindow* domains = Tools()->Domains();
+
+  SetDialogDriver(Rename(QStringLiteral("DCODE"), false, nullptr));
+  domains->NewButton()->click();
+  EXPECT_EQ(domains->List()->count(), 2);
+  EXPECT_FALSE(Holder()->CanUndo());
+
+  SetDialogDriver(Rename(QStringLiteral("DCODE"), true, nullptr));
+  domains->List()->actions().at(0)->trigger(); // the context menu's New
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Create Domain"));
+  EXPECT_TRUE(window->Modified());
+  ASSERT_EQ(domains->List()->count(), 3);
+  // The new domain is the one selected, with its (empty) usage.
+  EXPECT_EQ(domains->UsageCaption()->text(), QStringLiteral("Domain usage: DCODE"));
+  EXPECT_NE(BrowserRow(QStringLiteral("Domains"), domains->List()->currentItem()->text()), nullptr);
+
+  // Renamed from the list: the columns go along, as the usage shows.
+  ASSERT_TRUE(SelectRow(domains->List(), QStringLiteral("DMONEY")));
+  SetDialogDriver(Rename(QStringLiteral("DAMOUNT"), true, nullptr));
+  DoubleClick(domains->List(), domains->List()->visualItemRect(domains->List()->currentItem()));
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit Domain"));
+  EXPECT_EQ(domains->UsageCaption()->text(), QStringLiteral("Domain usage: DAMOUNT"));
+  EXPECT_EQ(Texts(domains->UsageList()),
+            (QStringList{"ORDERS.TOTAL", "ORDERS.TAX", "ITEMS.PRICE"}));
+
+  // A double-click in the browser opens the same editor.
+  QStringList titles;
+  SetDialogDriver(Rename(QStringLiteral("DTEXT"), true, &titles));
+  QTreeWidgetItem* browserRow = nullptr;
+  QTreeWidgetItem* group = BrowserGroup(QStringLiteral("Domains"));
+  for (int i = 0; group && i < group->childCount(); ++i)
+    if (group->child(i)->text(0).startsWith(QStringLiteral("DNAME:"))) browserRow = group->child(i);
+  ASSERT_NE(browserRow, nullptr);
+  const int steps = UndoCount();
+  ClickRow(browserRow, true);
+  EXPECT_EQ(titles.size(), 1);
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(Column(QStringLiteral("NOTES"), QStringLiteral("TEXT"))->DataTypeDef(),
+            QStringLiteral("@DTEXT"));
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ToolWindowsTest, NewSequencesAreOneUndoStepAndCancelLeavesNothing) {
+  BuildModel();
+  TObjectListWindow* sequences = Tools()->Sequences();
+  const int steps = UndoCount();
+
+  // Cancelled in the editor, nothing is left behind.
+  const QString before = Holder()->GetModelXML();
+  QStringList titles;
+  SetDialogDriver(Rename(QStringLiteral("IGNORED"), false, &titles));
+  sequences->NewButton()->click();
+  EXPECT_EQ(titles.size(), 1);
+  EXPECT_EQ(UndoCount(), steps);
+  EXPECT_EQ(Holder()->GetModelXML(), before);
+  EXPECT_EQ(Texts(sequences->List()), (QStringList{"SEQ_ORDERS", "SEQ_SPARE"}));
+
+  // Named in the editor: still one step, and one undo takes it away.
+  SetDialogDriver(Rename(QStringLiteral("GEN_NEW"), true, nullptr));
+  Tools()->Generators()->NewButton()->click();
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Create Generator"));
+  EXPECT_EQ(Texts(Tools()->Generators()->List()), (QStringList{"GEN_ITEMS", "GEN_NEW"}));
+  EXPECT_EQ(static_cast<TSequence*>(Holder()->Sequences()->LocateName(QStringLiteral("GEN_NEW")))
+                ->CounterType(),
+            aitGenerator);
+  Undo();
+  EXPECT_EQ(Texts(Tools()->Generators()->List()), QStringList{"GEN_ITEMS"});
+  EXPECT_EQ(UndoCount(), steps);
+
+  // Renaming a sequence from its list renames the trigger's reference.
+  ASSERT_TRUE(SelectRow(sequences->List(), QStringLiteral("SEQ_ORDERS")));
+  SetDialogDriver(Rename(QStringLiteral("SEQ_PURCHASES"), true, nullptr));
+  sequences->EditButton()->click();
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit Sequence"));
+  EXPECT_EQ(sequences->UsageCaption()->text(), QStringLiteral("Sequence usage: SEQ_PURCHASES"));
+  EXPECT_EQ(Texts(sequences->UsageList()), QStringList{"ORDERS.TRG_ORDERS_ID"});
+}
+
+TEST_F(ToolWindowsTest, TodoItemsAreAddedEditedAndDeletedAsUndoSteps) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* window = Main->CurrentWindow();
+  QAction* toggle = Main->Action(QStringLiteral("actTodoList"));
+  ASSERT_NE(toggle, nullptr);
+  auto* dock = Main->findChild<QDockWidget*>(QStringLiteral("dockTodoList"));
+  ASSERT_FALSE(dock->isVisible());
+  toggle->trigger();
+  EXPECT_TRUE(dock->isVisible());
+
+  TTodoWindow* todo = Tools()->Todo();
+  TTodoList* list = Holder()->TodoList();
+  const auto fill = [](const QString& Description, const QString& Owner, int Priority,
+                       bool Accept) {
+    return [=](QDialog* Dialog) {
+      auto* d = qobject_cast<TTodoItemDialog*>(Dialog);
+      ASSERT_NE(d, nullptr);
+      d->Description()->setText(Description);
+      d->Owner()->setCurrentText(Owner);
+      d->Priority()->setValue(Priority);
+      Accept ? d->accept() : d->reject();
+    };
+  };
+
+  SetDialogDriver(fill(QStringLiteral("Check keys"), QStringLiteral("ann"), 3, false));
+  todo->NewButton()->click();
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_FALSE(Holder()->CanUndo());
+
+  SetDialogDriver(fill(QStringLiteral("Check keys"), QStringLiteral("ann"), 3, true));
+  todo->NewButton()->click();
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("New todo item"));
+  EXPECT_TRUE(window->Modified());
+  ASSERT_EQ(todo->List()->topLevelItemCount(), 1);
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(0), QStringLiteral("Check keys"));
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(1), QStringLiteral("ann"));
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(3), QStringLiteral("3"));
+
+  // The dialog offers the owners already used.
+  QStringList offered;
+  SetDialogDriver([&](QDialog* Dialog) {
+    auto* d = qobject_cast<TTodoItemDialog*>(Dialog);
+    for (int i = 0; i < d->Owner()->count(); ++i)
+      offered << d->Owner()->itemText(i);
+    EXPECT_EQ(d->Description()->text(), QStringLiteral("Check keys"));
+    d->accept(); // unchanged
+  });
+  todo->List()->setCurrentItem(todo->List()->topLevelItem(0));
+  const int steps = UndoCount();
+  todo->EditButton()->click();
+  EXPECT_EQ(offered, QStringList{"ann"});
+  EXPECT_EQ(UndoCount(), steps) << "an unchanged item is no step";
+
+  SetDialogDriver(fill(QStringLiteral("Check all keys"), QStringLiteral("bob"), 5, true));
+  todo->EditButton()->click();
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Edit todo item"));
+  EXPECT_EQ(list->Items(0)->FDescription, QStringLiteral("Check all keys"));
+  EXPECT_EQ(list->Items(0)->FOwner, QStringLiteral("bob"));
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(0), QStringLiteral("Check all keys"));
+
+  todo->List()->setCurrentItem(todo->List()->topLevelItem(0));
+  todo->DeleteButton()->click();
+  EXPECT_EQ(Holder()->UndoAction(), QStringLiteral("Delete todo item"));
+  EXPECT_EQ(Holder()->TodoList()->Count(), 0);
+  EXPECT_EQ(todo->List()->topLevelItemCount(), 0);
+  EXPECT_FALSE(todo->DeleteButton()->isEnabled());
+
+  // Undo goes back step by step, to the list showing each state.
+  Undo();
+  ASSERT_EQ(Holder()->TodoList()->Count(), 1);
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(0), QStringLiteral("Check all keys"));
+  Undo();
+  EXPECT_EQ(Holder()->TodoList()->Items(0)->FDescription, QStringLiteral("Check keys"));
+  EXPECT_EQ(todo->List()->topLevelItem(0)->text(0), QStringLiteral("Check keys"));
+  Undo();
+  EXPECT_EQ(Holder()->TodoList()->Count(), 0);
+  EXPECT_EQ(todo->List()->topLevelItemCount(), 0);
+  EXPECT_FALSE(Holder()->CanUndo());
+}
+
+TEST_F(ToolWindowsTest, ToolWindowsEmptyWhenTheLastModelCloses) {
+  BuildModel();
+  EXPECT_GT(Tools()->Domains()->List()->count(), 0);
+  EXPECT_TRUE(Tools()->Domains()->NewButton()->isEnabled());
+  Main->CurrentWindow()->SetModified(false);
+  ASSERT_TRUE(Main->CloseAll());
+  EXPECT_EQ(Tools()->Browser()->Tree()->topLevelItemCount(), 0);
+  EXPECT_EQ(Tools()->Domains()->List()->count(), 0);
+  EXPECT_EQ(Tools()->Todo()->List()->topLevelItemCount(), 0);
+  EXPECT_FALSE(Tools()->Domains()->NewButton()->isEnabled());
+  EXPECT_TRUE(Tools()->Comments()->Editor()->isReadOnly());
+  EXPECT_TRUE(Tools()->Navigator()->Picture().isNull());
+  EXPECT_EQ(Tools()->Navigator()->ModelWindow(), nullptr);
+}
+} // namespace
