@@ -317,11 +317,21 @@ void TDbDesigner::RaiseZoomChanged() {
 
 void TDbDesigner::ApplyZoom(int Level) {
   HideHint();
+  TDesignPage* page = ActivePage();
   if (FZoomToScreen) {
     FZoomToScreen = false;
     FMouseWheelPos = ClientToModel(QPoint(viewport()->width() / 2, viewport()->height() / 2));
+    // Zoomed out, the middle of the window often lies on empty page: zooming
+    // in there would show nothing, so the middle of the objects in view is
+    // kept instead.
+    if (page) {
+      const QRect seen(ClientToModel(QPoint(0, 0)),
+                       ClientToModel(QPoint(viewport()->width(), viewport()->height())));
+      const QRect objects = FPainter.ObjectsBounds(page).intersected(seen);
+      if (!objects.isEmpty() && !objects.contains(FMouseWheelPos))
+        FMouseWheelPos = objects.center();
+    }
   }
-  TDesignPage* page = ActivePage();
   QRect zoom = page && page->SelCount() > 0
                    ? page->GetSelectedOrigin()
                    : QRect(FMouseWheelPos.x() - 10, FMouseWheelPos.y() - 10, 20, 20);

@@ -718,3 +718,30 @@ TEST_F(DesignerControlTest, PagePreviewMarksWherePrinterPagesEnd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerControlTest, ZoomCommandsKeepTheObjectsInViewWhenTheMiddleIsEmpty) {
+  TDbTable* t = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")}, 100, 100);
+  D->UpdateObject(nullptr, rmNone);
+  D->SetZoomIndex(16); // 20 %: the table sits in a corner of a mostly empty view
+  D->MoveToOrigin(1500, 1000);
+  const QRect view = VP()->rect();
+  ASSERT_TRUE(view.contains(D->ModelToClient(t->GetBoundsRect().center())));
+  ASSERT_FALSE(t->GetBoundsRect().contains(D->ClientToModel(view.center())));
+  D->Zoom100();
+  EXPECT_EQ(D->ZoomFact(), 100.0);
+  EXPECT_TRUE(view.contains(D->ModelToClient(t->GetBoundsRect().center())));
+
+  // With the middle on an object the middle stays where it is.
+  TDbTable* far = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("*ID")}, 3000, 2000);
+  D->UpdateObject(nullptr, rmNone);
+  D->SetZoomIndex(12);
+  const QPoint middle = far->GetBoundsRect().center();
+  D->MoveToOrigin(middle.x(), middle.y());
+  ASSERT_TRUE(far->GetBoundsRect().contains(D->ClientToModel(view.center())));
+  D->ZoomIn(true);
+  EXPECT_LE((D->ClientToModel(view.center()) - middle).manhattanLength(), 8);
+}
+
+} // namespace
