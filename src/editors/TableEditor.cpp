@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -54,6 +55,8 @@ public:
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(FChoices);
+    // No inline completion: "INT" typed must not silently become "INT8".
+    box->setCompleter(nullptr);
     // Enter in the text confirms the cell, as in a plain text cell.
     connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] {
       emit const_cast<TDataTypeDelegate*>(this)->commitData(box);
@@ -62,7 +65,10 @@ public:
     return box;
   }
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-    static_cast<QComboBox*>(Editor)->setCurrentText(Index.data(Qt::EditRole).toString());
+    auto* box = static_cast<QComboBox*>(Editor);
+    box->setCurrentText(Index.data(Qt::EditRole).toString());
+    // Typing replaces the type, as in a plain text cell.
+    box->lineEdit()->selectAll();
   }
   void setModelData(QWidget* Editor, QAbstractItemModel* Model,
                     const QModelIndex& Index) const override {
@@ -162,6 +168,18 @@ TfrmTableEditor::TfrmTableEditor(TDbTable* Table, QWidget* Parent, int Format)
   LoadKeys();
   LoadChecks();
   LoadTriggers();
+  // The name is what is typed first; the schema is one Shift+Tab away.
+  FName->setFocus();
+  FName->selectAll();
+}
+
+void TfrmTableEditor::AddColumnAndEdit() {
+  TColumn* c = AddColumn();
+  const int row = Data()->Columns()->IndexOf(c);
+  if (row < 0 || !FColumnGrid->item(row, cfName)) return;
+  FColumnGrid->setFocus();
+  FColumnGrid->setCurrentCell(row, cfName);
+  FColumnGrid->editItem(FColumnGrid->item(row, cfName));
 }
 
 TTableData* TfrmTableEditor::Data() const {
@@ -195,15 +213,33 @@ void TfrmTableEditor::BuildColumnsPage() {
   layout->addWidget(split, 1);
 
   auto* bar = new QHBoxLayout;
-  connect(Button(page, bar, QStringLiteral("btnAddColumn"), QStringLiteral("Add")),
-          &QPushButton::clicked, this, [this] { Guarded([this] { AddColumn(); }); });
-  connect(Button(page, bar, QStringLiteral("btnDeleteColumn"), QStringLiteral("Delete")),
+  // Columns are typed in one go: Insert adds a row and opens its name, Tab
+  // walks the cells (Space ticks PK, Required and Auto Inc.), Ctrl+Delete
+  // removes the row and Ctrl+Up/Down move it.
+  FColumnGrid->setEditTriggers(
+      QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+      QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  const auto gridKey = [this](const QKeySequence& Key, std::function<void()> Work) {
+    auto* shortcut = new QShortcut(Key, FColumnGrid);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [Work] { Guarded(Work); });
+  };
+  gridKey(QKeySequence(Qt::Key_Insert), [this] { AddColumnAndEdit(); });
+  gridKey(QKeySequence(Qt::CTRL | Qt::Key_Delete),
+          [this] { DeleteColumn(FColumnGrid->currentRow()); });
+  gridKey(QKeySequence(Qt::CTRL | Qt::Key_Up),
+          [this] { MoveColumn(FColumnGrid->currentRow(), -1); });
+  gridKey(QKeySequence(Qt::CTRL | Qt::Key_Down),
+          [this] { MoveColumn(FColumnGrid->currentRow(), 1); });
+  connect(Button(page, bar, QStringLiteral("btnAddColumn"), QStringLiteral("&Add")),
+          &QPushButton::clicked, this, [this] { Guarded([this] { AddColumnAndEdit(); }); });
+  connect(Button(page, bar, QStringLiteral("btnDeleteColumn"), QStringLiteral("&Delete")),
           &QPushButton::clicked, this,
           [this] { Guarded([this] { DeleteColumn(FColumnGrid->currentRow()); }); });
-  connect(Button(page, bar, QStringLiteral("btnColumnUp"), QStringLiteral("Move Up")),
+  connect(Button(page, bar, QStringLiteral("btnColumnUp"), QStringLiteral("Move &Up")),
           &QPushButton::clicked, this,
           [this] { Guarded([this] { MoveColumn(FColumnGrid->currentRow(), -1); }); });
-  connect(Button(page, bar, QStringLiteral("btnColumnDown"), QStringLiteral("Move Down")),
+  connect(Button(page, bar, QStringLiteral("btnColumnDown"), QStringLiteral("Move Do&wn")),
           &QPushButton::clicked, this,
           [this] { Guarded([this] { MoveColumn(FColumnGrid->currentRow(), 1); }); });
   connect(Button(page, bar, QStringLiteral("btnCopyColumns"), QStringLiteral("Copy")),
@@ -341,6 +377,12 @@ void TfrmTableEditor::ColumnItemChanged(QTableWidgetItem* Item) {
   case cfDataType:
     FLastAccepted = ApplyDataType(c, Item->text());
     LoadColumnProperties();
+    // Typed text that names no type is put back; saying so keeps a slip
+    // such as a misspelt type from passing unnoticed.
+    if (!FLastAccepted)
+      ReportError(QStringLiteral("\"%1\" is not a data type of the target database or a domain "
+                                 "of the model.")
+                      .arg(Item->text().trimmed()));
     break;
   case cfPrimaryKey:
     c->SetPrimaryKey(checked);

@@ -86,6 +86,8 @@ public:
   void SetColumnCheck(int Row, TColumnField Field, bool Value);
   void SelectColumn(int Row);
   TColumn* AddColumn();
+  // Adds a column and opens its name cell for typing (the Add button, Insert).
+  void AddColumnAndEdit();
   void DeleteColumn(int Row);
   void MoveColumn(int Row, int Delta);
   // Copies the given rows to the program-wide column store; pasting inserts

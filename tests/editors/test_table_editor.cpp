@@ -5,6 +5,7 @@
 #include "model/Domains.h"
 #include "model/Undo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -504,7 +506,9 @@ TEST_F(TableEditorTest, DataTypeCellOffersTypesAndDomainsAndTakesTypedText) {
     e.reject();
   });
   EditTable(Parent, 0, nullptr);
-  EXPECT_TRUE(Errors.isEmpty());
+  // The unknown domain was refused aloud, once.
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors.first().startsWith(QStringLiteral("\"@cash\" is not a data type")));
 }
 
 TEST_F(TableEditorTest, MovedAndDeletedColumns) {
@@ -787,6 +791,59 @@ TEST_F(TableEditorTest, SharedDefinitionsSurviveCancelAndUndoThroughTheModel) {
     EXPECT_TRUE(M.GetModelXML() == before);
     EXPECT_FALSE(M.CanUndo());
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableEditorTest, ATableIsTypedWithTheKeyboardAlone) {
+  // Name first, then Insert for each column: name, Tab, type, Tab, Space for
+  // the key; Return confirms the dialog.
+  TDbTable* t = AddTable(QStringLiteral("NEW_TABLE"), {});
+  TfrmTableEditor editor(t, nullptr, 0);
+  editor.show();
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  ASSERT_EQ(QApplication::focusWidget(), editor.NameEdit());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("department"));
+  const auto type = [](const QString& Text) {
+    QTest::keyClicks(QApplication::focusWidget(), Text);
+  };
+  const auto key = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+  QTest::keyClick(editor.NameEdit(), Qt::Key_Tab); // to the tab bar, then the grid
+  editor.ColumnGrid()->setFocus();
+  for (const auto& [name, typeText, pk] :
+       {std::tuple{"department_id", "INT", true}, std::tuple{"code", "VARCHAR(10)", false},
+        std::tuple{"name", "VARCHAR(100)", false}}) {
+    key(Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type(QString::fromLatin1(name));
+    key(Qt::Key_Tab);
+    type(QString::fromLatin1(typeText));
+    key(Qt::Key_Tab); // into the key column
+    if (pk) key(Qt::Key_Space);
+  }
+  // Return outside a cell editor is the dialog's OK.
+  ASSERT_EQ(QApplication::focusWidget(), editor.ColumnGrid());
+  key(Qt::Key_Return);
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  ASSERT_EQ(t->Name(), QStringLiteral("department"));
+  TColumns* cols = t->Columns();
+  ASSERT_EQ(cols->Count(), 3);
+  EXPECT_EQ(cols->Items(0)->Name(), QStringLiteral("department_id"));
+  EXPECT_TRUE(cols->Items(0)->PrimaryKey());
+  // "INT" is no type of this target: it is refused aloud, not completed to
+  // a longer name such as INT8.
+  EXPECT_EQ(cols->Items(0)->DataTypeDef(), t->DesignerSchema()->DefaultDataType());
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors.first().startsWith(QStringLiteral("\"INT\" is not a data type")))
+      << Errors.first().toStdString();
+  EXPECT_EQ(cols->Items(1)->Name(), QStringLiteral("code"));
+  EXPECT_EQ(cols->Items(1)->DataTypeText(true), QStringLiteral("VARCHAR(10)"));
+  EXPECT_EQ(cols->Items(2)->DataTypeText(true), QStringLiteral("VARCHAR(100)"));
+  EXPECT_FALSE(cols->Items(2)->PrimaryKey());
 }
 
 } // namespace
