@@ -68,6 +68,10 @@ TObjectSnapshot::TObjectSnapshot(TDesignObject* AObject)
       FPartNames.insert(parts->Items(i)->ObjectID(), parts->Items(i)->Name());
 }
 
+bool TObjectSnapshot::Changed() const {
+  return FObject->GetObjectXML() != FXML;
+}
+
 void TObjectSnapshot::Restore() {
   // The editors change the shared definition only. Reading the design object
   // itself back would let go of its definition (freed with its last client)

@@ -33,6 +33,8 @@ class TObjectSnapshot {
 public:
   explicit TObjectSnapshot(TDesignObject* AObject);
   void Restore();
+  // Whether the object's definition differs from the snapshot now.
+  bool Changed() const;
 
 private:
   TDesignObject* FObject;

@@ -18,9 +18,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1336,6 +1338,22 @@ void TfrmTableEditor::reject() {
   if (FDone) return; // closed already; its result stands
   Restore();
   QDialog::reject();
+}
+
+bool TfrmTableEditor::Changed() const {
+  return FSnapshot.Changed() ||
+         JoinSchemaName(FSchema->text().trimmed(), FName->text().trimmed()) != FTable->Name();
+}
+
+void TfrmTableEditor::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && Changed() &&
+      QMessageBox::question(this, windowTitle(),
+                            QStringLiteral("Discard the changes made to the table?")) !=
+          QMessageBox::Yes) {
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
 }
 
 TfrmTableEditor::~TfrmTableEditor() {

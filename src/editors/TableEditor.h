@@ -68,6 +68,8 @@ public:
   void accept() override;
   // Puts the table back as it was when the editor opened.
   void reject() override;
+  // Whether anything was changed in the editor so far.
+  bool Changed() const;
 
   TDbTable* Table() const { return FTable; }
   QLineEdit* SchemaEdit() const { return FSchema; }
@@ -139,6 +141,11 @@ public:
   static QStringList AppearanceColorNames();
   void SetAppearanceColor(int Index, const QColor& Color);
   QColor AppearanceColor(int Index) const;
+
+protected:
+  // Escape leaves a cell without a thought; when it would throw away a table
+  // typed so far, it asks first.
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   void BuildColumnsPage();

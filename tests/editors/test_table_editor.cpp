@@ -11,11 +11,13 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include <cctype>
@@ -703,6 +705,11 @@ TEST_F(TableEditorTest, OkButtonCommitsAndEscapeCancels) {
             ASSERT_NE(box, nullptr);
             QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
           } else {
+            // A changed table is thrown away only when that is confirmed.
+            QTimer::singleShot(0, [] {
+              if (auto* ask = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                ask->button(QMessageBox::Yes)->click();
+            });
             QTest::keyClick(&E, Qt::Key_Escape);
           }
           EXPECT_FALSE(E.isVisible());
@@ -844,6 +851,39 @@ TEST_F(TableEditorTest, ATableIsTypedWithTheKeyboardAlone) {
   EXPECT_EQ(cols->Items(1)->DataTypeText(true), QStringLiteral("VARCHAR(10)"));
   EXPECT_EQ(cols->Items(2)->DataTypeText(true), QStringLiteral("VARCHAR(100)"));
   EXPECT_FALSE(cols->Items(2)->PrimaryKey());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableEditorTest, EscapeAsksBeforeThrowingAwayChanges) {
+  TfrmTableEditor editor(Parent, nullptr, 0);
+  editor.show();
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  // Unchanged, Escape simply closes.
+  QTest::keyClick(&editor, Qt::Key_Escape);
+  EXPECT_FALSE(editor.isVisible());
+
+  TfrmTableEditor changed(Parent, nullptr, 0);
+  changed.show();
+  changed.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&changed));
+  changed.AddColumn();
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      asked = true;
+      box->button(answer)->click();
+    });
+    QTest::keyClick(&changed, Qt::Key_Escape);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(changed.isVisible(), answer == QMessageBox::No);
+  }
+  EXPECT_EQ(Parent->Columns()->Count(), 2) << "the added column went with the cancel";
 }
 
 } // namespace
