@@ -254,8 +254,27 @@ void TfrmMain::CreateMenus() {
   // View
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->setObjectName(QStringLiteral("mnuView"));
-  AddLater(view, QStringLiteral("actDisplayGrid"), QStringLiteral("Display Grid"));
-  AddLater(view, QStringLiteral("actPagePreview"), QStringLiteral("&Page Preview"));
+  // Both are settings of every designer, kept in the settings file.
+  QAction* grid = AddCommand(
+      view, QStringLiteral("actDisplayGrid"), QStringLiteral("Display Grid"), {},
+      [this] {
+        const bool on = Action(QStringLiteral("actDisplayGrid"))->isChecked();
+        // Switched on again the grid takes squares, the default style.
+        if (on != (FConfig.FGridStyle != 0)) FConfig.FGridStyle = on ? 2 : 0;
+        SettingsChanged();
+      },
+      false);
+  grid->setCheckable(true);
+  grid->setChecked(FConfig.FGridStyle != 0);
+  QAction* preview = AddCommand(
+      view, QStringLiteral("actPagePreview"), QStringLiteral("&Page Preview"), {},
+      [this] {
+        FConfig.FPagePreview = Action(QStringLiteral("actPagePreview"))->isChecked();
+        SettingsChanged();
+      },
+      false);
+  preview->setCheckable(true);
+  preview->setChecked(FConfig.FPagePreview);
   // The dock toggles follow here; CreateDocks inserts them.
   view->addSeparator();
   const auto zoomTo = [this, model](int Index) { model()->View()->SetZoomIndex(Index); };
@@ -1017,5 +1036,14 @@ void TfrmMain::Options() {
   TfrmOptions dialog(this, FConfig);
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.Apply(FConfig);
+  SettingsChanged();
+}
+
+void TfrmMain::SettingsChanged() {
   FConfig.WriteIni();
+  // Open designers follow at once, not only those opened later.
+  for (int i = 0; i < WindowCount(); ++i)
+    Window(i)->ApplySettings(FConfig);
+  Action(QStringLiteral("actDisplayGrid"))->setChecked(FConfig.FGridStyle != 0);
+  Action(QStringLiteral("actPagePreview"))->setChecked(FConfig.FPagePreview);
 }

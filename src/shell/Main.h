@@ -99,6 +99,8 @@ private:
   void PageProperties();
   void GenerateDatabase();
   void Options();
+  // Writes the settings and applies them to every open model window.
+  void SettingsChanged();
   void ChangeDisplayOption(const std::function<void(class TModel&)>& Change);
 
   TConfig& FConfig;

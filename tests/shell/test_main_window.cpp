@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 using A = TShellPrompts::TAnswer;
 const QString kAlreadyOpen =
@@ -595,3 +597,35 @@ TEST_F(ShellTest, ZoomToFitTakesTheLargestLevelThatShowsThePage) {
   // The level is kept with the page.
   EXPECT_EQ(view->ActivePage()->FZoomIndex, index);
 }
+
+namespace {
+
+TEST_F(ShellTest, GridAndPagePreviewTogglesReachEveryOpenDesigner) {
+  ASSERT_TRUE(Main->NewModel());
+  ASSERT_TRUE(Main->NewModel());
+  QAction* grid = Main->Action(QStringLiteral("actDisplayGrid"));
+  QAction* preview = Main->Action(QStringLiteral("actPagePreview"));
+  ASSERT_TRUE(grid->isEnabled() && grid->isCheckable());
+  ASSERT_TRUE(preview->isEnabled() && preview->isCheckable());
+  EXPECT_EQ(grid->isChecked(), Config->FGridStyle != 0);
+  const auto all = [this](const std::function<bool(const TDesignerSettings&)>& Test) {
+    for (int i = 0; i < Main->WindowCount(); ++i)
+      if (!Test(Main->Window(i)->View()->Settings())) return false;
+    return true;
+  };
+  ASSERT_TRUE(grid->isChecked()); // squares by default
+  grid->trigger();
+  EXPECT_FALSE(grid->isChecked());
+  EXPECT_EQ(Config->FGridStyle, 0);
+  EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 0; }));
+  grid->trigger();
+  EXPECT_EQ(Config->FGridStyle, 2);
+  EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 2; }));
+
+  const bool was = preview->isChecked();
+  preview->trigger();
+  EXPECT_EQ(Config->FPagePreview, !was);
+  EXPECT_TRUE(all([was](const TDesignerSettings& S) { return S.PagePreview == !was; }));
+}
+
+} // namespace
