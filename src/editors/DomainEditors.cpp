@@ -66,6 +66,8 @@ TfrmDomainEditor::TfrmDomainEditor(TDomain* ADomain, QWidget* Parent)
   FName->setObjectName(QStringLiteral("edName"));
   FDataType->setObjectName(QStringLiteral("cbDataType"));
   FDataType->setEditable(true);
+  // What is typed stays what is typed: no inline completion to a longer name.
+  FDataType->setCompleter(nullptr);
   FDataType->setInsertPolicy(QComboBox::NoInsert);
   if (const TSchema2* schema = ADomain->DesignerSchema()) {
     QStringList types;

@@ -34,6 +34,8 @@ void TPropertyEditor::Load(const TInputFields& Fields, const TInputFieldValues& 
     box->setObjectName(QStringLiteral("prop_") + FList.Name(row));
     box->setEditable(!FList.IsClosedChoice(row));
     box->addItems(FList.Choices(row));
+    // A typed "1" must not become a listed "10" by inline completion.
+    if (box->isEditable()) box->setCompleter(nullptr);
     if (box->isEditable()) {
       box->setCurrentText(FList.Text(row));
       connect(box->lineEdit(), &QLineEdit::editingFinished, this,
