@@ -770,7 +770,8 @@ TEST_F(TableEditorTest, CancelKeepsSharedDefinitionsAndDirectlyNamedKeys) {
     Dialog->reject();
   });
   EXPECT_FALSE(EditTable(Parent, 0, nullptr));
-  EXPECT_EQ(ix->Name(), QStringLiteral("IX_BY_HAND"));
+  // The keys were read back as new objects: the old pointer is gone.
+  EXPECT_NE(Parent->IndexKeys()->LocateName(QStringLiteral("IX_BY_HAND")), nullptr);
   EXPECT_TRUE(M.GetModelXML() == before);
   bool handled = false;
   for (TDesignObject* o : std::initializer_list<TDesignObject*>{Rel, view}) {
