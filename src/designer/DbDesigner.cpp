@@ -1570,21 +1570,26 @@ void TDbDesigner::PickConnectTable(TDbTable* Table, QPoint ModelPoint) {
   FConnect1 = FConnect2 = nullptr;
   HideConnectCaption();
   BeginUpdate();
+  TDesignObject* created = nullptr;
   try {
     if (FManyToMany)
-      FHolder->CreateManyToMany(first, Table);
+      created = FHolder->CreateManyToMany(first, Table);
     else
-      FHolder->CreateRelationship(first, Table);
+      created = FHolder->CreateRelationship(first, Table);
   } catch (...) {
     EndUpdate();
     throw;
   }
   FHolder->SetModified(false);
   SetModified(true);
-  if (TDesignPage* page = ActivePage()) page->Update();
+  TDesignPage* page = ActivePage();
+  if (page) page->Update();
   FPainter.Clear();
   UpdateObject(nullptr, rmNone);
   SetMode(dmBrowse);
+  // Like any new object, the new line (or link table) is selected, so that
+  // "Edit..." right after drawing it opens it.
+  if (page && created && page->LocateObject(created)) SelectObject(page->LocateObject(created));
   EndUpdate();
 }
 

@@ -325,6 +325,8 @@ TEST_F(DesignerControlTest, ConnectTwoTablesCreatesARelationshipWithItsKey) {
   ASSERT_EQ(rels.size(), 1);
   EXPECT_EQ(rels.first()->Source(), parent);
   EXPECT_EQ(child->Columns()->Count(), 2) << "the foreign-key column joined the child";
+  EXPECT_EQ(D->Current(), rels.first()) << "the new line is selected, ready for Edit";
+  EXPECT_EQ(Main()->SelCount(), 1);
   M.RestoreUndo();
   D->ModelReplaced();
   EXPECT_EQ(ModelText(), before);
