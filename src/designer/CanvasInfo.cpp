@@ -1,6 +1,7 @@
 #include "designer/CanvasInfo.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -69,17 +70,40 @@ QFont StyledFont(const QFont& Base, TFontStyles Styles, double ZoomFact) {
   return f;
 }
 
+namespace {
+// One unclipped line placed as the rectangle form places it, without the
+// text layout that form runs for every call: boxes draw thousands of cells.
+bool DrawLine(QPainter& Painter, const QRectF& Rect, int Flags, const QString& Text) {
+  constexpr int kSimple = Qt::TextSingleLine | Qt::TextDontClip;
+  if ((Flags & kSimple) != kSimple || !(Flags & Qt::AlignVCenter) ||
+      Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('&')) ||
+      Text.contains(QLatin1Char('\t')))
+    return false;
+  const QFontMetricsF fm(Painter.font(), Painter.device());
+  double x = Rect.left();
+  if (Flags & (Qt::AlignRight | Qt::AlignHCenter)) {
+    const double w = fm.horizontalAdvance(Text);
+    x = (Flags & Qt::AlignRight) ? Rect.right() - w : Rect.left() + (Rect.width() - w) / 2;
+  }
+  const double y = Rect.top() + (Rect.height() - fm.height()) / 2 + fm.ascent();
+  Painter.drawText(QPointF(x, y), Text);
+  return true;
+}
+} // namespace
+
 void DrawZoomText(QPainter& Painter, const QRect& ScreenRect, int Flags, const QString& Text,
                   double ZoomFact) {
   if (ZoomFact == 100.0 || ZoomFact <= 0) {
-    Painter.drawText(ScreenRect, Flags, Text);
+    if (!DrawLine(Painter, QRectF(ScreenRect), Flags, Text))
+      Painter.drawText(ScreenRect, Flags, Text);
     return;
   }
   const double f = ZoomFact / 100.0;
   const QTransform old = Painter.transform();
   Painter.translate(ScreenRect.topLeft());
   Painter.scale(f, f);
-  Painter.drawText(QRectF(0, 0, ScreenRect.width() / f, ScreenRect.height() / f), Flags, Text);
+  const QRectF r(0, 0, ScreenRect.width() / f, ScreenRect.height() / f);
+  if (!DrawLine(Painter, r, Flags, Text)) Painter.drawText(r, Flags, Text);
   Painter.setTransform(old);
 }
 

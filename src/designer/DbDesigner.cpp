@@ -509,23 +509,19 @@ void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
     Painter.setPen(Darken(pageColor, 30));
     Painter.drawPoints(dots);
   } else {
+    // One-pixel lines as filled rectangles: the same pixels as a cosmetic
+    // pen, at a fraction of the cost on a page full of lines.
     const QColor minor = Darken(pageColor, 10), major = Darken(pageColor, 15);
     int k = 0;
-    for (int x = x0; x <= x1; x += gx, ++k) {
-      Painter.setPen(k % 4 == 0 ? major : minor);
-      Painter.drawLine(Info.X(x), area.top(), Info.X(x), area.bottom());
-    }
+    for (int x = x0; x <= x1; x += gx, ++k)
+      Painter.fillRect(QRect(Info.X(x), area.top(), 1, area.height()), k % 4 == 0 ? major : minor);
     k = 0;
-    for (int y = y0; y <= y1; y += gy, ++k) {
-      Painter.setPen(k % 4 == 0 ? major : minor);
-      Painter.drawLine(area.left(), Info.Y(y), area.right(), Info.Y(y));
-    }
+    for (int y = y0; y <= y1; y += gy, ++k)
+      Painter.fillRect(QRect(area.left(), Info.Y(y), area.width(), 1), k % 4 == 0 ? major : minor);
   }
   Painter.restore();
 }
 
-// Printer page boundaries need a printer; this build draws them only when the
-// host tells the page size in model units through the page's print scale.
 namespace {
 // Looked up once: asking the print system for a printer is slow and the
 // preview is drawn with every picture.
