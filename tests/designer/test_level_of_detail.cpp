@@ -189,3 +189,28 @@ TEST_F(DetailTest, ClippedLinesMatchTheWholeLineInsideTheClip) {
     EXPECT_EQ(differ, 0);
   }
 }
+
+TEST(ZoomText, OneLineAtItsBaselineMatchesTheRectangleForm) {
+  // The quick form must put every glyph where the rectangle form of Qt puts it.
+  const QFont font = DesignFont(TFontDesc());
+  for (int align : {int(Qt::AlignLeft), int(Qt::AlignRight), int(Qt::AlignHCenter)}) {
+    SCOPED_TRACE(align);
+    const int flags = align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    const QRect rect(7, 5, 180, 23);
+    QImage quick(200, 40, QImage::Format_RGB32), plain(200, 40, QImage::Format_RGB32);
+    for (QImage* img : {&quick, &plain}) {
+      img->fill(Qt::white);
+      QPainter p(img);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      if (img == &quick)
+        DrawZoomText(p, rect, flags, QStringLiteral("CUSTOMER_ID  VARCHAR(40)"), 100.0);
+      else
+        p.drawText(rect, flags, QStringLiteral("CUSTOMER_ID  VARCHAR(40)"));
+    }
+    EXPECT_EQ(quick, plain);
+    QImage blank(plain.size(), plain.format());
+    blank.fill(Qt::white);
+    EXPECT_NE(plain, blank) << "something was drawn";
+  }
+}
