@@ -64,9 +64,9 @@ QCheckBox* TAnnotationEditor::AddCheck(const QString& Name, const QString& Capti
   return box;
 }
 
-TObjectColorButton* TAnnotationEditor::AddColor(const QString& Name, const QString& Caption,
-                                                TColor Color) {
-  auto* button = new TObjectColorButton(this);
+TColorButton* TAnnotationEditor::AddColor(const QString& Name, const QString& Caption,
+                                          TColor Color) {
+  auto* button = new TColorButton(this);
   button->setObjectName(Name);
   button->SetColor(Color);
   FForm->addRow(Caption, button);
@@ -93,8 +93,8 @@ QSpinBox* TAnnotationEditor::AddNumber(const QString& Name, const QString& Capti
   return box;
 }
 
-TObjectFontButton* TAnnotationEditor::AddFont(const QString& FontData) {
-  auto* button = new TObjectFontButton(this);
+TFontButton* TAnnotationEditor::AddFont(const QString& FontData) {
+  auto* button = new TFontButton(this);
   button->setObjectName(QStringLiteral("btnFont"));
   button->SetFontData(FontData);
   FForm->addRow(QStringLiteral("Font:"), button);

@@ -30,11 +30,11 @@ public:
 
 protected:
   QCheckBox* AddCheck(const QString& Name, const QString& Caption, bool Checked);
-  TObjectColorButton* AddColor(const QString& Name, const QString& Caption, TColor Color);
+  TColorButton* AddColor(const QString& Name, const QString& Caption, TColor Color);
   QComboBox* AddChoice(const QString& Name, const QString& Caption, const QStringList& Items,
                        int Index);
   QSpinBox* AddNumber(const QString& Name, const QString& Caption, int Min, int Max, int Value);
-  TObjectFontButton* AddFont(const QString& FontData);
+  TFontButton* AddFont(const QString& FontData);
   QFormLayout* Form() const { return FForm; }
 
 private:
@@ -52,10 +52,10 @@ public:
   QComboBox* AlignmentBox() const { return FAlignment; }
   QCheckBox* TransparentBox() const { return FTransparent; }
   QCheckBox* BorderBox() const { return FBorderVisible; }
-  TObjectColorButton* FillColorButton() const { return FFillColor; }
-  TObjectColorButton* TextColorButton() const { return FTextColor; }
-  TObjectColorButton* BorderColorButton() const { return FBorderColor; }
-  TObjectFontButton* FontButton() const { return FFont; }
+  TColorButton* FillColorButton() const { return FFillColor; }
+  TColorButton* TextColorButton() const { return FTextColor; }
+  TColorButton* BorderColorButton() const { return FBorderColor; }
+  TFontButton* FontButton() const { return FFont; }
 
 protected:
   void Commit() override;
@@ -68,10 +68,10 @@ private:
   QComboBox* FAlignment;
   QCheckBox* FTransparent;
   QCheckBox* FBorderVisible;
-  TObjectColorButton* FFillColor;
-  TObjectColorButton* FTextColor;
-  TObjectColorButton* FBorderColor;
-  TObjectFontButton* FFont;
+  TColorButton* FFillColor;
+  TColorButton* FTextColor;
+  TColorButton* FBorderColor;
+  TFontButton* FFont;
 };
 
 class TfrmGroupBoxEditor : public TAnnotationEditor {
@@ -86,10 +86,10 @@ public:
   QCheckBox* TransparentBox() const { return FTransparent; }
   QCheckBox* BorderBox() const { return FBorderVisible; }
   QCheckBox* RoundRectBox() const { return FRoundRect; }
-  TObjectColorButton* FillColorButton() const { return FFillColor; }
-  TObjectColorButton* TextColorButton() const { return FTextColor; }
-  TObjectColorButton* BorderColorButton() const { return FBorderColor; }
-  TObjectFontButton* FontButton() const { return FFont; }
+  TColorButton* FillColorButton() const { return FFillColor; }
+  TColorButton* TextColorButton() const { return FTextColor; }
+  TColorButton* BorderColorButton() const { return FBorderColor; }
+  TFontButton* FontButton() const { return FFont; }
 
 protected:
   void Commit() override;
@@ -103,10 +103,10 @@ private:
   QCheckBox* FTransparent;
   QCheckBox* FBorderVisible;
   QCheckBox* FRoundRect;
-  TObjectColorButton* FFillColor;
-  TObjectColorButton* FTextColor;
-  TObjectColorButton* FBorderColor;
-  TObjectFontButton* FFont;
+  TColorButton* FFillColor;
+  TColorButton* FTextColor;
+  TColorButton* FBorderColor;
+  TFontButton* FFont;
 };
 
 class TfrmStampEditor : public TAnnotationEditor {
@@ -118,13 +118,13 @@ public:
   QCheckBox* RowBox(int Digit) const { return FRows.value(Digit - 1); }
   QSpinBox* RowSpacingBox() const { return FRowSpacing; }
   QCheckBox* RowLineBox() const { return FRowLineVisible; }
-  TObjectColorButton* RowLineColorButton() const { return FRowLineColor; }
+  TColorButton* RowLineColorButton() const { return FRowLineColor; }
   QCheckBox* TransparentBox() const { return FTransparent; }
   QCheckBox* BorderBox() const { return FBorderVisible; }
-  TObjectColorButton* FillColorButton() const { return FFillColor; }
-  TObjectColorButton* TextColorButton() const { return FTextColor; }
-  TObjectColorButton* BorderColorButton() const { return FBorderColor; }
-  TObjectFontButton* FontButton() const { return FFont; }
+  TColorButton* FillColorButton() const { return FFillColor; }
+  TColorButton* TextColorButton() const { return FTextColor; }
+  TColorButton* BorderColorButton() const { return FBorderColor; }
+  TFontButton* FontButton() const { return FFont; }
   // The display mask the check boxes give: the stamp's own when the same rows
   // are chosen (its digit order is kept), else the chosen digits in order.
   QString DisplayMask() const;
@@ -137,13 +137,13 @@ private:
   QList<QCheckBox*> FRows;
   QSpinBox* FRowSpacing;
   QCheckBox* FRowLineVisible;
-  TObjectColorButton* FRowLineColor;
+  TColorButton* FRowLineColor;
   QCheckBox* FTransparent;
   QCheckBox* FBorderVisible;
-  TObjectColorButton* FFillColor;
-  TObjectColorButton* FTextColor;
-  TObjectColorButton* FBorderColor;
-  TObjectFontButton* FFont;
+  TColorButton* FFillColor;
+  TColorButton* FTextColor;
+  TColorButton* FBorderColor;
+  TFontButton* FFont;
 };
 
 class TfrmImageEditor : public TAnnotationEditor {
@@ -180,8 +180,8 @@ public:
   QSpinBox* LineWidthBox() const { return FLineWidth; }
   QCheckBox* TransparentBox() const { return FTransparent; }
   QCheckBox* BorderBox() const { return FBorderVisible; }
-  TObjectColorButton* FillColorButton() const { return FFillColor; }
-  TObjectColorButton* BorderColorButton() const { return FBorderColor; }
+  TColorButton* FillColorButton() const { return FFillColor; }
+  TColorButton* BorderColorButton() const { return FBorderColor; }
 
 protected:
   void Commit() override;
@@ -192,8 +192,8 @@ private:
   QSpinBox* FLineWidth;
   QCheckBox* FTransparent;
   QCheckBox* FBorderVisible;
-  TObjectColorButton* FFillColor;
-  TObjectColorButton* FBorderColor;
+  TColorButton* FFillColor;
+  TColorButton* FBorderColor;
 };
 
 class TfrmBezierEditor : public TAnnotationEditor {
@@ -205,7 +205,7 @@ public:
   QCheckBox* Arrow2Box() const { return FArrow2; }
   QCheckBox* NoCurvesBox() const { return FNoCurves; }
   QSpinBox* LineWidthBox() const { return FLineWidth; }
-  TObjectColorButton* LineColorButton() const { return FLineColor; }
+  TColorButton* LineColorButton() const { return FLineColor; }
 
 protected:
   void Commit() override;
@@ -216,7 +216,7 @@ private:
   QCheckBox* FArrow2;
   QCheckBox* FNoCurves;
   QSpinBox* FLineWidth;
-  TObjectColorButton* FLineColor;
+  TColorButton* FLineColor;
 };
 
 // Run the editors modally; the object changes only when confirmed.

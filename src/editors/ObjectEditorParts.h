@@ -3,6 +3,7 @@
 // base that commits on OK, and colour and font buttons that keep the model's
 // colour values and font texts exactly until the user picks another.
 
+#include "editors/DialogParts.h"
 #include "foundation/Colors.h"
 
 #include <QDialog>
@@ -43,30 +44,3 @@ private:
 // Runs a command of an editor (a button, a list double-click): an error is
 // reported once and goes no further.
 void RunEditorCommand(const std::function<void()>& Command);
-
-// A colour choice that keeps the exact colour value (system colours included)
-// until the user picks another.
-class TObjectColorButton : public QPushButton {
-  Q_OBJECT
-
-public:
-  explicit TObjectColorButton(QWidget* Parent = nullptr);
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
-
-private:
-  TColor FColor = 0;
-};
-
-// A font description choice; empty means the page's font.
-class TObjectFontButton : public QPushButton {
-  Q_OBJECT
-
-public:
-  explicit TObjectFontButton(QWidget* Parent = nullptr);
-  const QString& FontData() const { return FFontData; }
-  void SetFontData(const QString& Value);
-
-private:
-  QString FFontData;
-};

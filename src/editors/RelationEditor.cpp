@@ -41,9 +41,8 @@ TfrmRelationEditor::TfrmRelationEditor(TDbRelation* ARelation, int Format, QWidg
       FParentRole(new QLineEdit(this)), FChildRole(new QLineEdit(this)),
       FUpdateRule(new QComboBox(this)), FDeleteRule(new QComboBox(this)),
       FComment(new QPlainTextEdit(this)),
-      FGenerate(new QCheckBox(QStringLiteral("Generate"), this)),
-      FFont(new TObjectFontButton(this)), FTextColor(new TObjectColorButton(this)),
-      FLineColor(new TObjectColorButton(this)),
+      FGenerate(new QCheckBox(QStringLiteral("Generate"), this)), FFont(new TFontButton(this)),
+      FTextColor(new TColorButton(this)), FLineColor(new TColorButton(this)),
       FResetLabels(new QCheckBox(QStringLiteral("Reset label positions"), this)) {
   setObjectName(QStringLiteral("frmRelationEditor"));
   setWindowTitle(QStringLiteral("Relationship"));

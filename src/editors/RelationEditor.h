@@ -41,9 +41,9 @@ public:
   QComboBox* DeleteRuleBox() const { return FDeleteRule; }
   QPlainTextEdit* CommentEdit() const { return FComment; }
   QCheckBox* GenerateBox() const { return FGenerate; }
-  TObjectFontButton* FontButton() const { return FFont; }
-  TObjectColorButton* TextColorButton() const { return FTextColor; }
-  TObjectColorButton* LineColorButton() const { return FLineColor; }
+  TFontButton* FontButton() const { return FFont; }
+  TColorButton* TextColorButton() const { return FTextColor; }
+  TColorButton* LineColorButton() const { return FLineColor; }
   QCheckBox* ResetLabelsBox() const { return FResetLabels; }
   QTabWidget* Tabs() const { return FTabs; }
 
@@ -76,9 +76,9 @@ private:
   QComboBox* FDeleteRule;
   QPlainTextEdit* FComment;
   QCheckBox* FGenerate;
-  TObjectFontButton* FFont;
-  TObjectColorButton* FTextColor;
-  TObjectColorButton* FLineColor;
+  TFontButton* FFont;
+  TColorButton* FTextColor;
+  TColorButton* FLineColor;
   QCheckBox* FResetLabels;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/ModelProperties.h"
 
+#include "editors/DialogParts.h"
 #include "model/Model.h"
-#include "shell/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

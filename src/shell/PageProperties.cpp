@@ -1,7 +1,7 @@
 #include "shell/PageProperties.h"
 
+#include "editors/DialogParts.h"
 #include "model/ERObject.h"
-#include "shell/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #pragma once
-// Small editors the property dialogs share: a colour button and a font button
-// that keep the system's colour value and font description.
+// Small editors the property dialogs and object editors share: a colour
+// button that keeps the exact colour value (system colours included) and a
+// font button that keeps the font description.
 
 #include "foundation/Colors.h"
 
@@ -18,6 +19,7 @@ private:
   TColor FColor = 0;
 };
 
+// A font description choice; empty means the page's font.
 class TFontButton : public QPushButton {
   Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "shell/DialogParts.h"
+#include "editors/DialogParts.h"
 
 #include "foundation/FontDesc.h"
 
@@ -46,6 +46,10 @@ TFontButton::TFontButton(QWidget* Parent) : QPushButton(Parent) {
 
 void TFontButton::SetFontData(const QString& Value) {
   FFontData = Value;
+  if (Value.trimmed().isEmpty()) {
+    setText(QStringLiteral("Page font"));
+    return;
+  }
   const TFontDesc desc = TFontDesc::FromText(Value);
   setText(QStringLiteral("%1, %2").arg(desc.Name).arg(desc.Size));
 }
