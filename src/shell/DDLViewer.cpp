@@ -1,6 +1,5 @@
 #include "shell/DDLViewer.h"
 
-#include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "shell/Prompts.h"
@@ -8,8 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
@@ -97,12 +94,7 @@ TfrmDDLViewer::TfrmDDLViewer(QWidget* Parent, TConfig& Config, TShellPrompts& Pr
 
 QAction* TfrmDDLViewer::AddCommand(const QString& Name, const QString& Text,
                                    const QKeySequence& Shortcut) {
-  auto* action = new QAction(Text, this);
-  action->setObjectName(Name);
-  action->setShortcut(Shortcut);
-  action->setShortcutContext(Qt::WindowShortcut);
-  addAction(action);
-  return action;
+  return AddWindowCommand(this, Name, Text, Shortcut);
 }
 
 QsciScintilla* TfrmDDLViewer::MakeEditor(const QString& Text) {
@@ -160,22 +152,11 @@ QString TfrmDDLViewer::ProposedFileName() const {
 }
 
 bool TfrmDDLViewer::SaveToFile() {
-  const QString name =
-      FPrompts.SaveFileName(this, QStringLiteral("Save to File"), ProposedFileName(), DDLFilter());
-  if (name.isEmpty()) return false;
-  try {
-    WriteFileAtomic(name, ActiveText().toUtf8());
-  } catch (const EQvError& e) {
-    ReportError(e.Message());
-    return false;
-  }
-  FMessage->setText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(name)));
-  return true;
+  return SaveScriptFile(this, FPrompts, ProposedFileName(), DDLFilter(), ActiveText(), FMessage);
 }
 
 void TfrmDDLViewer::CopyToClipboard() {
-  QGuiApplication::clipboard()->setText(ActiveText());
-  FMessage->setText(QStringLiteral("Copied to clipboard"));
+  CopyScriptText(ActiveText(), FMessage);
 }
 
 bool TfrmDDLViewer::PrintScript() {

@@ -1,9 +1,17 @@
 #include "shell/ScriptEditor.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Colors.h"
+#include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "shell/Prompts.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -54,4 +62,34 @@ QsciScintilla* MakeScriptEditor(QWidget* Parent, const TConfig& Config, bool Rea
   // Read-only blocks the user's edits; the program's own setText still works.
   editor->setReadOnly(ReadOnly);
   return editor;
+}
+
+QAction* AddWindowCommand(QWidget* Window, const QString& Name, const QString& Text,
+                          const QKeySequence& Shortcut) {
+  auto* action = new QAction(Text, Window);
+  action->setObjectName(Name);
+  action->setShortcut(Shortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  Window->addAction(action);
+  return action;
+}
+
+bool SaveScriptFile(QWidget* Parent, TShellPrompts& Prompts, const QString& Proposed,
+                    const QString& Filter, const QString& Text, QLabel* Message) {
+  const QString name =
+      Prompts.SaveFileName(Parent, QStringLiteral("Save to File"), Proposed, Filter);
+  if (name.isEmpty()) return false;
+  try {
+    WriteFileAtomic(name, Text.toUtf8());
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+    return false;
+  }
+  Message->setText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(name)));
+  return true;
+}
+
+void CopyScriptText(const QString& Text, QLabel* Message) {
+  QGuiApplication::clipboard()->setText(Text);
+  Message->setText(QStringLiteral("Copied to clipboard"));
 }

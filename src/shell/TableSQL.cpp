@@ -1,7 +1,5 @@
 #include "shell/TableSQL.h"
 
-#include "foundation/AtomicFile.h"
-#include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "model/DbTable.h"
 #include "script/DDL.h"
@@ -9,9 +7,6 @@
 #include "shell/ScriptEditor.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -89,12 +84,7 @@ TfrmTableSQL::TfrmTableSQL(QWidget* Parent, TConfig& Config, TShellPrompts& Prom
 
 QAction* TfrmTableSQL::AddCommand(const QString& Name, const QString& Text,
                                   const QKeySequence& Shortcut) {
-  auto* action = new QAction(Text, this);
-  action->setObjectName(Name);
-  action->setShortcut(Shortcut);
-  action->setShortcutContext(Qt::WindowShortcut);
-  addAction(action);
-  return action;
+  return AddWindowCommand(this, Name, Text, Shortcut);
 }
 
 QsciScintilla* TfrmTableSQL::Editor(int Index) const {
@@ -127,20 +117,9 @@ QString TfrmTableSQL::ProposedFileName() const {
 }
 
 bool TfrmTableSQL::SaveToFile() {
-  const QString name =
-      FPrompts.SaveFileName(this, QStringLiteral("Save to File"), ProposedFileName(), SQLFilter());
-  if (name.isEmpty()) return false;
-  try {
-    WriteFileAtomic(name, ActiveText().toUtf8());
-  } catch (const EQvError& e) {
-    ReportError(e.Message());
-    return false;
-  }
-  FMessage->setText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(name)));
-  return true;
+  return SaveScriptFile(this, FPrompts, ProposedFileName(), SQLFilter(), ActiveText(), FMessage);
 }
 
 void TfrmTableSQL::CopyToClipboard() {
-  QGuiApplication::clipboard()->setText(ActiveText());
-  FMessage->setText(QStringLiteral("Copied to clipboard"));
+  CopyScriptText(ActiveText(), FMessage);
 }

@@ -359,12 +359,7 @@ TfrmTemplateExplorer::TfrmTemplateExplorer(QWidget* Parent, TConfig& Config, TSh
 
 QAction* TfrmTemplateExplorer::AddCommand(const QString& Name, const QString& Text,
                                           const QKeySequence& Shortcut) {
-  auto* action = new QAction(Text, this);
-  action->setObjectName(Name);
-  action->setShortcut(Shortcut);
-  action->setShortcutContext(Qt::WindowShortcut);
-  addAction(action);
-  return action;
+  return AddWindowCommand(this, Name, Text, Shortcut);
 }
 
 QAction* TfrmTemplateExplorer::Action(const QString& Name) const {
