@@ -195,6 +195,32 @@ bool EditDomain(TModelHolder* Holder, TDomain* Domain, QWidget* Parent) {
   return true;
 }
 
+namespace {
+// A new item appended last to its list is shown in its editor under the undo
+// step already started: confirmed, the list is sorted and the step committed;
+// cancelled, the item goes again and the list is as it was.
+template <typename TEditor, typename TItem>
+TItem* ConfirmNewItem(TModelHolder* Holder, TInterfaceCollection* List, TItem* Item,
+                      QWidget* Parent) {
+  bool confirmed = false;
+  try {
+    TEditor dialog(Item, Parent);
+    confirmed = RunEditorDialog(&dialog);
+  } catch (...) {
+    delete Item;
+    throw;
+  }
+  if (!confirmed) {
+    delete Item;
+    return nullptr;
+  }
+  List->SortItems();
+  Holder->CommitUndo();
+  ModelChanged(Holder);
+  return Item;
+}
+} // namespace
+
 TDomain* CreateDomain(TModelHolder* Holder, QWidget* Parent) {
   TDomains* domains = Holder ? Holder->Domains() : nullptr;
   if (!domains) return nullptr;
@@ -205,23 +231,7 @@ TDomain* CreateDomain(TModelHolder* Holder, QWidget* Parent) {
   const TSchema2* schema = Holder->Schema2();
   TDomain* domain = domains->Add(domains->GenerateName(prefix, 1),
                                  schema ? schema->DefaultDataType() : QString());
-  bool confirmed = false;
-  try {
-    TfrmDomainEditor dialog(domain, Parent);
-    confirmed = RunEditorDialog(&dialog);
-  } catch (...) {
-    delete domain;
-    throw;
-  }
-  if (!confirmed) {
-    // Leaves the list as it was: the new domain was appended last.
-    delete domain;
-    return nullptr;
-  }
-  domains->SortItems();
-  Holder->CommitUndo();
-  ModelChanged(Holder);
-  return domain;
+  return ConfirmNewItem<TfrmDomainEditor>(Holder, domains, domain, Parent);
 }
 
 // ---------------------------------------------------------------- sequence
@@ -328,23 +338,7 @@ TSequence* CreateSequence(TModelHolder* Holder, int CounterType, QWidget* Parent
       sequences->Add(sequences->GenerateName(
                          generator ? QStringLiteral("GENERATOR") : QStringLiteral("SEQUENCE"), 1),
                      generator ? aitGenerator : aitSequence);
-  bool confirmed = false;
-  try {
-    TfrmSequenceEditor dialog(sequence, Parent);
-    confirmed = RunEditorDialog(&dialog);
-  } catch (...) {
-    delete sequence;
-    throw;
-  }
-  if (!confirmed) {
-    // Appended last, so deleting it leaves the list as it was.
-    delete sequence;
-    return nullptr;
-  }
-  sequences->SortItems();
-  Holder->CommitUndo();
-  ModelChanged(Holder);
-  return sequence;
+  return ConfirmNewItem<TfrmSequenceEditor>(Holder, sequences, sequence, Parent);
 }
 
 bool EditSequence(TModelHolder* Holder, TSequence* Sequence, QWidget* Parent) {

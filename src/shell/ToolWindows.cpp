@@ -125,6 +125,21 @@ void AddContextAction(QWidget* List, QPushButton* Button, const QString& Name) {
   List->addAction(a);
 }
 
+// The New, Edit and Delete buttons of a list window, in a row and in the
+// list's context menu.
+QHBoxLayout* AddListCommands(QWidget* List, QPushButton*& New, QPushButton*& Edit,
+                             QPushButton*& Delete) {
+  auto* row = new QHBoxLayout;
+  New = AddButton(row, QStringLiteral("btnNew"), QStringLiteral("&New..."));
+  Edit = AddButton(row, QStringLiteral("btnEdit"), QStringLiteral("&Edit..."));
+  Delete = AddButton(row, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
+  row->addStretch(1);
+  AddContextAction(List, New, QStringLiteral("actNew"));
+  AddContextAction(List, Edit, QStringLiteral("actEdit"));
+  AddContextAction(List, Delete, QStringLiteral("actDelete"));
+  return row;
+}
+
 void SyncContextActions(QWidget* List, std::initializer_list<QPushButton*> Buttons) {
   const QList<QAction*> actions = List->actions();
   int i = 0;
@@ -687,14 +702,7 @@ TObjectListWindow::TObjectListWindow(TListKind Kind, QWidget* Parent)
   FUsageCaption->setObjectName(QStringLiteral("lblUsage"));
   FUsage->setObjectName(QStringLiteral("lstUsage"));
   FUsage->setSelectionMode(QAbstractItemView::NoSelection);
-  auto* buttons = new QHBoxLayout;
-  FNew = AddButton(buttons, QStringLiteral("btnNew"), QStringLiteral("&New..."));
-  FEdit = AddButton(buttons, QStringLiteral("btnEdit"), QStringLiteral("&Edit..."));
-  FDelete = AddButton(buttons, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
-  buttons->addStretch(1);
-  AddContextAction(FList, FNew, QStringLiteral("actNew"));
-  AddContextAction(FList, FEdit, QStringLiteral("actEdit"));
-  AddContextAction(FList, FDelete, QStringLiteral("actDelete"));
+  QHBoxLayout* buttons = AddListCommands(FList, FNew, FEdit, FDelete);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(buttons);
@@ -940,14 +948,7 @@ TTodoWindow::TTodoWindow(QWidget* Parent) : TToolWindow(Parent), FList(new QTree
   FList->setHeaderLabels({QStringLiteral("Description"), QStringLiteral("Owner"),
                           QStringLiteral("Category"), QStringLiteral("Priority"),
                           QStringLiteral("Done")});
-  auto* buttons = new QHBoxLayout;
-  FNew = AddButton(buttons, QStringLiteral("btnNew"), QStringLiteral("&New..."));
-  FEdit = AddButton(buttons, QStringLiteral("btnEdit"), QStringLiteral("&Edit..."));
-  FDelete = AddButton(buttons, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
-  buttons->addStretch(1);
-  AddContextAction(FList, FNew, QStringLiteral("actNew"));
-  AddContextAction(FList, FEdit, QStringLiteral("actEdit"));
-  AddContextAction(FList, FDelete, QStringLiteral("actDelete"));
+  QHBoxLayout* buttons = AddListCommands(FList, FNew, FEdit, FDelete);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(buttons);
