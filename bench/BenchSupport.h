@@ -3,11 +3,13 @@
 // generators and their command-line flags.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // splitmix64: the same sequence on every platform and standard library.
 class TRandom {
@@ -41,5 +43,18 @@ inline bool TakeFlag(const char* arg, const char* flag, QString& value) {
   const size_t n = std::strlen(flag);
   if (std::strncmp(arg, flag, n) != 0) return false;
   value = QString::fromLocal8Bit(arg + n);
+  return true;
+}
+
+// "--tables=N[,N...]": every part a number of at least Min; false on a bad part.
+inline bool ParseSizes(const QString& Flag, int Min, std::vector<int>& Sizes) {
+  std::vector<int> sizes;
+  for (const QString& part : Flag.split(u',')) {
+    bool ok = false;
+    const int n = part.trimmed().toInt(&ok);
+    if (!ok || n < Min) return false;
+    sizes.push_back(n);
+  }
+  Sizes = std::move(sizes);
   return true;
 }

@@ -18,7 +18,7 @@
 // table moves, its lines are routed again and the cached picture is drawn with
 // the moving objects over it.
 
-#include "BenchSupport.h"
+#include "ModelBenchSupport.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerGeometry.h"
 #include "foundation/Errors.h"
@@ -45,9 +45,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kTypes = {"INTEGER",   "BIGINT",  "DATE",
-                                               "TIMESTAMP", "BOOLEAN", "TEXT"};
-constexpr int kOwnColumns = 18;
 constexpr int kCellWidth = 340;
 constexpr int kCellHeight = 480;
 
@@ -62,28 +59,7 @@ std::unique_ptr<TModelHolder> BuildModel(int Tables) {
   std::vector<TDbTable*> tables;
   tables.reserve(static_cast<size_t>(Tables));
   for (int t = 0; t < Tables; ++t) {
-    auto* table = new TDbTable(main->ObjectList());
-    const QString name = QStringLiteral("%1_%2")
-                             .arg(QString::fromLatin1(random.Pick(kWords)))
-                             .arg(t, 5, 10, QChar(u'0'));
-    table->SetName(name);
-    TColumns* columns = table->Columns();
-    columns->Add(name + QStringLiteral("_ID"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
-    for (int c = 1; c < kOwnColumns; ++c) {
-      const QString columnName =
-          QStringLiteral("%1_%2").arg(QString::fromLatin1(random.Pick(kWords))).arg(c);
-      TColumn* column = nullptr;
-      if (random.Percent(40)) {
-        column = columns->Add(columnName, QStringLiteral("VARCHAR"));
-        column->DataTypeDefValues().Write(QStringLiteral("Length"), 10 + random.Below(240));
-      } else {
-        column = columns->Add(columnName, QString::fromLatin1(random.Pick(kTypes)));
-      }
-      column->SetRequired(random.Percent(40));
-    }
-    table->UpdatePrimaryKeyConstraint();
-    TIndexKey* index = table->IndexKeys()->CreateIndex();
-    index->AddColumn(columns->Items(1 + random.Below(kOwnColumns - 1))->Name(), false);
+    TDbTable* table = AddGeneratedTable(main, t, random, false);
     table->SetBoundsRect(QRect(40 + (t % columnsPerRow) * kCellWidth,
                                40 + (t / columnsPerRow) * kCellHeight, 220, 420));
     tables.push_back(table);
@@ -279,17 +255,9 @@ int main(int argc, char** argv) {
     rest.push_back(argv[i]);
   }
   std::vector<int> sizes{2000, 10000};
-  if (!tablesFlag.isEmpty()) {
-    sizes.clear();
-    for (const QString& part : tablesFlag.split(u',')) {
-      bool ok = false;
-      const int n = part.trimmed().toInt(&ok);
-      if (!ok || n < 2) {
-        std::fprintf(stderr, "bench_designer: --tables needs numbers of 2 or more\n");
-        return 2;
-      }
-      sizes.push_back(n);
-    }
+  if (!tablesFlag.isEmpty() && !ParseSizes(tablesFlag, 2, sizes)) {
+    std::fprintf(stderr, "bench_designer: --tables needs numbers of 2 or more\n");
+    return 2;
   }
   using TFn = void (*)(benchmark::State&, int, TView);
   for (int n : sizes)

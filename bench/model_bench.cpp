@@ -386,17 +386,9 @@ int main(int argc, char** argv) {
     rest.push_back(argv[i]);
   }
   std::vector<int> sizes{500, 2000, 10000};
-  if (!tablesFlag.isEmpty()) {
-    sizes.clear();
-    for (const QString& part : tablesFlag.split(u',')) {
-      bool ok = false;
-      const int n = part.trimmed().toInt(&ok);
-      if (!ok || n < 1) {
-        std::fprintf(stderr, "bench_model: --tables needs positive numbers\n");
-        return 2;
-      }
-      sizes.push_back(n);
-    }
+  if (!tablesFlag.isEmpty() && !ParseSizes(tablesFlag, 1, sizes)) {
+    std::fprintf(stderr, "bench_model: --tables needs positive numbers\n");
+    return 2;
   }
   try {
     if (!writePath.isEmpty()) {

@@ -10,7 +10,7 @@
 // create_MB is the size of the create script. The goal is a create script of
 // 2,000 tables in well under a second.
 
-#include "BenchSupport.h"
+#include "ModelBenchSupport.h"
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
 #include "model/DbView.h"
@@ -30,10 +30,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kTypes = {"INTEGER",   "BIGINT",  "DATE",
-                                               "TIMESTAMP", "BOOLEAN", "TEXT"};
-constexpr int kOwnColumns = 18;
-
 std::unique_ptr<TModelHolder> BuildModel(int Tables) {
   auto holder = std::make_unique<TModelHolder>();
   TRandom random(0x5C819700ull + static_cast<uint64_t>(Tables));
@@ -42,30 +38,7 @@ std::unique_ptr<TModelHolder> BuildModel(int Tables) {
   TDesignPage* main = holder->Pages()->MainPage();
   std::vector<TDbTable*> tables;
   for (int t = 0; t < Tables; ++t) {
-    auto* table = new TDbTable(main->ObjectList());
-    const QString name = QStringLiteral("%1_%2")
-                             .arg(QString::fromLatin1(random.Pick(kWords)))
-                             .arg(t, 5, 10, QChar(u'0'));
-    table->SetName(name);
-    if (random.Percent(30)) table->TableData()->SetComment(QStringLiteral("Table's comment"));
-    TColumns* columns = table->Columns();
-    columns->Add(name + QStringLiteral("_ID"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
-    for (int c = 1; c < kOwnColumns; ++c) {
-      const QString columnName =
-          QStringLiteral("%1_%2").arg(QString::fromLatin1(random.Pick(kWords))).arg(c);
-      TColumn* column = nullptr;
-      if (random.Percent(40)) {
-        column = columns->Add(columnName, QStringLiteral("VARCHAR"));
-        column->DataTypeDefValues().Write(QStringLiteral("Length"), 10 + random.Below(240));
-      } else {
-        column = columns->Add(columnName, QString::fromLatin1(random.Pick(kTypes)));
-      }
-      column->SetRequired(random.Percent(40));
-      if (random.Percent(20)) column->SetDescription(QStringLiteral("Column comment"));
-    }
-    table->UpdatePrimaryKeyConstraint();
-    TIndexKey* index = table->IndexKeys()->CreateIndex();
-    index->AddColumn(columns->Items(1 + random.Below(kOwnColumns - 1))->Name(), false);
+    TDbTable* table = AddGeneratedTable(main, t, random, true);
     tables.push_back(table);
   }
   auto connect = [&](TDbTable* parent, TDbTable* child) {
@@ -115,17 +88,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (!TakeFlag(argv[i], "--tables=", tablesFlag)) rest.push_back(argv[i]);
   std::vector<int> sizes{2000, 10000};
-  if (!tablesFlag.isEmpty()) {
-    sizes.clear();
-    for (const QString& part : tablesFlag.split(u',')) {
-      bool ok = false;
-      const int n = part.trimmed().toInt(&ok);
-      if (!ok || n < 1) {
-        std::fprintf(stderr, "bench_script: --tables needs positive numbers\n");
-        return 2;
-      }
-      sizes.push_back(n);
-    }
+  if (!tablesFlag.isEmpty() && !ParseSizes(tablesFlag, 1, sizes)) {
+    std::fprintf(stderr, "bench_script: --tables needs positive numbers\n");
+    return 2;
   }
   std::vector<std::unique_ptr<TModelHolder>> models;
   for (int n : sizes) {
