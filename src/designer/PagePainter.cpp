@@ -252,6 +252,13 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
   FSlotsPage = Page;
   FSlotsChanges = FChanges;
   FBoundsKnown = false;
+  // The lines' display options come from the model, the same for all of them.
+  FSlotsOptions = nullptr;
+  for (const TSlot& slot : FSlots)
+    if (slot.E) {
+      FSlotsOptions = static_cast<TDbRelation*>(slot.Object)->DesignerOptions();
+      break;
+    }
 }
 
 namespace {
@@ -271,12 +278,7 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
                              const std::function<bool(const TDesignObject*)>& Skip) {
   if (!Page) return;
   UpdateSlots(Page);
-  const TModel* options = nullptr;
-  for (const TSlot& slot : FSlots)
-    if (slot.E) {
-      options = static_cast<TDbRelation*>(slot.Object)->DesignerOptions();
-      break;
-    }
+  const TModel* options = FSlotsOptions;
   if (BoundsCurrent(Page, options)) {
     // Nothing moved: only what reaches into the area is looked at.
     for (const TSlot& slot : FSlots) {

@@ -103,6 +103,7 @@ private:
   std::vector<TSlot> FSlots;
   const TDesignPage* FSlotsPage = nullptr;
   uint64_t FSlotsChanges = 0;
+  const TModel* FSlotsOptions = nullptr;
   // The slots' bounds hold while no geometry changed anywhere (GeometryEpoch),
   // no object was invalidated and the line options are the same: a paint then
   // culls from the slots alone, without touching the objects off the screen.
