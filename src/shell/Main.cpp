@@ -15,6 +15,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
 #include "shell/GenerateDatabase.h"
 #include "shell/ModelProperties.h"
@@ -23,6 +24,7 @@
 #include "shell/Options.h"
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
+#include "shell/RenameObjectsDialog.h"
 #include "shell/ShellSupport.h"
 #include "shell/TableSQL.h"
 #include "shell/TemplateList.h"
@@ -161,11 +163,26 @@ void TfrmMain::CreateMenus() {
   AddLater(file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."));
   AddLater(file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."));
   QMenu* import = file->addMenu(QStringLiteral("Import"));
-  AddLater(import, QStringLiteral("actImportCsv"),
-           QStringLiteral("Comma-separated Values (*.csv)"));
+  AddCommand(
+      import, QStringLiteral("actImportCsv"), QStringLiteral("Comma-separated Values (*.csv)"), {},
+      [this] {
+        TModelWindow* w = CurrentWindow();
+        TfrmCsvImport dialog(this, *FPrompts, w->Holder());
+        dialog.exec();
+        if (!dialog.Imported()) return;
+        w->SetModified(true);
+        w->ModelChanged();
+      },
+      true);
   QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
-  AddLater(exportMenu, QStringLiteral("actExportCsv"),
-           QStringLiteral("Comma-separated Values (*.csv)"));
+  AddCommand(
+      exportMenu, QStringLiteral("actExportCsv"), QStringLiteral("Comma-separated Values (*.csv)"),
+      {},
+      [this] {
+        TfrmCsvExport dialog(this, *FPrompts, CurrentWindow()->Holder());
+        dialog.exec();
+      },
+      true);
   file->addSeparator();
   QAction* closeAction = AddCommand(
       file, QStringLiteral("actClose"), QStringLiteral("&Close"), {},
@@ -456,7 +473,16 @@ void TfrmMain::CreateMenus() {
       tools, QStringLiteral("actOptions"), QStringLiteral("Options..."), {}, [this] { Options(); },
       false);
   tools->addSeparator();
-  AddLater(tools, QStringLiteral("actRenameObjects"), QStringLiteral("&Rename Objects..."));
+  AddCommand(
+      tools, QStringLiteral("actRenameObjects"), QStringLiteral("&Rename Objects..."), {},
+      [this] {
+        TModelWindow* w = CurrentWindow();
+        TfrmRenameObjects dialog(this, *FPrompts, w->Holder());
+        if (dialog.exec() != QDialog::Accepted) return;
+        w->SetModified(true);
+        w->ModelChanged();
+      },
+      true);
   AddLater(tools, QStringLiteral("actSchemaConversion"), QStringLiteral("Schema Conversion..."));
   AddCommand(
       tools, QStringLiteral("actDataTypeConversion"), QStringLiteral("Data Type Conversion..."), {},
