@@ -225,3 +225,20 @@ TEST_F(RenameTest, DomainsAndTheirColumns) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(RenameTest, SequencesKeepTheirAutoIncrementTriggers) {
+  M.Sequences()->Add(QStringLiteral("SEQ_ORDERS"), aitSequence);
+  TDbTable* t = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("*ID")});
+  auto* trigger = static_cast<TTrigger*>(t->TableData()->Triggers()->NewItem());
+  trigger->FAI_Enabled = true;
+  trigger->FAI_Column = QStringLiteral("ID");
+  trigger->FAI_Sequence = QStringLiteral("SEQ_ORDERS");
+  const QList<TRenameRow> rows =
+      Find(TRenameKind::Sequence, QStringLiteral("SEQ_"), QStringLiteral("S_"));
+  EXPECT_EQ(Previews(rows), QStringList({"SEQ_ORDERS => S_ORDERS"}));
+  ApplyRenames(M, TRenameKind::Sequence, rows);
+  EXPECT_EQ(S(trigger->FAI_Sequence), "S_ORDERS");
+  EXPECT_EQ(S(M.UndoAction()), "Rename Sequence objects");
+}
+} // namespace
