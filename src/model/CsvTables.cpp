@@ -272,8 +272,14 @@ void TCsvImport::ImportColumn(int No, const TCsvRecord& Record) {
   if (!column) column = columns->Add(columnName);
 
   const QString typeText = FFields->Value(Record, kDataType);
-  const TCsvDataType type = ParseCsvDataType(typeText);
   const TSchema2* target = FHolder->Schema2();
+  TCsvDataType type;
+  // Some type names hold parentheses themselves ("NVARCHAR(MAX)"): taken
+  // whole, they are no length of another type.
+  if (target && !typeText.isEmpty() && target->GetDataTypeDef(typeText))
+    type.Name = typeText.toUpper();
+  else
+    type = ParseCsvDataType(typeText);
   TDomainInfo domain;
   const bool named = !type.Name.isEmpty();
   const bool atDomain = type.Name.startsWith(QLatin1Char('@'));

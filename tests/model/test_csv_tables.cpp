@@ -437,8 +437,11 @@ QMap<QString, TableShape> Shapes(TModelHolder& M) {
       QStringList cols;
       for (int c = 0; c < k->FColumns.size(); ++c)
         cols << k->FColumns.at(c) + (SameText(k->FKeyOrder.value(c), u"DESC") ? " D" : "");
+      // The file knows primary keys, unique constraints and other indexes,
+      // not the index type.
+      const QString type = k->FPrimary ? "PK" : k->UniqueConstraint() ? "AK" : "IX";
       s.Keys << QStringLiteral("%1 %2 u=%3 %4")
-                    .arg(k->Name(), k->KeyType())
+                    .arg(k->Name(), type)
                     .arg(k->FUnique)
                     .arg(cols.join(','));
     }
@@ -482,12 +485,12 @@ TEST_P(CsvRoundTrip, ExportImportGivesTheSameTables) {
   ASSERT_EQ(got.keys(), want.keys());
   for (auto it = want.begin(); it != want.end(); ++it) {
     const TableShape& g = got.value(it.key());
-    EXPECT_EQ(g.Columns, it->Columns) << S(it.key());
-    EXPECT_EQ(g.Keys, it->Keys) << S(it.key());
-    EXPECT_EQ(g.ForeignKeys, it->ForeignKeys) << S(it.key());
+    EXPECT_EQ(S(g.Columns.join('\n')), S(it->Columns.join('\n'))) << S(it.key());
+    EXPECT_EQ(S(g.Keys.join('\n')), S(it->Keys.join('\n'))) << S(it.key());
+    EXPECT_EQ(S(g.ForeignKeys.join('\n')), S(it->ForeignKeys.join('\n'))) << S(it.key());
   }
   // And the copy exports to the same text.
-  EXPECT_EQ(S(ExportCsvText(CsvExportTables(copy), TCsvLayout::Columns)), S(columns));
+  EXPECT_TRUE(ExportCsvText(CsvExportTables(copy), TCsvLayout::Columns) == columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
