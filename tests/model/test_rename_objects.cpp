@@ -242,3 +242,27 @@ TEST_F(RenameTest, SequencesKeepTheirAutoIncrementTriggers) {
   EXPECT_EQ(S(M.UndoAction()), "Rename Sequence objects");
 }
 } // namespace
+
+namespace {
+// Relationship names are unique per schema of the child table.
+TEST_F(RenameTest, RelationshipsClashWithinTheChildSchemaOnly) {
+  TDbTable* p = AddTable(QStringLiteral("P"), {QStringLiteral("*ID")});
+  TDbRelation* r1 = Connect(p, AddTable(QStringLiteral("s1.C"), {QStringLiteral("*CID")}));
+  TDbRelation* r2 = Connect(p, AddTable(QStringLiteral("s2.C"), {QStringLiteral("*CID")}));
+  TDbRelation* r3 = Connect(p, AddTable(QStringLiteral("s1.D"), {QStringLiteral("*DID")}));
+  ASSERT_EQ(S(r1->Name()), "FK_C_P");
+  ASSERT_EQ(S(r2->Name()), "FK_C_P");
+  // FK_D_P -> FK_C_P would meet FK_C_P of s1.C.
+  QList<TRenameRow> rows =
+      Find(TRenameKind::Relationship, QStringLiteral("_D_"), QStringLiteral("_C_"));
+  EXPECT_EQ(S(ValidateRenames(M, TRenameKind::Relationship, rows)),
+            "Renaming \"FK_D_P\" to \"FK_C_P\" will result in a duplicate object name");
+  // Both FK_C_P get one new name, each in its own schema.
+  rows = Find(TRenameKind::Relationship, QStringLiteral("FK_C"), QStringLiteral("REF_C"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(ApplyRenames(M, TRenameKind::Relationship, rows), 2);
+  EXPECT_EQ(S(r1->Name()), "REF_C_P");
+  EXPECT_EQ(S(r2->Name()), "REF_C_P");
+  EXPECT_EQ(S(r3->Name()), "FK_D_P");
+}
+} // namespace
