@@ -44,6 +44,10 @@ TfrmSelectSchema::TfrmSelectSchema(QWidget* Parent, const QString& Caption, TCon
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(QStringLiteral("Select the target database:"), this);
+  prompt->setObjectName(QStringLiteral("lblPrompt"));
+  prompt->setBuddy(FList);
+  layout->addWidget(prompt);
   layout->addWidget(FList);
   // A folder other than the shipped one is worth telling: the list may differ.
   if (!Config.FFolder.IsDefaultSchemaPath()) {
