@@ -334,9 +334,20 @@ TEST_F(UserSessionTest, TitleStatusBarAndZoomBoxFollowTheModel) {
 
 TEST_F(UserSessionTest, TargetListHasAPromptAndItsScrollBarFollowsTheList) {
   TfrmSelectSchema dialog(Main.get(), QStringLiteral("New Model"), *Config);
-  dialog.resize(480, 300); // smaller than the list: it scrolls
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // At its own size every target is in view, unless the screen is too low.
+  const int room = dialog.screen()->availableGeometry().height() * 9 / 10;
+  if (dialog.height() < room) {
+    EXPECT_EQ(dialog.List()->verticalScrollBar()->maximum(), 0) << dialog.height();
+  }
+  // The preselected default target is in view.
+  QTreeWidgetItem* current = dialog.List()->currentItem();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->data(0, Qt::UserRole).toString(), QStringLiteral("POSTGRESQL9"));
+  EXPECT_TRUE(dialog.List()->viewport()->rect().intersects(dialog.List()->visualItemRect(current)));
+  dialog.resize(480, 300); // smaller than the list: it scrolls
+  QApplication::processEvents();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Model"));
   auto* prompt = dialog.findChild<QLabel*>(QStringLiteral("lblPrompt"));
   ASSERT_NE(prompt, nullptr);
@@ -346,10 +357,7 @@ TEST_F(UserSessionTest, TargetListHasAPromptAndItsScrollBarFollowsTheList) {
   QScrollBar* bar = list->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   const auto top = [&] { return list->itemAt(QPoint(4, 4)); };
-  // The preselected default target is shown, and the bar says where the list is.
-  ASSERT_NE(list->currentItem(), nullptr);
-  EXPECT_EQ(list->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("POSTGRESQL9"));
-  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->currentItem())));
+  // The bar says where the list is.
   for (int value : {0, bar->maximum()}) {
     bar->setValue(value);
     QApplication::processEvents();
