@@ -238,9 +238,11 @@ QString TfrmDesigner::DeleteQuestion() const {
   if (!page || page->SelCount() == 0) return QString();
   const QList<TDesignObject*>& selected = page->SelectedObjects();
   const auto describe = [](TDesignObject* o) {
+    // "RoutineGroup" reads "routine group".
+    static const QRegularExpression wordStart(QStringLiteral("(?<=[a-z])(?=[A-Z])"));
+    const QString kind = o->TypeName().replace(wordStart, QStringLiteral(" ")).toLower();
     const QString name = o->Name();
-    return name.isEmpty() ? o->TypeName().toLower()
-                          : QStringLiteral("%1 \"%2\"").arg(o->TypeName().toLower(), name);
+    return name.isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, name);
   };
   QString text = selected.size() == 1 ? QStringLiteral("Delete %1").arg(describe(selected.first()))
                                       : QStringLiteral("Delete %1 objects").arg(selected.size());

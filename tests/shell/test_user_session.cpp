@@ -225,6 +225,38 @@ TEST_F(UserSessionTest, DeleteAsksFirstAndNamesWhatGoesWithTheTable) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(UserSessionTest, DeleteQuestionForSeveralObjectsAndOnAnotherPage) {
+  NewModel();
+  AcceptNextDialog();
+  Main->Action(QStringLiteral("actNewPage"))->trigger();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  D()->Zoom100();
+  D()->setFocus();
+  ASSERT_FALSE(Page()->IsMainPage());
+  TDbTable* a = PlaceTable(QPoint(100, 100));
+  TDbTable* b = PlaceTable(QPoint(500, 100));
+  ASSERT_TRUE(a && b);
+  const QString name = a->Name();
+
+  Click(Inside(a));
+  Click(Inside(b), Qt::ControlModifier);
+  Prompts->Answers = {A::No};
+  QTest::keyClick(D(), Qt::Key_Delete);
+  EXPECT_EQ(Prompts->Questions.last(),
+            QStringLiteral("Delete 2 objects from page \"%1\"? [YN]").arg(Page()->Name()));
+
+  // Off this page only: the table stays in the model.
+  Click(QPoint(300, 400)); // empty space: nothing selected
+  Click(Inside(a));
+  Prompts->Answers = {A::Yes};
+  QTest::keyClick(D(), Qt::Key_Delete);
+  EXPECT_EQ(Prompts->Questions.last(),
+            QStringLiteral("Delete table \"%1\" from page \"%2\"? [YN]").arg(name, Page()->Name()));
+  EXPECT_EQ(Page()->GetTableByName(name), nullptr);
+  EXPECT_NE(Main->CurrentWindow()->Holder()->Pages()->MainPage()->GetTableByName(name), nullptr);
+}
+
 // ---------------------------------------------------------------- pages
 
 TEST_F(UserSessionTest, PageCommandsAreInTheMenuAndTabsFollowAtOnce) {
