@@ -848,7 +848,7 @@ TDesignPage* TDbDesigner::NewPage() {
   TDesignPages* pages = FHolder->Pages();
   // The snapshot is taken before the page exists and kept only when the
   // property dialog is confirmed.
-  FHolder->StartUndo(QStringLiteral("New page"));
+  FHolder->StartUndo(QStringLiteral("Create page"));
   TDesignPage* page = pages->CreatePage();
   page->FZoomIndex = kHomeZoomLevel;
   if (OnEditNewPage && !OnEditNewPage(page)) {
@@ -971,9 +971,13 @@ bool TDbDesigner::Modified() const {
 }
 
 void TDbDesigner::SetModified(bool Value) {
-  if (FHolder->Modified() == Value) return;
-  FHolder->SetModified(Value);
-  if (Value) FHolder->Model()->FDateModified = QDateTime::currentDateTime();
+  if (FHolder->Modified() != Value) {
+    FHolder->SetModified(Value);
+    if (Value) FHolder->Model()->FDateModified = QDateTime::currentDateTime();
+  } else if (!Value) {
+    return;
+  }
+  // Every change is told, not only the first: the host shows the new undo step.
   if (OnModified) OnModified();
 }
 
@@ -1058,7 +1062,10 @@ void TDbDesigner::mousePressEvent(QMouseEvent* Event) {
       hit = ObjectAt(pt);
       const bool shift = Event->modifiers() & Qt::ShiftModifier;
       const bool ctrl = Event->modifiers() & Qt::ControlModifier;
-      if (!shift && (!hit || !hit->Selected())) {
+      // Ctrl on a box or line adds or removes it as Shift does, as users expect;
+      // on a background object (level 0) it still empties the selection.
+      const bool toggle = shift || (ctrl && hit && hit->Level() > 0);
+      if (!toggle && (!hit || !hit->Selected())) {
         page->ClearSelected();
         FCurrent = nullptr;
       }
@@ -1066,7 +1073,7 @@ void TDbDesigner::mousePressEvent(QMouseEvent* Event) {
         if (ctrl && hit->Level() == 0) {
           page->ClearSelected();
           FCurrent = nullptr;
-        } else if (shift && FMode != dmSatellite) {
+        } else if (toggle && FMode != dmSatellite) {
           page->Select(hit, !hit->Selected());
           FCurrent = hit->Selected() ? hit : nullptr;
         } else {

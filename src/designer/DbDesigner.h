@@ -60,6 +60,8 @@ struct TDesignerSettings {
   bool ShiftMouseScroll = true;
   bool FKHighlight = true;
   bool SelectGroupBoxObjects = false;
+  // Delete asks first, naming what goes with the selection.
+  bool ConfirmDelete = false;
 };
 
 class TDbDesigner : public QAbstractScrollArea {

@@ -1,6 +1,9 @@
 #include "designer/DesignerWindow.h"
 
 #include "foundation/Errors.h"
+#include "model/DbRelation.h"
+#include "model/DbTable.h"
+#include "model/DbView.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/InterfaceObject.h"
@@ -13,6 +16,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -163,7 +168,7 @@ void TfrmDesigner::BuildMenus() {
                  [this] { Guarded([this] { FDesigner->SelectToBack(); }); });
     m->addSeparator();
     m->addAction(QStringLiteral("&Delete"), this,
-                 [this] { Guarded([this] { FDesigner->SelectDelete(false); }); });
+                 [this] { Guarded([this] { DeleteSelectionCommand(); }); });
   };
   const std::pair<int, const char*> kinds[] = {
       {dotTable, "pmTable"},           {dotView, "pmView"},
@@ -220,6 +225,99 @@ void TfrmDesigner::EditSelected() {
     // Cancelled: the model was read back, every object is new.
     FDesigner->ModelReplaced();
   }
+}
+
+void TfrmDesigner::DeleteSelectionCommand() {
+  if (FDesigner->SelCount() == 0) return;
+  if (FDesigner->Settings().ConfirmDelete && OnConfirm && !OnConfirm(DeleteQuestion())) return;
+  FDesigner->SelectDelete(false);
+}
+
+QString TfrmDesigner::DeleteQuestion() const {
+  TDesignPage* page = FDesigner->ActivePage();
+  if (!page || page->SelCount() == 0) return QString();
+  const QList<TDesignObject*>& selected = page->SelectedObjects();
+  const auto describe = [](TDesignObject* o) {
+    // "RoutineGroup" reads "routine group".
+    static const QRegularExpression wordStart(QStringLiteral("(?<=[a-z])(?=[A-Z])"));
+    const QString kind = o->TypeName().replace(wordStart, QStringLiteral(" ")).toLower();
+    const QString name = o->Name();
+    return name.isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, name);
+  };
+  QString text = selected.size() == 1 ? QStringLiteral("Delete %1").arg(describe(selected.first()))
+                                      : QStringLiteral("Delete %1 objects").arg(selected.size());
+  if (!page->IsMainPage()) {
+    // Elsewhere than on the main page objects only leave the page.
+    return text + QStringLiteral(" from page \"%1\"?").arg(page->Name());
+  }
+  text += QLatin1Char('?');
+
+  QSet<QString> deleted;
+  for (TDesignObject* o : selected)
+    deleted.insert(o->ObjectID());
+  // Relationships that go: those selected and those of a deleted table.
+  QList<TDbRelation*> relations;
+  const auto addRelation = [&](TDbRelation* r) {
+    if (r && !relations.contains(r)) relations.append(r);
+  };
+  QList<TDbTable*> tables;
+  for (TDesignObject* o : selected) {
+    if (auto* r = dynamic_cast<TDbRelation*>(o)) addRelation(r);
+    if (auto* t = dynamic_cast<TDbTable*>(o)) {
+      tables.append(t);
+      for (TDbRelation* r : t->GetPrimaryKeyRelations())
+        addRelation(r);
+      for (TDbRelation* r : t->GetForeignKeyConstraints())
+        addRelation(r);
+    }
+  }
+  QStringList goes;
+  for (TDbRelation* r : std::as_const(relations))
+    if (!deleted.contains(r->ObjectID())) goes << describe(r);
+  // A foreign-key column goes with its last relationship (model option), unless
+  // it is a key column or something else refers to it.
+  const TModel* options = FDesigner->Holder()->Model();
+  if (options && options->FAutoDeleteFK) {
+    QHash<TColumn*, int> uses;
+    QList<std::pair<TDbTable*, TColumn*>> order;
+    for (TDbRelation* r : std::as_const(relations)) {
+      TDbTable* child = r->TargetTable();
+      if (!child || deleted.contains(child->ObjectID()) || !child->Columns() || !r->RelationData())
+        continue;
+      for (const QString& name : r->RelationData()->FTargetColumns)
+        if (TColumn* c = child->Columns()->ColumnByName(name)) {
+          if (!uses.contains(c)) order.append({child, c});
+          ++uses[c];
+        }
+    }
+    for (const auto& [child, c] : std::as_const(order))
+      if (!c->PrimaryKey() && uses.value(c) >= c->ForeignKeyCnt() &&
+          !child->TableData()->ColumnReferenced(c->Name()))
+        goes << QStringLiteral("foreign-key column \"%1.%2\"").arg(child->Name(), c->Name());
+  }
+  if (!goes.isEmpty())
+    text += QStringLiteral("\n\nThis also deletes:\n  ") + goes.join(QStringLiteral("\n  "));
+
+  // Views stay, but their SQL would name a table that is gone.
+  QStringList views;
+  TDesignObjectList* list = page->ObjectList();
+  for (int i = 0; i < list->Count() && !tables.isEmpty(); ++i) {
+    auto* view = dynamic_cast<TDbView*>(list->Items(i));
+    if (!view || deleted.contains(view->ObjectID()) || !view->ViewData()) continue;
+    for (TDbTable* t : std::as_const(tables)) {
+      const QRegularExpression word(QStringLiteral("(?<![\\w$])%1(?![\\w$])")
+                                        .arg(QRegularExpression::escape(t->Object_Name())),
+                                    QRegularExpression::CaseInsensitiveOption);
+      if (view->ViewData()->FSQL.contains(word)) {
+        views << describe(view);
+        break;
+      }
+    }
+  }
+  if (!views.isEmpty())
+    text += QStringLiteral("\n\nThese views name it in their SQL and will need changing:\n  ") +
+            views.join(QStringLiteral("\n  "));
+  return text;
 }
 
 void TfrmDesigner::DeletePageCommand() {

@@ -32,6 +32,12 @@ public:
 
   // Opens the editor of the current object (undo step, cancel restores).
   void EditSelected();
+  // Deletes the selection, asking first when the settings say so.
+  void DeleteSelectionCommand();
+  // The question for deleting the selection: what is deleted, and what goes
+  // with it from the model (relationships, foreign-key columns) or is left
+  // naming it (views whose SQL names a deleted table).
+  QString DeleteQuestion() const;
   // Refuses the main page, asks, then deletes under the step "Delete page".
   void DeletePageCommand();
   // A model display option: one undo step, the change, modified, repaint.

@@ -560,6 +560,21 @@ void TfrmTableEditor::RemoveScriptReferences(const QString& Name) {
 
 // ---------------------------------------------------------------- keys
 
+QLabel* TfrmTableEditor::AddMaskRows(QFormLayout* Form, QLineEdit* Mask,
+                                     const QString& NameObject) {
+  auto* name = new QLabel(Mask->parentWidget());
+  name->setObjectName(NameObject);
+  name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Mask->setToolTip(QStringLiteral("Variables such as %TABLE_NP% follow the table's name"));
+  Form->addRow(QStringLiteral("Name"), name);
+  Form->addRow(QStringLiteral("Name mask"), Mask);
+  // While the mask is typed the name beside it follows.
+  connect(Mask, &QLineEdit::textEdited, this, [this, name](const QString& Text) {
+    if (!Text.trimmed().isEmpty()) name->setText(Data()->FormatText(Text));
+  });
+  return name;
+}
+
 void TfrmTableEditor::BuildKeysPage() {
   auto* page = new QWidget(this);
   auto* layout = new QHBoxLayout(page);
@@ -590,7 +605,7 @@ void TfrmTableEditor::BuildKeysPage() {
   FIndexType->setObjectName(QStringLiteral("cbIndexType"));
   FIndexType->addItem(QString());
   if (TSchema2* s = FTable->DesignerSchema()) FIndexType->addItems(s->IndexTypes());
-  form->addRow(QStringLiteral("Name"), FKeyMask);
+  FKeyName = AddMaskRows(form, FKeyMask, QStringLiteral("lblKeyName"));
   form->addRow(QStringLiteral("Type"), FKeyType);
   form->addRow(QString(), FKeyUnique);
   form->addRow(QStringLiteral("Index type"), FIndexType);
@@ -698,6 +713,7 @@ void TfrmTableEditor::LoadKeyDetails() {
   FUpdating = true;
   const QSignalBlocker b1(FKeyColumns);
   FKeyMask->setText(k ? k->NameMask() : QString());
+  FKeyName->setText(k ? k->Name() : QString());
   FKeyMask->setEnabled(k);
   FKeyType->setText(k ? k->KeyType() : QString());
   FKeyUnique->setChecked(k && k->FUnique);
@@ -852,7 +868,7 @@ void TfrmTableEditor::BuildChecksPage() {
   FCheckDesc->setObjectName(QStringLiteral("edCheckDescription"));
   FCheckComments = new QLineEdit(page);
   FCheckComments->setObjectName(QStringLiteral("edCheckComments"));
-  form->addRow(QStringLiteral("Name"), FCheckMask);
+  FCheckName = AddMaskRows(form, FCheckMask, QStringLiteral("lblCheckName"));
   form->addRow(QStringLiteral("Condition"), FCheckCondition);
   form->addRow(QStringLiteral("Description"), FCheckDesc);
   form->addRow(QStringLiteral("Comment"), FCheckComments);
@@ -910,6 +926,7 @@ void TfrmTableEditor::LoadCheckDetails() {
   TCheckConstraint* c = r >= 0 && r < l->Count() ? l->Items(r) : nullptr;
   FUpdating = true;
   FCheckMask->setText(c ? c->NameMask() : QString());
+  FCheckName->setText(c ? c->Name() : QString());
   FCheckCondition->setPlainText(c ? c->FCondition : QString());
   FCheckDesc->setText(c ? c->FDescription : QString());
   FCheckComments->setText(c ? c->FComments : QString());
@@ -964,7 +981,7 @@ void TfrmTableEditor::BuildTriggersPage() {
   FTriggerExport->setObjectName(QStringLiteral("cbTriggerExport"));
   FTriggerUserDefined = new QCheckBox(QStringLiteral("User defined code"), page);
   FTriggerUserDefined->setObjectName(QStringLiteral("cbTriggerUserDefined"));
-  form->addRow(QStringLiteral("Name"), FTriggerMask);
+  FTriggerName = AddMaskRows(form, FTriggerMask, QStringLiteral("lblTriggerName"));
   form->addRow(QStringLiteral("Description"), FTriggerDesc);
   form->addRow(QString(), FTriggerExport);
   form->addRow(QString(), FTriggerUserDefined);
@@ -1046,6 +1063,7 @@ void TfrmTableEditor::LoadTriggerDetails() {
   TTrigger* t = r >= 0 && r < l->Count() ? l->Items(r) : nullptr;
   FUpdating = true;
   FTriggerMask->setText(t ? t->NameMask() : QString());
+  FTriggerName->setText(t ? t->Name() : QString());
   FTriggerDesc->setText(t ? t->FDesc : QString());
   FTriggerExport->setChecked(t && t->FExportScript);
   FTriggerUserDefined->setChecked(t && t->FAI_UserDefined);

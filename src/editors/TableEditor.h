@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -167,6 +168,8 @@ private:
 
   void LoadKeys();
   void LoadKeyDetails();
+  // The "Name" row shows the name a mask gives; the mask is edited below it.
+  QLabel* AddMaskRows(QFormLayout* Form, QLineEdit* Mask, const QString& NameObject);
   void KeyColumnsChanged(TIndexKey* Key);
   void SwapKeyColumns(int Row, int Other);
 
@@ -204,6 +207,7 @@ private:
 
   QListWidget* FKeyList;
   QLineEdit* FKeyMask;
+  QLabel* FKeyName;
   QLabel* FKeyType;
   QCheckBox* FKeyUnique;
   QComboBox* FIndexType;
@@ -215,12 +219,14 @@ private:
 
   QListWidget* FCheckList;
   QLineEdit* FCheckMask;
+  QLabel* FCheckName;
   QPlainTextEdit* FCheckCondition;
   QLineEdit* FCheckDesc;
   QLineEdit* FCheckComments;
 
   QListWidget* FTriggerList;
   QLineEdit* FTriggerMask;
+  QLabel* FTriggerName;
   QLineEdit* FTriggerDesc;
   QCheckBox* FTriggerExport;
   QCheckBox* FTriggerUserDefined;

@@ -67,11 +67,22 @@ QString TModelHolder::CopyObjectsXML(const QList<TDesignObject*>& Objects) {
 QString TModelHolder::GetSelectXML() {
   TDesignPage* page = ActivePage();
   if (!page) return QString();
-  // The page writes its selection in drawing order, so pasted objects stack
-  // as they did whatever order they were picked in.
+  // Drawing order, so pasted objects stack as they did whatever order they
+  // were picked in. A relationship between two copied tables comes along even
+  // when it was not picked itself: the copies keep their foreign key.
   TXMLDocument doc(QStringLiteral("QUORVANE"));
   TDesignerStateScope scope(this, dsClipboard);
-  page->WriteSelectXML(doc.Root());
+  const QList<TDesignObject*>& selected = page->SelectedObjects();
+  TDesignObjectList* list = page->ObjectList();
+  for (int i = 0; i < list->Count(); ++i) {
+    TDesignObject* o = list->Items(i);
+    bool copied = selected.contains(o);
+    if (!copied && o->ObjectType() == dotRelationship) {
+      auto* r = static_cast<TDbConnector*>(o);
+      copied = r->Valid() && selected.contains(r->Source()) && selected.contains(r->Target());
+    }
+    if (copied) o->WriteXML(doc.Root());
+  }
   return doc.GetXML();
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QStatusBar>
@@ -83,6 +84,11 @@ TfrmDDLViewer::TfrmDDLViewer(QWidget* Parent, TConfig& Config, TShellPrompts& Pr
   execute->setToolTip(kLaterTip);
   execute->setStatusTip(kLaterTip);
   toolbar->addAction(execute);
+  toolbar->addSeparator();
+  QAction* close =
+      AddCommand(QStringLiteral("actClose"), QStringLiteral("Close"), QKeySequence(Qt::Key_Escape));
+  toolbar->addAction(close);
+  connect(close, &QAction::triggered, this, &QDialog::reject);
   connect(Action(QStringLiteral("actSaveToFile")), &QAction::triggered, this,
           [this] { SaveToFile(); });
   connect(Action(QStringLiteral("actCopyToClipboard")), &QAction::triggered, this,
@@ -102,7 +108,20 @@ QsciScintilla* TfrmDDLViewer::MakeEditor(const QString& Text) {
   editor->setText(Text);
   editor->setCursorPosition(0, 0);
   connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdatePosition(); });
+  editor->installEventFilter(this);
   return editor;
+}
+
+bool TfrmDDLViewer::eventFilter(QObject* Watched, QEvent* Event) {
+  // The script editor claims Escape for itself; here it closes the viewer.
+  if (Event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+      Event->ignore();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 QsciScintilla* TfrmDDLViewer::Editor(int Index) const {

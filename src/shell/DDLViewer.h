@@ -48,6 +48,9 @@ public:
   // Prints the active tab on a printer that is already set up.
   bool PrintTo(QsciPrinter& Printer);
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   QsciScintilla* MakeEditor(const QString& Text);
   QAction* AddCommand(const QString& Name, const QString& Text, const QKeySequence& Shortcut);

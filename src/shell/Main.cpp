@@ -220,6 +220,9 @@ void TfrmMain::CreateMenus() {
       edit, QStringLiteral("actUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
       [this, model] { model()->Undo(); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+  // The tool button keeps its short caption so that the bar does not shift; the
+  // step's name is in the menu and the tool tip.
+  Action(QStringLiteral("actUndo"))->setIconText(QStringLiteral("Undo"));
   edit->addSeparator();
   AddCommand(
       edit, QStringLiteral("actCut"), QStringLiteral("Cut"), QKeySequence::Cut,
@@ -300,11 +303,17 @@ void TfrmMain::CreateMenus() {
       QKeySequence(Qt::CTRL | Qt::Key_I),
       [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() - 1); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+  // The keys every desktop program zooms with, besides the classic ones.
+  Action(QStringLiteral("actZoomIn"))
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                      QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   AddCommand(
       view, QStringLiteral("actZoomOut"), QStringLiteral("Zoom &Out"),
       QKeySequence(Qt::CTRL | Qt::Key_U),
       [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() + 1); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+  Action(QStringLiteral("actZoomOut"))
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   AddCommand(
       view, QStringLiteral("actZoomToFit"), QStringLiteral("Zoom to Fit"),
       QKeySequence(Qt::SHIFT | Qt::Key_F9), [model] { model()->View()->ZoomToFit(); }, true)
@@ -313,6 +322,8 @@ void TfrmMain::CreateMenus() {
       view, QStringLiteral("actZoom100"), QStringLiteral("&Back to 100%"),
       QKeySequence(Qt::SHIFT | Qt::Key_F10), [model] { model()->View()->Zoom100(); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
+  Action(QStringLiteral("actZoom100"))
+      ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
   AddLater(view, QStringLiteral("actSearch"), QStringLiteral("&Search..."),
            QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -430,6 +441,12 @@ void TfrmMain::CreateMenus() {
   AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
            QStringLiteral("Schema Configuration..."));
   modelMenu->addSeparator();
+  AddCommand(
+      modelMenu, QStringLiteral("actNewPage"), QStringLiteral("New Page..."), {},
+      [model] { model()->NewPage(); }, true);
+  AddCommand(
+      modelMenu, QStringLiteral("actDeletePage"), QStringLiteral("Delete Page"), {},
+      [model] { model()->DeletePage(); }, true);
   AddCommand(
       modelMenu, QStringLiteral("actPageProperties"), QStringLiteral("Page Properties..."),
       QKeySequence(Qt::CTRL | Qt::Key_F3), [this] { PageProperties(); }, true);
@@ -709,6 +726,16 @@ TModelWindow* TfrmMain::CreateModelWindow() {
       UpdateStatus();
     }
   });
+  // Moves, resizes and the like: the undo step's name and the title follow.
+  connect(window, &TModelWindow::edited, this, [this, window] {
+    if (window == CurrentWindow()) {
+      UpdateActions();
+      UpdateStatus();
+    }
+  });
+  window->DesignerWindow()->OnConfirm = [this](const QString& Question) {
+    return FPrompts->Ask(this, Question, false) == TShellPrompts::Yes;
+  };
   connect(window, &TModelWindow::zoomChanged, this, [this, window](int Index) {
     if (window == CurrentWindow()) FZoom->setCurrentIndex(Index);
   });
@@ -738,6 +765,8 @@ void TfrmMain::RemoveWindow(TModelWindow* Window) {
   const int index = FTabs->indexOf(Window);
   if (index >= 0) FTabs->removeTab(index);
   delete Window;
+  // The last model gone, the zoom box shows no level.
+  if (WindowCount() == 0) FZoom->setCurrentIndex(-1);
   WindowChanged();
 }
 
@@ -767,18 +796,22 @@ void TfrmMain::UpdateActions() {
   for (QAction* a : std::as_const(FModelActions))
     a->setEnabled(w != nullptr);
   FZoom->setEnabled(w != nullptr);
+  QAction* undo = Action(QStringLiteral("actUndo"));
   if (!w) {
     setWindowTitle(kAppTitle);
-    Action(QStringLiteral("actUndo"))->setText(QStringLiteral("&Undo"));
+    undo->setText(QStringLiteral("&Undo"));
+    undo->setToolTip(QStringLiteral("Undo"));
     return;
   }
-  // Ending in the application name keeps the platform from appending it again.
-  setWindowTitle(w->DisplayName() + QStringLiteral(" - ") + kAppTitle);
+  // Ending in the application name keeps the platform from appending it again;
+  // the star marks unsaved changes.
+  setWindowTitle(w->DisplayName() + (w->Modified() ? QStringLiteral("*") : QString()) +
+                 QStringLiteral(" - ") + kAppTitle);
   TModelHolder* holder = w->Holder();
-  QAction* undo = Action(QStringLiteral("actUndo"));
   undo->setEnabled(holder->CanUndo());
-  undo->setText(holder->CanUndo() ? QStringLiteral("&Undo ") + holder->UndoAction()
-                                  : QStringLiteral("&Undo"));
+  const QString step = holder->CanUndo() ? QStringLiteral(" ") + holder->UndoAction() : QString();
+  undo->setText(QStringLiteral("&Undo") + step);
+  undo->setToolTip(QStringLiteral("Undo") + step);
   const bool selected = w->ActivePage()->SelCount() > 0;
   Action(QStringLiteral("actCut"))->setEnabled(selected);
   Action(QStringLiteral("actCopy"))->setEnabled(selected);
@@ -825,8 +858,9 @@ void TfrmMain::UpdateStatus() {
   }
   TModelHolder* holder = w->Holder();
   FStatusPanels.at(0)->setText(w->ActivePage()->Name());
-  FStatusPanels.at(1)->setText(
-      QStringLiteral("%1 objects").arg(w->ActivePage()->ObjectList()->Count()));
+  const int count = w->ActivePage()->ObjectList()->Count();
+  FStatusPanels.at(1)->setText(count == 1 ? QStringLiteral("1 object")
+                                          : QStringLiteral("%1 objects").arg(count));
   FStatusPanels.at(2)->setText(holder->Schema2()->Name());
   FStatusPanels.at(3)->setText(w->Modified() ? QStringLiteral("Modified") : QString());
 }
@@ -949,7 +983,9 @@ bool TfrmMain::CloseWindow(TModelWindow* Window) {
   FToolWindows->CommitPending();
   if (Window->Modified()) {
     SetCurrentWindow(Window);
-    const auto answer = FPrompts->Ask(this, QStringLiteral("Save changes?"), true);
+    // The box's title names the model: at shut-down several may ask in turn.
+    const auto answer = FPrompts->Ask(this, QStringLiteral("Save changes?"), true,
+                                      Window->DisplayName() + QStringLiteral(" - ") + kAppTitle);
     if (answer == TShellPrompts::Cancel) return false;
     if (answer == TShellPrompts::Yes && !Save(Window)) return false;
   }

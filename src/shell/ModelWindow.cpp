@@ -34,7 +34,10 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
   });
   TDbDesigner* d = View();
   d->OnZoomFactIndexChanged = [this] { emit zoomChanged(View()->ZoomIndex()); };
-  d->OnModified = [this] { SetModified(FHolder->Modified()); };
+  d->OnModified = [this] {
+    SetModified(FHolder->Modified());
+    emit edited();
+  };
   d->OnPageChanged = [this] {
     SyncPageTabs();
     emit changed();
@@ -72,6 +75,7 @@ void TModelWindow::ApplySettings(TConfig& Config) {
   s.ShiftMouseScroll = Config.FShiftMouseScroll;
   s.FKHighlight = Config.FFKHighlight;
   s.SelectGroupBoxObjects = Config.FSelectGroupBoxObjects;
+  s.ConfirmDelete = Config.FConfirmDelete;
   View()->SetMouseWheelStyle(Config.FMouseWheel == 1 ? mwsScroll : mwsZoom);
   View()->InvalidateControl();
 }
@@ -128,6 +132,13 @@ void TModelWindow::SetActivePage(TDesignPage* Page) {
 
 void TModelWindow::SyncPageTabs() {
   TDesignPage* page = FHolder->ActivePage();
+  // A page made or removed by the designer shows its tab at once.
+  TDesignPages* pages = FHolder->Pages();
+  bool same = FPageTabs->count() == pages->Count();
+  for (int i = 0; same && i < pages->Count(); ++i)
+    same = FPageTabs->tabData(i).toInt() == pages->Items(i)->PageID() &&
+           FPageTabs->tabText(i) == pages->Items(i)->Name();
+  if (!same) RebuildPageTabs();
   FUpdatingTabs = true;
   for (int i = 0; page && i < FPageTabs->count(); ++i)
     if (FPageTabs->tabData(i).toInt() == page->PageID()) FPageTabs->setCurrentIndex(i);
@@ -136,6 +147,11 @@ void TModelWindow::SyncPageTabs() {
 }
 
 void TModelWindow::RefreshPages() {
+  RebuildPageTabs();
+  SetActivePage(FHolder->ActivePage());
+}
+
+void TModelWindow::RebuildPageTabs() {
   FUpdatingTabs = true;
   while (FPageTabs->count() > 0)
     FPageTabs->removeTab(0);
@@ -145,7 +161,6 @@ void TModelWindow::RefreshPages() {
     FPageTabs->setTabData(index, pages->Items(i)->PageID());
   }
   FUpdatingTabs = false;
-  SetActivePage(FHolder->ActivePage());
 }
 
 void TModelWindow::ModelReplaced(int PageID) {
@@ -186,8 +201,18 @@ void TModelWindow::SelectAll() {
 }
 
 void TModelWindow::DeleteSelection() {
-  View()->SelectDelete(false);
+  FDesignerWindow->DeleteSelectionCommand();
   SetModified(FHolder->Modified());
+  emit changed();
+}
+
+void TModelWindow::NewPage() {
+  if (View()->NewPage()) FDesignerWindow->RefreshPageList();
+  emit changed();
+}
+
+void TModelWindow::DeletePage() {
+  FDesignerWindow->DeletePageCommand();
   emit changed();
 }
 
@@ -211,5 +236,19 @@ void TModelWindow::Copy() {
 
 void TModelWindow::Paste() {
   FHolder->PasteFromClipboard();
+  // Copies from elsewhere (another model, a far part of the page) land in the
+  // visible area instead of at their originals' place out of sight.
+  TDesignPage* page = ActivePage();
+  QRect bounds;
+  for (TDesignObject* o : page->SelectedObjects())
+    bounds = bounds.united(o->GetBoundsRect());
+  const QRect view = View()->GetViewPort();
+  if (!bounds.isEmpty() && !view.isEmpty() && !view.contains(bounds)) {
+    constexpr int kMargin = 20;
+    const int dx = view.left() + kMargin - bounds.left();
+    const int dy = view.top() + kMargin - bounds.top();
+    for (TDesignObject* o : page->SelectedObjects())
+      o->MoveOffset(dx, dy);
+  }
   ModelChanged();
 }

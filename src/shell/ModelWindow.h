@@ -53,6 +53,9 @@ public:
   void SelectAll();
   void DeleteSelection();
   void Undo();
+  // The page commands of the designer's page menu, for the main menu.
+  void NewPage();
+  void DeletePage();
   void Cut();
   void Copy();
   void Paste();
@@ -69,11 +72,14 @@ signals:
   void changed();
   void fileNameChanged();
   void zoomChanged(int Index);
+  // The designer changed the model (a move, a resize...): a new undo step.
+  void edited();
 
 private:
   // After the whole model was read again (load, undo): page objects are new.
   void ModelReplaced(int PageID);
   void SyncPageTabs();
+  void RebuildPageTabs();
 
   std::unique_ptr<TModelHolder> FHolder;
   TfrmDesigner* FDesignerWindow;

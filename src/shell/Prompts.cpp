@@ -7,11 +7,13 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-TShellPrompts::TAnswer TDialogPrompts::Ask(QWidget* Parent, const QString& Text, bool WithCancel) {
+TShellPrompts::TAnswer TDialogPrompts::Ask(QWidget* Parent, const QString& Text, bool WithCancel,
+                                           const QString& Title) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (WithCancel) buttons |= QMessageBox::Cancel;
   const auto answer =
-      QMessageBox::question(Parent, QStringLiteral("Quorvane 7"), Text, buttons, QMessageBox::Yes);
+      QMessageBox::question(Parent, Title.isEmpty() ? QStringLiteral("Quorvane 7") : Title, Text,
+                            buttons, QMessageBox::Yes);
   if (answer == QMessageBox::Yes) return Yes;
   if (answer == QMessageBox::No) return No;
   // Closing the box is a cancel; without a Cancel button it answers No.

@@ -13,8 +13,10 @@ public:
   enum TAnswer { Yes, No, Cancel };
 
   virtual ~TShellPrompts() = default;
-  // Yes/No, or Yes/No/Cancel when WithCancel is set.
-  virtual TAnswer Ask(QWidget* Parent, const QString& Text, bool WithCancel) = 0;
+  // Yes/No, or Yes/No/Cancel when WithCancel is set; Title, when given, is the
+  // box's title in place of the program's name.
+  virtual TAnswer Ask(QWidget* Parent, const QString& Text, bool WithCancel,
+                      const QString& Title = QString()) = 0;
   // Empty when cancelled.
   virtual QString OpenFileName(QWidget* Parent, const QString& Folder, const QString& Filter) = 0;
   virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Proposed,
@@ -28,7 +30,8 @@ public:
 // The ordinary dialogs.
 class TDialogPrompts : public TShellPrompts {
 public:
-  TAnswer Ask(QWidget* Parent, const QString& Text, bool WithCancel) override;
+  TAnswer Ask(QWidget* Parent, const QString& Text, bool WithCancel,
+              const QString& Title = QString()) override;
   QString OpenFileName(QWidget* Parent, const QString& Folder, const QString& Filter) override;
   QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Proposed,
                        const QString& Filter) override;

@@ -7,10 +7,14 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmSelectSchema::TfrmSelectSchema(QWidget* Parent, const QString& Caption, TConfig& Config)
     : QDialog(Parent), FList(new QTreeWidget(this)) {
@@ -44,6 +48,10 @@ TfrmSelectSchema::TfrmSelectSchema(QWidget* Parent, const QString& Caption, TCon
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(QStringLiteral("Select the target database:"), this);
+  prompt->setObjectName(QStringLiteral("lblPrompt"));
+  prompt->setBuddy(FList);
+  layout->addWidget(prompt);
   layout->addWidget(FList);
   // A folder other than the shipped one is worth telling: the list may differ.
   if (!Config.FFolder.IsDefaultSchemaPath()) {
@@ -53,7 +61,16 @@ TfrmSelectSchema::TfrmSelectSchema(QWidget* Parent, const QString& Caption, TCon
     layout->addWidget(path);
   }
   layout->addWidget(buttons);
-  resize(480, 420);
+  // Tall enough for every target where the screen allows: a list that almost
+  // fits gets a long handle over a short groove, which reads as the wrong way.
+  const int rows = FList->topLevelItemCount();
+  const int rowHeight = rows > 0 ? FList->sizeHintForRow(0) : 0;
+  const int wanted = sizeHint().height() - FList->sizeHint().height() +
+                     FList->header()->sizeHint().height() + rows * rowHeight +
+                     2 * FList->frameWidth() + 4;
+  const QScreen* screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().height() * 9 / 10 : 420;
+  resize(480, std::clamp(wanted, 420, std::max(420, room)));
 }
 
 QString TfrmSelectSchema::SelectedShortName() const {

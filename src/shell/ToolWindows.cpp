@@ -403,7 +403,8 @@ TModelNavigator::~TModelNavigator() {
 
 void TModelNavigator::Attached() {
   FPicture = QImage();
-  FPageSize = QSize();
+  FShown = FPictureArea = QRect();
+  FPicturePage = nullptr;
   FViewArea = QRect();
   if (FWindow) {
     // Called after every paint of the designer: a scroll or zoom only moves
@@ -428,14 +429,27 @@ void TModelNavigator::Refresh() {
   TDesignPage* page = FWindow ? FWindow->ActivePage() : nullptr;
   if (!page) {
     FPicture = QImage();
-    FPageSize = QSize();
+    FShown = FPictureArea = QRect();
     FViewArea = QRect();
     update();
     return;
   }
-  // Another page or a page of another size: the picture no longer fits.
-  if (FPicture.isNull() || FPageSize != QSize(page->FPageWidth, page->FPageHeight)) UpdatePicture();
+  // Another page or other objects: the picture no longer fits.
+  FViewArea = FWindow->View()->GetViewPort();
+  if (FPicture.isNull() || page != FPicturePage || WantedArea() != FPictureArea) UpdatePicture();
   UpdateViewArea();
+}
+
+QRect TModelNavigator::WantedArea() const {
+  TDesignPage* page = FWindow ? FWindow->ActivePage() : nullptr;
+  if (!page) return {};
+  const QRect pageRect(0, 0, std::max(1, page->FPageWidth), std::max(1, page->FPageHeight));
+  constexpr int kMargin = 40;
+  QRect area = FWindow->View()->Painter().ObjectsBounds(page);
+  if (!area.isEmpty()) area.adjust(-kMargin, -kMargin, kMargin, kMargin);
+  area = area.isEmpty() ? FViewArea : area.united(FViewArea);
+  area = area.intersected(pageRect);
+  return area.isEmpty() ? pageRect : area;
 }
 
 void TModelNavigator::UpdatePicture() {
@@ -446,20 +460,24 @@ void TModelNavigator::UpdatePicture() {
     update();
     return;
   }
-  FPageSize = QSize(std::max(1, page->FPageWidth), std::max(1, page->FPageHeight));
+  TPagePainter& painter = FWindow->View()->Painter();
+  painter.Measure(page);
+  FViewArea = FWindow->View()->GetViewPort();
+  FShown = FPictureArea = FHeld && !FShown.isEmpty() ? FShown : WantedArea();
+  FPicturePage = page;
   // A hidden navigator draws when it is shown.
   if (!isVisible()) {
     FPicture = QImage();
     return;
   }
-  const double zoom = 100.0 * std::min(double(kThumbnailWidth) / FPageSize.width(),
-                                       double(kThumbnailHeight) / FPageSize.height());
-  QImage img(std::max(1, Scale(FPageSize.width(), zoom)),
-             std::max(1, Scale(FPageSize.height(), zoom)), QImage::Format_RGB32);
+  const double zoom = 100.0 * std::min(double(kThumbnailWidth) / FShown.width(),
+                                       double(kThumbnailHeight) / FShown.height());
+  QImage img(std::max(1, Scale(FShown.width(), zoom)), std::max(1, Scale(FShown.height(), zoom)),
+             QImage::Format_RGB32);
   img.fill(ToQColor(page->FPageColor));
-  TPagePainter& painter = FWindow->View()->Painter();
-  painter.Measure(page);
   TCanvasInfo info;
+  info.OffsetX = -Scale(FShown.left(), zoom);
+  info.OffsetY = -Scale(FShown.top(), zoom);
   info.ZoomFact = zoom;
   info.Flags = ciThumbnail;
   info.ObjectShadow = false;
@@ -473,15 +491,22 @@ void TModelNavigator::UpdatePicture() {
 
 void TModelNavigator::UpdateViewArea() {
   const QRect area = FWindow && FWindow->ActivePage() ? FWindow->View()->GetViewPort() : QRect();
-  if (area == FViewArea) return;
+  if (area == FViewArea && !FShown.isEmpty()) return;
   FViewArea = area;
+  // A frame that leaves the shown area widens it at once (after a drag in
+  // here, when the button is let go); the picture follows.
+  const QRect wanted = FHeld ? FShown : WantedArea();
+  if (wanted != FShown) {
+    FShown = wanted;
+    if (!FRenderTimer.isActive()) FRenderTimer.start();
+  }
   update();
 }
 
 QRect TModelNavigator::PictureRect() const {
-  if (FPageSize.isEmpty()) return {};
+  if (FShown.isEmpty()) return {};
   const QRect room = rect().adjusted(4, 4, -4, -4);
-  const QSize size = FPageSize.scaled(room.size(), Qt::KeepAspectRatio);
+  const QSize size = FShown.size().scaled(room.size(), Qt::KeepAspectRatio);
   if (size.isEmpty()) return {};
   return QRect(QPoint(room.left() + (room.width() - size.width()) / 2,
                       room.top() + (room.height() - size.height()) / 2),
@@ -493,14 +518,19 @@ QPoint TModelNavigator::ToModel(QPoint WidgetPoint) const {
   if (r.isEmpty()) return {};
   const qint64 x = std::clamp(WidgetPoint.x() - r.left(), 0, r.width());
   const qint64 y = std::clamp(WidgetPoint.y() - r.top(), 0, r.height());
-  return {int(x * FPageSize.width() / r.width()), int(y * FPageSize.height() / r.height())};
+  return {FShown.left() + int(x * FShown.width() / r.width()),
+          FShown.top() + int(y * FShown.height() / r.height())};
 }
 
 QRect TModelNavigator::ToWidget(const QRect& ModelRect) const {
   const QRect r = PictureRect();
   if (r.isEmpty()) return {};
-  const auto x = [&](int v) { return r.left() + int(qint64(v) * r.width() / FPageSize.width()); };
-  const auto y = [&](int v) { return r.top() + int(qint64(v) * r.height() / FPageSize.height()); };
+  const auto x = [&](int v) {
+    return r.left() + int(qint64(v - FShown.left()) * r.width() / FShown.width());
+  };
+  const auto y = [&](int v) {
+    return r.top() + int(qint64(v - FShown.top()) * r.height() / FShown.height());
+  };
   return QRect(QPoint(x(ModelRect.left()), y(ModelRect.top())),
                QPoint(x(ModelRect.right()), y(ModelRect.bottom())));
 }
@@ -512,7 +542,11 @@ void TModelNavigator::paintEvent(QPaintEvent*) {
   if (target.isEmpty()) return;
   if (!FPicture.isNull()) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, FPicture);
+    if (FPictureArea != FShown && FWindow && FWindow->ActivePage())
+      p.fillRect(target, ToQColor(FWindow->ActivePage()->FPageColor));
+    p.setClipRect(target);
+    p.drawImage(ToWidget(FPictureArea), FPicture);
+    p.setClipping(false);
   } else if (FWindow && FWindow->ActivePage()) {
     p.fillRect(target, ToQColor(FWindow->ActivePage()->FPageColor));
   }
@@ -534,7 +568,15 @@ void TModelNavigator::ScrollTo(QPoint WidgetPoint) {
 }
 
 void TModelNavigator::mousePressEvent(QMouseEvent* Event) {
-  if (Event->button() == Qt::LeftButton) ScrollTo(Event->position().toPoint());
+  if (Event->button() != Qt::LeftButton) return;
+  FHeld = true;
+  ScrollTo(Event->position().toPoint());
+}
+
+void TModelNavigator::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() != Qt::LeftButton || !FHeld) return;
+  FHeld = false;
+  if (WantedArea() != FShown && !FRenderTimer.isActive()) FRenderTimer.start();
 }
 
 void TModelNavigator::mouseMoveEvent(QMouseEvent* Event) {

@@ -137,7 +137,10 @@ public:
   const QImage& Picture() const { return FPicture; }
   // The visible area of the designer in model units, as last shown.
   QRect ViewArea() const { return FViewArea; }
-  // Where the page is drawn in this widget, and the conversions.
+  // The part of the page shown, in model units: the objects with a margin and
+  // the visible area, so that a small diagram on a large page is not lost.
+  QRect ShownArea() const { return FShown; }
+  // Where the shown area is drawn in this widget, and the conversions.
   QRect PictureRect() const;
   QPoint ToModel(QPoint WidgetPoint) const;
   QRect ToWidget(const QRect& ModelRect) const;
@@ -148,14 +151,22 @@ protected:
   void paintEvent(QPaintEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
 private:
   void UpdateViewArea();
+  QRect WantedArea() const;
   void ScrollTo(QPoint WidgetPoint);
 
   QImage FPicture;
-  QSize FPageSize;
+  // The model rectangles the widget maps and the picture covers; they differ
+  // for the moment between a scroll beyond the objects and the next render.
+  QRect FShown;
+  QRect FPictureArea;
+  TDesignPage* FPicturePage = nullptr;
+  // While the frame is dragged the picture keeps its scale under the mouse.
+  bool FHeld = false;
   QRect FViewArea;
   QTimer FRenderTimer;
 };

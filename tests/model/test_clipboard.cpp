@@ -221,6 +221,28 @@ TEST_F(ClipboardTest, CopiedSelectionIsWrittenInDrawingOrder) {
   Main()->Select(Cust, true);
   M.SetActivePage(Main());
   const QString picked = M.GetSelectXML();
-  EXPECT_EQ(picked, M.CopyObjectsXML({Cust, Ord}));
-  EXPECT_NE(picked, M.CopyObjectsXML({Ord, Cust}));
+  // The relationship between the two comes along, in its place of the order.
+  EXPECT_EQ(picked, M.CopyObjectsXML({Cust, Ord, Rel}));
+  EXPECT_NE(picked, M.CopyObjectsXML({Ord, Cust, Rel}));
+}
+
+TEST_F(ClipboardTest, RelationshipComesAlongOnlyWithBothItsTables) {
+  Copy(Main(), {Cust});
+  EXPECT_EQ(DesignObjectClipboard().FXML, M.CopyObjectsXML({Cust}));
+
+  Copy(Main(), {Cust, Ord});
+  TModelHolder other;
+  other.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+  other.PasteFromClipboard();
+  ASSERT_EQ(other.TableList()->Count(), 2);
+  ASSERT_EQ(other.RelationList()->Count(), 1);
+  TDesignPage* page = other.Pages()->MainPage();
+  TDbTable* child = page->GetTableByName(QStringLiteral("ORDERS"));
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->GetForeignKeyConstraints().size(), 1);
+  EXPECT_EQ(child->GetForeignKeyConstraints().first()->SourceTable(),
+            page->GetTableByName(QStringLiteral("CUSTOMER")));
+  TColumn* fk = child->Columns()->ColumnByName(QStringLiteral("ID"));
+  ASSERT_NE(fk, nullptr);
+  EXPECT_TRUE(fk->ForeignKey());
 }

@@ -29,9 +29,11 @@ public:
   QStringList SaveCaptions;
   QStringList SaveProposals;
   QStringList TargetCaptions;
+  QStringList AskTitles;
   int Reports = 0;
 
-  TAnswer Ask(QWidget*, const QString& Text, bool WithCancel) override {
+  TAnswer Ask(QWidget*, const QString& Text, bool WithCancel, const QString& Title) override {
+    AskTitles << Title;
     Questions << Text + (WithCancel ? QStringLiteral(" [YNC]") : QStringLiteral(" [YN]"));
     if (Answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << Text.toStdString();

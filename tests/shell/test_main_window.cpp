@@ -449,6 +449,7 @@ TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
   Main->Action(QStringLiteral("actSelectAll"))->trigger();
   EXPECT_EQ(window->ActivePage()->SelCount(), objects);
   EXPECT_TRUE(Main->Action(QStringLiteral("actDelete"))->isEnabled());
+  Prompts->Answers.push_back(A::Yes); // "Ask before deleting objects" is on by default
   Main->Action(QStringLiteral("actDelete"))->trigger();
   EXPECT_EQ(window->ActivePage()->ObjectList()->Count(), 0);
   EXPECT_TRUE(window->Modified());

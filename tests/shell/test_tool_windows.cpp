@@ -267,8 +267,15 @@ TEST_F(ToolWindowsTest, NavigatorDragScrollsTheDesignerAndFollowsScrollAndZoom) 
   const QRect pic = nav->PictureRect();
   ASSERT_FALSE(pic.isEmpty());
 
-  const QPoint p1(pic.left() + pic.width() * 2 / 5, pic.top() + pic.height() * 2 / 5);
-  const QPoint p2(pic.left() + pic.width() * 3 / 5, pic.top() + pic.height() * 3 / 5);
+  // Two points the designer can centre on: the navigator shows the objects'
+  // extent, whose edges may lie closer to the page's edges than half a window.
+  const QRect area = view->GetViewPort();
+  const auto widgetAt = [nav](QPoint Model) {
+    return nav->ToWidget(QRect(Model, Model)).topLeft();
+  };
+  const QPoint p1 = widgetAt(QPoint(area.width() / 2 + 400, area.height() / 2 + 300));
+  const QPoint p2 = widgetAt(QPoint(area.width() / 2 + 900, area.height() / 2 + 700));
+  ASSERT_TRUE(pic.contains(p1) && pic.contains(p2));
   // One pixel of the thumbnail covers this many model units.
   const int slack = 2 * (view->ActivePage()->FPageWidth / pic.width() + 1);
   SendMouse(nav, QEvent::MouseButtonPress, p1);
