@@ -19,12 +19,155 @@ QString Statement(TInterfaceObject* AObject, QStringView Tag) {
   return FinishStatement(AObject->ParseDDL(AObject->ScriptTag(Tag), false));
 }
 
+QString TrimmedRight(const QString& Text) {
+  qsizetype n = Text.size();
+  while (n > 0 && Text.at(n - 1).isSpace())
+    --n;
+  return Text.left(n);
+}
+
+bool IsLineBreak(QChar c) {
+  return c == u'\r' || c == u'\n';
+}
+
+struct TCodeEnd {
+  qsizetype End = 0;            // after the last character of code
+  bool LineCommentOpen = false; // the text ends inside a "--" comment
+};
+
+// Where the code of Text ends, trailing blanks and comments not counted.
+// Quoted text counts as code; comment marks inside it do not.
+TCodeEnd CodeEnd(QStringView Text) {
+  enum { Code, Quoted, Line, Block } state = Code;
+  QChar quote;
+  TCodeEnd r;
+  const qsizetype n = Text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = Text[i];
+    const QChar next = i + 1 < n ? Text[i + 1] : QChar();
+    switch (state) {
+    case Code:
+      if (c == u'-' && next == u'-') {
+        state = Line;
+        ++i;
+      } else if (c == u'/' && next == u'*') {
+        state = Block;
+        ++i;
+      } else {
+        if (c == u'\'' || c == u'"') {
+          state = Quoted;
+          quote = c;
+        }
+        if (!c.isSpace()) r.End = i + 1;
+      }
+      break;
+    case Quoted:
+      if (c == quote) state = Code;
+      r.End = i + 1;
+      break;
+    case Line:
+      if (IsLineBreak(c)) state = Code;
+      break;
+    case Block:
+      if (c == u'*' && next == u'/') {
+        state = Code;
+        ++i;
+      }
+      break;
+    }
+  }
+  r.LineCommentOpen = state == Line;
+  return r;
+}
+
+// A terminator in pieces, each line break starting a new one: ";\r\n\\g"
+// gives ";" and "\r\n\\g". Blank pieces are left out.
+QStringList TerminatorPieces(const QString& Terminator) {
+  QStringList pieces;
+  QString piece;
+  for (qsizetype i = 0; i < Terminator.size(); ++i) {
+    const QChar c = Terminator.at(i);
+    if (IsLineBreak(c) && !piece.isEmpty() && !IsLineBreak(piece.back())) {
+      if (!piece.trimmed().isEmpty()) pieces.append(piece);
+      piece.clear();
+    }
+    piece += c;
+  }
+  if (!piece.trimmed().isEmpty()) pieces.append(piece);
+  return pieces;
+}
+
+// Removes Piece from the end of Text's code when it is there. A piece that
+// starts with a line break ("\r\nGO") must stand alone on its line.
+bool StripPiece(QString& Text, const QString& Piece) {
+  const QString token = Piece.trimmed();
+  if (token.isEmpty()) return false;
+  const qsizetype end = CodeEnd(Text).End;
+  qsizetype start = -1;
+  if (IsLineBreak(Piece.at(0))) {
+    qsizetype lineStart = end;
+    while (lineStart > 0 && !IsLineBreak(Text.at(lineStart - 1)))
+      --lineStart;
+    if (QStringView(Text)
+            .mid(lineStart, end - lineStart)
+            .trimmed()
+            .compare(token, Qt::CaseInsensitive) == 0)
+      start = lineStart;
+  } else if (QStringView(Text).left(end).endsWith(token, Qt::CaseInsensitive)) {
+    start = end - token.size();
+  }
+  if (start < 0) return false;
+  Text = TrimmedRight(Text.left(start)) + Text.mid(end);
+  return true;
+}
+
+// Text followed by Tail, on a new line when Text ends inside a line comment.
+QString Joined(const QString& Text, const QString& Tail) {
+  const bool newLine = CodeEnd(Text).LineCommentOpen && !Tail.isEmpty() && !IsLineBreak(Tail.at(0));
+  return Text + (newLine ? kLineBreak : QString()) + Tail;
+}
+
+// A view, routine or trigger statement: the user's code with the template
+// around it, ending with the terminator exactly once whether or not the code
+// brings its own. A template that closes the code itself ("%VIEW_CODE%%TERM%",
+// "%TRIGGER_CODE%^") gets the code without its terminator; a bare code
+// template gets the terminator when the code lacks it. A view's query never
+// ends with ";", which is stripped as well.
+QString CodeStatement(TInterfaceObject* AObject, QStringView Tag, QStringView Variable, bool View) {
+  const QString tpl = AObject->ScriptTag(Tag);
+  const QString marker = QLatin1Char('%') + Variable.toString() + QLatin1Char('%');
+  const qsizetype at = tpl.indexOf(marker, 0, Qt::CaseInsensitive);
+  // Inside an optional group the text after the code is no template of its own.
+  if (at < 0 || tpl.left(at).count(u'{') != tpl.left(at).count(u'}'))
+    return Statement(AObject, Tag);
+  const QString full = AObject->ParseDDL(tpl, false);
+  const QString after = AObject->ParseDDL(tpl.mid(at + marker.size()), false);
+  if (!full.endsWith(after)) return Statement(AObject, Tag);
+  QString body = TrimmedRight(full.chopped(after.size()));
+  const QString term = AObject->ScriptTermChar();
+  if (after.trimmed().isEmpty()) return FinishStatement(EnsureTerminated(body, term) + after);
+  const QStringList closing = TerminatorPieces(after);
+  if (!closing.isEmpty()) StripPiece(body, closing.first());
+  body = StripTerminator(body, term, View);
+  return FinishStatement(Joined(body, after));
+}
+
 void Fill(TInterfaceObject* AObject, TDDL& DDL, QStringView Create, QStringView Drop,
           QStringView Comment, bool WithComment) {
   DDL.SetCreateDDL(Statement(AObject, Create));
   DDL.SetDropDDL(Statement(AObject, Drop));
   if (WithComment) DDL.SetCommentDDL(Statement(AObject, Comment));
 }
+
+// Fill for objects whose create statement is the user's code in Variable.
+void FillCode(TInterfaceObject* AObject, TDDL& DDL, QStringView Kind, QStringView Variable,
+              bool WithComment, bool View = false) {
+  const QString k = Kind.toString();
+  DDL.SetCreateDDL(CodeStatement(AObject, QStringLiteral("CREATE_") + k, Variable, View));
+  DDL.SetDropDDL(Statement(AObject, QStringLiteral("DROP_") + k));
+  if (WithComment) DDL.SetCommentDDL(Statement(AObject, QStringLiteral("COMMENT_") + k));
+}
+
 } // namespace
 
 void TDDL::Clear() {
@@ -42,6 +185,32 @@ void TDDL::Append(const TDDL& AObject, bool Comments) {
 
 QString FinishStatement(const QString& Text) {
   return Text.trimmed().isEmpty() ? Text : Text + kLineBreak + kLineBreak;
+}
+
+QString EnsureTerminated(const QString& Text, const QString& Terminator) {
+  const QStringList pieces = TerminatorPieces(Terminator);
+  if (pieces.isEmpty() || CodeEnd(Text).End == 0) return Text;
+  // The longest leading run of the pieces already at the end, last one first:
+  // ";" of ";\r\n\\g" may be there without the line that runs it.
+  qsizetype present = pieces.size();
+  for (; present > 0; --present) {
+    QString probe = Text;
+    qsizetype k = present - 1;
+    while (k >= 0 && StripPiece(probe, pieces.at(k)))
+      --k;
+    if (k < 0) break;
+  }
+  if (present == pieces.size()) return Text;
+  return Joined(TrimmedRight(Text), pieces.mid(present).join(QString()));
+}
+
+QString StripTerminator(const QString& Text, const QString& Terminator, bool Semicolon) {
+  QString out = TrimmedRight(Text);
+  const QStringList pieces = TerminatorPieces(Terminator);
+  for (qsizetype k = pieces.size() - 1; k >= 0; --k)
+    StripPiece(out, pieces.at(k));
+  if (Semicolon) StripPiece(out, QStringLiteral(";"));
+  return out;
 }
 
 void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL) {
@@ -64,14 +233,12 @@ void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL) {
     Fill(key, DDL, u"CREATE_INDEX", u"DROP_INDEX", u"COMMENT_INDEX",
          key->ExportComment(key->FComment));
   } else if (auto* trigger = dynamic_cast<TTrigger*>(AObject)) {
-    Fill(trigger, DDL, u"CREATE_TRIGGER", u"DROP_TRIGGER", u"COMMENT_TRIGGER",
-         trigger->ExportComment(trigger->FComment));
+    FillCode(trigger, DDL, u"TRIGGER", u"TRIGGER_CODE", trigger->ExportComment(trigger->FComment));
   } else if (auto* view = dynamic_cast<TDbView*>(AObject)) {
-    Fill(view, DDL, u"CREATE_VIEW", u"DROP_VIEW", u"COMMENT_VIEW",
-         view->ExportComment(view->Data() ? view->Data()->Comment() : QString()));
+    FillCode(view, DDL, u"VIEW", u"VIEW_CODE",
+             view->ExportComment(view->Data() ? view->Data()->Comment() : QString()), true);
   } else if (auto* routine = dynamic_cast<TRoutine*>(AObject)) {
-    Fill(routine, DDL, u"CREATE_ROUTINE", u"DROP_ROUTINE", u"COMMENT_ROUTINE",
-         routine->ExportComment(routine->FComments));
+    FillCode(routine, DDL, u"ROUTINE", u"ROUTINE_CODE", routine->ExportComment(routine->FComments));
   } else if (auto* domain = dynamic_cast<TDomain*>(AObject)) {
     Fill(domain, DDL, u"CREATE_DOMAIN", u"DROP_DOMAIN", u"COMMENT_DOMAIN",
          domain->ExportComment(domain->FComments));

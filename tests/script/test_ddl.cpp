@@ -136,3 +136,140 @@ TEST_F(ScriptTest, TableEditorDDLAddsIndexesTriggersAndForeignKeys) {
   EXPECT_TRUE(table == 0 && table < index && index < trigger && trigger < fk) << text.toStdString();
   EXPECT_FALSE(text.contains(u"COMMENT"));
 }
+
+// A statement ends with the target's terminator exactly once, whatever the
+// user's text brings: line terminators ("\r\n/", "\r\nGO") stand alone on
+// their line, comments after the code and quoted marks do not count.
+TEST(StatementTerminator, AddedOnlyWhenMissing) {
+  struct TCase {
+    const char* Text;
+    const char* Term;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"SELECT 1", ";", "SELECT 1;"},
+      {"SELECT 1;", ";", "SELECT 1;"},
+      {"SELECT 1;  \r\n\r\n", ";", "SELECT 1;  \r\n\r\n"},
+      {"SELECT 1   \r\n", ";", "SELECT 1;"},
+      {"SELECT 1 -- the first", ";", "SELECT 1 -- the first\r\n;"},
+      {"SELECT 1; -- the first", ";", "SELECT 1; -- the first"},
+      {"SELECT 1 /* a; b */", ";", "SELECT 1 /* a; b */;"},
+      {"SELECT ';'", ";", "SELECT ';';"},
+      {"SELECT '--' AS x", ";", "SELECT '--' AS x;"},
+      {"/* a comment alone */", ";", "/* a comment alone */"},
+      {"", ";", ""},
+      {"END;", "\r\n/", "END;\r\n/"},
+      {"END;\r\n/", "\r\n/", "END;\r\n/"},
+      {"SELECT a / 2 FROM t", "\r\n/", "SELECT a / 2 FROM t\r\n/"},
+      {"SELECT 1\r\ngo", "\r\nGO", "SELECT 1\r\ngo"},
+      {"SELECT 1 -- note", "\r\nGO", "SELECT 1 -- note\r\nGO"},
+      {"SELECT 1", "\r\n//", "SELECT 1\r\n//"},
+      {"SELECT 1\r\n//", "\r\n//", "SELECT 1\r\n//"},
+      {"SELECT 1 /", "\r\n//", "SELECT 1 /\r\n//"},
+      {"SELECT 1", "\r\n\\g", "SELECT 1\r\n\\g"},
+      {"SELECT 1;", ";\r\n\\g", "SELECT 1;\r\n\\g"},
+      {"SELECT 1;\r\n\\g", ";\r\n\\g", "SELECT 1;\r\n\\g"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(EnsureTerminated(QString::fromLatin1(c.Text), QString::fromLatin1(c.Term)),
+              QString::fromLatin1(c.Expected))
+        << c.Text << " with " << c.Term;
+}
+
+TEST(StatementTerminator, StrippedBeforeTheTemplateAddsIt) {
+  struct TCase {
+    const char* Text;
+    const char* Term;
+    bool Semicolon;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"SELECT 1;", ";", false, "SELECT 1"},
+      {"SELECT 1", ";", false, "SELECT 1"},
+      {"SELECT 1; -- done", ";", false, "SELECT 1 -- done"},
+      {"END;", "\r\n/", false, "END;"},
+      {"END;\r\n/\r\n", "\r\n/", false, "END;"},
+      {"SELECT 1;", "\r\n/", true, "SELECT 1"},
+      {"SELECT 1;\r\n/", "\r\n/", true, "SELECT 1"},
+      {"SELECT 1\r\nGO\r\n", "\r\nGO", false, "SELECT 1"},
+      {"SELECT 'GO'", "\r\nGO", false, "SELECT 'GO'"},
+      {"END;\r\n\\g", ";\r\n\\g", false, "END"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(
+        StripTerminator(QString::fromLatin1(c.Text), QString::fromLatin1(c.Term), c.Semicolon),
+        QString::fromLatin1(c.Expected))
+        << c.Text << " with " << c.Term;
+}
+
+// Views, routines and triggers of several targets, their code written with
+// and without the terminator: the create statement is the same either way.
+TEST_F(ScriptTest, CodeObjectsEndWithTheTerminatorOnce) {
+  struct TCase {
+    const char* Target;
+    const char* Code;       // without a terminator
+    const char* Terminated; // the same code ending as users often write it
+    const char* Expected;
+  };
+  const TCase views[] = {
+      {"POSTGRESQL9", "CREATE VIEW v AS SELECT 1", "CREATE VIEW v AS SELECT 1;",
+       "CREATE VIEW v AS SELECT 1;\r\n\r\n"},
+      {"ORACLE11G", "CREATE VIEW v AS SELECT 1 FROM dual", "CREATE VIEW v AS SELECT 1 FROM dual;",
+       "CREATE VIEW v AS SELECT 1 FROM dual\r\n/\r\n\r\n"},
+      {"MSSQLSERVER2008", "CREATE VIEW v AS SELECT 1 AS a", "CREATE VIEW v AS SELECT 1 AS a\r\nGO",
+       "CREATE VIEW v AS SELECT 1 AS a\r\nGO\r\n\r\n"},
+      {"FIREBIRD2", "CREATE VIEW v AS SELECT 1 FROM rdb$database -- one row",
+       "CREATE VIEW v AS SELECT 1 FROM rdb$database; -- one row",
+       "CREATE VIEW v AS SELECT 1 FROM rdb$database -- one row\r\n;\r\n\r\n"},
+  };
+  for (const TCase& c : views) {
+    Load(c.Target);
+    auto* v = new TDbView(Main()->ObjectList());
+    v->SetName(QStringLiteral("v"));
+    TDDL ddl;
+    for (const char* code : {c.Code, c.Terminated}) {
+      v->ViewData()->FSQL = QString::fromLatin1(code);
+      GenerateDDL(v, ddl);
+      EXPECT_EQ(ddl.CreateDDL(), QString::fromLatin1(c.Expected)) << c.Target << ": " << code;
+    }
+  }
+
+  // PL/SQL keeps the ";" that ends its block; "^" closes Firebird code.
+  const TCase routines[] = {
+      {"ORACLE11G", "CREATE PROCEDURE p AS BEGIN NULL; END;",
+       "CREATE PROCEDURE p AS BEGIN NULL; END;\r\n/",
+       "CREATE PROCEDURE p AS BEGIN NULL; END;\r\n/\r\n\r\n"},
+      {"FIREBIRD2", "CREATE PROCEDURE p AS BEGIN EXIT; END",
+       "CREATE PROCEDURE p AS BEGIN EXIT; END^",
+       "SET TERM ^ ;\r\n\r\nCREATE PROCEDURE p AS BEGIN EXIT; END^\r\n\r\nSET TERM ; ^\r\n\r\n"},
+      {"MYSQL5", "CREATE PROCEDURE p() SELECT 1", "CREATE PROCEDURE p() SELECT 1;",
+       "CREATE PROCEDURE p() SELECT 1;\r\n\r\n"},
+  };
+  for (const TCase& c : routines) {
+    Load(c.Target);
+    auto* g = new TDbRoutineGroup(Main()->ObjectList());
+    TRoutine* r = g->GroupData()->CreateRoutine();
+    TDDL ddl;
+    for (const char* code : {c.Code, c.Terminated}) {
+      r->FCreateScript = QString::fromLatin1(code);
+      GenerateDDL(r, ddl);
+      EXPECT_EQ(ddl.CreateDDL(), QString::fromLatin1(c.Expected)) << c.Target << ": " << code;
+    }
+  }
+
+  // A trigger inside DB2's alternative terminator.
+  Load("DB2UD9");
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+  auto* tr = static_cast<TTrigger*>(t->TableData()->Triggers()->NewItem());
+  tr->SetName(QStringLiteral("TR"));
+  TDDL ddl;
+  for (const char* code : {"CREATE TRIGGER TR AFTER INSERT ON T FOR EACH ROW SET x = 1",
+                           "CREATE TRIGGER TR AFTER INSERT ON T FOR EACH ROW SET x = 1;\r\n@"}) {
+    tr->FCode = QString::fromLatin1(code);
+    GenerateDDL(tr, ddl);
+    EXPECT_EQ(ddl.CreateDDL(),
+              QStringLiteral("--#SET TERMINATOR @\r\nCREATE TRIGGER TR AFTER INSERT ON T FOR EACH "
+                             "ROW SET x = 1\r\n@\r\n--#SET TERMINATOR ;\r\n\r\n"))
+        << code;
+  }
+}

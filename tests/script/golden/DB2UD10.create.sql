@@ -12,6 +12,7 @@
 /*================================================================================*/
 
 /* Golden orders for IBM DB2 10 */
+CREATE SCHEMA app;
 
 /*================================================================================*/
 /* CREATE SEQUENCES                                                               */
@@ -98,9 +99,14 @@ COMMENT ON CONSTRAINT order_line.fk_line_orders IS 'Lines belong to their order'
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer';
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */

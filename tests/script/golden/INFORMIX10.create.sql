@@ -88,7 +88,12 @@ ALTER TABLE order_line ADD CONSTRAINT FOREIGN KEY (order_id) REFERENCES orders (
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */
@@ -96,14 +101,18 @@ FROM customer c
 
 CREATE PROCEDURE customer_count()
 RETURNING INTEGER;
-  RETURN 1;
+  DEFINE n INTEGER;
+  SELECT COUNT(*) INTO n FROM customer;
+  RETURN n;
 END PROCEDURE;
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
-CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
-SET N.status = 'NEW';
+CREATE TRIGGER tr_orders_status INSERT ON orders
+REFERENCING NEW AS n
+FOR EACH ROW
+  (UPDATE customer SET created = TODAY
+   WHERE id = n.customer_id AND created IS NULL);
 

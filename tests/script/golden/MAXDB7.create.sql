@@ -12,6 +12,8 @@
 /*================================================================================*/
 
 /* Golden orders for MaxDB 7 */
+CREATE SCHEMA app
+/
 
 /*================================================================================*/
 /* CREATE SEQUENCES                                                               */
@@ -74,7 +76,7 @@ CREATE TABLE orders (
   id INTEGER NOT NULL,
   customer_id INTEGER NOT NULL,
   order_date DATE NOT NULL,
-  total VARCHAR(12) CHECK (total >= 0),
+  total FIXED(12,2) CHECK (total >= 0),
   status VARCHAR(10),
   PRIMARY KEY (id),
   CONSTRAINT cc_orders_status CHECK (status IN ('NEW', 'PAID', 'SENT'))
@@ -124,10 +126,16 @@ COMMENT ON FOREIGN KEY order_line.fk_line_orders IS 'Lines belong to their order
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id
+  INNER JOIN orders o ON o.customer_id = c.id
 /
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer'
+/
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id
 /
 
 /*================================================================================*/
@@ -135,10 +143,10 @@ COMMENT ON TABLE v_customer_orders IS 'Orders with their customer'
 /*================================================================================*/
 
 CREATE DBPROC customer_count (OUT n INTEGER) AS
-  SELECT COUNT(*) INTO :n FROM customer;
+  SELECT COUNT(*) INTO :n FROM app.audit_log;
 /
 
-COMMENT ON PROCEDURE customer_count IS 'A routine'
+COMMENT ON DBPROC customer_count IS 'A routine'
 /
 
 /*================================================================================*/

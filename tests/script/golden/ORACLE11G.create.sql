@@ -12,6 +12,10 @@
 /*================================================================================*/
 
 /* Golden orders for Oracle 11g */
+CREATE USER app IDENTIFIED EXTERNALLY
+/
+GRANT UNLIMITED TABLESPACE TO app
+/
 
 /*================================================================================*/
 /* CREATE SEQUENCES                                                               */
@@ -111,10 +115,16 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id
+  INNER JOIN orders o ON o.customer_id = c.id
 /
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer'
+/
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id
 /
 
 /*================================================================================*/
