@@ -168,6 +168,123 @@ void FillCode(TInterfaceObject* AObject, TDDL& DDL, QStringView Kind, QStringVie
   if (WithComment) DDL.SetCommentDDL(Statement(AObject, QStringLiteral("COMMENT_") + k));
 }
 
+// A comment line in the definition's delimiters.
+QString ScriptComment(const TInterfaceObject* AObject, const QString& Text) {
+  const TInterfaceControl* d = AObject->Designer();
+  const TSchema2* s = d ? d->Schema2() : nullptr;
+  if (!s) return QString();
+  const QString end = s->ScriptCommentEnd();
+  return s->ScriptCommentBegin() + QLatin1Char(' ') + Text +
+         (end.isEmpty() ? QString() : QLatin1Char(' ') + end) + kLineBreak;
+}
+
+// Unique constraints with a nullable column, for a definition whose product
+// refuses them: it gives the statement to write instead in
+// NULLABLE_UNIQUECONSTRAINT (a unique index, say).
+QList<TIndexKey*> NullableUniqueKeys(TDbTable* Table) {
+  QList<TIndexKey*> keys;
+  if (Table->ScriptTag(u"NULLABLE_UNIQUECONSTRAINT").trimmed().isEmpty()) return keys;
+  TTableData* t = Table->TableData();
+  for (int i = 0; i < t->IndexKeys()->Count(); ++i) {
+    TIndexKey* key = t->IndexKeys()->Items(i);
+    if (!key->UniqueConstraint()) continue;
+    for (const QString& name : key->FColumns) {
+      const TColumn* c = t->Columns()->ColumnByName(name);
+      if (c && !c->Required() && !c->PrimaryKey()) {
+        keys.append(key);
+        break;
+      }
+    }
+  }
+  return keys;
+}
+
+// A relationship of a table to itself with rules, for a definition whose
+// product refuses rules there: CREATE_SELFREF_FOREIGNKEY is written instead.
+bool RefusedSelfReference(TDbRelation* Relation) {
+  const TRelationshipData* r = Relation->RelationData();
+  if (!r || Relation->SourceID() != Relation->TargetID()) return false;
+  auto rule = [](const QString& Rule) {
+    return !Rule.trimmed().isEmpty() && Rule.trimmed().compare(u"NO ACTION", Qt::CaseInsensitive);
+  };
+  return (rule(r->FUpdateRule) || rule(r->FDeleteRule)) &&
+         !Relation->ScriptTag(u"CREATE_SELFREF_FOREIGNKEY").trimmed().isEmpty();
+}
+
+QString RefusedRulesNote(TDbRelation* Relation) {
+  const TRelationshipData* r = Relation->RelationData();
+  QStringList rules;
+  if (!r->FUpdateRule.trimmed().isEmpty())
+    rules.append(QStringLiteral("ON UPDATE ") + r->FUpdateRule.trimmed());
+  if (!r->FDeleteRule.trimmed().isEmpty())
+    rules.append(QStringLiteral("ON DELETE ") + r->FDeleteRule.trimmed());
+  return ScriptComment(Relation, Relation->Name() + QStringLiteral(": ") +
+                                     rules.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" left out, refused on a table that "
+                                                    "references itself"));
+}
+
+// While alive, the unique keys act as plain unique indexes and the
+// relationships have no rules, so that the table's own statement leaves
+// them out; afterwards everything is as it was, also after an error.
+class TScriptAsRefused {
+public:
+  TScriptAsRefused(const QList<TIndexKey*>& Keys, const QList<TDbRelation*>& Relations)
+      : FKeys(Keys) {
+    for (TIndexKey* k : FKeys)
+      k->FConstraint = false;
+    for (TDbRelation* r : Relations) {
+      TRelationshipData* d = r->RelationData();
+      FRules.append({d, d->FUpdateRule, d->FDeleteRule});
+      d->FUpdateRule.clear();
+      d->FDeleteRule.clear();
+    }
+  }
+  ~TScriptAsRefused() {
+    for (TIndexKey* k : FKeys)
+      k->FConstraint = true;
+    for (const TRules& r : FRules) {
+      r.Data->FUpdateRule = r.Update;
+      r.Data->FDeleteRule = r.Delete;
+    }
+  }
+  TScriptAsRefused(const TScriptAsRefused&) = delete;
+  TScriptAsRefused& operator=(const TScriptAsRefused&) = delete;
+
+private:
+  struct TRules {
+    TRelationshipData* Data;
+    QString Update;
+    QString Delete;
+  };
+  QList<TIndexKey*> FKeys;
+  QList<TRules> FRules;
+};
+
+void FillTable(TDbTable* Table, TDDL& DDL) {
+  const QList<TIndexKey*> keys = NullableUniqueKeys(Table);
+  QList<TDbRelation*> selfReferences;
+  TInterfaceControl* d = Table->Designer();
+  if (d && d->GenerateOptions().ForeignKeys() && d->GenerateOptions().TableFKConstraints())
+    for (TDbRelation* r : Table->GetForeignKeyConstraints())
+      if (r->GenerateDB() && RefusedSelfReference(r)) selfReferences.append(r);
+  QString create;
+  {
+    const TScriptAsRefused refused(keys, selfReferences);
+    create = Statement(Table, u"CREATE_TABLE");
+    DDL.SetDropDDL(Statement(Table, u"DROP_TABLE"));
+  }
+  for (TDbRelation* r : selfReferences)
+    create += RefusedRulesNote(r) + kLineBreak;
+  for (TIndexKey* k : keys)
+    create += ScriptComment(k, k->Name() + QStringLiteral(": a unique constraint on nullable "
+                                                          "columns is refused here, written as "
+                                                          "a unique index")) +
+              Statement(k, u"NULLABLE_UNIQUECONSTRAINT");
+  DDL.SetCreateDDL(create);
+  DDL.SetCommentDDL(Table->ScriptValue(QStringLiteral("TABLE_COMMENT")) +
+                    Table->ScriptValue(QStringLiteral("TABLE_COLUMN_COMMENTS")));
+}
 } // namespace
 
 void TDDL::Clear() {
@@ -217,14 +334,15 @@ void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL) {
   DDL.Clear();
   if (!AObject) return;
   if (auto* table = dynamic_cast<TDbTable*>(AObject)) {
-    DDL.SetCreateDDL(Statement(table, u"CREATE_TABLE"));
-    DDL.SetDropDDL(Statement(table, u"DROP_TABLE"));
-    DDL.SetCommentDDL(table->ScriptValue(QStringLiteral("TABLE_COMMENT")) +
-                      table->ScriptValue(QStringLiteral("TABLE_COLUMN_COMMENTS")));
+    FillTable(table, DDL);
   } else if (auto* relation = dynamic_cast<TDbRelation*>(AObject)) {
     TInterfaceControl* d = relation->Designer();
     const bool inTable = d && d->GenerateOptions().TableFKConstraints();
-    if (!inTable) DDL.SetCreateDDL(Statement(relation, u"CREATE_FOREIGNKEY"));
+    if (!inTable && RefusedSelfReference(relation))
+      DDL.SetCreateDDL(RefusedRulesNote(relation) +
+                       Statement(relation, u"CREATE_SELFREF_FOREIGNKEY"));
+    else if (!inTable)
+      DDL.SetCreateDDL(Statement(relation, u"CREATE_FOREIGNKEY"));
     DDL.SetDropDDL(Statement(relation, u"DROP_FOREIGNKEY"));
     const TRelationshipData* r = relation->RelationData();
     if (!inTable && r && !r->Comment().trimmed().isEmpty())

@@ -112,7 +112,7 @@ inline TCode CodeFor(TFamily F) {
         view, QString(), false};
   case TFamily::DB2:
     return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% NO CASCADE BEFORE INSERT ON "
-                           "%TABLE_NAME%\r\nREFERENCING NEW AS N FOR EACH ROW\r\n"
+                           "%TABLE_NAME%\r\nREFERENCING NEW AS N FOR EACH ROW MODE DB2SQL\r\n"
                            "WHEN (N.[status] IS NULL)\r\n  SET N.[status] = 'NEW'"),
             view,
             QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nLANGUAGE SQL\r\nBEGIN\r\n  "
@@ -131,14 +131,13 @@ inline TCode CodeFor(TFamily F) {
             false};
   case TFamily::MaxDB:
     return {
+        // Trigger and DB procedure code names its tables with their schema.
         QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% FOR %TABLE_NAME% AFTER INSERT EXECUTE (\r\n"
-                       "  UPDATE %TABLE_NAME% SET [status] = 'NEW'\r\n"
-                       "  WHERE [id] = :NEW.[id] AND [status] IS NULL;\r\n)"),
+                       "  INSERT INTO app.audit_log (id, note) VALUES (:NEW.[id], 'order');\r\n)"),
         view,
-        // Tables inside a DB procedure are named with their schema.
         QStringLiteral("CREATE DBPROC %ROUTINE_NAME% (OUT n INTEGER) AS\r\n"
                        "  SELECT COUNT(*) INTO :n FROM app.audit_log;"),
-        false};
+        false, QStringLiteral("Logs new orders")};
   case TFamily::Informix:
     // A triggered action may not change the triggering table: this one dates
     // the customer's first order instead.
@@ -194,7 +193,8 @@ public:
     m->FTitle = QStringLiteral("Golden orders");
     m->FVersion = QStringLiteral("1.0");
     // The scripts end without a terminator: the generator adds it.
-    m->FBeginScript = QStringLiteral("/* %MODEL_TITLE% for %MODEL_DBMS% */");
+    m->FBeginScript = S.ScriptCommentBegin() + QStringLiteral(" %MODEL_TITLE% for %MODEL_DBMS%");
+    if (!S.ScriptCommentEnd().isEmpty()) m->FBeginScript += u' ' + S.ScriptCommentEnd();
     if (S.UseSchemas()) {
       const TSchemaScript app = SchemaScriptFor(F, S.GetScriptTerminator());
       if (!app.Create.isEmpty()) m->FBeginScript += QStringLiteral("\r\n") + app.Create;

@@ -273,3 +273,72 @@ TEST_F(ScriptTest, CodeObjectsEndWithTheTerminatorOnce) {
         << code;
   }
 }
+
+// A unique key on nullable columns, on targets whose product refuses it as a
+// constraint, becomes the definition's replacement statement with a note; the
+// model keeps its constraint. Required columns keep the constraint in place.
+TEST_F(ScriptTest, NullableUniqueKeysWhereTheProductRefusesThem) {
+  for (const char* target : {"DB2UD9", "INTERBASEXE", "POSTGRESQL9"}) {
+    Load(target);
+    const bool refused = QString::fromLatin1(target) != u"POSTGRESQL9";
+    TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID"), QStringLiteral("MAIL"),
+                                                 QStringLiteral("!CODE")});
+    auto key = [&](const char* Name, const char* Column) {
+      auto* k = static_cast<TIndexKey*>(t->IndexKeys()->NewItem());
+      k->SetName(QString::fromLatin1(Name));
+      k->FUnique = k->FConstraint = true;
+      k->AddColumn(QString::fromLatin1(Column), false);
+      return k;
+    };
+    TIndexKey* mail = key("UQ_MAIL", "MAIL");
+    key("UQ_CODE", "CODE");
+    TDDL ddl;
+    GenerateDDL(t, ddl);
+    const QString create = ddl.CreateDDL();
+    EXPECT_TRUE(create.contains(u"CONSTRAINT UQ_CODE UNIQUE (CODE)")) << target;
+    EXPECT_EQ(create.contains(u"CONSTRAINT UQ_MAIL UNIQUE"), !refused) << target;
+    EXPECT_EQ(create.contains(u"UQ_MAIL: a unique constraint on nullable columns is refused here"),
+              refused)
+        << target;
+    EXPECT_EQ(create.contains(u"CREATE UNIQUE INDEX UQ_MAIL ON T (MAIL);"), refused) << target;
+    EXPECT_TRUE(mail->UniqueConstraint()) << target;
+    M.Pages()->MainPage()->ObjectList()->Clear();
+  }
+}
+
+// A rule on a table's reference to itself, refused by SQL Server, is left out
+// with a note, in ALTER TABLE and in CREATE TABLE; other references keep it.
+TEST_F(ScriptTest, RulesOnSelfReferencesWhereTheProductRefusesThem) {
+  Load("MSSQLSERVER2008");
+  TDbTable* e = AddTable(QStringLiteral("E"), {QStringLiteral("*ID"), QStringLiteral("BOSS")});
+  TDbTable* d = AddTable(QStringLiteral("D"), {QStringLiteral("*ID"), QStringLiteral("E_ID")});
+  auto relate = [&](TDbTable* Parent, TDbTable* Child, const char* Name, const char* Column) {
+    TDbRelation* r = Connect(Parent, Child);
+    r->SetName(QString::fromLatin1(Name));
+    r->RelationData()->FSourceColumns = {QStringLiteral("ID")};
+    r->RelationData()->FTargetColumns = {QString::fromLatin1(Column)};
+    r->RelationData()->FDeleteRule = QStringLiteral("SET NULL");
+    return r;
+  };
+  TDbRelation* self = relate(e, e, "FK_BOSS", "BOSS");
+  TDbRelation* other = relate(e, d, "FK_D_E", "E_ID");
+  TDDL ddl;
+  GenerateDDL(self, ddl);
+  EXPECT_EQ(ddl.CreateDDL(),
+            QStringLiteral("/* FK_BOSS: ON DELETE SET NULL left out, refused on a table that "
+                           "references itself */\r\nALTER TABLE E ADD CONSTRAINT FK_BOSS FOREIGN "
+                           "KEY (BOSS) REFERENCES E (ID)\r\nGO\r\n\r\n"));
+  GenerateDDL(other, ddl);
+  EXPECT_TRUE(ddl.CreateDDL().contains(u"ON DELETE SET NULL")) << ddl.CreateDDL().toStdString();
+
+  Options().FTableFKConstraints = true;
+  GenerateDDL(e, ddl);
+  const QString create = ddl.CreateDDL();
+  const qsizetype note = create.indexOf(u"/* FK_BOSS: ON DELETE SET NULL left out");
+  ASSERT_GT(note, 0) << create.toStdString();
+  EXPECT_TRUE(create.left(note).contains(u"REFERENCES E (ID)")) << create.toStdString();
+  EXPECT_FALSE(create.left(note).contains(u"ON DELETE")) << create.toStdString();
+  EXPECT_EQ(self->RelationData()->FDeleteRule, QStringLiteral("SET NULL"));
+  GenerateDDL(d, ddl);
+  EXPECT_TRUE(ddl.CreateDDL().contains(u"ON DELETE SET NULL")) << ddl.CreateDDL().toStdString();
+}

@@ -27,6 +27,9 @@ protected:
 };
 
 TEST_F(ScripterTest, HeaderBlockAndSections) {
+  // The layout between an opening and a closing delimiter.
+  M.Schema2()->SetScriptCommentBegin(QStringLiteral("/*"));
+  M.Schema2()->SetScriptCommentEnd(QStringLiteral("*/"));
   M.Model()->FTitle = QStringLiteral("Shop");
   M.Model()->FVersion = QStringLiteral("2");
   M.SetFileName(QStringLiteral("/some/where/shop.qvm"));

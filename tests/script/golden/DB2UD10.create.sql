@@ -38,9 +38,11 @@ CREATE TABLE customer (
   name VARCHAR(60) NOT NULL,
   email VARCHAR(120),
   created DATE,
-  CONSTRAINT PK_customer PRIMARY KEY (id),
-  CONSTRAINT uq_customer_email UNIQUE (email)
+  CONSTRAINT PK_customer PRIMARY KEY (id)
 );
+
+/* uq_customer_email: a unique constraint on nullable columns is refused here, written as a unique index */
+CREATE UNIQUE INDEX uq_customer_email ON customer (email);
 
 COMMENT ON TABLE customer IS 'Customer''s master data';
 
@@ -130,7 +132,7 @@ COMMENT ON PROCEDURE customer_count IS 'A routine';
 
 --#SET TERMINATOR @
 CREATE TRIGGER tr_orders_status NO CASCADE BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
+REFERENCING NEW AS N FOR EACH ROW MODE DB2SQL
 WHEN (N.status IS NULL)
   SET N.status = 'NEW'
 @

@@ -106,7 +106,8 @@ GO
 /* CREATE FOREIGN KEYS                                                            */
 /*================================================================================*/
 
-ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id) ON DELETE SET NULL
+/* fk_employee_manager: ON DELETE SET NULL left out, refused on a table that references itself */
+ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id)
 GO
 
 ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id)
