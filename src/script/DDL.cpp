@@ -261,6 +261,20 @@ private:
   QList<TRules> FRules;
 };
 
+// CREATE TABLE with the user's scripts before and after it (where the
+// template puts them first and last) ending with the terminator once.
+QString TableStatement(TDbTable* Table) {
+  QString text = Table->ParseDDL(Table->ScriptTag(u"CREATE_TABLE"), false);
+  const QString term = Table->ScriptTermChar();
+  const QString before = Table->ScriptValue(QStringLiteral("BEFORECREATESCRIPT"));
+  if (!before.trimmed().isEmpty() && text.startsWith(before))
+    text = EnsureTerminated(before, term) + text.mid(before.size());
+  const QString after = Table->ScriptValue(QStringLiteral("AFTERCREATESCRIPT"));
+  if (!after.trimmed().isEmpty() && text.endsWith(after))
+    text = text.chopped(after.size()) + EnsureTerminated(after, term);
+  return FinishStatement(text);
+}
+
 void FillTable(TDbTable* Table, TDDL& DDL) {
   const QList<TIndexKey*> keys = NullableUniqueKeys(Table);
   QList<TDbRelation*> selfReferences;
@@ -271,7 +285,7 @@ void FillTable(TDbTable* Table, TDDL& DDL) {
   QString create;
   {
     const TScriptAsRefused refused(keys, selfReferences);
-    create = Statement(Table, u"CREATE_TABLE");
+    create = TableStatement(Table);
     DDL.SetDropDDL(Statement(Table, u"DROP_TABLE"));
   }
   for (TDbRelation* r : selfReferences)

@@ -342,3 +342,34 @@ TEST_F(ScriptTest, RulesOnSelfReferencesWhereTheProductRefusesThem) {
   GenerateDDL(d, ddl);
   EXPECT_TRUE(ddl.CreateDDL().contains(u"ON DELETE SET NULL")) << ddl.CreateDDL().toStdString();
 }
+
+// The table's own scripts before and after CREATE TABLE end like every other
+// statement, with or without the user's terminator.
+TEST_F(ScriptTest, TableScriptsEndWithTheTerminatorOnce) {
+  struct TCase {
+    const char* Target;
+    const char* UserTerm;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"POSTGRESQL9", ";",
+       "SET search_path TO public;\r\n\r\nCREATE TABLE T (\r\n  ID INTEGER NOT NULL,\r\n"
+       "  CONSTRAINT PK_T PRIMARY KEY (ID)\r\n);\r\n\r\nGRANT SELECT ON T TO PUBLIC;\r\n\r\n"},
+      {"ORACLE11G", "\r\n/",
+       "SET search_path TO public\r\n/\r\n\r\nCREATE TABLE T (\r\n  ID INTEGER NOT NULL,\r\n"
+       "  CONSTRAINT PK_T PRIMARY KEY (ID)\r\n)\r\n/\r\n\r\nGRANT SELECT ON T TO PUBLIC\r\n/"
+       "\r\n\r\n"},
+  };
+  for (const TCase& c : cases) {
+    Load(c.Target);
+    TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
+    TDDL ddl;
+    for (const QString& term : {QString(), QString::fromLatin1(c.UserTerm)}) {
+      t->TableData()->FScriptBeforeCreate = QStringLiteral("SET search_path TO public") + term;
+      t->TableData()->FScriptAfterCreate = QStringLiteral("GRANT SELECT ON T TO PUBLIC") + term;
+      GenerateDDL(t, ddl);
+      EXPECT_EQ(ddl.CreateDDL(), QString::fromLatin1(c.Expected)) << c.Target;
+    }
+    M.Pages()->MainPage()->ObjectList()->Clear();
+  }
+}
