@@ -169,6 +169,9 @@ TEST(StatementTerminator, AddedOnlyWhenMissing) {
       {"SELECT 1", "\r\n\\g", "SELECT 1\r\n\\g"},
       {"SELECT 1;", ";\r\n\\g", "SELECT 1;\r\n\\g"},
       {"SELECT 1;\r\n\\g", ";\r\n\\g", "SELECT 1;\r\n\\g"},
+      // A client command that ends with the terminator itself.
+      {"DELIMITER //\r\nCREATE PROCEDURE p() BEGIN SELECT 1; END//\r\nDELIMITER ;", ";",
+       "DELIMITER //\r\nCREATE PROCEDURE p() BEGIN SELECT 1; END//\r\nDELIMITER ;"},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(EnsureTerminated(QString::fromLatin1(c.Text), QString::fromLatin1(c.Term)),
