@@ -152,22 +152,6 @@ QString CodeStatement(TInterfaceObject* AObject, QStringView Tag, QStringView Va
   return FinishStatement(Joined(body, after));
 }
 
-void Fill(TInterfaceObject* AObject, TDDL& DDL, QStringView Create, QStringView Drop,
-          QStringView Comment, bool WithComment) {
-  DDL.SetCreateDDL(Statement(AObject, Create));
-  DDL.SetDropDDL(Statement(AObject, Drop));
-  if (WithComment) DDL.SetCommentDDL(Statement(AObject, Comment));
-}
-
-// Fill for objects whose create statement is the user's code in Variable.
-void FillCode(TInterfaceObject* AObject, TDDL& DDL, QStringView Kind, QStringView Variable,
-              bool WithComment, bool View = false) {
-  const QString k = Kind.toString();
-  DDL.SetCreateDDL(CodeStatement(AObject, QStringLiteral("CREATE_") + k, Variable, View));
-  DDL.SetDropDDL(Statement(AObject, QStringLiteral("DROP_") + k));
-  if (WithComment) DDL.SetCommentDDL(Statement(AObject, QStringLiteral("COMMENT_") + k));
-}
-
 // A comment line in the definition's delimiters.
 QString ScriptComment(const TInterfaceObject* AObject, const QString& Text) {
   const TInterfaceControl* d = AObject->Designer();
@@ -176,6 +160,45 @@ QString ScriptComment(const TInterfaceObject* AObject, const QString& Text) {
   const QString end = s->ScriptCommentEnd();
   return s->ScriptCommentBegin() + QLatin1Char(' ') + Text +
          (end.isEmpty() ? QString() : QLatin1Char(' ') + end) + kLineBreak;
+}
+
+// Where the target has no statement for an object's comment, and does not
+// write it inside the object's own statement (Written, a COMMENT clause), the
+// script says so rather than dropping it unseen.
+QString MissingCommentNote(TInterfaceObject* AObject, QStringView Tag, QStringView Written,
+                           const QString& Name, const QString& Comment) {
+  if (Comment.trimmed().isEmpty() || !AObject->ScriptTag(Tag).trimmed().isEmpty() ||
+      AObject->ScriptTag(Written).contains(u"%COMMENTS%", Qt::CaseInsensitive))
+    return QString();
+  return ScriptComment(AObject, Name + QStringLiteral(": comment not written, this target has no "
+                                                      "statement for it")) +
+         kLineBreak;
+}
+
+// The comment statement of Tag, or the note when the target has none.
+QString CommentStatement(TInterfaceObject* AObject, QStringView Tag, QStringView Written,
+                         const QString& Comment) {
+  const QString note = MissingCommentNote(AObject, Tag, Written, AObject->Name(), Comment);
+  return note.isEmpty() ? Statement(AObject, Tag) : note;
+}
+
+void Fill(TInterfaceObject* AObject, TDDL& DDL, QStringView Create, QStringView Drop,
+          QStringView Comment, const QString& CommentText) {
+  DDL.SetCreateDDL(Statement(AObject, Create));
+  DDL.SetDropDDL(Statement(AObject, Drop));
+  if (AObject->ExportComment(CommentText))
+    DDL.SetCommentDDL(CommentStatement(AObject, Comment, Create, CommentText));
+}
+
+// Fill for objects whose create statement is the user's code in Variable.
+void FillCode(TInterfaceObject* AObject, TDDL& DDL, QStringView Kind, QStringView Variable,
+              const QString& CommentText, bool View = false) {
+  const QString k = Kind.toString();
+  DDL.SetCreateDDL(CodeStatement(AObject, QStringLiteral("CREATE_") + k, Variable, View));
+  DDL.SetDropDDL(Statement(AObject, QStringLiteral("DROP_") + k));
+  if (AObject->ExportComment(CommentText))
+    DDL.SetCommentDDL(CommentStatement(AObject, QStringLiteral("COMMENT_") + k,
+                                       QStringLiteral("CREATE_") + k, CommentText));
 }
 
 // Unique constraints with a nullable column, for a definition whose product
@@ -296,8 +319,15 @@ void FillTable(TDbTable* Table, TDDL& DDL) {
                                                           "a unique index")) +
               Statement(k, u"NULLABLE_UNIQUECONSTRAINT");
   DDL.SetCreateDDL(create);
+  QString notes = MissingCommentNote(Table, u"COMMENT_TABLE", u"CREATE_TABLE", Table->Name(),
+                                     Table->TableData()->Comment());
+  TColumns* columns = Table->Columns();
+  for (int i = 0; i < columns->Count(); ++i)
+    notes += MissingCommentNote(Table, u"COMMENT_COLUMN", u"TABLE_COLUMN",
+                                Table->Name() + u'.' + columns->Items(i)->Name(),
+                                columns->Items(i)->Description());
   DDL.SetCommentDDL(Table->ScriptValue(QStringLiteral("TABLE_COMMENT")) +
-                    Table->ScriptValue(QStringLiteral("TABLE_COLUMN_COMMENTS")));
+                    Table->ScriptValue(QStringLiteral("TABLE_COLUMN_COMMENTS")) + notes);
 }
 } // namespace
 
@@ -360,22 +390,21 @@ void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL) {
     DDL.SetDropDDL(Statement(relation, u"DROP_FOREIGNKEY"));
     const TRelationshipData* r = relation->RelationData();
     if (!inTable && r && !r->Comment().trimmed().isEmpty())
-      DDL.SetCommentDDL(Statement(relation, u"COMMENT_FOREIGNKEY"));
+      DDL.SetCommentDDL(
+          CommentStatement(relation, u"COMMENT_FOREIGNKEY", u"CREATE_FOREIGNKEY", r->Comment()));
   } else if (auto* key = dynamic_cast<TIndexKey*>(AObject)) {
-    Fill(key, DDL, u"CREATE_INDEX", u"DROP_INDEX", u"COMMENT_INDEX",
-         key->ExportComment(key->FComment));
+    Fill(key, DDL, u"CREATE_INDEX", u"DROP_INDEX", u"COMMENT_INDEX", key->FComment);
   } else if (auto* trigger = dynamic_cast<TTrigger*>(AObject)) {
-    FillCode(trigger, DDL, u"TRIGGER", u"TRIGGER_CODE", trigger->ExportComment(trigger->FComment));
+    FillCode(trigger, DDL, u"TRIGGER", u"TRIGGER_CODE", trigger->FComment);
   } else if (auto* view = dynamic_cast<TDbView*>(AObject)) {
-    FillCode(view, DDL, u"VIEW", u"VIEW_CODE",
-             view->ExportComment(view->Data() ? view->Data()->Comment() : QString()), true);
+    FillCode(view, DDL, u"VIEW", u"VIEW_CODE", view->Data() ? view->Data()->Comment() : QString(),
+             true);
   } else if (auto* routine = dynamic_cast<TRoutine*>(AObject)) {
-    FillCode(routine, DDL, u"ROUTINE", u"ROUTINE_CODE", routine->ExportComment(routine->FComments));
+    FillCode(routine, DDL, u"ROUTINE", u"ROUTINE_CODE", routine->FComments);
   } else if (auto* domain = dynamic_cast<TDomain*>(AObject)) {
-    Fill(domain, DDL, u"CREATE_DOMAIN", u"DROP_DOMAIN", u"COMMENT_DOMAIN",
-         domain->ExportComment(domain->FComments));
+    Fill(domain, DDL, u"CREATE_DOMAIN", u"DROP_DOMAIN", u"COMMENT_DOMAIN", domain->FComments);
   } else if (auto* sequence = dynamic_cast<TSequence*>(AObject)) {
-    const bool comment = sequence->ExportComment(sequence->FComments);
+    const QString& comment = sequence->FComments;
     if (sequence->CounterType() == aitSequence)
       Fill(sequence, DDL, u"CREATE_SEQUENCE", u"DROP_SEQUENCE", u"COMMENT_SEQUENCE", comment);
     else if (sequence->CounterType() == aitGenerator)

@@ -376,3 +376,38 @@ TEST_F(ScriptTest, TableScriptsEndWithTheTerminatorOnce) {
     M.Pages()->MainPage()->ObjectList()->Clear();
   }
 }
+
+// A comment the target has no statement for is named in the script, not lost
+// unseen; a comment the target can write, or no comment, gives no note.
+TEST_F(ScriptTest, CommentsWithoutAStatementAreNoted) {
+  Load("INFORMIX11");
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID"), QStringLiteral("N")});
+  t->TableData()->SetComment(QStringLiteral("table"));
+  t->Columns()->Items(1)->SetDescription(QStringLiteral("column"));
+  TDDL ddl;
+  GenerateDDL(t, ddl);
+  EXPECT_EQ(ddl.CommentDDL(),
+            QStringLiteral("/* T: comment not written, this target has no statement for it "
+                           "*/\r\n\r\n/* T.N: comment not written, this target has no statement "
+                           "for it */\r\n\r\n"));
+
+  Load("ORACLE11G");
+  TIndexKey* ix = t->IndexKeys()->CreateIndex();
+  ix->SetName(QStringLiteral("IX"));
+  ix->AddColumn(QStringLiteral("N"), false);
+  GenerateDDL(ix, ddl);
+  EXPECT_EQ(ddl.CommentDDL(), QString());
+  ix->FComment = QStringLiteral("an index");
+  GenerateDDL(ix, ddl);
+  EXPECT_EQ(ddl.CommentDDL(),
+            QStringLiteral("-- IX: comment not written, this target has no statement for it\r\n"
+                           "\r\n"));
+  GenerateDDL(t, ddl);
+  EXPECT_EQ(ddl.CommentDDL(), QStringLiteral("COMMENT ON TABLE T IS 'table'\r\n/\r\n\r\n"
+                                             "COMMENT ON COLUMN T.N IS 'column'\r\n/\r\n\r\n"));
+  // A column comment written inside CREATE TABLE needs no note.
+  Load("MYSQL5");
+  GenerateDDL(t, ddl);
+  EXPECT_TRUE(ddl.CreateDDL().contains(u"COMMENT 'column'")) << ddl.CreateDDL().toStdString();
+  EXPECT_FALSE(ddl.CommentDDL().contains(u"not written")) << ddl.CommentDDL().toStdString();
+}

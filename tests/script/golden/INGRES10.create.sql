@@ -20,6 +20,8 @@
 CREATE SEQUENCE seq_invoice START WITH 1000 INCREMENT BY 1
 \g
 
+/* seq_invoice: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE TABLES                                                                  */
 /*================================================================================*/
@@ -104,6 +106,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE ON UPDATE CASCADE
 \g
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -135,6 +139,8 @@ BEGIN
 END
 \g
 
+/* customer_count: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
@@ -142,4 +148,6 @@ END
 CREATE RULE tr_orders_status AFTER INSERT ON orders
 EXECUTE PROCEDURE customer_count
 \g
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 

@@ -80,6 +80,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE ON UPDATE CASCADE;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -88,6 +90,8 @@ CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
   INNER JOIN orders o ON o.customer_id = c.id;
+
+/* v_customer_orders: comment not written, this target has no statement for it */
 
 CREATE VIEW v_order_totals AS
 SELECT o.customer_id, COUNT(*) AS n
@@ -101,10 +105,14 @@ GROUP BY o.customer_id;
 CREATE PROCEDURE customer_count()
 SELECT COUNT(*) FROM customer;
 
+/* customer_count: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
 CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
 FOR EACH ROW SET NEW.status = COALESCE(NEW.status, 'NEW');
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 

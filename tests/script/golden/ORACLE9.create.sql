@@ -24,6 +24,8 @@ GRANT UNLIMITED TABLESPACE TO app
 CREATE SEQUENCE seq_invoice INCREMENT BY 1 START WITH 1000
 /
 
+-- seq_invoice: comment not written, this target has no statement for it
+
 CREATE SEQUENCE SEQ_AI_customer INCREMENT BY 1 START WITH 1
 /
 
@@ -108,6 +110,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE
 /
 
+-- fk_line_orders: comment not written, this target has no statement for it
+
 --================================================================================
 -- CREATE VIEWS                                                                   
 --================================================================================
@@ -137,6 +141,8 @@ BEGIN
 END;
 /
 
+-- customer_count: comment not written, this target has no statement for it
+
 --================================================================================
 -- CREATE TRIGGERS                                                                
 --================================================================================
@@ -159,4 +165,6 @@ BEGIN
   END IF;
 END;
 /
+
+-- tr_orders_status: comment not written, this target has no statement for it
 

@@ -26,6 +26,10 @@ CREATE TABLE customer (
   CONSTRAINT uq_customer_email UNIQUE (email)
 );
 
+/* customer: comment not written, this target has no statement for it */
+
+/* customer.name: comment not written, this target has no statement for it */
+
 CREATE TABLE employee (
   id INTEGER NOT NULL,
   manager_id INTEGER,
@@ -72,6 +76,8 @@ SELECT c.id, c.name, o.order_date
 FROM customer c
   INNER JOIN orders o ON o.customer_id = c.id;
 
+/* v_customer_orders: comment not written, this target has no statement for it */
+
 CREATE VIEW v_order_totals AS
 SELECT o.customer_id, COUNT(*) AS n
 FROM orders o
@@ -86,4 +92,6 @@ FOR EACH ROW WHEN NEW.status IS NULL
 BEGIN
   UPDATE orders SET status = 'NEW' WHERE id = NEW.id;
 END;
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 
