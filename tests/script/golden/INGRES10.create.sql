@@ -87,6 +87,7 @@ CREATE TABLE order_line (
 /* CREATE INDEXES                                                                 */
 /*================================================================================*/
 
+/* ix_customer_name: DESC order left out, not accepted in an index here */
 CREATE INDEX ix_customer_name ON customer (name)
 \g
 
