@@ -32,6 +32,16 @@ private:
 // A statement as stored: followed by two line breaks unless it is blank.
 QString FinishStatement(const QString& Text);
 
+// Text (a user's statement or script) ending with Terminator exactly once:
+// appended when the last code, ignoring trailing blanks and comments, does not
+// end with it already. A terminator of lines ("\r\n/", "\r\nGO") counts as
+// present when its last line stands alone on the last line of code.
+QString EnsureTerminated(const QString& Text, const QString& Terminator);
+
+// Text with its trailing Terminator removed, once, before any trailing
+// comments; and the trailing ";" too when Semicolon is set.
+QString StripTerminator(const QString& Text, const QString& Terminator, bool Semicolon);
+
 // Clears DDL and fills it for AObject; kinds without DDL leave it empty.
 // Template errors ("Closing bracket ...") propagate to the caller.
 void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL);

@@ -136,6 +136,11 @@ void TScripter::Generate() {
   if (!FDesigner) return;
   const TGenerateDatabaseConfig& o = FDesigner->GenerateOptions();
   const bool comments = o.Comments();
+  const QString term = FDesigner->Schema2()->GetScriptTerminator();
+  // The model's own texts end with the terminator like every statement.
+  auto modelText = [&](const QString& Text) {
+    return FinishStatement(EnsureTerminated(Text, term));
+  };
   auto add = [&](TInterfaceObject* AObject, TDDL& Bucket) {
     GenerateDDL(AObject, FDDL);
     Bucket.Append(FDDL, comments);
@@ -185,7 +190,7 @@ void TScripter::Generate() {
   QString drop = header;
   if (o.DropScript()) {
     if (modelScript)
-      AddSection(drop, QStringLiteral("MODEL SCRIPT BEGIN"), FinishStatement(m->FBeginScriptDrop));
+      AddSection(drop, QStringLiteral("MODEL SCRIPT BEGIN"), modelText(m->FBeginScriptDrop));
     AddSection(drop, QStringLiteral("DROP TRIGGERS"), FTriggerDDL.DropDDL());
     AddSection(drop, QStringLiteral("DROP ROUTINES"), FRoutineDDL.DropDDL());
     AddSection(drop, QStringLiteral("DROP VIEWS"), FViewDDL.DropDDL());
@@ -197,12 +202,12 @@ void TScripter::Generate() {
     AddSection(drop, QStringLiteral("DROP GENERATORS"), FGeneratorDDL.DropDDL());
     AddSection(drop, QStringLiteral("DROP GLOBAL ROUTINES"), FGlobalRoutineDDL.DropDDL());
     if (modelScript)
-      AddSection(drop, QStringLiteral("MODEL SCRIPT END"), FinishStatement(m->FEndScriptDrop));
+      AddSection(drop, QStringLiteral("MODEL SCRIPT END"), modelText(m->FEndScriptDrop));
   }
 
   QString create = header;
   if (modelScript)
-    AddSection(create, QStringLiteral("MODEL SCRIPT BEGIN"), FinishStatement(m->FBeginScript));
+    AddSection(create, QStringLiteral("MODEL SCRIPT BEGIN"), modelText(m->FBeginScript));
   AddSection(create, QStringLiteral("CREATE GLOBAL ROUTINES"), FGlobalRoutineDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE SEQUENCES"), FSequenceDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE GENERATOR"), FGeneratorDDL.CreateDDL());
@@ -213,8 +218,7 @@ void TScripter::Generate() {
   AddSection(create, QStringLiteral("CREATE VIEWS"), FViewDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE ROUTINES"), FRoutineDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE TRIGGERS"), FTriggerDDL.CreateDDL());
-  if (modelScript)
-    AddSection(create, QStringLiteral("MODEL SCRIPT END"), FinishStatement(m->FEndScript));
+  if (modelScript) AddSection(create, QStringLiteral("MODEL SCRIPT END"), modelText(m->FEndScript));
 
   FCreateSQL = UniformLineBreaks(ReplaceModelDLL(FDesigner, create));
   FDropSQL = UniformLineBreaks(ReplaceModelDLL(FDesigner, drop));

@@ -27,22 +27,23 @@ struct TTarget {
   const char* Term;
   int MaxName;
   const char* DefaultType;
+  bool LineComments = false; // "--" comments: the client knows no /* */
 };
 
 // The summary of every shipped target.
 const TTarget kTargets[] = {
-    {"DB2UD8", "IBM DB2 8", "\"", "\"", ";", 64, "VARCHAR"},
-    {"DB2UD9", "IBM DB2 9", "\"", "\"", ";", 64, "VARCHAR"},
+    {"DB2UD8", "IBM DB2 8", "\"", "\"", ";", 64, "VARCHAR", true},
+    {"DB2UD9", "IBM DB2 9", "\"", "\"", ";", 64, "VARCHAR", true},
     {"DB2UD10", "IBM DB2 10", "\"", "\"", ";", 64, "VARCHAR"},
     {"FIREBIRD15", "Firebird 1.x", "", "", ";", 31, "VARCHAR"},
     {"FIREBIRD2", "Firebird 2", "", "", ";", 31, "VARCHAR"},
     {"INFORMIX10", "Informix 10", "", "", ";", 30, "VARCHAR"},
     {"INFORMIX11", "Informix 11", "", "", ";", 30, "VARCHAR"},
-    {"INGRES10", "Ingres 10", "\"", "\"", ";", 32, "VARCHAR"},
+    {"INGRES10", "Ingres 10", "\"", "\"", "\r\n\\g", 32, "VARCHAR"},
     {"INTERBASE2007", "Interbase 2007", "\"", "\"", ";", 67, "VARCHAR"},
     {"INTERBASE2009", "Interbase 2009", "\"", "\"", ";", 67, "VARCHAR"},
     {"INTERBASEXE", "Interbase XE", "\"", "\"", ";", 67, "VARCHAR"},
-    {"MAXDB7", "MaxDB 7", "\"", "\"", "\r\n/", 32, "VARCHAR"},
+    {"MAXDB7", "MaxDB 7", "\"", "\"", "\r\n//", 32, "VARCHAR"},
     {"MSACCESS2003", "Access 2003", "[", "]", ";", 64, "VARCHAR"},
     {"MSACCESS2007", "Access 2007", "[", "]", ";", 64, "VARCHAR"},
     {"MSACCESS2010", "Access 2010", "[", "]", ";", 64, "VARCHAR"},
@@ -52,9 +53,9 @@ const TTarget kTargets[] = {
     {"MYSQL3", "MySQL 3", "", "", ";", 64, "VARCHAR"},
     {"MYSQL4", "MySQL 4", "", "", ";", 64, "VARCHAR"},
     {"MYSQL5", "MySQL 5", "`", "`", ";", 64, "VARCHAR"},
-    {"ORACLE9", "Oracle 9", "\"", "\"", "\r\n/", 30, "VARCHAR2"},
-    {"ORACLE10G", "Oracle 10g", "\"", "\"", "\r\n/", 30, "VARCHAR2"},
-    {"ORACLE11G", "Oracle 11g", "\"", "\"", "\r\n/", 30, "VARCHAR2"},
+    {"ORACLE9", "Oracle 9", "\"", "\"", "\r\n/", 30, "VARCHAR2", true},
+    {"ORACLE10G", "Oracle 10g", "\"", "\"", "\r\n/", 30, "VARCHAR2", true},
+    {"ORACLE11G", "Oracle 11g", "\"", "\"", "\r\n/", 30, "VARCHAR2", true},
     {"POSTGRESQL7", "PostgreSQL 7", "\"", "\"", ";", 31, "VARCHAR"},
     {"POSTGRESQL8", "PostgreSQL 8", "\"", "\"", ";", 63, "VARCHAR"},
     {"POSTGRESQL9", "PostgreSQL 9", "\"", "\"", ";", 63, "VARCHAR"},
@@ -175,8 +176,8 @@ TEST(ShippedDefinitions, HeaderAndSharedSettings) {
     EXPECT_EQ(SchemaText::DecodeLineBreaks(s->ScriptTerm()), QString::fromLatin1(t.Term));
     EXPECT_EQ(s->MaxNameLength(), t.MaxName);
     EXPECT_EQ(s->DefaultDataType(), QString::fromLatin1(t.DefaultType));
-    EXPECT_EQ(s->ScriptCommentBegin(), "/*");
-    EXPECT_EQ(s->ScriptCommentEnd(), "*/");
+    EXPECT_EQ(s->ScriptCommentBegin(), t.LineComments ? "--" : "/*");
+    EXPECT_EQ(s->ScriptCommentEnd(), t.LineComments ? "" : "*/");
     EXPECT_EQ(s->AutoIncrementCount(), 1);
     EXPECT_TRUE(s->UseForeignKeys());
     EXPECT_TRUE(s->UseCheckConstraints());

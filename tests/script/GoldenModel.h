@@ -31,6 +31,7 @@ enum class TFamily {
   Access,
   Ingres,
   MaxDB,
+  Informix,
   Other
 };
 
@@ -46,6 +47,7 @@ inline TFamily FamilyOf(const QString& ShortName) {
   if (n.startsWith(u"MSACCESS")) return TFamily::Access;
   if (n.startsWith(u"INGRES")) return TFamily::Ingres;
   if (n.startsWith(u"MAXDB")) return TFamily::MaxDB;
+  if (n.startsWith(u"INFORMIX")) return TFamily::Informix;
   return TFamily::Other;
 }
 
@@ -55,12 +57,13 @@ struct TCode {
   QString View;
   QString Routine; // a procedure or function
   bool GlobalRoutine = false;
+  QString TriggerComment = QStringLiteral("Orders start as 'NEW'");
 };
 
 inline TCode CodeFor(TFamily F) {
   const QString view = QStringLiteral(
       "CREATE VIEW %VIEW_NAME% AS\r\nSELECT c.id, c.name, o.order_date\r\nFROM customer c\r\n"
-      "  JOIN orders o ON o.customer_id = c.id");
+      "  INNER JOIN orders o ON o.customer_id = c.id");
   switch (F) {
   case TFamily::PostgreSQL:
     return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% BEFORE INSERT ON %TABLE_NAME%\r\n"
@@ -109,7 +112,7 @@ inline TCode CodeFor(TFamily F) {
         view, QString(), false};
   case TFamily::DB2:
     return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% NO CASCADE BEFORE INSERT ON "
-                           "%TABLE_NAME%\r\nREFERENCING NEW AS N FOR EACH ROW\r\n"
+                           "%TABLE_NAME%\r\nREFERENCING NEW AS N FOR EACH ROW MODE DB2SQL\r\n"
                            "WHEN (N.[status] IS NULL)\r\n  SET N.[status] = 'NEW'"),
             view,
             QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nLANGUAGE SQL\r\nBEGIN\r\n  "
@@ -128,22 +131,56 @@ inline TCode CodeFor(TFamily F) {
             false};
   case TFamily::MaxDB:
     return {
+        // Trigger and DB procedure code names its tables with their schema.
         QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% FOR %TABLE_NAME% AFTER INSERT EXECUTE (\r\n"
-                       "  UPDATE %TABLE_NAME% SET [status] = 'NEW'\r\n"
-                       "  WHERE [id] = :NEW.[id] AND [status] IS NULL;\r\n)"),
+                       "  INSERT INTO app.audit_log (id, note) VALUES (:NEW.[id], 'order');\r\n)"),
         view,
         QStringLiteral("CREATE DBPROC %ROUTINE_NAME% (OUT n INTEGER) AS\r\n"
-                       "  SELECT COUNT(*) INTO :n FROM customer;"),
-        false};
+                       "  SELECT COUNT(*) INTO :n FROM app.audit_log;"),
+        false, QStringLiteral("Logs new orders")};
+  case TFamily::Informix:
+    // A triggered action may not change the triggering table: this one dates
+    // the customer's first order instead.
+    return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% INSERT ON %TABLE_NAME%\r\n"
+                           "REFERENCING NEW AS n\r\nFOR EACH ROW\r\n"
+                           "  (UPDATE customer SET created = TODAY\r\n"
+                           "   WHERE id = n.customer_id AND created IS NULL)"),
+            view,
+            QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nRETURNING INTEGER;\r\n"
+                           "  DEFINE n INTEGER;\r\n  SELECT COUNT(*) INTO n FROM customer;\r\n"
+                           "  RETURN n;\r\nEND PROCEDURE"),
+            false, QStringLiteral("Dates the customer's first order")};
   case TFamily::Other:
     break;
   }
-  return {QStringLiteral("CREATE TRIGGER %TRIGGER_NAME% BEFORE INSERT ON %TABLE_NAME%\r\n"
-                         "REFERENCING NEW AS N FOR EACH ROW\r\nSET N.[status] = 'NEW'"),
-          view,
-          QStringLiteral("CREATE PROCEDURE %ROUTINE_NAME%()\r\nRETURNING INTEGER;\r\n"
-                         "  RETURN 1;\r\nEND PROCEDURE"),
-          false};
+  return {QString(), view, QString(), false};
+}
+
+// Where the model names the schema "app", its begin and end scripts make and
+// remove it: a schema of its own, or the user that owns it.
+struct TSchemaScript {
+  QString Create;
+  QString Drop;
+};
+
+inline TSchemaScript SchemaScriptFor(TFamily F, const QString& Term) {
+  switch (F) {
+  case TFamily::PostgreSQL:
+  case TFamily::MySQL:
+  case TFamily::SqlServer:
+  case TFamily::MaxDB:
+    return {QStringLiteral("CREATE SCHEMA app"), QStringLiteral("DROP SCHEMA app")};
+  case TFamily::DB2:
+    return {QStringLiteral("CREATE SCHEMA app"), QStringLiteral("DROP SCHEMA app RESTRICT")};
+  case TFamily::Oracle:
+    // A schema is a user; the tables a DBA creates there count on its quota.
+    return {QStringLiteral("CREATE USER app IDENTIFIED EXTERNALLY") + Term +
+                QStringLiteral("\r\nGRANT UNLIMITED TABLESPACE TO app"),
+            QStringLiteral("DROP USER app CASCADE")};
+  default:
+    // Owners are users that the database administrator names freely.
+    return {};
+  }
 }
 
 class TGoldenBuilder {
@@ -155,11 +192,14 @@ public:
     TModel* m = H.Model();
     m->FTitle = QStringLiteral("Golden orders");
     m->FVersion = QStringLiteral("1.0");
-    const QString term = S.GetScriptTerminator();
-    const bool schemaScript = S.UseSchemas() && (F == TFamily::PostgreSQL || F == TFamily::MySQL);
-    m->FBeginScript = QStringLiteral("/* %MODEL_TITLE% for %MODEL_DBMS% */");
-    if (schemaScript) m->FBeginScript += QStringLiteral("\r\nCREATE SCHEMA app") + term;
-    if (schemaScript) m->FEndScriptDrop = QStringLiteral("DROP SCHEMA app") + term;
+    // The scripts end without a terminator: the generator adds it.
+    m->FBeginScript = S.ScriptCommentBegin() + QStringLiteral(" %MODEL_TITLE% for %MODEL_DBMS%");
+    if (!S.ScriptCommentEnd().isEmpty()) m->FBeginScript += u' ' + S.ScriptCommentEnd();
+    if (S.UseSchemas()) {
+      const TSchemaScript app = SchemaScriptFor(F, S.GetScriptTerminator());
+      if (!app.Create.isEmpty()) m->FBeginScript += QStringLiteral("\r\n") + app.Create;
+      m->FEndScriptDrop = app.Drop;
+    }
 
     TDomain* amount = nullptr;
     if (S.UseDomains()) {
@@ -184,7 +224,7 @@ public:
 
     const QString intType = Type({"INTEGER", "INT", "LONG", "NUMBER"});
     const QString textType = Type({"VARCHAR", "VARCHAR2", "TEXT", "NVARCHAR"});
-    const QString decType = Type({"DECIMAL", "NUMERIC", "NUMBER", "CURRENCY", "DOUBLE"});
+    const QString decType = Type({"DECIMAL", "NUMERIC", "NUMBER", "FIXED", "CURRENCY", "DOUBLE"});
     const QString dateType = Type({"DATE", "DATETIME", "TIMESTAMP"});
 
     // customer: auto-increment key, unique e-mail, descending name index.
@@ -221,8 +261,8 @@ public:
       auto* tr = static_cast<TTrigger*>(orders->TableData()->Triggers()->NewItem());
       tr->SetNameMask(QStringLiteral("tr_orders_status"));
       tr->SetName(QStringLiteral("tr_orders_status"));
-      tr->FCode = WithTerm(code.Trigger, u"CREATE_TRIGGER");
-      tr->FComment = QStringLiteral("Orders start as 'NEW'");
+      tr->FCode = code.Trigger;
+      tr->FComment = code.TriggerComment;
     }
 
     // order_line: composite key, part of it identifying the order.
@@ -271,8 +311,15 @@ public:
     if (S.UseViews()) {
       auto* v = new TDbView(Main());
       v->SetName(QStringLiteral("v_customer_orders"));
-      v->ViewData()->FSQL = WithTerm(code.View, u"CREATE_VIEW");
+      v->ViewData()->FSQL = code.View;
       v->ViewData()->SetComment(QStringLiteral("Orders with their customer"));
+      // A second view right after it, also without a terminator: each must
+      // end on its own, or the two run into one statement.
+      auto* totals = new TDbView(Main());
+      totals->SetName(QStringLiteral("v_order_totals"));
+      totals->ViewData()->FSQL =
+          QStringLiteral("CREATE VIEW %VIEW_NAME% AS\r\nSELECT o.customer_id, COUNT(*) AS n\r\n"
+                         "FROM orders o\r\nGROUP BY o.customer_id");
     }
     if (S.UseRoutines() && !code.Routine.isEmpty()) {
       auto* g = new TDbRoutineGroup(Main());
@@ -280,9 +327,16 @@ public:
       TRoutine* r = g->GroupData()->CreateRoutine();
       r->SetName(code.GlobalRoutine ? QStringLiteral("orders_default_status")
                                     : QStringLiteral("customer_count"));
-      r->FRoutineType =
-          code.GlobalRoutine ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
-      r->FCreateScript = WithTerm(code.Routine, u"CREATE_ROUTINE");
+      // The kind the definition lists first among its own: MaxDB names
+      // procedures DBPROC.
+      const QStringList kinds = S.RoutineTypes();
+      QString kind = kinds.value(0, QStringLiteral("PROCEDURE"));
+      if (code.GlobalRoutine)
+        kind = QStringLiteral("FUNCTION");
+      else if (kinds.contains(QStringLiteral("PROCEDURE"), Qt::CaseInsensitive))
+        kind = QStringLiteral("PROCEDURE");
+      r->FRoutineType = kind;
+      r->FCreateScript = code.Routine;
       r->FScope = code.GlobalRoutine ? rsGlobal : rsDefault;
       r->FComments = QStringLiteral("A routine");
     }
@@ -304,12 +358,6 @@ private:
       if (const TDataTypeDef* d = S.GetDataTypeDef(QString::fromLatin1(n)))
         if (d->IsSerial()) return QString::fromLatin1(n);
     return IntType;
-  }
-  // Code whose template is the bare code variable ends itself.
-  QString WithTerm(const QString& Code, QStringView Tag) const {
-    const QString tpl = S.GetScriptTag(Tag).trimmed();
-    const bool bare = tpl.startsWith(u'%') && tpl.endsWith(u"_CODE%") && tpl.count(u'%') == 2;
-    return bare ? Code + QStringLiteral("%TERM%") : Code;
   }
   static void SetProps(TInputFieldValues& Values,
                        const QList<QPair<const char*, const char*>>& Props) {

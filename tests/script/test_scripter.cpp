@@ -27,6 +27,9 @@ protected:
 };
 
 TEST_F(ScripterTest, HeaderBlockAndSections) {
+  // The layout between an opening and a closing delimiter.
+  M.Schema2()->SetScriptCommentBegin(QStringLiteral("/*"));
+  M.Schema2()->SetScriptCommentEnd(QStringLiteral("*/"));
   M.Model()->FTitle = QStringLiteral("Shop");
   M.Model()->FVersion = QStringLiteral("2");
   M.SetFileName(QStringLiteral("/some/where/shop.qvm"));
@@ -220,5 +223,31 @@ TEST_F(ScripterTest, WithoutUserTriggersKeepsTheTemplatedOnes) {
   for (const QString& script : {s.CreateSQL(), s.DropSQL()}) {
     EXPECT_FALSE(script.contains(u"TR_USER_AI"));
     EXPECT_FALSE(script.contains(u"TR_USER"));
+  }
+}
+
+// The model's own texts end with the terminator once, like the statements:
+// a text that is only a comment gets none.
+TEST_F(ScripterTest, ModelScriptsEndWithTheTerminatorOnce) {
+  Options().FDescriptiveHeaders = false;
+  struct TCase {
+    const char* Target;
+    const char* Text;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"POSTGRESQL9", "CREATE SCHEMA app", "CREATE SCHEMA app;\r\n\r\n"},
+      {"POSTGRESQL9", "CREATE SCHEMA app;", "CREATE SCHEMA app;\r\n\r\n"},
+      {"POSTGRESQL9", "-- only a note", "-- only a note\r\n\r\n"},
+      {"MSSQLSERVER2008", "CREATE SCHEMA app\r\nGO", "CREATE SCHEMA app\r\nGO\r\n\r\n"},
+      {"MSSQLSERVER2008", "CREATE SCHEMA app", "CREATE SCHEMA app\r\nGO\r\n\r\n"},
+  };
+  for (const TCase& c : cases) {
+    Load(c.Target);
+    M.Model()->FBeginScript = QString::fromLatin1(c.Text);
+    M.Model()->FEndScriptDrop = QString::fromLatin1(c.Text);
+    Run();
+    EXPECT_EQ(Create, QString::fromLatin1(c.Expected)) << c.Target << ": " << c.Text;
+    EXPECT_EQ(Drop, QString::fromLatin1(c.Expected)) << c.Target << ": " << c.Text;
   }
 }

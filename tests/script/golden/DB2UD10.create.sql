@@ -12,6 +12,7 @@
 /*================================================================================*/
 
 /* Golden orders for IBM DB2 10 */
+CREATE SCHEMA app;
 
 /*================================================================================*/
 /* CREATE SEQUENCES                                                               */
@@ -37,9 +38,11 @@ CREATE TABLE customer (
   name VARCHAR(60) NOT NULL,
   email VARCHAR(120),
   created DATE,
-  CONSTRAINT PK_customer PRIMARY KEY (id),
-  CONSTRAINT uq_customer_email UNIQUE (email)
+  CONSTRAINT PK_customer PRIMARY KEY (id)
 );
+
+/* uq_customer_email: a unique constraint on nullable columns is refused here, written as a unique index */
+CREATE UNIQUE INDEX uq_customer_email ON customer (email);
 
 COMMENT ON TABLE customer IS 'Customer''s master data';
 
@@ -98,9 +101,14 @@ COMMENT ON CONSTRAINT order_line.fk_line_orders IS 'Lines belong to their order'
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer';
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */
@@ -124,7 +132,7 @@ COMMENT ON PROCEDURE customer_count IS 'A routine';
 
 --#SET TERMINATOR @
 CREATE TRIGGER tr_orders_status NO CASCADE BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
+REFERENCING NEW AS N FOR EACH ROW MODE DB2SQL
 WHEN (N.status IS NULL)
   SET N.status = 'NEW'
 @

@@ -1,29 +1,30 @@
-/*================================================================================*/
-/* DDL SCRIPT                                                                     */
-/*================================================================================*/
-/*  Title    : Golden orders                                                      */
-/*  FileName : golden.qvm                                                         */
-/*  Platform : IBM DB2 8                                                          */
-/*  Version  : 1.0                                                                */
-/*  Date     : Friday, 2 January 2026                                             */
-/*================================================================================*/
-/*================================================================================*/
-/* MODEL SCRIPT BEGIN                                                             */
-/*================================================================================*/
+--================================================================================
+-- DDL SCRIPT                                                                     
+--================================================================================
+--  Title    : Golden orders                                                      
+--  FileName : golden.qvm                                                         
+--  Platform : IBM DB2 8                                                          
+--  Version  : 1.0                                                                
+--  Date     : Friday, 2 January 2026                                             
+--================================================================================
+--================================================================================
+-- MODEL SCRIPT BEGIN                                                             
+--================================================================================
 
-/* Golden orders for IBM DB2 8 */
+-- Golden orders for IBM DB2 8
+CREATE SCHEMA app;
 
-/*================================================================================*/
-/* CREATE SEQUENCES                                                               */
-/*================================================================================*/
+--================================================================================
+-- CREATE SEQUENCES                                                               
+--================================================================================
 
 CREATE SEQUENCE seq_invoice START WITH 1000 INCREMENT BY 1;
 
 COMMENT ON SEQUENCE seq_invoice IS 'Invoice numbers';
 
-/*================================================================================*/
-/* CREATE TABLES                                                                  */
-/*================================================================================*/
+--================================================================================
+-- CREATE TABLES                                                                  
+--================================================================================
 
 CREATE TABLE app.audit_log (
   id INTEGER NOT NULL,
@@ -37,9 +38,11 @@ CREATE TABLE customer (
   name VARCHAR(60) NOT NULL,
   email VARCHAR(120),
   created DATE,
-  CONSTRAINT PK_customer PRIMARY KEY (id),
-  CONSTRAINT uq_customer_email UNIQUE (email)
+  CONSTRAINT PK_customer PRIMARY KEY (id)
 );
+
+-- uq_customer_email: a unique constraint on nullable columns is refused here, written as a unique index
+CREATE UNIQUE INDEX uq_customer_email ON customer (email);
 
 COMMENT ON TABLE customer IS 'Customer''s master data';
 
@@ -71,17 +74,17 @@ CREATE TABLE order_line (
   CONSTRAINT PK_order_line PRIMARY KEY (order_id, line_no)
 );
 
-/*================================================================================*/
-/* CREATE INDEXES                                                                 */
-/*================================================================================*/
+--================================================================================
+-- CREATE INDEXES                                                                 
+--================================================================================
 
 CREATE INDEX ix_customer_name ON customer (name DESC);
 
 CREATE INDEX ix_orders_customer ON orders (customer_id);
 
-/*================================================================================*/
-/* CREATE FOREIGN KEYS                                                            */
-/*================================================================================*/
+--================================================================================
+-- CREATE FOREIGN KEYS                                                            
+--================================================================================
 
 ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id) ON DELETE SET NULL;
 
@@ -91,20 +94,25 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 
 COMMENT ON CONSTRAINT order_line.fk_line_orders IS 'Lines belong to their order';
 
-/*================================================================================*/
-/* CREATE VIEWS                                                                   */
-/*================================================================================*/
+--================================================================================
+-- CREATE VIEWS                                                                   
+--================================================================================
 
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer';
 
-/*================================================================================*/
-/* CREATE ROUTINES                                                                */
-/*================================================================================*/
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
+
+--================================================================================
+-- CREATE ROUTINES                                                                
+--================================================================================
 
 --#SET TERMINATOR @
 CREATE PROCEDURE customer_count()
@@ -118,13 +126,13 @@ END
 
 COMMENT ON PROCEDURE customer_count IS 'A routine';
 
-/*================================================================================*/
-/* CREATE TRIGGERS                                                                */
-/*================================================================================*/
+--================================================================================
+-- CREATE TRIGGERS                                                                
+--================================================================================
 
 --#SET TERMINATOR @
 CREATE TRIGGER tr_orders_status NO CASCADE BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
+REFERENCING NEW AS N FOR EACH ROW MODE DB2SQL
 WHEN (N.status IS NULL)
   SET N.status = 'NEW'
 @

@@ -100,6 +100,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE ON UPDATE CASCADE;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -107,9 +109,14 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
 COMMENT ON VIEW v_customer_orders IS 'Orders with their customer';
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */

@@ -19,6 +19,8 @@
 
 CREATE SEQUENCE seq_invoice INCREMENT BY 1 START WITH 1000;
 
+/* seq_invoice: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE TABLES                                                                  */
 /*================================================================================*/
@@ -28,6 +30,8 @@ CREATE TABLE app.audit_log (
   note VARCHAR(200)
 );
 
+/* app.audit_log: comment not written, this target has no statement for it */
+
 CREATE TABLE customer (
   id SERIAL,
   name VARCHAR(60) NOT NULL,
@@ -36,6 +40,10 @@ CREATE TABLE customer (
   PRIMARY KEY (id) CONSTRAINT PK_customer,
   UNIQUE (email) CONSTRAINT uq_customer_email
 );
+
+/* customer: comment not written, this target has no statement for it */
+
+/* customer.name: comment not written, this target has no statement for it */
 
 CREATE TABLE employee (
   id INTEGER NOT NULL,
@@ -81,6 +89,8 @@ ALTER TABLE orders ADD CONSTRAINT FOREIGN KEY (customer_id) REFERENCES customer 
 
 ALTER TABLE order_line ADD CONSTRAINT FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE CONSTRAINT fk_line_orders;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -88,7 +98,14 @@ ALTER TABLE order_line ADD CONSTRAINT FOREIGN KEY (order_id) REFERENCES orders (
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
+
+/* v_customer_orders: comment not written, this target has no statement for it */
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */
@@ -96,14 +113,22 @@ FROM customer c
 
 CREATE PROCEDURE customer_count()
 RETURNING INTEGER;
-  RETURN 1;
+  DEFINE n INTEGER;
+  SELECT COUNT(*) INTO n FROM customer;
+  RETURN n;
 END PROCEDURE;
+
+/* customer_count: comment not written, this target has no statement for it */
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
-CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
-REFERENCING NEW AS N FOR EACH ROW
-SET N.status = 'NEW';
+CREATE TRIGGER tr_orders_status INSERT ON orders
+REFERENCING NEW AS n
+FOR EACH ROW
+  (UPDATE customer SET created = TODAY
+   WHERE id = n.customer_id AND created IS NULL);
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 

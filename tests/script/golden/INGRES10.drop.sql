@@ -11,55 +11,72 @@
 /* DROP TRIGGERS                                                                  */
 /*================================================================================*/
 
-DROP RULE tr_orders_status;
+DROP RULE tr_orders_status
+\g
 
 /*================================================================================*/
 /* DROP ROUTINES                                                                  */
 /*================================================================================*/
 
-DROP PROCEDURE customer_count;
+DROP PROCEDURE customer_count
+\g
 
 /*================================================================================*/
 /* DROP VIEWS                                                                     */
 /*================================================================================*/
 
-DROP VIEW v_customer_orders;
+DROP VIEW v_customer_orders
+\g
+
+DROP VIEW v_order_totals
+\g
 
 /*================================================================================*/
 /* DROP FOREIGN KEYS                                                              */
 /*================================================================================*/
 
-ALTER TABLE employee DROP CONSTRAINT fk_employee_manager RESTRICT;
+ALTER TABLE employee DROP CONSTRAINT fk_employee_manager RESTRICT
+\g
 
-ALTER TABLE orders DROP CONSTRAINT fk_orders_customer RESTRICT;
+ALTER TABLE orders DROP CONSTRAINT fk_orders_customer RESTRICT
+\g
 
-ALTER TABLE order_line DROP CONSTRAINT fk_line_orders RESTRICT;
+ALTER TABLE order_line DROP CONSTRAINT fk_line_orders RESTRICT
+\g
 
 /*================================================================================*/
 /* DROP INDEXES                                                                   */
 /*================================================================================*/
 
-DROP INDEX ix_customer_name;
+DROP INDEX ix_customer_name
+\g
 
-DROP INDEX ix_orders_customer;
+DROP INDEX ix_orders_customer
+\g
 
 /*================================================================================*/
 /* DROP TABLES                                                                    */
 /*================================================================================*/
 
-DROP TABLE app.audit_log;
+DROP TABLE app.audit_log
+\g
 
-DROP TABLE customer;
+DROP TABLE customer
+\g
 
-DROP TABLE employee;
+DROP TABLE employee
+\g
 
-DROP TABLE orders;
+DROP TABLE orders
+\g
 
-DROP TABLE order_line;
+DROP TABLE order_line
+\g
 
 /*================================================================================*/
 /* DROP SEQUENCES                                                                 */
 /*================================================================================*/
 
-DROP SEQUENCE seq_invoice;
+DROP SEQUENCE seq_invoice
+\g
 

@@ -28,7 +28,7 @@ CREATE GENERATOR GEN_AI_customer;
 
 CREATE DOMAIN d_amount AS DECIMAL(10,2) DEFAULT 0;
 
-UPDATE RDB$FIELDS SET RDB$DESCRIPTION = 'Money amounts' WHERE RDB$FIELD_NAME = 'd_amount';
+UPDATE RDB$FIELDS SET RDB$DESCRIPTION = 'Money amounts' WHERE RDB$FIELD_NAME = UPPER('d_amount');
 
 /*================================================================================*/
 /* CREATE TABLES                                                                  */
@@ -39,13 +39,15 @@ CREATE TABLE customer (
   name VARCHAR(60) NOT NULL,
   email VARCHAR(120),
   created DATE,
-  CONSTRAINT PK_customer PRIMARY KEY (id),
-  CONSTRAINT uq_customer_email UNIQUE (email)
+  CONSTRAINT PK_customer PRIMARY KEY (id)
 );
 
-UPDATE RDB$RELATIONS SET RDB$DESCRIPTION = 'Customer''s master data' WHERE RDB$RELATION_NAME = 'customer';
+/* uq_customer_email: a unique constraint on nullable columns is refused here, written as a unique index */
+CREATE UNIQUE INDEX uq_customer_email ON customer (email);
 
-UPDATE RDB$RELATION_FIELDS SET RDB$DESCRIPTION = 'Full name' WHERE RDB$RELATION_NAME = 'customer' AND RDB$FIELD_NAME = 'name';
+UPDATE RDB$RELATIONS SET RDB$DESCRIPTION = 'Customer''s master data' WHERE RDB$RELATION_NAME = UPPER('customer');
+
+UPDATE RDB$RELATION_FIELDS SET RDB$DESCRIPTION = 'Full name' WHERE RDB$RELATION_NAME = UPPER('customer') AND RDB$FIELD_NAME = UPPER('name');
 
 CREATE TABLE employee (
   id INTEGER NOT NULL,
@@ -91,6 +93,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE ON UPDATE CASCADE;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -98,9 +102,14 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
-UPDATE RDB$RELATIONS SET RDB$DESCRIPTION = 'Orders with their customer' WHERE RDB$RELATION_NAME = 'v_customer_orders';
+UPDATE RDB$RELATIONS SET RDB$DESCRIPTION = 'Orders with their customer' WHERE RDB$RELATION_NAME = UPPER('v_customer_orders');
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */
@@ -118,7 +127,7 @@ END^
 
 SET TERM ; ^
 
-UPDATE RDB$PROCEDURES SET RDB$DESCRIPTION = 'A routine' WHERE RDB$PROCEDURE_NAME = 'customer_count';
+UPDATE RDB$PROCEDURES SET RDB$DESCRIPTION = 'A routine' WHERE RDB$PROCEDURE_NAME = UPPER('customer_count');
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
@@ -147,5 +156,5 @@ END^
 
 SET TERM ; ^
 
-UPDATE RDB$TRIGGERS SET RDB$DESCRIPTION = 'Orders start as ''NEW''' WHERE RDB$TRIGGER_NAME = 'tr_orders_status';
+UPDATE RDB$TRIGGERS SET RDB$DESCRIPTION = 'Orders start as ''NEW''' WHERE RDB$TRIGGER_NAME = UPPER('tr_orders_status');
 

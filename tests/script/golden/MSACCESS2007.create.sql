@@ -26,6 +26,10 @@ CREATE TABLE customer (
   CONSTRAINT uq_customer_email UNIQUE (email)
 );
 
+/* customer: comment not written, this target has no statement for it */
+
+/* customer.name: comment not written, this target has no statement for it */
+
 CREATE TABLE employee (
   id INTEGER NOT NULL,
   manager_id INTEGER,
@@ -70,6 +74,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON UPDATE CASCADE ON DELETE CASCADE;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -77,5 +83,12 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
+
+/* v_customer_orders: comment not written, this target has no statement for it */
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 

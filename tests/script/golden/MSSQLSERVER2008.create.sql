@@ -12,6 +12,8 @@
 /*================================================================================*/
 
 /* Golden orders for SQL Server 2008 */
+CREATE SCHEMA app
+GO
 
 /*================================================================================*/
 /* CREATE DOMAINS                                                                 */
@@ -104,7 +106,8 @@ GO
 /* CREATE FOREIGN KEYS                                                            */
 /*================================================================================*/
 
-ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id) ON DELETE SET NULL
+/* fk_employee_manager: ON DELETE SET NULL left out, refused on a table that references itself */
+ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id)
 GO
 
 ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id)
@@ -127,13 +130,19 @@ GO
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id
+  INNER JOIN orders o ON o.customer_id = c.id
 GO
 
 DECLARE @Schema sysname, @Name sysname
 SET @Schema = COALESCE(PARSENAME(N'v_customer_orders', 2), SCHEMA_NAME())
 SET @Name = PARSENAME(N'v_customer_orders', 1)
 EXEC sp_addextendedproperty N'MS_Description', N'Orders with their customer', N'SCHEMA', @Schema, N'VIEW', @Name
+GO
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id
 GO
 
 /*================================================================================*/

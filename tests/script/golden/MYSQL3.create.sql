@@ -36,6 +36,8 @@ CREATE TABLE customer (
 
 ALTER TABLE customer COMMENT = 'Customer''s master data';
 
+/* customer.name: comment not written, this target has no statement for it */
+
 CREATE TABLE employee (
   id INTEGER NOT NULL,
   manager_id INTEGER,
@@ -79,4 +81,6 @@ ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id)
 ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id);
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE;
+
+/* fk_line_orders: comment not written, this target has no statement for it */
 

@@ -80,6 +80,8 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE ON UPDATE CASCADE;
 
+/* fk_line_orders: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE VIEWS                                                                   */
 /*================================================================================*/
@@ -87,7 +89,14 @@ ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFE
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
+
+/* v_customer_orders: comment not written, this target has no statement for it */
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE ROUTINES                                                                */
@@ -96,10 +105,14 @@ FROM customer c
 CREATE PROCEDURE customer_count()
 SELECT COUNT(*) FROM customer;
 
+/* customer_count: comment not written, this target has no statement for it */
+
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
 /*================================================================================*/
 
 CREATE TRIGGER tr_orders_status BEFORE INSERT ON orders
 FOR EACH ROW SET NEW.status = COALESCE(NEW.status, 'NEW');
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 

@@ -1,31 +1,37 @@
-/*================================================================================*/
-/* DDL SCRIPT                                                                     */
-/*================================================================================*/
-/*  Title    : Golden orders                                                      */
-/*  FileName : golden.qvm                                                         */
-/*  Platform : Oracle 11g                                                         */
-/*  Version  : 1.0                                                                */
-/*  Date     : Friday, 2 January 2026                                             */
-/*================================================================================*/
-/*================================================================================*/
-/* MODEL SCRIPT BEGIN                                                             */
-/*================================================================================*/
+--================================================================================
+-- DDL SCRIPT                                                                     
+--================================================================================
+--  Title    : Golden orders                                                      
+--  FileName : golden.qvm                                                         
+--  Platform : Oracle 11g                                                         
+--  Version  : 1.0                                                                
+--  Date     : Friday, 2 January 2026                                             
+--================================================================================
+--================================================================================
+-- MODEL SCRIPT BEGIN                                                             
+--================================================================================
 
-/* Golden orders for Oracle 11g */
+-- Golden orders for Oracle 11g
+CREATE USER app IDENTIFIED EXTERNALLY
+/
+GRANT UNLIMITED TABLESPACE TO app
+/
 
-/*================================================================================*/
-/* CREATE SEQUENCES                                                               */
-/*================================================================================*/
+--================================================================================
+-- CREATE SEQUENCES                                                               
+--================================================================================
 
 CREATE SEQUENCE seq_invoice INCREMENT BY 1 START WITH 1000
 /
 
+-- seq_invoice: comment not written, this target has no statement for it
+
 CREATE SEQUENCE SEQ_AI_customer INCREMENT BY 1 START WITH 1
 /
 
-/*================================================================================*/
-/* CREATE TABLES                                                                  */
-/*================================================================================*/
+--================================================================================
+-- CREATE TABLES                                                                  
+--================================================================================
 
 CREATE TABLE app.audit_log (
   id INTEGER NOT NULL,
@@ -81,9 +87,9 @@ CREATE TABLE order_line (
 )
 /
 
-/*================================================================================*/
-/* CREATE INDEXES                                                                 */
-/*================================================================================*/
+--================================================================================
+-- CREATE INDEXES                                                                 
+--================================================================================
 
 CREATE INDEX ix_customer_name ON customer (name DESC)
 /
@@ -91,9 +97,9 @@ CREATE INDEX ix_customer_name ON customer (name DESC)
 CREATE INDEX ix_orders_customer ON orders (customer_id)
 /
 
-/*================================================================================*/
-/* CREATE FOREIGN KEYS                                                            */
-/*================================================================================*/
+--================================================================================
+-- CREATE FOREIGN KEYS                                                            
+--================================================================================
 
 ALTER TABLE employee ADD CONSTRAINT fk_employee_manager FOREIGN KEY (manager_id) REFERENCES employee (id) ON DELETE SET NULL
 /
@@ -104,22 +110,30 @@ ALTER TABLE orders ADD CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) R
 ALTER TABLE order_line ADD CONSTRAINT fk_line_orders FOREIGN KEY (order_id) REFERENCES orders (id) ON DELETE CASCADE
 /
 
-/*================================================================================*/
-/* CREATE VIEWS                                                                   */
-/*================================================================================*/
+-- fk_line_orders: comment not written, this target has no statement for it
+
+--================================================================================
+-- CREATE VIEWS                                                                   
+--================================================================================
 
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id
+  INNER JOIN orders o ON o.customer_id = c.id
 /
 
 COMMENT ON TABLE v_customer_orders IS 'Orders with their customer'
 /
 
-/*================================================================================*/
-/* CREATE ROUTINES                                                                */
-/*================================================================================*/
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id
+/
+
+--================================================================================
+-- CREATE ROUTINES                                                                
+--================================================================================
 
 CREATE OR REPLACE PROCEDURE customer_count AS
 BEGIN
@@ -127,9 +141,11 @@ BEGIN
 END;
 /
 
-/*================================================================================*/
-/* CREATE TRIGGERS                                                                */
-/*================================================================================*/
+-- customer_count: comment not written, this target has no statement for it
+
+--================================================================================
+-- CREATE TRIGGERS                                                                
+--================================================================================
 
 CREATE OR REPLACE TRIGGER TR_AI_customer
 BEFORE INSERT ON customer
@@ -149,4 +165,6 @@ BEGIN
   END IF;
 END;
 /
+
+-- tr_orders_status: comment not written, this target has no statement for it
 

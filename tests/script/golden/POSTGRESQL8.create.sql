@@ -120,9 +120,14 @@ COMMENT ON CONSTRAINT fk_line_orders ON order_line IS 'Lines belong to their ord
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
 
 COMMENT ON VIEW v_customer_orders IS 'Orders with their customer';
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */

@@ -19,6 +19,8 @@ DROP TRIGGER tr_orders_status ON orders;
 
 DROP VIEW v_customer_orders;
 
+DROP VIEW v_order_totals;
+
 /*================================================================================*/
 /* DROP FOREIGN KEYS                                                              */
 /*================================================================================*/

@@ -26,6 +26,10 @@ CREATE TABLE customer (
   CONSTRAINT uq_customer_email UNIQUE (email)
 );
 
+/* customer: comment not written, this target has no statement for it */
+
+/* customer.name: comment not written, this target has no statement for it */
+
 CREATE TABLE employee (
   id INTEGER NOT NULL,
   manager_id INTEGER,
@@ -70,7 +74,14 @@ CREATE INDEX ix_orders_customer ON orders (customer_id);
 CREATE VIEW v_customer_orders AS
 SELECT c.id, c.name, o.order_date
 FROM customer c
-  JOIN orders o ON o.customer_id = c.id;
+  INNER JOIN orders o ON o.customer_id = c.id;
+
+/* v_customer_orders: comment not written, this target has no statement for it */
+
+CREATE VIEW v_order_totals AS
+SELECT o.customer_id, COUNT(*) AS n
+FROM orders o
+GROUP BY o.customer_id;
 
 /*================================================================================*/
 /* CREATE TRIGGERS                                                                */
@@ -81,4 +92,6 @@ FOR EACH ROW WHEN NEW.status IS NULL
 BEGIN
   UPDATE orders SET status = 'NEW' WHERE id = NEW.id;
 END;
+
+/* tr_orders_status: comment not written, this target has no statement for it */
 
