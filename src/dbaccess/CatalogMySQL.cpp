@@ -46,8 +46,15 @@ void TCatalogMySQL5::ReadColumns(bool Version56) {
       c->WriteStringProperty(QStringLiteral("CHARACTERSET"), q->StringValue(u"CHARACTER_SET_NAME"));
     if (!FIgnoreCollationFlag && !q->IsNull(u"COLLATION_NAME"))
       c->WriteStringProperty(QStringLiteral("COLLATE"), q->StringValue(u"COLLATION_NAME"));
-    if (!q->IsNull(u"COLUMN_DEFAULT"))
-      c->WriteStringProperty(QStringLiteral("DEFAULT"), q->StringValue(u"COLUMN_DEFAULT"));
+    if (!q->IsNull(u"COLUMN_DEFAULT")) {
+      QString def = q->StringValue(u"COLUMN_DEFAULT");
+      // The update clause has no property of its own; it rides on the default
+      // so that it is not lost.
+      const QString extra = q->StringValue(u"EXTRA");
+      const qsizetype on = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
+      if (on >= 0) def += QStringLiteral(" ON UPDATE ") + extra.mid(on + 10).trimmed();
+      c->WriteStringProperty(QStringLiteral("DEFAULT"), def);
+    }
     const QString columnType = q->StringValue(u"COLUMN_TYPE");
     const QString upper = UpperCase(columnType);
     if (upper.contains(QLatin1String("UNSIGNED")))
