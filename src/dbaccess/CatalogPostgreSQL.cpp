@@ -47,13 +47,42 @@ void TCatalogPostgreSQL8::GetSequenceNames(QStringList& Names) {
 }
 
 void TCatalogPostgreSQL8::ReverseTableColumns() {
-  auto q = NewQuery(QStringLiteral("select table_schema, table_name, column_name, column_default, "
-                                   "is_nullable, data_type, character_maximum_length, "
-                                   "numeric_precision, numeric_scale, datetime_precision, "
-                                   "character_set_name, collation_name from "
-                                   "information_schema.columns ") +
-                    SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("TABLE_SCHEMA")) +
-                    QStringLiteral("order by table_schema, table_name, ordinal_position "));
+  // The rows of information_schema.columns, computed from the system tables
+  // directly: the view's helper functions cost most of a large read.
+  auto q = NewQuery(
+      QStringLiteral(
+          "SELECT nc.nspname AS table_schema, c.relname AS table_name, a.attname AS column_name, "
+          "CASE WHEN a.attgenerated = '' THEN pg_get_expr(ad.adbin, ad.adrelid) END AS "
+          "column_default, CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' "
+          "ELSE 'YES' END AS is_nullable, CASE WHEN t.typtype = 'd' THEN CASE WHEN bt.typelem <> "
+          "0 AND bt.typlen = -1 THEN 'ARRAY' WHEN nbt.nspname = 'pg_catalog' THEN "
+          "format_type(t.typbasetype, NULL) ELSE 'USER-DEFINED' END ELSE CASE WHEN t.typelem <> 0 "
+          "AND t.typlen = -1 THEN 'ARRAY' WHEN nt.nspname = 'pg_catalog' THEN "
+          "format_type(a.atttypid, NULL) ELSE 'USER-DEFINED' END END AS data_type, CASE WHEN "
+          "m.tmod = -1 THEN NULL WHEN m.tid IN (1042, 1043) THEN m.tmod - 4 WHEN m.tid IN (1560, "
+          "1562) THEN m.tmod END AS character_maximum_length, CASE m.tid WHEN 21 THEN 16 WHEN 23 "
+          "THEN 32 WHEN 20 THEN 64 WHEN 1700 THEN CASE WHEN m.tmod = -1 THEN NULL ELSE ((m.tmod - "
+          "4) >> 16) & 65535 END WHEN 700 THEN 24 WHEN 701 THEN 53 END AS numeric_precision, CASE "
+          "WHEN m.tid IN (21, 23, 20) THEN 0 WHEN m.tid = 1700 THEN CASE WHEN m.tmod = -1 THEN "
+          "NULL ELSE (m.tmod - 4) & 65535 END END AS numeric_scale, CASE WHEN m.tid = 1082 THEN 0 "
+          "WHEN m.tid IN (1083, 1114, 1184, 1266) THEN CASE WHEN m.tmod < 0 THEN 6 ELSE m.tmod END "
+          "WHEN m.tid = 1186 THEN CASE WHEN m.tmod < 0 OR m.tmod & 65535 = 65535 THEN 6 ELSE "
+          "m.tmod & 65535 END END AS datetime_precision, NULL::name AS character_set_name, "
+          "co.collname AS collation_name FROM pg_attribute a LEFT JOIN pg_attrdef ad ON "
+          "a.attrelid = ad.adrelid AND a.attnum = ad.adnum JOIN (pg_class c JOIN pg_namespace nc "
+          "ON c.relnamespace = nc.oid) ON a.attrelid = c.oid JOIN (pg_type t JOIN pg_namespace nt "
+          "ON t.typnamespace = nt.oid) ON a.atttypid = t.oid LEFT JOIN (pg_type bt JOIN "
+          "pg_namespace nbt ON bt.typnamespace = nbt.oid) ON t.typtype = 'd' AND t.typbasetype = "
+          "bt.oid LEFT JOIN (pg_collation co JOIN pg_namespace nco ON co.collnamespace = nco.oid) "
+          "ON a.attcollation = co.oid AND (nco.nspname <> 'pg_catalog' OR co.collname <> "
+          "'default') CROSS JOIN LATERAL (SELECT CASE WHEN t.typtype = 'd' THEN t.typbasetype "
+          "ELSE a.atttypid END AS tid, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE "
+          "a.atttypmod END AS tmod) m WHERE NOT pg_is_other_temp_schema(nc.oid) AND a.attnum > 0 "
+          "AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') AND "
+          "(pg_has_role(c.relowner, 'USAGE') OR has_column_privilege(c.oid, a.attnum, 'SELECT, "
+          "INSERT, UPDATE, REFERENCES')) ") +
+      SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("nc.nspname")) +
+      QStringLiteral(" ORDER BY nc.nspname, c.relname, a.attnum"));
   for (; !q->Eof(); q->Next()) {
     TCatalogTable* t =
         GetCatalogTable(QualifyName(q->NameValue(u"table_schema"), q->NameValue(u"table_name")));
@@ -153,11 +182,12 @@ void TCatalogPostgreSQL8::ReverseCheckConstraints() {
       clause = clause.mid(5).trimmed();
     if (clause.endsWith(QLatin1String("NOT VALID"), Qt::CaseInsensitive))
       clause = clause.chopped(9).trimmed();
+    clause = StripParentheses(clause);
     if (clause.endsWith(QLatin1String("IS NOT NULL"), Qt::CaseInsensitive)) continue;
     const QString name = q->NameValue(u"CONSTRAINT_NAME");
     TCatalogCheckConstraint* c = t->FCheckConstraints.LocateObject(name);
     if (!c) c = t->FCheckConstraints.Add(name);
-    c->FDefinition = StripParentheses(clause);
+    c->FDefinition = clause;
   }
 }
 

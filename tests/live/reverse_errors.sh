@@ -35,6 +35,10 @@ CREATE TABLE "it's".child (id integer PRIMARY KEY, b integer, a integer,
 CREATE TABLE "it's".other (id integer PRIMARY KEY, b integer, a integer,
   CONSTRAINT child_parent FOREIGN KEY (b, a) REFERENCES "it's".parent (k1, k2));
 CREATE TABLE "it's".nothing ();
+CREATE TABLE "it's".wide (c1 int, c2 int, c3 int, c4 int, c5 int, c6 int, c7 int, c8 int,
+  c9 int, c10 int, c11 int NOT NULL, CONSTRAINT c11_set CHECK (c11 IS NOT NULL),
+  CONSTRAINT c1_pos CHECK (c1 > 0));
+CREATE INDEX wide_all ON "it's".wide (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11);
 CREATE FUNCTION "it's".f(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x';
 CREATE FUNCTION "it's".f(x text) RETURNS text LANGUAGE sql AS 'SELECT x';
 SQL
@@ -47,7 +51,7 @@ export QUORVANE_PASSWORD="$QV_PG_PASSWORD"
 last=$(tail -n 1 "$work/log.txt")
 echo "$last"
 case "$last" in
-  *"Read 4 tables, 2 relationships"*"routines"*"skipped 1: [table] it's.nothing has no columns"*) ;;
+  *"Read 5 tables, 2 relationships"*"routines"*"skipped 1: [table] it's.nothing has no columns"*) ;;
   *) fail "unexpected summary" ;;
 esac
 # Each foreign key pairs the columns by their place in its own constraint.
@@ -62,6 +66,12 @@ fk_of other | grep -qE 'FOREIGN KEY \(b, a\) REFERENCES [^ ]+ \(k1, k2\)' \
   || { fk_of other; fail "the foreign key of other pairs the wrong columns"; }
 fk_of child | grep -q 'ON DELETE CASCADE' || fail "the delete rule of child was lost"
 grep -q "x''y" "$work/m.sql" || fail "the default lost its quote"
+# An index is read with its first ten columns; a check that only says
+# IS NOT NULL is left to the column's own flag.
+grep -q 'wide_all ON [^ ]*wide (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10)' "$work/m.sql" \
+  || { grep -n "wide_all" "$work/m.sql"; fail "the index on eleven columns"; }
+grep -q 'c1_pos' "$work/m.sql" || fail "the check c1_pos was lost"
+if grep -q 'c11_set' "$work/m.sql"; then fail "the IS NOT NULL check was read"; fi
 # Both overloads of f are kept.
 [ "$(grep -c 'CREATE OR REPLACE FUNCTION' "$work/m.sql")" -ge 2 ] || fail "an overload of f was lost"
 
