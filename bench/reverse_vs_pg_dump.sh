@@ -54,13 +54,14 @@ SQL
     QUORVANE_PASSWORD="$QV_PG_PASSWORD" "$cli" reverse --connection "$conn" \
       --target POSTGRESQL9 -o "$out/model.qvm" 2> "$out/log.txt"
     t2=$(now)
-    dump_times+=("$(echo "$t1 - $t0" | bc)")
-    reverse_times+=("$(echo "$t2 - $t1" | bc)")
+    dump_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}')")
+    reverse_times+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN {printf "%.3f", b - a}')")
   done
   dump=$(printf '%s\n' "${dump_times[@]}" | median)
   rev=$(printf '%s\n' "${reverse_times[@]}" | median)
   echo "tables=$n  pg_dump --schema-only: ${dump}s  quorvane-cli reverse: ${rev}s" \
-       " ratio: $(echo "scale=2; $rev / $dump" | bc)  ($(tail -n 1 "$out/log.txt"))"
+       " ratio: $(awk -v a="$dump" -v b="$rev" 'BEGIN {printf "%.2f", b / a}')" \
+       " ($(tail -n 1 "$out/log.txt"))"
   rm -rf "$out"
   live_drop_db pg "$db" >/dev/null 2>&1 || true
   trap - EXIT

@@ -409,3 +409,18 @@ TEST_F(ReplayTest, MySQLReplayedTypesEnumsTriggersAndRules) {
   EXPECT_EQ(second->FDeleteRule, QStringLiteral("SET NULL"));
   EXPECT_EQ(second->FUpdateRule, QStringLiteral("RESTRICT"));
 }
+
+TEST_F(ReplayTest, MySQLReplayedShowCreateQuotesNamesAndSwallowsErrors) {
+  Load("MYSQL5", 27);
+  auto* reader = dynamic_cast<TCatalogMySQL5*>(Reader.get());
+  ASSERT_NE(reader, nullptr);
+  Rows(QStringLiteral("SHOW CREATE VIEW `a``b`.`v``x`"), QStringLiteral("View|Create View"),
+       {QStringLiteral("v`x|CREATE VIEW x AS\nSELECT 1")});
+  EXPECT_EQ(reader->ShowCreate(QStringLiteral("VIEW"), QStringLiteral("a`b.v`x")),
+            QStringLiteral("CREATE VIEW x AS\r\nSELECT 1"));
+  EXPECT_EQ(reader->ShowCreate(QStringLiteral("VIEW"), QStringLiteral("nosuch")), QString());
+  // Backslashes are escapes inside this product's literals.
+  reader->FSchemaFilter = QStringList{QStringLiteral("a\\'b")};
+  EXPECT_EQ(reader->SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("S")),
+            QStringLiteral("\r\nWHERE((S='a\\\\''b'))\r\n"));
+}
