@@ -26,7 +26,8 @@ void Progress(const QString& Text) {
 
 // The reader that suits a target definition when none is named.
 int ReaderForTarget(const QString& Target) {
-  const QString t = UpperCase(Target);
+  // A short name (POSTGRESQL9) or a definition's name (PostgreSQL 9).
+  const QString t = UpperCase(Target).remove(QLatin1Char(' '));
   if (t == u"POSTGRESQL9") return 15;
   if (t.startsWith(QLatin1String("POSTGRESQL"))) return 5;
   if (t.startsWith(QLatin1String("MYSQL"))) return 6;

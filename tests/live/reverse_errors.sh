@@ -75,6 +75,18 @@ if grep -q 'c11_set' "$work/m.sql"; then fail "the IS NOT NULL check was read"; 
 # Both overloads of f are kept.
 [ "$(grep -c 'CREATE OR REPLACE FUNCTION' "$work/m.sql")" -ge 2 ] || fail "an overload of f was lost"
 
+# Read again into the model itself: everything is there already.
+"$cli" reverse --connection "$conn" --schema "it's" --into "$work/m.qvm" -o "$work/again.qvm" \
+  2> "$work/log.txt" || { cat "$work/log.txt"; fail "reverse --into"; }
+again=$(tail -n 1 "$work/log.txt")
+echo "$again"
+case "$again" in
+  *"Read 0 tables, 0 relationships"*"[table] it's.parent already exists, ignored"*) ;;
+  *) fail "a second read into the same model" ;;
+esac
+[ "$("$cli" check "$work/again.qvm")" = "$("$cli" check "$work/m.qvm")" ] || fail "--into changed the counts"
+grep -q "Reader: PostgreSQL 9" "$work/log.txt" || fail "the model's target did not choose the reader"
+
 cp "$work/m.qvm" "$work/into.qvm"
 sum=$(md5sum < "$work/into.qvm")
 expect_error() {  # what pattern connection...
