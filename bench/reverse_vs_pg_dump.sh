@@ -23,11 +23,14 @@ now() { date +%s.%N; }
 for n in "${sizes[@]}"; do
   db=$(live_new_db pg)
   trap 'live_drop_db pg "$db" >/dev/null 2>&1 || true' EXIT
-  _pg -d "$db" -q <<SQL
+  # In chunks: one transaction may not hold the locks of thousands of tables.
+  for ((from = 1; from <= n; from += 500)); do
+    to=$((from + 499 < n ? from + 499 : n))
+    _pg -d "$db" -q <<SQL
 DO \$\$
 DECLARE i int; cols text;
 BEGIN
-  FOR i IN 1..$n LOOP
+  FOR i IN $from..$to LOOP
     SELECT string_agg(format('c%s %s', k, CASE k % 4 WHEN 0 THEN 'integer' WHEN 1 THEN
              'varchar(40)' WHEN 2 THEN 'numeric(10,2) DEFAULT 0' ELSE 'timestamp' END), ', ')
       INTO cols FROM generate_series(1, 17) k;
@@ -41,8 +44,9 @@ BEGIN
   END LOOP;
 END
 \$\$;
-ANALYZE;
 SQL
+  done
+  _pg -d "$db" -q -c "ANALYZE"
   conn="Provider=PostgreSQL;Data Source=$QV_PG_HOST;Port=$QV_PG_PORT;Initial Catalog=$db;User ID=$QV_PG_USER"
   out=$(mktemp -d)
   dump_times=(); reverse_times=()
