@@ -195,3 +195,32 @@ TEST_F(CatalogTest, NoActionRulesAreClearedWhenAskedEvenAfterFailedPhases) {
   EXPECT_EQ(k->FUpdateRule, QString());
   EXPECT_EQ(k->FDeleteRule, QStringLiteral("CASCADE"));
 }
+
+TEST(CatalogIds, ReadersAndTheKindsTheyRead) {
+  struct TCase {
+    int Id;
+    const char* Name;
+    bool Sequence, Trigger, Check;
+  } cases[] = {
+      {1, "Ado Framework (general purpose)", false, false, false},
+      {3, "SQL Server 2005", false, true, true},
+      {14, "SQL Server 2008", false, true, true},
+      {20, "SQL Server 2012", true, true, true},
+      {25, "SQL Server 2014", true, true, true},
+      {5, "PostgreSQL 8", true, false, true},
+      {29, "PostgreSQL 9.4", true, false, true},
+      {6, "MySQL 5", false, true, false},
+      {27, "MySQL 5.6", false, true, false},
+      {99, "Unknown", false, false, false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(CatalogName(c.Id), QString::fromUtf8(c.Name));
+    const auto reader = CreateCatalog(c.Id);
+    EXPECT_TRUE(reader->FObjectTypes.Contains(cotTable) &&
+                reader->FObjectTypes.Contains(cotForeignKey));
+    EXPECT_EQ(reader->FObjectTypes.Contains(cotSequence), c.Sequence) << c.Id;
+    EXPECT_EQ(reader->FObjectTypes.Contains(cotTrigger), c.Trigger) << c.Id;
+    EXPECT_EQ(reader->FObjectTypes.Contains(cotCheckConstraint), c.Check) << c.Id;
+  }
+  EXPECT_EQ(CatalogIds().size(), 29);
+}
