@@ -285,10 +285,20 @@ void TReverseEngineering::Import() {
     FBoxes.append(t);
     ++FCounts.Tables;
   });
+  // The page's relationships by name and child, looked up once: a scan per
+  // foreign key would cost the square of the model's size.
+  QSet<QString> existingKeys;
+  auto keyOf = [](const QString& Name, const QString& Child) {
+    return UpperCase(Name) + QLatin1Char('\n') + UpperCase(Child);
+  };
+  for (int i = 0; i < main->ObjectList()->Count(); ++i)
+    if (auto* r = dynamic_cast<TDbRelation*>(main->ObjectList()->Items(i)))
+      if (const TDbTable* child = r->TargetTable())
+        existingKeys.insert(keyOf(r->Name(), child->Name()));
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
     for (int i = 0; i < rt->FForeignKeys.Count(); ++i) {
       const TCatalogForeignKey* k = rt->FForeignKeys.Items(i);
-      if (main->GetForeignKeyConstraint(k->Name(), k->FTargetTable)) {
+      if (existingKeys.contains(keyOf(k->Name(), k->FTargetTable))) {
         Log(QStringLiteral("[foreign key] ") + k->Name() + QStringLiteral(" (") + k->FTargetTable +
             QStringLiteral(") already exists, ignored"));
         ++FCounts.Skipped;
