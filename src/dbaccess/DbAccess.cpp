@@ -371,7 +371,11 @@ void TQtSqlProvider::Open() {
 }
 
 std::unique_ptr<TDbRowset> TQtSqlProvider::Query(const QString& Sql) {
-  if (!Connected()) throw EQvError(QStringLiteral("Not connected to any database."));
+  if (!FAdded) throw EQvError(QStringLiteral("Not connected to any database."));
+  if (!Connected()) {
+    // It was open: the server ended the connection since the last query.
+    Fail(QStringLiteral("The connection to the database was lost"), Db().lastError());
+  }
   QSqlQuery q(Db());
   q.setForwardOnly(true);
   if (!q.exec(Sql)) {

@@ -117,7 +117,7 @@ expect_error "a quote inside a password item" "password authentication failed" \
     sleep 0.01
   done ) &
 killer=$!
-expect_error "a database that goes away" "terminat|Reading the catalogue failed|connection|server closed" \
+expect_error "a database that goes away" "terminat|connection to the database was lost|server closed" \
   "$cli" reverse --connection "$conn" --into "$work/into.qvm" -o "$work/into.qvm"
 kill "$killer" 2>/dev/null || true
 wait "$killer" 2>/dev/null || true
