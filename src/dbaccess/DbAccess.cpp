@@ -1,0 +1,710 @@
+#include "dbaccess/DbAccess.h"
+
+#include "dbaccess/ReplayProvider.h"
+#include "foundation/Errors.h"
+#include "foundation/Strings.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+// --- connection strings -----------------------------------------------------
+
+void TConnectionString::Parse(const QString& Text) {
+  FItems.clear();
+  const qsizetype n = Text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    // name up to "=" or ";"
+    qsizetype j = i;
+    while (j < n && Text[j] != QLatin1Char('=') && Text[j] != QLatin1Char(';'))
+      ++j;
+    const QString name = Text.mid(i, j - i).trimmed();
+    QString value;
+    if (j < n && Text[j] == QLatin1Char('=')) {
+      qsizetype k = j + 1;
+      while (k < n && Text[k] == QLatin1Char(' '))
+        ++k;
+      const QChar open = k < n ? Text[k] : QChar();
+      if (open == QLatin1Char('"') || open == QLatin1Char('\'') || open == QLatin1Char('{')) {
+        const QChar close = open == QLatin1Char('{') ? QChar(QLatin1Char('}')) : open;
+        ++k;
+        while (k < n) {
+          if (Text[k] == close) {
+            if (k + 1 < n && Text[k + 1] == close) {
+              value += close;
+              k += 2;
+              continue;
+            }
+            ++k;
+            break;
+          }
+          value += Text[k++];
+        }
+        if (open == QLatin1Char('{')) value = QLatin1Char('{') + value + QLatin1Char('}');
+        while (k < n && Text[k] != QLatin1Char(';'))
+          ++k;
+      } else {
+        const qsizetype start = k;
+        while (k < n && Text[k] != QLatin1Char(';'))
+          ++k;
+        value = Text.mid(start, k - start).trimmed();
+      }
+      j = k;
+    }
+    if (!name.isEmpty()) FItems.append({name, value});
+    i = j + 1;
+  }
+}
+
+QString TConnectionString::QuoteValue(const QString& Value) {
+  if (Value.startsWith(QLatin1Char('{')) && Value.endsWith(QLatin1Char('}')) &&
+      !Value.mid(1, Value.size() - 2).contains(QLatin1Char('}')))
+    return Value;
+  const bool plain = !Value.contains(QLatin1Char(';')) && !Value.contains(QLatin1Char('"')) &&
+                     !Value.contains(QLatin1Char('\'')) && !Value.startsWith(QLatin1Char('{')) &&
+                     Value.trimmed() == Value;
+  if (plain) return Value;
+  QString v = Value;
+  v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString TConnectionString::Text() const {
+  QString s;
+  for (const auto& [name, value] : FItems)
+    s += name + QLatin1Char('=') + QuoteValue(value) + QLatin1Char(';');
+  return s;
+}
+
+int TConnectionString::IndexOf(QStringView Name) const {
+  for (int i = 0; i < FItems.size(); ++i)
+    if (SameText(FItems[i].first, Name)) return i;
+  return -1;
+}
+
+QString TConnectionString::Value(QStringView Name) const {
+  const int i = IndexOf(Name);
+  return i < 0 ? QString() : FItems[i].second;
+}
+
+void TConnectionString::SetValue(const QString& Name, const QString& Value) {
+  const int i = IndexOf(Name);
+  if (Value.isEmpty()) {
+    if (i >= 0) FItems.removeAt(i);
+  } else if (i >= 0) {
+    FItems[i].second = Value;
+  } else {
+    FItems.append({Name, Value});
+  }
+}
+
+void TConnectionString::Remove(QStringView Name) {
+  const int i = IndexOf(Name);
+  if (i >= 0) FItems.removeAt(i);
+}
+
+// --- rowsets ----------------------------------------------------------------
+
+int TDbRowset::FindField(QStringView Name) const {
+  for (int i = 0; i < FFields.size(); ++i)
+    if (SameText(FFields[i], Name)) return i;
+  return -1;
+}
+
+int TDbRowset::FieldByName(QStringView Name) const {
+  const int i = FindField(Name);
+  if (i < 0) throw EQvError(QStringLiteral("Field '%1' not found").arg(Name));
+  return i;
+}
+
+QVariant TDbRowset::Value(int Field) const {
+  if (Eof() || Field < 0 || Field >= FFields.size()) return {};
+  const QList<QVariant>& row = FRows[FPos];
+  return Field < row.size() ? row[Field] : QVariant();
+}
+
+QString SqlQuote(const QString& Value, bool BackslashEscapes) {
+  QString v = Value;
+  if (BackslashEscapes) v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  v.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+int NativeTypeToAdoCode(const QString& NativeType) {
+  QString t = UpperCase(NativeType).trimmed();
+  const qsizetype p = t.indexOf(QLatin1Char('('));
+  if (p >= 0) t = t.left(p).trimmed();
+  const bool isUnsigned = t.contains(QLatin1String("UNSIGNED"));
+  t.remove(QLatin1String(" UNSIGNED"));
+  struct TMap {
+    const char* Name;
+    int Code;
+  };
+  static const TMap map[] = {
+      {"SMALLINT", 2},
+      {"INT2", 2},
+      {"INTEGER", 3},
+      {"INT", 3},
+      {"INT4", 3},
+      {"MEDIUMINT", 3},
+      {"SERIAL", 3},
+      {"REAL", 4},
+      {"FLOAT4", 4},
+      {"FLOAT", 4},
+      {"DOUBLE", 5},
+      {"DOUBLE PRECISION", 5},
+      {"FLOAT8", 5},
+      {"MONEY", 6},
+      {"BOOLEAN", 11},
+      {"BOOL", 11},
+      {"BIT", 11},
+      {"TINYINT", 16},
+      {"BIGINT", 20},
+      {"INT8", 20},
+      {"UUID", 72},
+      {"BINARY", 128},
+      {"CHAR", 129},
+      {"CHARACTER", 129},
+      {"BPCHAR", 129},
+      {"NCHAR", 130},
+      {"NUMERIC", 131},
+      {"DECIMAL", 131},
+      {"DATE", 133},
+      {"TIME", 134},
+      {"TIME WITHOUT TIME ZONE", 134},
+      {"TIME WITH TIME ZONE", 134},
+      {"TIMESTAMP", 135},
+      {"DATETIME", 135},
+      {"TIMESTAMP WITHOUT TIME ZONE", 135},
+      {"TIMESTAMP WITH TIME ZONE", 135},
+      {"VARCHAR", 200},
+      {"CHARACTER VARYING", 200},
+      {"TEXT", 201},
+      {"MEDIUMTEXT", 201},
+      {"LONGTEXT", 201},
+      {"TINYTEXT", 201},
+      {"NVARCHAR", 202},
+      {"VARBINARY", 204},
+      {"BYTEA", 205},
+      {"BLOB", 205},
+      {"LONGBLOB", 205},
+      {"MEDIUMBLOB", 205},
+      {"TINYBLOB", 205},
+  };
+  for (const TMap& m : map)
+    if (t == QLatin1String(m.Name)) {
+      if (!isUnsigned) return m.Code;
+      switch (m.Code) {
+      case 16:
+        return 17;
+      case 2:
+        return 18;
+      case 3:
+        return 19;
+      case 20:
+        return 21;
+      default:
+        return m.Code;
+      }
+    }
+  return 13; // adIUnknown
+}
+
+// --- replay -----------------------------------------------------------------
+
+QString TReplayProvider::SchemaKey(TSchemaInfo Kind, const QStringList& Restrictions) {
+  QStringList r = Restrictions;
+  while (!r.isEmpty() && r.last().isEmpty())
+    r.removeLast();
+  return QStringLiteral("OPENSCHEMA %1 (%2)").arg(int(Kind)).arg(r.join(QLatin1Char(',')));
+}
+
+std::unique_ptr<TDbRowset> TReplayProvider::Query(const QString& Sql) {
+  FAsked.append(Sql);
+  const auto it = FAnswers.constFind(Sql);
+  if (it == FAnswers.constEnd()) {
+    FMissed.append(Sql);
+    throw EQvError(QStringLiteral("No recorded rows for: %1").arg(Sql.left(200)));
+  }
+  return std::make_unique<TDbRowset>(*it);
+}
+
+std::unique_ptr<TDbRowset> TReplayProvider::OpenSchema(TSchemaInfo Kind,
+                                                       const QStringList& Restrictions) {
+  return Query(SchemaKey(Kind, Restrictions));
+}
+
+TDbRowset MakeRowset(const QString& Header, const QStringList& Lines) {
+  TDbRowset r(Header.split(QLatin1Char('|')));
+  for (const QString& line : Lines) {
+    QList<QVariant> row;
+    for (const QString& v : line.split(QLatin1Char('|')))
+      row.append(v == QLatin1String("\\N") ? QVariant() : QVariant(v));
+    r.AddRow(row);
+  }
+  return r;
+}
+
+// --- Qt SQL ------------------------------------------------------------------
+
+namespace {
+
+enum class TProduct { PostgreSQL, MySQL, SQLite, Firebird, ODBC };
+
+class TQtSqlProvider : public TDbProvider {
+public:
+  TQtSqlProvider(TProduct Product, const TConnectionString& Items)
+      : FProduct(Product), FItems(Items),
+        FName(QStringLiteral("qv_") + QUuid::createUuid().toString(QUuid::Id128)) {}
+  ~TQtSqlProvider() override {
+    {
+      QSqlDatabase db = QSqlDatabase::database(FName, false);
+      if (db.isValid()) db.close();
+    }
+    if (FAdded) QSqlDatabase::removeDatabase(FName);
+  }
+
+  QString ProviderName() const override { return FItems.Value(u"Provider"); }
+  void Open() override;
+  void Close() override {
+    QSqlDatabase db = QSqlDatabase::database(FName, false);
+    if (db.isValid()) db.close();
+  }
+  bool Connected() const override {
+    return FAdded && QSqlDatabase::database(FName, false).isOpen();
+  }
+  std::unique_ptr<TDbRowset> Query(const QString& Sql) override;
+  void ExecSQL(const QString& Sql) override { Query(Sql); }
+  std::unique_ptr<TDbRowset> OpenSchema(TSchemaInfo Kind, const QStringList& Restrictions) override;
+  void BeginTrans() override {
+    if (!Db().transaction()) Fail(QStringLiteral("Cannot begin a transaction"), Db().lastError());
+    FInTrans = true;
+  }
+  void CommitTrans() override {
+    if (!Db().commit()) Fail(QStringLiteral("Cannot commit"), Db().lastError());
+    FInTrans = false;
+  }
+  void RollbackTrans() override {
+    FInTrans = false;
+    if (!Db().rollback()) Fail(QStringLiteral("Cannot roll back"), Db().lastError());
+  }
+  bool InTransaction() const override { return FInTrans; }
+
+private:
+  QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
+  [[noreturn]] static void Fail(const QString& What, const QSqlError& Error) {
+    QString text = Error.text().trimmed();
+    if (text.isEmpty()) text = QStringLiteral("unknown error");
+    throw EQvError(What + QStringLiteral(": ") + text);
+  }
+  QString Restriction(const QStringList& R, int Index) const {
+    return Index < R.size() ? R[Index] : QString();
+  }
+  QString Cond(const QString& Column, const QString& Value) const {
+    return Value.isEmpty() ? QString()
+                           : QStringLiteral(" AND ") + Column + QStringLiteral(" = ") +
+                                 SqlQuote(Value, FProduct == TProduct::MySQL);
+  }
+  std::unique_ptr<TDbRowset> SQLiteSchema(TSchemaInfo Kind, const QStringList& Restrictions);
+
+  TProduct FProduct;
+  TConnectionString FItems;
+  QString FName;
+  bool FAdded = false;
+  bool FInTrans = false;
+};
+
+void TQtSqlProvider::Open() {
+  static const char* const drivers[] = {"QPSQL", "QMYSQL", "QSQLITE", "QIBASE", "QODBC"};
+  const QString driver = QLatin1String(drivers[int(FProduct)]);
+  if (!QSqlDatabase::isDriverAvailable(driver))
+    throw EQvError(QStringLiteral("The database driver %1 is not installed.").arg(driver));
+  QSqlDatabase db = QSqlDatabase::addDatabase(driver, FName);
+  FAdded = true;
+  const QString dataSource = FItems.Value(u"Data Source");
+  const QString catalog =
+      FItems.Has(u"Initial Catalog") ? FItems.Value(u"Initial Catalog") : FItems.Value(u"Database");
+  switch (FProduct) {
+  case TProduct::PostgreSQL:
+  case TProduct::MySQL:
+    db.setHostName(dataSource.isEmpty() ? QStringLiteral("localhost") : dataSource);
+    db.setDatabaseName(catalog);
+    db.setConnectOptions(FProduct == TProduct::PostgreSQL
+                             ? QStringLiteral("connect_timeout=10")
+                             : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    break;
+  case TProduct::Firebird:
+    db.setHostName(dataSource);
+    db.setDatabaseName(catalog);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    break;
+  case TProduct::SQLite:
+    db.setDatabaseName(dataSource.isEmpty() ? catalog : dataSource);
+    break;
+  case TProduct::ODBC: {
+    // Everything but our own items goes to the driver manager as it stands.
+    TConnectionString odbc = FItems;
+    odbc.Remove(u"Provider");
+    odbc.Remove(u"User ID");
+    odbc.Remove(u"Password");
+    db.setDatabaseName(odbc.Text());
+    break;
+  }
+  }
+  bool ok = false;
+  const int port = FItems.Value(u"Port").toInt(&ok);
+  if (ok && port > 0) db.setPort(port);
+  // Given to the driver apart, never spliced into a string it parses.
+  db.setUserName(FItems.Value(u"User ID"));
+  db.setPassword(FItems.Value(u"Password"));
+  if (!db.open()) {
+    const QSqlError e = db.lastError();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FName);
+    FAdded = false;
+    Fail(QStringLiteral("Cannot open the database"), e);
+  }
+  if (FProduct == TProduct::MySQL) Query(QStringLiteral("SET NAMES utf8mb4"));
+}
+
+std::unique_ptr<TDbRowset> TQtSqlProvider::Query(const QString& Sql) {
+  if (!FAdded) throw EQvError(QStringLiteral("Not connected to any database."));
+  if (!Connected()) {
+    // It was open: the server ended the connection since the last query.
+    Fail(QStringLiteral("The connection to the database was lost"), Db().lastError());
+  }
+  QSqlQuery q(Db());
+  q.setForwardOnly(true);
+  if (!q.exec(Sql)) {
+    QString shown = Sql.simplified();
+    if (shown.size() > 120) shown = shown.left(117) + QStringLiteral("...");
+    Fail(QStringLiteral("Query failed (%1)").arg(shown), q.lastError());
+  }
+  const QSqlRecord rec = q.record();
+  QStringList fields;
+  for (int i = 0; i < rec.count(); ++i)
+    fields.append(rec.fieldName(i));
+  auto rows = std::make_unique<TDbRowset>(fields);
+  while (q.next()) {
+    QList<QVariant> row;
+    row.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+      row.append(q.value(i));
+    rows->AddRow(std::move(row));
+  }
+  if (q.lastError().isValid()) Fail(QStringLiteral("Reading rows failed"), q.lastError());
+  return rows;
+}
+
+// Rowsets whose data type comes as a native name get the ADO code instead,
+// and text flags become Booleans.
+std::unique_ptr<TDbRowset> AdoColumns(const TDbRowset& Source) {
+  auto out = std::make_unique<TDbRowset>(Source.Fields());
+  const int type = Source.FindField(u"DATA_TYPE");
+  const int nullable = Source.FindField(u"IS_NULLABLE");
+  TDbRowset& src = const_cast<TDbRowset&>(Source);
+  for (; !src.Eof(); src.Next()) {
+    QList<QVariant> row;
+    for (int i = 0; i < Source.FieldCount(); ++i) {
+      QVariant v = src.Value(i);
+      if (i == type) v = NativeTypeToAdoCode(v.toString());
+      if (i == nullable) v = SameText(v.toString(), u"YES");
+      row.append(v);
+    }
+    out->AddRow(std::move(row));
+  }
+  return out;
+}
+
+std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QStringList& R) {
+  if (FProduct == TProduct::SQLite) return SQLiteSchema(Kind, R);
+  if (FProduct == TProduct::Firebird)
+    throw EQvError(QStringLiteral("The provider offers no catalogue rowsets"));
+  const bool pg = FProduct == TProduct::PostgreSQL;
+  const bool my = FProduct == TProduct::MySQL;
+  QString sql;
+  switch (Kind) {
+  case siSchemata:
+    sql = QStringLiteral("SELECT schema_name AS SCHEMA_NAME FROM information_schema.schemata");
+    break;
+  case siTables:
+    sql = QStringLiteral("SELECT table_schema AS TABLE_SCHEMA, table_name AS TABLE_NAME, "
+                         "CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type END AS "
+                         "TABLE_TYPE FROM information_schema.tables WHERE 1=1") +
+          Cond(QStringLiteral("table_schema"), Restriction(R, 1)) +
+          Cond(QStringLiteral("table_name"), Restriction(R, 2));
+    if (!Restriction(R, 3).isEmpty())
+      sql += SameText(Restriction(R, 3), u"TABLE")
+                 ? QStringLiteral(" AND table_type = 'BASE TABLE'")
+                 : Cond(QStringLiteral("table_type"), Restriction(R, 3));
+    break;
+  case siColumns:
+    sql =
+        QStringLiteral("SELECT table_schema AS TABLE_SCHEMA, table_name AS TABLE_NAME, column_name "
+                       "AS COLUMN_NAME, data_type AS DATA_TYPE, ordinal_position AS "
+                       "ORDINAL_POSITION, is_nullable AS IS_NULLABLE, %1 AS DESCRIPTION, "
+                       "character_maximum_length AS CHARACTER_MAXIMUM_LENGTH, numeric_precision "
+                       "AS NUMERIC_PRECISION, datetime_precision AS DATETIME_PRECISION, "
+                       "numeric_scale AS NUMERIC_SCALE, character_set_name AS "
+                       "CHARACTER_SET_NAME, collation_name AS COLLATION_NAME, column_default AS "
+                       "COLUMN_DEFAULT FROM information_schema.columns WHERE 1=1")
+            .arg(my   ? QStringLiteral("NULLIF(column_comment, '')")
+                 : pg ? QStringLiteral("col_description((quote_ident(table_schema) || '.' || "
+                                       "quote_ident(table_name))::regclass, "
+                                       "ordinal_position)")
+                      : QStringLiteral("NULL")) +
+        Cond(QStringLiteral("table_schema"), Restriction(R, 1)) +
+        Cond(QStringLiteral("table_name"), Restriction(R, 2)) +
+        QStringLiteral(" ORDER BY table_schema, table_name, ordinal_position");
+    return AdoColumns(*Query(sql));
+  case siIndexes:
+    if (pg)
+      sql =
+          QStringLiteral(
+              "SELECT n.nspname AS TABLE_SCHEMA, t.relname AS TABLE_NAME, i.relname AS "
+              "INDEX_NAME, x.indisprimary AS PRIMARY_KEY, x.indisunique AS \"UNIQUE\", "
+              "a.attname AS COLUMN_NAME FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+              "JOIN pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = "
+              "t.relnamespace CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, "
+              "pos) JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum WHERE 1=1") +
+          Cond(QStringLiteral("n.nspname"), Restriction(R, 1)) +
+          Cond(QStringLiteral("t.relname"), Restriction(R, 4)) +
+          QStringLiteral(" ORDER BY n.nspname, t.relname, i.relname, k.pos");
+    else if (my)
+      sql = QStringLiteral("SELECT table_schema AS TABLE_SCHEMA, table_name AS TABLE_NAME, "
+                           "index_name AS INDEX_NAME, index_name = 'PRIMARY' AS PRIMARY_KEY, "
+                           "non_unique = 0 AS `UNIQUE`, column_name AS COLUMN_NAME FROM "
+                           "information_schema.statistics WHERE 1=1") +
+            Cond(QStringLiteral("table_schema"), Restriction(R, 1)) +
+            Cond(QStringLiteral("table_name"), Restriction(R, 4)) +
+            QStringLiteral(" ORDER BY table_schema, table_name, index_name, seq_in_index");
+    else
+      throw EQvError(QStringLiteral("The provider offers no index rowset"));
+    break;
+  case siPrimaryKeys:
+    sql = QStringLiteral("SELECT k.table_schema AS TABLE_SCHEMA, k.table_name AS TABLE_NAME, "
+                         "k.column_name AS COLUMN_NAME, c.constraint_name AS PK_NAME FROM "
+                         "information_schema.table_constraints c JOIN "
+                         "information_schema.key_column_usage k ON k.constraint_schema = "
+                         "c.constraint_schema AND k.constraint_name = c.constraint_name AND "
+                         "k.table_schema = c.table_schema AND k.table_name = c.table_name WHERE "
+                         "c.constraint_type = 'PRIMARY KEY'") +
+          Cond(QStringLiteral("c.table_schema"), Restriction(R, 1)) +
+          Cond(QStringLiteral("c.table_name"), Restriction(R, 2)) +
+          QStringLiteral(" ORDER BY k.table_schema, k.table_name, k.ordinal_position");
+    break;
+  case siTableConstraints:
+    sql = QStringLiteral("SELECT table_schema AS TABLE_SCHEMA, table_name AS TABLE_NAME, "
+                         "constraint_name AS CONSTRAINT_NAME, constraint_type AS CONSTRAINT_TYPE "
+                         "FROM information_schema.table_constraints WHERE 1=1") +
+          Cond(QStringLiteral("table_schema"), Restriction(R, 4)) +
+          Cond(QStringLiteral("table_name"), Restriction(R, 5));
+    break;
+  case siForeignKeys:
+    if (pg)
+      sql = QStringLiteral(
+                "SELECT pn.nspname AS PK_TABLE_SCHEMA, pt.relname AS PK_TABLE_NAME, pa.attname AS "
+                "PK_COLUMN_NAME, fn.nspname AS FK_TABLE_SCHEMA, ft.relname AS FK_TABLE_NAME, "
+                "fa.attname AS FK_COLUMN_NAME, c.conname AS FK_NAME, CASE c.confupdtype WHEN 'a' "
+                "THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE' WHEN 'n' THEN "
+                "'SET NULL' WHEN 'd' THEN 'SET DEFAULT' END AS UPDATE_RULE, CASE c.confdeltype "
+                "WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE' WHEN "
+                "'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' END AS DELETE_RULE FROM "
+                "pg_constraint c CROSS JOIN LATERAL unnest(c.conkey, c.confkey) WITH ORDINALITY "
+                "AS k(fk, pk, pos) JOIN pg_class ft ON ft.oid = c.conrelid JOIN pg_namespace fn ON "
+                "fn.oid = ft.relnamespace JOIN pg_class pt ON pt.oid = c.confrelid JOIN "
+                "pg_namespace pn ON pn.oid = pt.relnamespace JOIN pg_attribute fa ON fa.attrelid "
+                "= ft.oid AND fa.attnum = k.fk JOIN pg_attribute pa ON pa.attrelid = pt.oid AND "
+                "pa.attnum = k.pk WHERE c.contype = 'f'") +
+            Cond(QStringLiteral("fn.nspname"), Restriction(R, 4)) +
+            Cond(QStringLiteral("ft.relname"), Restriction(R, 5)) +
+            QStringLiteral(" ORDER BY fn.nspname, ft.relname, c.conname, k.pos");
+    else if (my)
+      sql =
+          QStringLiteral("SELECT k.referenced_table_schema AS PK_TABLE_SCHEMA, "
+                         "k.referenced_table_name AS PK_TABLE_NAME, k.referenced_column_name AS "
+                         "PK_COLUMN_NAME, k.table_schema AS FK_TABLE_SCHEMA, k.table_name AS "
+                         "FK_TABLE_NAME, k.column_name AS FK_COLUMN_NAME, k.constraint_name AS "
+                         "FK_NAME, r.update_rule AS UPDATE_RULE, r.delete_rule AS DELETE_RULE "
+                         "FROM information_schema.key_column_usage k JOIN "
+                         "information_schema.referential_constraints r ON r.constraint_schema = "
+                         "k.constraint_schema AND r.constraint_name = k.constraint_name AND "
+                         "r.table_name = k.table_name WHERE k.referenced_table_name IS NOT NULL") +
+          Cond(QStringLiteral("k.table_schema"), Restriction(R, 4)) +
+          Cond(QStringLiteral("k.table_name"), Restriction(R, 5)) +
+          QStringLiteral(" ORDER BY k.table_schema, k.table_name, k.constraint_name, "
+                         "k.ordinal_position");
+    else
+      throw EQvError(QStringLiteral("The provider offers no foreign-key rowset"));
+    break;
+  case siViews:
+    sql = QStringLiteral("SELECT table_schema AS TABLE_SCHEMA, table_name AS TABLE_NAME, "
+                         "view_definition AS VIEW_DEFINITION, NULL AS DESCRIPTION FROM "
+                         "information_schema.views");
+    break;
+  case siProcedures:
+    sql = QStringLiteral("SELECT routine_schema AS PROCEDURE_SCHEMA, routine_name AS "
+                         "PROCEDURE_NAME, routine_definition AS PROCEDURE_DEFINITION, NULL AS "
+                         "DESCRIPTION FROM information_schema.routines");
+    break;
+  }
+  return Query(sql);
+}
+
+std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const QStringList& R) {
+  auto tables = [this](const QString& Type) {
+    return Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ") + SqlQuote(Type) +
+                 QStringLiteral(" AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+  };
+  auto names = [&](const QString& Table) {
+    QStringList l;
+    if (!Table.isEmpty()) return QStringList{Table};
+    for (auto t = tables(QStringLiteral("table")); !t->Eof(); t->Next())
+      l.append(t->Value(0).toString());
+    return l;
+  };
+  switch (Kind) {
+  case siSchemata:
+    return std::make_unique<TDbRowset>(QStringList{QStringLiteral("SCHEMA_NAME")});
+  case siTables: {
+    auto out = std::make_unique<TDbRowset>(QStringList{QStringLiteral("TABLE_SCHEMA"),
+                                                       QStringLiteral("TABLE_NAME"),
+                                                       QStringLiteral("TABLE_TYPE")});
+    const QString only = Restriction(R, 3);
+    for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")}) {
+      if (!only.isEmpty() && !SameText(only, type)) continue;
+      for (auto t = tables(type); !t->Eof(); t->Next())
+        out->AddRow({QVariant(), t->Value(0), UpperCase(type)});
+    }
+    return out;
+  }
+  case siColumns: {
+    auto out = std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"),
+                    QStringLiteral("ORDINAL_POSITION"), QStringLiteral("IS_NULLABLE"),
+                    QStringLiteral("DESCRIPTION"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
+                    QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("DATETIME_PRECISION"),
+                    QStringLiteral("NUMERIC_SCALE"), QStringLiteral("CHARACTER_SET_NAME"),
+                    QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT")});
+    for (const QString& table : names(Restriction(R, 2)))
+      for (auto c =
+               Query(QStringLiteral("PRAGMA table_info(") + SqlQuote(table) + QLatin1Char(')'));
+           !c->Eof(); c->Next()) {
+        const QString type = c->Value(c->FieldByName(u"type")).toString();
+        const qsizetype p = type.indexOf(QLatin1Char('('));
+        const QStringList args =
+            p < 0 ? QStringList() : type.mid(p + 1).chopped(1).split(QLatin1Char(','));
+        const int code = NativeTypeToAdoCode(type);
+        const bool chars = code == 129 || code == 200 || code == 130 || code == 202;
+        const QVariant len =
+            !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
+        const QVariant prec =
+            !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
+        const QVariant scale = args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant();
+        out->AddRow(
+            {c->Value(c->FieldByName(u"name")), code, c->Value(c->FieldByName(u"cid")).toInt() + 1,
+             c->Value(c->FieldByName(u"notnull")).toInt() == 0, QVariant(), len, prec, QVariant(),
+             scale, QVariant(), QVariant(), c->Value(c->FieldByName(u"dflt_value"))});
+      }
+    return out;
+  }
+  case siIndexes: {
+    auto out = std::make_unique<TDbRowset>(QStringList{
+        QStringLiteral("TABLE_SCHEMA"), QStringLiteral("INDEX_NAME"), QStringLiteral("PRIMARY_KEY"),
+        QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME")});
+    for (const QString& table : names(Restriction(R, 4)))
+      for (auto i =
+               Query(QStringLiteral("PRAGMA index_list(") + SqlQuote(table) + QLatin1Char(')'));
+           !i->Eof(); i->Next()) {
+        const QString name = i->Value(i->FieldByName(u"name")).toString();
+        const bool pk = i->Value(i->FieldByName(u"origin")).toString() == QLatin1String("pk");
+        const bool unique = i->Value(i->FieldByName(u"unique")).toInt() != 0;
+        for (auto c =
+                 Query(QStringLiteral("PRAGMA index_info(") + SqlQuote(name) + QLatin1Char(')'));
+             !c->Eof(); c->Next())
+          out->AddRow({QVariant(), name, pk, unique, c->Value(c->FieldByName(u"name"))});
+      }
+    return out;
+  }
+  case siPrimaryKeys: {
+    auto out = std::make_unique<TDbRowset>(QStringList{QStringLiteral("COLUMN_NAME")});
+    for (const QString& table : names(Restriction(R, 2))) {
+      QList<std::pair<int, QVariant>> keys;
+      for (auto c =
+               Query(QStringLiteral("PRAGMA table_info(") + SqlQuote(table) + QLatin1Char(')'));
+           !c->Eof(); c->Next())
+        if (int k = c->Value(c->FieldByName(u"pk")).toInt(); k > 0)
+          keys.append({k, c->Value(c->FieldByName(u"name"))});
+      std::sort(keys.begin(), keys.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& k : keys)
+        out->AddRow({k.second});
+    }
+    return out;
+  }
+  case siTableConstraints:
+    return std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("CONSTRAINT_NAME")});
+  case siForeignKeys: {
+    auto out = std::make_unique<TDbRowset>(QStringList{
+        QStringLiteral("PK_TABLE_SCHEMA"), QStringLiteral("PK_TABLE_NAME"),
+        QStringLiteral("PK_COLUMN_NAME"), QStringLiteral("FK_TABLE_SCHEMA"),
+        QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_COLUMN_NAME"),
+        QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE")});
+    for (const QString& table : names(Restriction(R, 5)))
+      for (auto f = Query(QStringLiteral("PRAGMA foreign_key_list(") + SqlQuote(table) +
+                          QLatin1Char(')'));
+           !f->Eof(); f->Next())
+        out->AddRow(
+            {QVariant(), f->Value(f->FieldByName(u"table")), f->Value(f->FieldByName(u"to")),
+             QVariant(), table, f->Value(f->FieldByName(u"from")), QVariant(),
+             f->Value(f->FieldByName(u"on_update")), f->Value(f->FieldByName(u"on_delete"))});
+    return out;
+  }
+  case siViews: {
+    auto out = std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
+                    QStringLiteral("VIEW_DEFINITION"), QStringLiteral("DESCRIPTION")});
+    for (auto v = Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
+         !v->Eof(); v->Next())
+      out->AddRow({QVariant(), v->Value(0), v->Value(1), QVariant()});
+    return out;
+  }
+  case siProcedures:
+    return std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("PROCEDURE_SCHEMA"), QStringLiteral("PROCEDURE_NAME"),
+                    QStringLiteral("PROCEDURE_DEFINITION"), QStringLiteral("DESCRIPTION")});
+  }
+  return std::make_unique<TDbRowset>();
+}
+
+} // namespace
+
+std::unique_ptr<TDbProvider> CreateProvider(const QString& ConnectionString) {
+  const TConnectionString items(ConnectionString);
+  const QString provider = items.Value(u"Provider").trimmed();
+  TProduct product;
+  if (provider.isEmpty() && (items.Has(u"DSN") || items.Has(u"Driver")))
+    product = TProduct::ODBC;
+  else if (SameText(provider, u"PostgreSQL"))
+    product = TProduct::PostgreSQL;
+  else if (SameText(provider, u"MySQL") || SameText(provider, u"MariaDB"))
+    product = TProduct::MySQL;
+  else if (SameText(provider, u"SQLite"))
+    product = TProduct::SQLite;
+  else if (SameText(provider, u"Firebird") || SameText(provider, u"InterBase"))
+    product = TProduct::Firebird;
+  else if (SameText(provider, u"ODBC"))
+    product = TProduct::ODBC;
+  else if (provider.isEmpty())
+    throw EQvError(QStringLiteral("The connection string names no provider (Provider=PostgreSQL, "
+                                  "MySQL, SQLite, Firebird or ODBC)."));
+  else
+    throw EQvError(QStringLiteral("Unknown provider \"%1\" (PostgreSQL, MySQL, SQLite, Firebird "
+                                  "or ODBC).")
+                       .arg(provider));
+  return std::make_unique<TQtSqlProvider>(product, items);
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# reverse.sh KIND SAMPLE.sql TARGET QUORVANE-CLI [model-only|without-code]
+#
+# Loads a public sample schema with the product's own client, reads it back
+# with "quorvane-cli reverse", and proves the model whole: the model holds as
+# many tables, relationships, views, routines and sequences as the catalogue,
+# and the model generated and run into an empty database gives a catalogue
+# equal, fact by fact, to the one that was read (tables, columns with type,
+# nullability and default, keys, checks, foreign keys with columns in order
+# and rules, indexes, views, routines, sequences, triggers, comments).
+# "model-only" stops after the first proof, for samples that use kinds the
+# reader does not read (types, domains, triggers on PostgreSQL);
+# "without-code" leaves routines and triggers out of the second proof, for
+# code whose statements the product's batch client cannot take as one.
+set -euo pipefail
+here="$(dirname "$0")"
+. "$here/lib.sh"
+. "$here/catalog_describe.sh"
+[ $# -ge 4 ] || { echo "usage: $0 KIND SAMPLE.sql TARGET QUORVANE-CLI [model-only]" >&2; exit 2; }
+kind="$1"; sample="$2"; target="$3"; cli="$4"; mode="${5:-}"
+[ -r "$sample" ] || live_unavailable "sample $sample is not there"
+live_connect "$kind"
+
+work=$(mktemp -d)
+db=""
+cleanup() {
+  [ -z "$db" ] || live_drop_db "$kind" "$db" >/dev/null 2>&1 || true
+  [ -z "${copy:-}" ] || live_drop_db "$kind" "$copy" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+db=$(live_new_db "$kind")
+
+# The samples are written for a server of their own: owners, database
+# creation and switching are left out, MariaDB samples use the fresh database.
+case "$kind" in
+  pg) sed -E -e '/OWNER TO/d' -e '/(TO|FROM) postgres;$/d' -e '/^(DROP|CREATE) DATABASE/d' -e '/^\\c /d' "$sample" > "$work/sample.sql" ;;
+  my) sed -E -e '/^(DROP|CREATE) (DATABASE|SCHEMA)/d' -e "s/^USE .*;/USE $db;/" \
+        -e "s/([ (])sakila\\./\\1$db./g" "$sample" > "$work/sample.sql" ;;
+esac
+live_run_sql "$kind" "$db" "$work/sample.sql"
+
+case "$kind" in
+  pg) conn="Provider=PostgreSQL;Data Source=$QV_PG_HOST;Port=$QV_PG_PORT;Initial Catalog=$db;User ID=$QV_PG_USER"
+      password="$QV_PG_PASSWORD"; schema=() ;;
+  my) conn="Provider=MySQL;Data Source=$QV_MY_HOST;Port=$QV_MY_PORT;User ID=$QV_MY_USER"
+      password="$QV_MY_PASSWORD"; schema=(--schema "$db") ;;
+esac
+QUORVANE_PASSWORD="$password" "$cli" reverse --connection "$conn" --target "$target" \
+  "${schema[@]}" --option appendscriptterm=1 -o "$work/model.qvm" 2> "$work/progress.txt" || {
+  cat "$work/progress.txt"; echo "FAIL: reverse"; exit 1; }
+if grep -qF "$password" "$work/progress.txt"; then echo "FAIL: the password was printed"; exit 1; fi
+tail -n 1 "$work/progress.txt"
+
+live_describe "$kind" "$db" > "$work/before.txt"
+summary=$("$cli" check "$work/model.qvm")
+echo "$summary"
+count() { grep -c "^$1 " "$work/before.txt" || true; }
+expect() {  # name value
+  echo "$summary" | grep -qw "$1=$2" || { echo "FAIL: the model should hold $1=$2"; exit 1; }
+}
+expect tables "$(count table)"
+expect views "$(count view)"
+case "$kind" in
+  pg) expect relationships "$(grep -c '^constraint .* FOREIGN KEY' "$work/before.txt" || true)"
+      expect sequences "$(count sequence)"
+      # overloads of one name are one routine of the model
+      expect routines "$(grep '^routine ' "$work/before.txt" | sed 's/(.*//' | sort -u | wc -l)" ;;
+  my) expect relationships "$(count 'foreign key')"
+      expect routines "$(( $(count procedure) + $(count function) ))" ;;
+esac
+[ "$mode" != model-only ] || { echo "OK: the model holds every object"; exit 0; }
+
+without=()
+if [ "$mode" = without-code ]; then
+  without=(--without routines,user-triggers)
+  grep -vE '^(procedure|function|trigger|routine) ' "$work/before.txt" > "$work/code.txt" || true
+  mv "$work/code.txt" "$work/before.txt"
+fi
+"$cli" generate "$work/model.qvm" "${without[@]}" -o "$work/create.sql"
+case "$kind" in
+  # Object names carry the schema; a fresh database has the same schemas.
+  pg) copy=$(live_new_db pg) ;;
+  # Here the schema is the database itself: it is made again, empty.
+  my) live_drop_db my "$db"; _my -e "CREATE DATABASE $db"; copy="" ;;
+esac
+live_run_sql "$kind" "${copy:-$db}" "$work/create.sql"
+live_describe "$kind" "${copy:-$db}" > "$work/after.txt"
+if ! diff -u "$work/before.txt" "$work/after.txt"; then
+  echo "FAIL: the database made from the model differs from the one read"
+  exit 1
+fi
+echo "OK: $(wc -l < "$work/before.txt") catalogue facts equal"
