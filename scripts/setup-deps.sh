@@ -14,6 +14,8 @@ PACKAGES=(
   unixodbc-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils
+  # printed pages and the HTML report: PDF tools, an HTML5 parser, a headless browser
+  poppler-utils python3-html5lib chromium
   xvfb xauth
   # screenshots of the GUI under Xvfb
   x11-apps imagemagick xdotool
