@@ -16,6 +16,7 @@
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
 #include "shell/DataTypeConversion.h"
+#include "shell/DiagramOutput.h"
 #include "shell/GenerateDatabase.h"
 #include "shell/ModelProperties.h"
 #include "shell/ModelScriptEditor.h"
@@ -158,7 +159,9 @@ void TfrmMain::CreateMenus() {
       file, QStringLiteral("actSaveAll"), QStringLiteral("Sa&ve All"), {}, [this] { SaveAll(); },
       true);
   file->addSeparator();
-  AddLater(file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."));
+  AddCommand(
+      file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."), {},
+      [this, model] { DiagramOutput::SaveAsImage(model(), FConfig, this); }, true);
   AddLater(file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."));
   QMenu* import = file->addMenu(QStringLiteral("Import"));
   AddLater(import, QStringLiteral("actImportCsv"),
@@ -177,7 +180,9 @@ void TfrmMain::CreateMenus() {
       file, QStringLiteral("actCloseAll"), QStringLiteral("C&lose All"), {}, [this] { CloseAll(); },
       true);
   file->addSeparator();
-  AddLater(file, QStringLiteral("actPrint"), QStringLiteral("&Print..."), QKeySequence::Print);
+  AddCommand(
+      file, QStringLiteral("actPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
+      [this, model] { DiagramOutput::Print(model(), FConfig, this); }, true);
   FRecentSeparator = file->addSeparator();
   for (int i = 0; i < TConfig::MaxRecent; ++i) {
     QAction* recent = AddCommand(
@@ -307,8 +312,10 @@ void TfrmMain::CreateMenus() {
         d->ShowPageList(!d->PageList()->isVisible());
       },
       true);
-  AddLater(view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
-           QKeySequence(Qt::Key_F4));
+  AddCommand(
+      view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
+      QKeySequence(Qt::Key_F4),
+      [this, model] { DiagramOutput::StyleManager(model(), FConfig, this); }, true);
 
   // Bookmark
   QMenu* bookmark = menuBar()->addMenu(QStringLiteral("&Bookmark"));
@@ -408,7 +415,9 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       modelMenu, QStringLiteral("actTranslate"), QStringLiteral("&Translate / Duplicate..."), {},
       [this] { TranslateModelCommand(); }, true);
-  AddLater(modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."));
+  AddCommand(
+      modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."), {},
+      [this, model] { DiagramOutput::HtmlReport(model(), FConfig, this); }, true);
   AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
   AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
            QStringLiteral("Schema Configuration..."));
