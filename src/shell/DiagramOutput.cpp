@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 
 namespace DiagramOutput {
@@ -43,12 +44,22 @@ void Print(TModelWindow* Window, TConfig& Config, QWidget* Parent) {
 }
 
 TStyleManager& Styles(TConfig& Config) {
-  static std::unique_ptr<TStyleManager> styles;
+  // One manager per settings folder (the program has one; tests make several).
+  static std::map<QString, std::unique_ptr<TStyleManager>> managers;
+  const QString file = Config.UserConfigFile(QStringLiteral("Styles.xml"));
+  auto& styles = managers[file];
   if (!styles) {
-    styles = std::make_unique<TStyleManager>(Config.UserConfigFile(QStringLiteral("Styles.xml")));
+    styles = std::make_unique<TStyleManager>(file);
     styles->Open();
   }
   return *styles;
+}
+
+void UseStyleGroups(TModelWindow* Window, TConfig& Config) {
+  TStyleManager* styles = &Styles(Config);
+  Window->Holder()->OnDefaultFormat = [styles](TDesignObject* Object) {
+    return styles->FormatFor(Object);
+  };
 }
 
 void StyleManager(TModelWindow* Window, TConfig& Config, QWidget* Parent) {

@@ -20,6 +20,8 @@ void Print(TModelWindow* Window, TConfig& Config, QWidget* Parent);
 void StyleManager(TModelWindow* Window, TConfig& Config, QWidget* Parent);
 // The style groups of this program run, opened from the user's file on first use.
 TStyleManager& Styles(TConfig& Config);
+// New objects of the window's model take the current group's appearance.
+void UseStyleGroups(TModelWindow* Window, TConfig& Config);
 
 // The report generator link.
 struct TReportJob {

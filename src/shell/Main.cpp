@@ -683,6 +683,7 @@ TModelWindow* TfrmMain::CreateModelWindow() {
   ++FDesignerId;
   auto* window = new TModelWindow(FDesignerId, FConfig);
   window->SetFileName(UntitledModelName(WindowFileNames()));
+  DiagramOutput::UseStyleGroups(window, FConfig);
   connect(window, &TModelWindow::modifiedChanged, this, [this, window] { UpdateCaption(window); });
   connect(window, &TModelWindow::fileNameChanged, this, [this, window] { UpdateCaption(window); });
   connect(window, &TModelWindow::changed, this, [this, window] {

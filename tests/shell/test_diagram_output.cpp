@@ -1,7 +1,10 @@
 // The report generator link and the commands that take diagrams out.
 
 #include "ShellFixture.h"
+#include "designer/StyleGroups.h"
 #include "foundation/IniFile.h"
+#include "model/DbTable.h"
+#include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
 #include "shell/DiagramOutput.h"
@@ -101,4 +104,22 @@ TEST_F(ReportLinkTest, CommandsAreEnabledWithAModel) {
   EXPECT_EQ(Main->Action(QStringLiteral("actStyleManager"))->shortcut(), QKeySequence(Qt::Key_F4));
   EXPECT_EQ(Main->Action(QStringLiteral("actPrint"))->shortcut(),
             QKeySequence(QKeySequence::Print));
+}
+
+TEST_F(ReportLinkTest, NewObjectsTakeTheCurrentStyleGroup) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelHolder* holder = Main->CurrentWindow()->Holder();
+  TDesignPage* page = holder->Pages()->MainPage();
+  auto* styled = new TDbTable(page->ObjectList());
+  styled->FBackgroundColor = RGBColor(1, 99, 3);
+  TStyleManager& styles = DiagramOutput::Styles(*Config);
+  EXPECT_EQ(styles.FileName(), Config->UserConfigFile(QStringLiteral("Styles.xml")));
+  ASSERT_TRUE(holder->OnDefaultFormat);
+  auto* plain = new TDbTable(page->ObjectList());
+  EXPECT_TRUE(holder->OnDefaultFormat(plain).isEmpty());
+  styles.SaveFormatXML(styled);
+  // The hook of a window opened before the style was saved sees it as well.
+  auto* fresh = new TDbTable(page->ObjectList());
+  fresh->SetFormatXML(holder->OnDefaultFormat(fresh));
+  EXPECT_EQ(fresh->FBackgroundColor, RGBColor(1, 99, 3));
 }
