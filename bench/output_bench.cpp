@@ -55,7 +55,8 @@ std::unique_ptr<TModelHolder> BuildModel(int Tables) {
   };
   for (int t = 1; t < Tables; ++t) {
     connect(tables[size_t(random.Below(t))], tables[size_t(t)]);
-    if (t > 1 && random.Percent(50)) connect(tables[size_t(random.Below(t - 1))], tables[size_t(t)]);
+    if (t > 1 && random.Percent(50))
+      connect(tables[size_t(random.Below(t - 1))], tables[size_t(t)]);
   }
   main->SetName(QStringLiteral("Main Page"));
   holder->Pages()->UpdateAll();

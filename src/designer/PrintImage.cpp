@@ -159,6 +159,9 @@ QByteArray EncodeImage(const QImage& Image, TImageFormat Format) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, qtFormat);
   if (Format == ifJPEG) writer.setQuality(90);
+  // Diagrams are large flat areas: the fastest compression level costs a few
+  // per cent of size and saves most of the time on pages of thousands of tables.
+  if (Format == ifPNG) writer.setQuality(80);
   if (!writer.write(Image)) throw EQvError(ImageTooLargeMessage());
   return bytes;
 }

@@ -1,5 +1,6 @@
 #include "reportgen/DataDictionary.h"
 
+#include "designer/CanvasInfo.h"
 #include "designer/PagePainter.h"
 #include "designer/PrintImage.h"
 #include "foundation/IniFile.h"
@@ -20,6 +21,11 @@
 #include <algorithm>
 
 namespace {
+
+// Pages whose picture at 100 % has more pixels than this are drawn as an
+// overview, at a zoom where the designer leaves text out.
+constexpr double kOverviewPixels = 16e6;
+constexpr double kOverviewZoom = 20;
 
 // Collects the document; every piece from the model goes through HtmlText.
 class THtml {
@@ -266,9 +272,14 @@ void TReportWriter::Diagram(TDesignPage* Page) {
     W << "<p class=\"none\">Empty page.</p>\n";
     return;
   }
+  // A page too large to read in a browser is shown as an overview: boxes and
+  // lines without text, each table's name as its link's tooltip.
+  const bool overview = double(area.width()) * area.height() > kOverviewPixels;
+  const double zoom = overview ? kOverviewZoom : 100.0;
+  const QRect box(0, 0, Scale(area.width(), zoom), Scale(area.height(), zoom));
   QString svg;
   try {
-    svg = QString::fromUtf8(PageToSvg(painter, Page, 100));
+    svg = QString::fromUtf8(PageToSvg(painter, Page, zoom));
   } catch (const std::exception&) {
     svg.clear();
   }
@@ -284,8 +295,8 @@ void TReportWriter::Diagram(TDesignPage* Page) {
   W << QStringLiteral("<div class=\"diagram\"><svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" role=\"img\" "
                       "aria-label=\"")
-           .arg(area.width())
-           .arg(area.height());
+           .arg(box.width())
+           .arg(box.height());
   W.T(Page->Name()) << "\">";
   // Qt's generator escapes the texts it writes; the page title it takes from
   // us is dropped with the root element's first lines.
@@ -301,12 +312,15 @@ void TReportWriter::Diagram(TDesignPage* Page) {
     W << QStringLiteral("<a href=\"#%1\"><title>").arg(anchor);
     W.T(table->Name()) << QStringLiteral("</title><rect x=\"%1\" y=\"%2\" width=\"%3\" "
                                          "height=\"%4\"/></a>")
-                              .arg(table->Left() - area.left())
-                              .arg(table->Top() - area.top())
-                              .arg(table->Width())
-                              .arg(table->Height());
+                              .arg(Scale(table->Left() - area.left(), zoom))
+                              .arg(Scale(table->Top() - area.top(), zoom))
+                              .arg(std::max(1, Scale(table->Width(), zoom)))
+                              .arg(std::max(1, Scale(table->Height(), zoom)));
   }
   W << "</svg></div>\n";
+  if (overview)
+    W << "<p class=\"none\">An overview of a large page: point at a table for its name, click "
+         "it for its entry.</p>\n";
 }
 
 void TReportWriter::Tables() {

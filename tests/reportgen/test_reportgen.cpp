@@ -222,3 +222,33 @@ TEST(ReportProgram, BadCommandLinesFailWithoutOutput) {
     EXPECT_FALSE(QFile::exists(out)) << c.Args.join(' ').toStdString();
   }
 }
+
+TEST_F(ReportTest, HugePageIsAnOverviewWithScaledLinks) {
+  TDbTable* near = AddTable(QStringLiteral("NEAR"), 40);
+  TDbTable* far = AddTable(QStringLiteral("FAR"), 40);
+  far->SetBoundsRect(QRect(6000, 4000, 120, 80));
+  M.Pages()->UpdateAll();
+  const QString html = QString::fromUtf8(WriteDataDictionary(M, QStringLiteral("m.qvm")));
+  // About 6,100 x 4,100 units: drawn at 20 %, text left out.
+  const QRegularExpression root(
+      QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 (\\d+) (\\d+)\""));
+  const auto m = root.match(html);
+  ASSERT_TRUE(m.hasMatch());
+  const QRect area(near->Left() - 30, near->Top() - 30,
+                   far->Left() + far->Width() - near->Left() + 60,
+                   far->Top() + far->Height() - near->Top() + 60);
+  EXPECT_EQ(m.captured(1).toInt(), area.width() / 5);
+  EXPECT_EQ(m.captured(2).toInt(), area.height() / 5);
+  EXPECT_TRUE(html.contains(QStringLiteral("An overview of a large page")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<title>FAR</title><rect x=\"%1\" y=\"%2\" width=\"%3\" "
+                                           "height=\"%4\"/>")
+                                .arg((far->Left() - area.left()) / 5)
+                                .arg((far->Top() - area.top()) / 5)
+                                .arg(far->Width() / 5)
+                                .arg(far->Height() / 5)))
+      << html.mid(html.indexOf(QStringLiteral("<title>FAR")), 120).toStdString();
+  const qsizetype svgAt = html.indexOf(QStringLiteral("<div class=\"diagram\">"));
+  const QString svg = html.mid(svgAt, html.indexOf(QStringLiteral("</svg></div>")) - svgAt);
+  EXPECT_FALSE(svg.contains(QStringLiteral("<text"))) << "text drawn in the overview";
+  EXPECT_TRUE(svg.contains(QStringLiteral("<title>NEAR</title>")));
+}
