@@ -17,6 +17,8 @@
 #include <array>
 #include <gif_lib.h>
 #include <memory>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 struct TPictureFormat {
@@ -149,9 +151,92 @@ QByteArray EncodeGif(const QImage& Image) {
   return out;
 }
 
+namespace {
+void PutU32(QByteArray& Out, uint32_t V) {
+  const char b[4] = {char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
+  Out.append(b, 4);
+}
+
+void PutChunk(QByteArray& Out, const char* Type, const char* Data, uint32_t Length) {
+  PutU32(Out, Length);
+  const qsizetype start = Out.size();
+  Out.append(Type, 4);
+  if (Length > 0) Out.append(Data, Length);
+  const auto* p = reinterpret_cast<const Bytef*>(Out.constData() + start);
+  PutU32(Out, uint32_t(crc32(crc32(0, nullptr, 0), p, uInt(Length + 4))));
+}
+} // namespace
+
+QByteArray EncodePng(const QImage& Image) {
+  if (Image.isNull()) throw EQvError(NoValidImageMessage());
+  const QImage img =
+      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
+          ? Image
+          : Image.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
+  const int w = img.width(), h = img.height();
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  char ihdr[13];
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = char(uint32_t(w) >> (24 - 8 * i));
+    ihdr[4 + i] = char(uint32_t(h) >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per sample
+  ihdr[9] = 2;  // truecolour
+  ihdr[10] = 0; // deflate
+  ihdr[11] = 0; // adaptive filtering
+  ihdr[12] = 0; // not interlaced
+  PutChunk(out, "IHDR", ihdr, 13);
+  // Rows filtered by their left neighbour and deflated as runs: diagrams are
+  // large flat areas, and this is several times faster than the general
+  // settings on pages of thousands of tables at about the same size.
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) throw EQvError(ImageTooLargeMessage());
+  std::vector<unsigned char> row(size_t(w) * 3 + 1);
+  std::vector<unsigned char> buffer(1 << 20);
+  bool ok = true;
+  const auto drain = [&](int Flush) {
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = uInt(buffer.size());
+      const int rc = deflate(&z, Flush);
+      if (rc == Z_STREAM_ERROR) {
+        ok = false;
+        return;
+      }
+      const uint32_t n = uint32_t(buffer.size() - z.avail_out);
+      if (n > 0) PutChunk(out, "IDAT", reinterpret_cast<const char*>(buffer.data()), n);
+    } while (z.avail_out == 0);
+  };
+  for (int y = 0; y < h && ok; ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    row[0] = 1; // Sub
+    unsigned char pr = 0, pg = 0, pb = 0;
+    unsigned char* o = row.data() + 1;
+    for (int x = 0; x < w; ++x) {
+      const unsigned char r = uchar(qRed(px[x])), g = uchar(qGreen(px[x])), b = uchar(qBlue(px[x]));
+      *o++ = uchar(r - pr);
+      *o++ = uchar(g - pg);
+      *o++ = uchar(b - pb);
+      pr = r;
+      pg = g;
+      pb = b;
+    }
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
+    drain(Z_NO_FLUSH);
+  }
+  if (ok) drain(Z_FINISH);
+  deflateEnd(&z);
+  if (!ok) throw EQvError(ImageTooLargeMessage());
+  PutChunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
 QByteArray EncodeImage(const QImage& Image, TImageFormat Format) {
   if (Image.isNull()) throw EQvError(NoValidImageMessage());
   if (Format == ifGIF) return EncodeGif(Image);
+  if (Format == ifPNG) return EncodePng(Image);
   const char* qtFormat = kFormats[static_cast<size_t>(Format)].QtFormat;
   if (!qtFormat) throw EQvError(ImageTooLargeMessage());
   QByteArray bytes;
@@ -159,9 +244,6 @@ QByteArray EncodeImage(const QImage& Image, TImageFormat Format) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, qtFormat);
   if (Format == ifJPEG) writer.setQuality(90);
-  // Diagrams are large flat areas: the fastest compression level costs a few
-  // per cent of size and saves most of the time on pages of thousands of tables.
-  if (Format == ifPNG) writer.setQuality(80);
   if (!writer.write(Image)) throw EQvError(ImageTooLargeMessage());
   return bytes;
 }

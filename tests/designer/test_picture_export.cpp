@@ -160,3 +160,17 @@ TEST_F(PictureTest, PdfIsOnePageOfThePictureSize) {
   }
   EXPECT_EQ(pages, 1);
 }
+
+TEST_F(PictureTest, PngKeepsEveryPixel) {
+  // Odd sizes, every channel varying, and a row wider than the deflate buffer.
+  for (QSize size : {QSize(1, 1), QSize(301, 7), QSize(400000, 2)}) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb((x * 7) % 256, (y * 13 + x) % 256, (x * y) % 256));
+    const QByteArray png = EncodePng(image);
+    QImage back = QImage::fromData(png, "png");
+    ASSERT_FALSE(back.isNull()) << size.width();
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << size.width();
+  }
+}
