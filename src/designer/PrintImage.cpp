@@ -187,11 +187,12 @@ QByteArray EncodePng(const QImage& Image) {
   ihdr[11] = 0; // adaptive filtering
   ihdr[12] = 0; // not interlaced
   PutChunk(out, "IHDR", ihdr, 13);
-  // Rows filtered by their left neighbour and deflated as runs: diagrams are
-  // large flat areas, and this is several times faster than the general
-  // settings on pages of thousands of tables at about the same size.
+  // Every row filtered by its left neighbour (flat areas become zeros) and
+  // the fastest deflate level: much faster than trying every filter per row
+  // at the usual level, on pages of thousands of tables, at a similar size.
   z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) throw EQvError(ImageTooLargeMessage());
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EQvError(ImageTooLargeMessage());
   std::vector<unsigned char> row(size_t(w) * 3 + 1);
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;

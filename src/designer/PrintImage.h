@@ -50,7 +50,7 @@ void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, dou
 
 // An encoded bitmap; fails with the encoder message.
 QByteArray EncodeImage(const QImage& Image, TImageFormat Format);
-// PNG through zlib: rows filtered by their left neighbour, deflated as runs.
+// PNG through zlib: rows filtered by their left neighbour, the fastest deflate level.
 QByteArray EncodePng(const QImage& Image);
 // GIF through giflib: the picture reduced to a palette of 256 colours.
 QByteArray EncodeGif(const QImage& Image);
