@@ -8,12 +8,14 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang clang-format libclang-rt-14-dev
   # Qt 6 and friends
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins zlib1g-dev
   libqscintilla2-qt6-dev qtkeychain-qt6-dev libgif-dev
   libqt6sql6-psql libqt6sql6-mysql libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-ibase
   unixodbc-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils
+  # printed pages and the HTML report: PDF tools, an HTML5 parser, a headless browser
+  poppler-utils python3-html5lib chromium
   xvfb xauth
   # screenshots of the GUI under Xvfb
   x11-apps imagemagick xdotool

@@ -1,26 +1,30 @@
-// Draws one page of a model into a PNG picture.
+// Draws one page of a model into a picture; the output's extension chooses
+// the format: .png .jpg .bmp .gif .svg, or .pdf for a vector page.
 
 #include "cli/CliSupport.h"
 #include "designer/PagePainter.h"
+#include "designer/PrintImage.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <QFileInfo>
 
 namespace qvcli {
 namespace {
-
-// Larger pictures would not fit in memory or in the encoder.
-constexpr qint64 kMaxPixels = 400LL * 1000 * 1000;
-constexpr int kMaxSide = 32767;
 
 int Render(const TArgs& Args) {
   Args.Expect({"--page", "--zoom", "--output"}, 1);
   const QString output = Args.Value(QStringLiteral("--output"));
   if (output.isEmpty()) throw TUsageError();
+  const bool pdf =
+      QFileInfo(output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+  TImageFormat format = ifPNG;
+  if (!pdf && !ImageFormatFromFileName(output, format))
+    throw EQvError(QStringLiteral("Unknown picture format \"%1\": use .png, .jpg, .bmp, .gif, "
+                                  ".svg or .pdf.")
+                       .arg(QFileInfo(output).suffix()));
   int pageID = 0;
   double zoom = 100.0;
   bool ok = true;
@@ -39,26 +43,23 @@ int Render(const TArgs& Args) {
   holder.SetActivePage(page);
 
   TPagePainter painter;
-  const QRect bounds = painter.ObjectsBounds(page).adjusted(-30, -30, 30, 30);
-  const qint64 w = Scale(bounds.width(), zoom), h = Scale(bounds.height(), zoom);
-  const QString tooLarge = QStringLiteral("Error saving image. The final output image might be "
-                                          "too large. Try to decrease the zoom level.");
-  if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) throw EQvError(tooLarge);
-  const QImage image = painter.RenderPage(page, zoom);
-  if (image.isNull()) throw EQvError(QStringLiteral("No valid image available for saving."));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) throw EQvError(tooLarge);
-  WriteFileAtomic(output, bytes);
+  if (pdf) {
+    WriteFileAtomic(output, PageToPdf(painter, page, zoom));
+    return kDone;
+  }
+  QImage image;
+  if (format != ifSVG) {
+    image = PaintPageToBitmap(painter, page, zoom);
+    if (image.isNull()) throw EQvError(NoValidImageMessage());
+  }
+  SavePagePicture(painter, page, zoom, format, output, format == ifSVG ? nullptr : &image);
   return kDone;
 }
 
-const TCommandRegistrar
-    kRender("render",
-            "render FILE.qvm [--page ID] [--zoom PERCENT] -o OUT.png   one page as a picture",
-            Render);
+const TCommandRegistrar kRender("render",
+                                "render FILE.qvm [--page ID] [--zoom PERCENT] "
+                                "-o OUT.{png,jpg,bmp,gif,svg,pdf}   one page as a picture",
+                                Render);
 
 } // namespace
 } // namespace qvcli

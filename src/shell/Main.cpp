@@ -17,6 +17,7 @@
 #include "schema/Schema2.h"
 #include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
+#include "shell/DiagramOutput.h"
 #include "shell/GenerateDatabase.h"
 #include "shell/ModelProperties.h"
 #include "shell/ModelScriptEditor.h"
@@ -160,7 +161,9 @@ void TfrmMain::CreateMenus() {
       file, QStringLiteral("actSaveAll"), QStringLiteral("Sa&ve All"), {}, [this] { SaveAll(); },
       true);
   file->addSeparator();
-  AddLater(file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."));
+  AddCommand(
+      file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."), {},
+      [this, model] { DiagramOutput::SaveAsImage(model(), FConfig, this); }, true);
   AddLater(file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."));
   QMenu* import = file->addMenu(QStringLiteral("Import"));
   AddCommand(
@@ -194,7 +197,9 @@ void TfrmMain::CreateMenus() {
       file, QStringLiteral("actCloseAll"), QStringLiteral("C&lose All"), {}, [this] { CloseAll(); },
       true);
   file->addSeparator();
-  AddLater(file, QStringLiteral("actPrint"), QStringLiteral("&Print..."), QKeySequence::Print);
+  AddCommand(
+      file, QStringLiteral("actPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
+      [this, model] { DiagramOutput::Print(model(), FConfig, this); }, true);
   FRecentSeparator = file->addSeparator();
   for (int i = 0; i < TConfig::MaxRecent; ++i) {
     QAction* recent = AddCommand(
@@ -335,8 +340,10 @@ void TfrmMain::CreateMenus() {
         d->ShowPageList(!d->PageList()->isVisible());
       },
       true);
-  AddLater(view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
-           QKeySequence(Qt::Key_F4));
+  AddCommand(
+      view, QStringLiteral("actStyleManager"), QStringLiteral("Style Manager..."),
+      QKeySequence(Qt::Key_F4),
+      [this, model] { DiagramOutput::StyleManager(model(), FConfig, this); }, true);
 
   // Bookmark
   QMenu* bookmark = menuBar()->addMenu(QStringLiteral("&Bookmark"));
@@ -436,7 +443,9 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       modelMenu, QStringLiteral("actTranslate"), QStringLiteral("&Translate / Duplicate..."), {},
       [this] { TranslateModelCommand(); }, true);
-  AddLater(modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."));
+  AddCommand(
+      modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."), {},
+      [this, model] { DiagramOutput::HtmlReport(model(), FConfig, this); }, true);
   AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
   AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
            QStringLiteral("Schema Configuration..."));
@@ -717,6 +726,7 @@ TModelWindow* TfrmMain::CreateModelWindow() {
   ++FDesignerId;
   auto* window = new TModelWindow(FDesignerId, FConfig);
   window->SetFileName(UntitledModelName(WindowFileNames()));
+  DiagramOutput::UseStyleGroups(window, FConfig);
   connect(window, &TModelWindow::modifiedChanged, this, [this, window] { UpdateCaption(window); });
   connect(window, &TModelWindow::fileNameChanged, this, [this, window] { UpdateCaption(window); });
   connect(window, &TModelWindow::changed, this, [this, window] {

@@ -1,0 +1,172 @@
+// Speed of the ways a model leaves the program, on generated models: the main
+// page as a PNG picture at 100 % (drawing and encoding, counters paint_ms,
+// encode_ms, megapixels, mb) and the HTML data dictionary of the whole model
+// (counter mb). Tables as in the other benchmarks (18 columns, a key and an
+// index, some comments), one or two relationships each to earlier tables,
+// laid out in a grid. The goal for 2,000 tables is 3 s each.
+//
+//   bench_output [benchmark flags]               N = 2000
+//   bench_output --tables=N[,N...] [benchmark flags]
+
+#include "ModelBenchSupport.h"
+#include "designer/PagePainter.h"
+#include "designer/PrintImage.h"
+#include "model/DbRelation.h"
+#include "model/InterfaceControl.h"
+#include "reportgen/DataDictionary.h"
+#include "schema/Schema2.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCellWidth = 280;
+constexpr int kCellHeight = 440;
+
+std::unique_ptr<TModelHolder> BuildModel(int Tables) {
+  auto holder = std::make_unique<TModelHolder>();
+  TRandom random(0x0E7C0DEull + static_cast<uint64_t>(Tables));
+  holder->Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+  TDesignPage* main = holder->Pages()->MainPage();
+  const int perRow = std::max(
+      1, static_cast<int>(std::lround(std::sqrt(Tables * double(kCellHeight) / kCellWidth))));
+  std::vector<TDbTable*> tables;
+  for (int t = 0; t < Tables; ++t) {
+    TDbTable* table = AddGeneratedTable(main, t, random, true);
+    table->SetBoundsRect(
+        QRect(40 + (t % perRow) * kCellWidth, 40 + (t / perRow) * kCellHeight, 220, 400));
+    tables.push_back(table);
+  }
+  auto connect = [&](TDbTable* Parent, TDbTable* Child) {
+    auto* r = new TDbRelation(main->ObjectList());
+    r->MaskName(Parent, Child);
+    r->Link(Parent, Child);
+    r->SynchronizeParentKey();
+    main->RegisterObject(r);
+  };
+  for (int t = 1; t < Tables; ++t) {
+    connect(tables[size_t(random.Below(t))], tables[size_t(t)]);
+    if (t > 1 && random.Percent(50))
+      connect(tables[size_t(random.Below(t - 1))], tables[size_t(t)]);
+  }
+  main->SetName(QStringLiteral("Main Page"));
+  holder->Pages()->UpdateAll();
+  holder->SetActivePage(main);
+  return holder;
+}
+
+std::map<int, std::unique_ptr<TModelHolder>> gModels;
+
+TModelHolder& Model(int Tables) {
+  auto& m = gModels[Tables];
+  if (!m) {
+    gModels.clear(); // one model in memory at a time
+    auto& fresh = gModels[Tables];
+    fresh = BuildModel(Tables);
+    return *fresh;
+  }
+  return *m;
+}
+
+void BM_PngExport(benchmark::State& State, int Tables) {
+  TModelHolder& m = Model(Tables);
+  TDesignPage* page = m.Pages()->MainPage();
+  double paintMs = 0, encodeMs = 0, pixels = 0, bytes = 0;
+  for (auto _ : State) {
+    // A fresh painter: the export measures the page as a new window would.
+    TPagePainter painter;
+    QElapsedTimer t;
+    t.start();
+    const QImage image = PaintPageToBitmap(painter, page, 100);
+    paintMs += double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    const QByteArray png = EncodeImage(image, ifPNG);
+    encodeMs += double(t.nsecsElapsed()) / 1e6;
+    pixels = double(image.width()) * image.height();
+    bytes = double(png.size());
+    benchmark::DoNotOptimize(png.data());
+  }
+  const double n = double(State.iterations());
+  State.counters["paint_ms"] = paintMs / n;
+  State.counters["encode_ms"] = encodeMs / n;
+  State.counters["megapixels"] = pixels / 1e6;
+  State.counters["mb"] = bytes / 1e6;
+}
+
+// The diagram alone as SVG, the largest part of the data dictionary.
+void BM_PageSvg(benchmark::State& State, int Tables) {
+  TModelHolder& m = Model(Tables);
+  double bytes = 0;
+  for (auto _ : State) {
+    TPagePainter painter;
+    const QByteArray svg = PageToSvg(painter, m.Pages()->MainPage(), 100);
+    bytes = double(svg.size());
+    benchmark::DoNotOptimize(svg.data());
+  }
+  State.counters["mb"] = bytes / 1e6;
+}
+
+void BM_DataDictionary(benchmark::State& State, int Tables) {
+  TModelHolder& m = Model(Tables);
+  double bytes = 0;
+  for (auto _ : State) {
+    const QByteArray html = WriteDataDictionary(m, QStringLiteral("generated.qvm"));
+    bytes = double(html.size());
+    benchmark::DoNotOptimize(html.data());
+  }
+  State.counters["mb"] = bytes / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString tablesFlag;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (TakeFlag(argv[i], "--tables=", tablesFlag)) continue;
+    rest.push_back(argv[i]);
+  }
+  std::vector<int> sizes{2000};
+  if (!tablesFlag.isEmpty() && !ParseSizes(tablesFlag, 2, sizes)) {
+    std::fprintf(stderr, "bench_output: --tables needs numbers of 2 or more\n");
+    return 2;
+  }
+  for (int n : sizes) {
+    benchmark::RegisterBenchmark(("BM_PngExport/" + std::to_string(n)).c_str(), BM_PngExport, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_PageSvg/" + std::to_string(n)).c_str(), BM_PageSvg, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_DataDictionary/" + std::to_string(n)).c_str(),
+                                 BM_DataDictionary, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 2;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_output: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+  gModels.clear();
+  return 0;
+}

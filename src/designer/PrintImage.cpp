@@ -1,0 +1,307 @@
+#include "designer/PrintImage.h"
+
+#include "designer/CanvasInfo.h"
+#include "designer/PagePainter.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/Errors.h"
+#include "model/ERObject.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <array>
+#include <gif_lib.h>
+#include <memory>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+struct TPictureFormat {
+  const char* Caption;
+  const char* Suffix;
+  const char* QtFormat;
+};
+constexpr std::array<TPictureFormat, 5> kFormats{{
+    {"Bitmap", "bmp", "bmp"},
+    {"GIF", "gif", nullptr},
+    {"JPEG", "jpg", "jpeg"},
+    {"SVG", "svg", nullptr},
+    {"PNG", "png", "png"},
+}};
+
+// Screen pixels per inch that a zoom-100 picture stands for.
+constexpr int kPictureDpi = 96;
+
+void CheckSize(QSize Size) {
+  if (Size.width() > kMaxPictureSide || Size.height() > kMaxPictureSide ||
+      qint64(Size.width()) * Size.height() > kMaxPicturePixels)
+    throw EQvError(ImageTooLargeMessage());
+}
+
+int GifWrite(GifFileType* File, const GifByteType* Data, int Length) {
+  static_cast<QByteArray*>(File->UserData)->append(reinterpret_cast<const char*>(Data), Length);
+  return Length;
+}
+} // namespace
+
+QString ImageSaveFilter() {
+  QStringList parts;
+  for (const TPictureFormat& f : kFormats) {
+    const QString pattern = QStringLiteral("*.") + QLatin1String(f.Suffix);
+    parts << QStringLiteral("%1 (%2)").arg(QLatin1String(f.Caption), pattern) << pattern;
+  }
+  return parts.join(QLatin1Char('|'));
+}
+
+bool ImageFormatFromFileName(const QString& FileName, TImageFormat& Format) {
+  QString suffix = QFileInfo(FileName).suffix().toLower();
+  if (suffix == QLatin1String("jpeg")) suffix = QStringLiteral("jpg");
+  for (size_t i = 0; i < kFormats.size(); ++i)
+    if (suffix == QLatin1String(kFormats[i].Suffix)) {
+      Format = static_cast<TImageFormat>(i);
+      return true;
+    }
+  return false;
+}
+
+QString ImageFormatSuffix(TImageFormat Format) {
+  return QLatin1String(kFormats[static_cast<size_t>(Format)].Suffix);
+}
+
+QString NoValidImageMessage() {
+  return QStringLiteral("No valid image available for saving.");
+}
+
+QString ImageTooLargeMessage() {
+  return QStringLiteral("Error saving image. The final output image might be too large. Try to "
+                        "decrease the zoom level.");
+}
+
+QRect PictureArea(TPagePainter& Painter, TDesignPage* Page) {
+  const QRect bounds = Painter.ObjectsBounds(Page);
+  if (bounds.isEmpty()) return {};
+  return bounds.adjusted(-30, -30, 30, 30);
+}
+
+QSize PictureSize(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
+  const QRect area = PictureArea(Painter, Page);
+  if (area.isEmpty()) return {};
+  return {Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact)};
+}
+
+void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, double ZoomFact,
+                 QPoint Origin, uint8_t Flags, const QRect& Fill) {
+  if (!Fill.isEmpty()) Target.fillRect(Fill, ToQColor(Page->FPageColor));
+  TCanvasInfo info;
+  info.ZoomFact = ZoomFact;
+  info.OffsetX = -Scale(Origin.x(), ZoomFact);
+  info.OffsetY = -Scale(Origin.y(), ZoomFact);
+  info.Flags = Flags;
+  info.ObjectShadow = Page->FObjectShadow;
+  info.ShadowColor = Page->FObjectShadowColor;
+  Target.setRenderHint(QPainter::TextAntialiasing);
+  Painter.Paint(Target, Page, info);
+}
+
+QImage PaintPageToBitmap(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
+  if (!Page) return {};
+  const QRect area = PictureArea(Painter, Page);
+  const QSize size(Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact));
+  if (size.width() <= 0 || size.height() <= 0) return {};
+  CheckSize(size);
+  QImage image(size, QImage::Format_RGB32);
+  if (image.isNull()) throw EQvError(ImageTooLargeMessage());
+  QPainter p(&image);
+  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, image.rect());
+  return image;
+}
+
+QByteArray EncodeGif(const QImage& Image) {
+  if (Image.isNull() || Image.width() > 65535 || Image.height() > 65535)
+    throw EQvError(ImageTooLargeMessage());
+  QImage indexed = Image.convertToFormat(QImage::Format_Indexed8, Qt::AutoColor);
+  if (indexed.isNull()) throw EQvError(ImageTooLargeMessage());
+  // A GIF colour map holds a power of two entries.
+  std::array<GifColorType, 256> colors{};
+  const QList<QRgb> table = indexed.colorTable();
+  int count = 2;
+  while (count < table.size())
+    count *= 2;
+  for (qsizetype i = 0; i < table.size() && i < 256; ++i)
+    colors[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                         GifByteType(qBlue(table[i]))};
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
+      GifMakeMapObject(count, colors.data()), GifFreeMapObject);
+  QByteArray out;
+  int error = 0;
+  GifFileType* file = EGifOpen(&out, GifWrite, &error);
+  if (!file || !map) throw EQvError(ImageTooLargeMessage());
+  bool ok =
+      EGifPutScreenDesc(file, indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_OK &&
+      EGifPutImageDesc(file, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < indexed.height(); ++y)
+    ok = EGifPutLine(file, indexed.scanLine(y), indexed.width()) == GIF_OK;
+  if (EGifCloseFile(file, &error) != GIF_OK) ok = false;
+  if (!ok) throw EQvError(ImageTooLargeMessage());
+  return out;
+}
+
+namespace {
+void PutU32(QByteArray& Out, uint32_t V) {
+  const char b[4] = {char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
+  Out.append(b, 4);
+}
+
+void PutChunk(QByteArray& Out, const char* Type, const char* Data, uint32_t Length) {
+  PutU32(Out, Length);
+  const qsizetype start = Out.size();
+  Out.append(Type, 4);
+  if (Length > 0) Out.append(Data, Length);
+  const auto* p = reinterpret_cast<const Bytef*>(Out.constData() + start);
+  PutU32(Out, uint32_t(crc32(crc32(0, nullptr, 0), p, uInt(Length + 4))));
+}
+} // namespace
+
+QByteArray EncodePng(const QImage& Image) {
+  if (Image.isNull()) throw EQvError(NoValidImageMessage());
+  const QImage img =
+      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
+          ? Image
+          : Image.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
+  const int w = img.width(), h = img.height();
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  char ihdr[13];
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = char(uint32_t(w) >> (24 - 8 * i));
+    ihdr[4 + i] = char(uint32_t(h) >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per sample
+  ihdr[9] = 2;  // truecolour
+  ihdr[10] = 0; // deflate
+  ihdr[11] = 0; // adaptive filtering
+  ihdr[12] = 0; // not interlaced
+  PutChunk(out, "IHDR", ihdr, 13);
+  // Every row filtered by its left neighbour (flat areas become zeros) and
+  // the fastest deflate level: much faster than trying every filter per row
+  // at the usual level, on pages of thousands of tables, at a similar size.
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EQvError(ImageTooLargeMessage());
+  std::vector<unsigned char> row(size_t(w) * 3 + 1);
+  std::vector<unsigned char> buffer(1 << 20);
+  bool ok = true;
+  const auto drain = [&](int Flush) {
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = uInt(buffer.size());
+      const int rc = deflate(&z, Flush);
+      if (rc == Z_STREAM_ERROR) {
+        ok = false;
+        return;
+      }
+      const uint32_t n = uint32_t(buffer.size() - z.avail_out);
+      if (n > 0) PutChunk(out, "IDAT", reinterpret_cast<const char*>(buffer.data()), n);
+    } while (z.avail_out == 0);
+  };
+  for (int y = 0; y < h && ok; ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    row[0] = 1; // Sub
+    unsigned char pr = 0, pg = 0, pb = 0;
+    unsigned char* o = row.data() + 1;
+    for (int x = 0; x < w; ++x) {
+      const unsigned char r = uchar(qRed(px[x])), g = uchar(qGreen(px[x])), b = uchar(qBlue(px[x]));
+      *o++ = uchar(r - pr);
+      *o++ = uchar(g - pg);
+      *o++ = uchar(b - pb);
+      pr = r;
+      pg = g;
+      pb = b;
+    }
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
+    drain(Z_NO_FLUSH);
+  }
+  if (ok) drain(Z_FINISH);
+  deflateEnd(&z);
+  if (!ok) throw EQvError(ImageTooLargeMessage());
+  PutChunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+QByteArray EncodeImage(const QImage& Image, TImageFormat Format) {
+  if (Image.isNull()) throw EQvError(NoValidImageMessage());
+  if (Format == ifGIF) return EncodeGif(Image);
+  if (Format == ifPNG) return EncodePng(Image);
+  const char* qtFormat = kFormats[static_cast<size_t>(Format)].QtFormat;
+  if (!qtFormat) throw EQvError(ImageTooLargeMessage());
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, qtFormat);
+  if (Format == ifJPEG) writer.setQuality(90);
+  if (!writer.write(Image)) throw EQvError(ImageTooLargeMessage());
+  return bytes;
+}
+
+QByteArray PageToSvg(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
+  const QRect area = PictureArea(Painter, Page);
+  const QSize size(Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact));
+  if (size.width() <= 0 || size.height() <= 0) throw EQvError(NoValidImageMessage());
+  CheckSize(size);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(kPictureDpi);
+  svg.setTitle(Page->Name());
+  QPainter p;
+  if (!p.begin(&svg)) throw EQvError(ImageTooLargeMessage());
+  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, QRect(QPoint(0, 0), size));
+  if (!p.end()) throw EQvError(ImageTooLargeMessage());
+  return bytes;
+}
+
+QByteArray PageToPdf(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
+  const QRect area = PictureArea(Painter, Page);
+  const QSize size(Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact));
+  if (size.width() <= 0 || size.height() <= 0) throw EQvError(NoValidImageMessage());
+  CheckSize(size);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buffer);
+  pdf.setResolution(kPictureDpi);
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setPageSize(
+      QPageSize(QSizeF(size.width() * 72.0 / kPictureDpi, size.height() * 72.0 / kPictureDpi),
+                QPageSize::Point, Page->Name(), QPageSize::ExactMatch));
+  pdf.setTitle(Page->Name());
+  QPainter p;
+  if (!p.begin(&pdf)) throw EQvError(ImageTooLargeMessage());
+  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, QRect(QPoint(0, 0), size));
+  if (!p.end()) throw EQvError(ImageTooLargeMessage());
+  return bytes;
+}
+
+void SavePagePicture(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, TImageFormat Format,
+                     const QString& FileName, const QImage* Image) {
+  QByteArray bytes;
+  if (Format == ifSVG) {
+    bytes = PageToSvg(Painter, Page, ZoomFact);
+  } else if (Image) {
+    bytes = EncodeImage(*Image, Format);
+  } else {
+    const QImage image = PaintPageToBitmap(Painter, Page, ZoomFact);
+    bytes = EncodeImage(image, Format);
+  }
+  WriteFileAtomic(FileName, bytes);
+}

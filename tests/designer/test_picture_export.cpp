@@ -1,0 +1,176 @@
+// Pictures of a page: the size a zoom gives, every encoder read back by a
+// decoder, the vector forms, and refusing pictures too large to hold.
+
+#include "DrawFixture.h"
+#include "designer/PrintImage.h"
+#include "foundation/Errors.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+namespace {
+class PictureTest : public DrawTest {
+protected:
+  // Two shapes at the corners of 1000 x 600 model units, a table between.
+  void BuildSpan() {
+    for (QPoint at : {QPoint(100, 200), QPoint(1000, 700)}) {
+      auto* shape = new TDbShape(Main()->ObjectList());
+      shape->FFillColor = RGBColor(255, 240, 200);
+      shape->SetBoundsRect(QRect(at, QSize(100, 100)));
+    }
+    AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 400, 400);
+  }
+};
+} // namespace
+
+TEST_F(PictureTest, PictureCoversObjectsWithMarginAtZoom) {
+  BuildSpan();
+  TPagePainter painter;
+  ASSERT_EQ(painter.ObjectsBounds(Main()), QRect(100, 200, 1000, 600));
+  EXPECT_EQ(PictureSize(painter, Main(), 50), QSize(530, 330));
+  const QImage half = PaintPageToBitmap(painter, Main(), 50);
+  EXPECT_EQ(half.size(), QSize(530, 330));
+  EXPECT_EQ(PaintPageToBitmap(painter, Main(), 100).size(), QSize(1060, 660));
+  // The margin shows the page colour, the boxes are drawn inside it.
+  EXPECT_EQ(half.pixelColor(2, 2), ToQColor(Main()->FPageColor));
+  EXPECT_EQ(half.pixelColor(15 + 25, 15 + 25), QColor(255, 240, 200));
+}
+
+TEST_F(PictureTest, EmptyPageGivesNoPicture) {
+  TPagePainter painter;
+  EXPECT_TRUE(PaintPageToBitmap(painter, Main(), 100).isNull());
+  EXPECT_THROW(EncodeImage(QImage(), ifPNG), EQvError);
+  try {
+    EncodeImage(QImage(), ifBMP);
+  } catch (const EQvError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("No valid image available for saving."));
+  }
+}
+
+TEST_F(PictureTest, EveryEncoderIsReadBackAtItsSize) {
+  BuildSpan();
+  TPagePainter painter;
+  QTemporaryDir dir;
+  struct Case {
+    TImageFormat Format;
+    const char* Decoder;
+  };
+  for (const Case& c :
+       {Case{ifBMP, "bmp"}, Case{ifGIF, "gif"}, Case{ifJPEG, "jpeg"}, Case{ifPNG, "png"}}) {
+    const QString file = dir.filePath(QStringLiteral("page.") + ImageFormatSuffix(c.Format));
+    SavePagePicture(painter, Main(), 50, c.Format, file);
+    QImageReader reader(file);
+    EXPECT_EQ(reader.format(), QByteArray(c.Decoder)) << c.Decoder;
+    const QImage back = reader.read();
+    ASSERT_FALSE(back.isNull()) << c.Decoder << reader.errorString().toStdString();
+    EXPECT_EQ(back.size(), QSize(530, 330)) << c.Decoder;
+    // Lossless and palette formats keep the page colour in the margin.
+    if (c.Format != ifJPEG) {
+      EXPECT_EQ(back.pixelColor(3, 3).rgb(), ToQColor(Main()->FPageColor).rgb()) << c.Decoder;
+    }
+  }
+  const QString svgFile = dir.filePath(QStringLiteral("page.svg"));
+  SavePagePicture(painter, Main(), 50, ifSVG, svgFile);
+  QSvgRenderer svg(svgFile);
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, 530, 330));
+  QImage drawn(svg.viewBox().size(), QImage::Format_RGB32);
+  drawn.fill(Qt::black);
+  QPainter p(&drawn);
+  svg.render(&p);
+  p.end();
+  EXPECT_EQ(drawn.pixelColor(3, 3), ToQColor(Main()->FPageColor));
+  EXPECT_EQ(drawn.pixelColor(15 + 25, 15 + 25), QColor(255, 240, 200));
+}
+
+TEST_F(PictureTest, GifOfManyColoursKeepsItsSize) {
+  // More colours than a palette holds: reduced, not refused.
+  QImage image(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+  QByteArray bytes = EncodeGif(image);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "gif");
+  const QImage back = reader.read();
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back.size(), image.size());
+  // One colour: a palette of two entries still makes a valid file.
+  QImage flat(17, 9, QImage::Format_RGB32);
+  flat.fill(Qt::red);
+  QByteArray flatBytes = EncodeGif(flat);
+  EXPECT_EQ(QImage::fromData(flatBytes, "gif").pixelColor(16, 8), QColor(Qt::red));
+}
+
+TEST_F(PictureTest, TooLargePictureIsRefusedWithTheEncoderMessage) {
+  AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 0, 0);
+  AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 60000, 40000);
+  TPagePainter painter;
+  for (double zoom : {100.0, 1000.0}) {
+    try {
+      PaintPageToBitmap(painter, Main(), zoom);
+      ADD_FAILURE() << "no error at " << zoom;
+    } catch (const EQvError& e) {
+      EXPECT_EQ(e.Message(), ImageTooLargeMessage());
+    }
+    EXPECT_THROW(PageToSvg(painter, Main(), zoom), EQvError);
+  }
+  EXPECT_EQ(ImageTooLargeMessage(),
+            QStringLiteral("Error saving image. The final output image might be too large. "
+                           "Try to decrease the zoom level."));
+}
+
+TEST_F(PictureTest, FormatsFollowTheFilterOrder) {
+  EXPECT_EQ(ImageSaveFilter(), QStringLiteral("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG "
+                                              "(*.jpg)|*.jpg|SVG (*.svg)|*.svg|PNG (*.png)|*.png"));
+  struct Case {
+    const char* Name;
+    bool Known;
+    TImageFormat Format;
+  };
+  for (const Case& c :
+       {Case{"a.BMP", true, ifBMP}, Case{"b.gif", true, ifGIF}, Case{"c.jpeg", true, ifJPEG},
+        Case{"d.jpg", true, ifJPEG}, Case{"e.svg", true, ifSVG}, Case{"f.Png", true, ifPNG},
+        Case{"g.wmf", false, ifPNG}, Case{"noext", false, ifPNG}}) {
+    TImageFormat f = ifPNG;
+    EXPECT_EQ(ImageFormatFromFileName(QString::fromLatin1(c.Name), f), c.Known) << c.Name;
+    if (c.Known) {
+      EXPECT_EQ(f, c.Format) << c.Name;
+    }
+  }
+}
+
+TEST_F(PictureTest, PdfIsOnePageOfThePictureSize) {
+  BuildSpan();
+  TPagePainter painter;
+  const QByteArray pdf = PageToPdf(painter, Main(), 50);
+  ASSERT_TRUE(pdf.startsWith("%PDF-"));
+  // 530 x 330 pixels at 96 per inch are 397.5 x 247.5 points.
+  const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+  const auto boxes = box.globalMatch(QString::fromLatin1(pdf));
+  int pages = 0;
+  for (auto it = boxes; it.hasNext(); ++pages) {
+    const auto m = it.next();
+    EXPECT_NEAR(m.captured(1).toDouble(), 397.5, 1.0);
+    EXPECT_NEAR(m.captured(2).toDouble(), 247.5, 1.0);
+  }
+  EXPECT_EQ(pages, 1);
+}
+
+TEST_F(PictureTest, PngKeepsEveryPixel) {
+  // Odd sizes, every channel varying, and a row wider than the deflate buffer.
+  for (QSize size : {QSize(1, 1), QSize(301, 7), QSize(400000, 2)}) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb((x * 7) % 256, (y * 13 + x) % 256, (x * y) % 256));
+    const QByteArray png = EncodePng(image);
+    QImage back = QImage::fromData(png, "png");
+    ASSERT_FALSE(back.isNull()) << size.width();
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << size.width();
+  }
+}
