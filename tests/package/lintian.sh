@@ -7,7 +7,7 @@ here=$(dirname "$0")
 source "$here/lib.sh"
 deb=$(find_deb "$1")
 set +e
-out=$(lintian --no-tag-display-limit --display-info "$deb" 2>&1)
+out=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
 set -e
 echo "$out"
 errors=$(echo "$out" | grep '^E: ' || true)
