@@ -4,7 +4,7 @@
 # the installed definitions, file options file names and free values nothing.
 #   completion.sh COMPLETION_FILE QUORVANE_CLI
 set -euo pipefail
-completion=$1
+completion=$(realpath "$1")
 cli=$2
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f /usr/share/bash-completion/bash_completion ] || fail "bash-completion is not installed"
