@@ -19,6 +19,9 @@ PACKAGES=(
   xvfb xauth
   # screenshots of the GUI under Xvfb
   x11-apps imagemagick xdotool
+  # the Debian package, its manual pages, icons and checks
+  dpkg-dev file help2man man-db bsdextrautils librsvg2-bin desktop-file-utils appstream
+  shared-mime-info bash-completion lintian
   # live database servers for tests
   postgresql postgresql-client mariadb-server mariadb-client
   firebird3.0-server firebird3.0-utils sqlite3 util-linux

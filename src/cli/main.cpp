@@ -3,6 +3,7 @@
 
 #include "cli/CliSupport.h"
 #include "foundation/Errors.h"
+#include "foundation/Version.h"
 #include "upgrade/UpgradeClient.h"
 
 #include <QGuiApplication>
@@ -14,9 +15,30 @@ using namespace qvcli;
 
 namespace {
 QString UsageText() {
-  QString text = QStringLiteral("usage: quorvane-cli <command> [arguments]\n");
+  QString text = QStringLiteral("Usage: quorvane-cli <command> [arguments]\n");
   for (const TCommand& c : Commands())
     text += QStringLiteral("  ") + c.Usage + QLatin1Char('\n');
+  return text;
+}
+
+// --help: the usage lines and what the manual page and the shell completion are
+// made from, so keep the headings and the two-space indent of the commands.
+QString HelpText() {
+  QString text = QStringLiteral("Usage: quorvane-cli <command> [arguments]\n"
+                                "Jobs on database model files without a window.\n"
+                                "\n"
+                                "Commands:\n");
+  for (const TCommand& c : Commands())
+    text += QStringLiteral("  ") + c.Usage + QLatin1Char('\n');
+  text += QStringLiteral("\n"
+                         "Options:\n"
+                         "  -h, --help     show this help and exit\n"
+                         "  --version      show the version and exit\n"
+                         "\n"
+                         "Exit status:\n"
+                         "  0  the command was done\n"
+                         "  1  it failed; one line on standard error says why\n"
+                         "  2  the command line was wrong; the usage is shown on standard error\n");
   return text;
 }
 
@@ -43,7 +65,11 @@ int main(int argc, char** argv) {
   InstallModelUpgradeLibrary();
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.size() == 1 && (arguments.first() == u"--help" || arguments.first() == u"-h")) {
-    std::fputs(UsageText().toUtf8().constData(), stdout);
+    std::fputs(HelpText().toUtf8().constData(), stdout);
+    return kDone;
+  }
+  if (arguments.size() == 1 && arguments.first() == u"--version") {
+    std::printf("quorvane-cli %s\n", QvVersion);
     return kDone;
   }
   try {

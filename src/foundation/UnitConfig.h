@@ -7,6 +7,7 @@
 #include "foundation/Folders.h"
 #include "foundation/FontDesc.h"
 #include "foundation/IniFile.h"
+#include "foundation/Version.h"
 #include "foundation/XML.h"
 
 #include <QString>
@@ -16,8 +17,9 @@
 #include <memory>
 #include <vector>
 
-// The settings version; a different stored version counts as a first run.
-inline constexpr const char* SettingsVersion = "7.4.0";
+// The settings version is the release; a different stored version counts as a
+// first run.
+inline constexpr const char* SettingsVersion = QvVersion;
 
 class TQVMIni : public TIniStructure {
 public:

@@ -1,6 +1,7 @@
 #include "model/Model.h"
 
 #include "foundation/Strings.h"
+#include "foundation/Version.h"
 #include "foundation/XML.h"
 
 const TInterfaceClass& TModel::ClassType() {
@@ -20,7 +21,7 @@ void TModel::Assign(TInterfaceObject* Source) {
 
 namespace {
 // The text of "APPVER": the release that wrote the file; never read back.
-const QString kAppVersion = QStringLiteral("7.4.0");
+const QString kAppVersion = QString::fromLatin1(QvVersion);
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // Element names and fields, in the order the model element is written. Colours

@@ -5,6 +5,7 @@
 #include "editors/EditorSupport.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "foundation/Version.h"
 #include "model/Conversion.h"
 #include "model/ConversionReport.h"
 #include "model/DbRoutine.h"
@@ -550,7 +551,7 @@ void TfrmMain::CreateMenus() {
         QMessageBox::about(this, QStringLiteral("About Quorvane 7"),
                            QStringLiteral("<b>Quorvane 7</b><br>Version %1<br><br>"
                                           "Database modelling.")
-                               .arg(QString::fromLatin1(SettingsVersion)));
+                               .arg(QString::fromLatin1(QvVersion)));
       },
       false)
       ->setMenuRole(QAction::AboutRole);

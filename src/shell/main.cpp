@@ -4,6 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "foundation/Version.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
 #include "shell/ShellSupport.h"
@@ -19,6 +20,8 @@
 #include <QSplashScreen>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,14 +68,52 @@ QPixmap SplashPicture() {
   painter.setFont(small);
   painter.drawText(
       picture.rect().adjusted(0, 0, 0, -20), Qt::AlignHCenter | Qt::AlignBottom,
-      QStringLiteral("Database modelling - version %1").arg(QString::fromLatin1(SettingsVersion)));
+      QStringLiteral("Database modelling - version %1").arg(QString::fromLatin1(QvVersion)));
   return picture;
+}
+
+// The manual page is made from this text; keep its headings.
+constexpr const char* kHelpText =
+    "Usage: quorvane [FILE...]\n"
+    "Design database models as entity-relationship diagrams.\n"
+    "\n"
+    "Opens each FILE in a model window: a model (.qvm), or a model file of an\n"
+    "older release or of the predecessor program (.dw), which is upgraded while\n"
+    "it is read. When quorvane is already running, the files open in that\n"
+    "instance and this one ends at once.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  QUORVANE_CONFIG_DIR     the settings folder (default ~/.config/Quorvane 7)\n"
+    "  QUORVANE_USER_DATA_DIR  the documents folder (default ~/Documents/Quorvane 7)\n"
+    "  QUORVANE_NO_SPLASH      when set, no start picture is shown\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the program was closed, or the files were handed to a running instance\n";
+
+// --help and --version are answered before any window system is needed.
+bool AnswerInfoOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kHelpText, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quorvane %s\n", QvVersion);
+    return true;
+  }
+  return false;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvane"));
+  QApplication::setApplicationVersion(QString::fromLatin1(QvVersion));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane 7"));
 
   QStringList files;

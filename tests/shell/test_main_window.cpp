@@ -2,18 +2,22 @@
 #include "designer/CanvasInfo.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerGeometry.h"
+#include "foundation/Version.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ObjectData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -630,3 +634,19 @@ TEST_F(ShellTest, GridAndPagePreviewTogglesReachEveryOpenDesigner) {
 }
 
 } // namespace
+
+// The About box names the release the build was made from.
+TEST_F(ShellTest, AboutBoxShowsTheRelease) {
+  auto* about = Main->findChild<QAction*>(QStringLiteral("actAbout"));
+  ASSERT_NE(about, nullptr);
+  QString text;
+  QTimer::singleShot(0, [&text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  about->trigger();
+  EXPECT_TRUE(text.contains(QStringLiteral("Version %1").arg(QString::fromLatin1(QvVersion))))
+      << text.toStdString();
+}
