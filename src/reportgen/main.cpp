@@ -5,6 +5,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
+#include "foundation/Version.h"
 #include "model/InterfaceControl.h"
 #include "reportgen/DataDictionary.h"
 #include "upgrade/UpgradeClient.h"
@@ -15,8 +16,27 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* kUsage = "usage: reportgen MODEL.qvm -o OUT.html\n"
+constexpr const char* kUsage = "Usage: reportgen MODEL.qvm -o OUT.html\n"
                                "       reportgen CONFIG=SETTINGS.ini\n";
+
+constexpr const char* kHelp =
+    "Usage: reportgen MODEL.qvm -o OUT.html\n"
+    "       reportgen CONFIG=SETTINGS.ini\n"
+    "Writes a self-contained HTML data dictionary of a model: its properties, every\n"
+    "page's diagram, tables with columns, keys, indexes, checks, triggers and\n"
+    "foreign keys, views, routines, domains, sequences and generators.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE  the HTML file to write\n"
+    "  CONFIG=FILE        a settings file whose [REPORTGEN] section names SOURCE\n"
+    "                     (the model) and OUTPUT (the HTML file)\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the report was written\n"
+    "  1  an error (one message on standard error)\n"
+    "  2  a malformed command line\n";
 
 QString Unquoted(QString S) {
   S = S.trimmed();
@@ -64,9 +84,18 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("reportgen"));
   InstallModelUpgradeLibrary();
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  if (arguments.size() == 1 && (arguments.first() == u"--help" || arguments.first() == u"-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments.first() == u"--version") {
+    std::printf("reportgen %s\n", QvVersion);
+    return 0;
+  }
   try {
     QString source, output;
-    if (!ParseArguments(QCoreApplication::arguments().mid(1), source, output)) {
+    if (!ParseArguments(arguments, source, output)) {
       std::fputs(kUsage, stderr);
       return 2;
     }
