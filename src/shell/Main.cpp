@@ -23,6 +23,7 @@
 #include "shell/Options.h"
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
+#include "shell/SchemaConfigLink.h"
 #include "shell/ShellSupport.h"
 #include "shell/TableSQL.h"
 #include "shell/TemplateList.h"
@@ -410,8 +411,10 @@ void TfrmMain::CreateMenus() {
       [this] { TranslateModelCommand(); }, true);
   AddLater(modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."));
   AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
-  AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
-           QStringLiteral("Schema Configuration..."));
+  AddCommand(
+      modelMenu, QStringLiteral("actSchemaConfiguration"),
+      QStringLiteral("Schema Configuration..."), {},
+      [this] { EditSchemaConfiguration(CurrentWindow(), *FPrompts); }, true);
   modelMenu->addSeparator();
   AddCommand(
       modelMenu, QStringLiteral("actPageProperties"), QStringLiteral("Page Properties..."),
