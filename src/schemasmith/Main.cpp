@@ -166,7 +166,7 @@ TfrmMain::TfrmMain(const TFolderBases& Bases, const QStringList& Arguments)
     CaptionStep();
     if (!error.isEmpty()) ReportError(error);
   }
-  resize(860, 640);
+  resize(1000, 740);
 }
 
 TfrmMain::~TfrmMain() {
@@ -181,6 +181,8 @@ void TfrmMain::BuildGlobals(QWidget* Page) {
   FTemplateFile = Named(new QComboBox(Page), "cbTemplateFile");
   FTemplateFile->setEditable(true);
   FTemplateFile->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed stays as typed; the list is there to pick from.
+  FTemplateFile->setCompleter(nullptr);
   connect(FTemplateFile->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     FTemplateFile->setEditText(TemplateFileOnLeave(FTemplateFile->currentText()));
   });
@@ -265,6 +267,8 @@ QWidget* TfrmMain::BuildScripts() {
   auto* tags = new QFormLayout;
   FCompareIgnoreTags = Lines(control, "memCompareIgnoreTags", false);
   MakeFixedPitch(FCompareIgnoreTags);
+  // The script rows below get the room.
+  FCompareIgnoreTags->setMaximumHeight(120);
   tags->addRow(QStringLiteral("Compare ignore tags"), FCompareIgnoreTags);
   row->addLayout(tags, 1);
   layout->addWidget(control);

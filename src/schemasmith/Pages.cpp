@@ -98,6 +98,9 @@ TfrmScriptCodeEditor::TfrmScriptCodeEditor(QWidget* Parent) : QWidget(Parent) {
   FGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   FGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   MakeFixedPitch(FGrid);
+  // One line per template, as the file stores it.
+  FGrid->setWordWrap(false);
+  FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(FGrid);
 }
 

@@ -163,6 +163,43 @@ TEST_F(EditorWindow, PagesCommandsAndCaptions) {
   EXPECT_EQ(Window->windowTitle(), QStringLiteral("Quorvane7 - schemasmith - Shop.qvm"));
 }
 
+TEST_F(EditorWindow, GlobalsFieldsFollowTheirRules) {
+  TfrmMain& w = Open({"target=" + File});
+  auto* tmpl = Find<QComboBox>("cbTemplateFile");
+  tmpl->lineEdit()->setFocus();
+  tmpl->lineEdit()->selectAll();
+  QTest::keyClicks(tmpl->lineEdit(), "oracle");
+  Find<QLineEdit>("edtSchemaName")->setFocus();
+  EXPECT_EQ(tmpl->currentText(), QStringLiteral("oracle.tpl"));
+
+  auto* onUpdate = Find<QPlainTextEdit>("memRefIntOnUpdate");
+  onUpdate->setFocus();
+  onUpdate->selectAll();
+  QTest::keyClicks(onUpdate, "cascade");
+  QTest::keyClick(onUpdate, Qt::Key_Return);
+  QTest::keyClick(onUpdate, Qt::Key_Return);
+  QTest::keyClicks(onUpdate, "set null");
+  EXPECT_EQ(onUpdate->toPlainText(), QStringLiteral("CASCADE\n\nSET NULL"));
+
+  auto* length = Find<QLineEdit>("edtMaxNameLength");
+  length->setFocus();
+  length->selectAll();
+  QTest::keyClicks(length, "4x2");
+  EXPECT_EQ(length->text(), QStringLiteral("42"));
+
+  // Choices of the default type are the current type names.
+  auto* defaultType = Find<QComboBox>("cbDefaultDataType");
+  EXPECT_EQ(defaultType->count(), 4);
+  EXPECT_EQ(defaultType->itemText(3), QStringLiteral("VARCHAR2"));
+
+  ASSERT_TRUE(w.SaveCommand()) << Errors.join('\n').toStdString();
+  const QString text = Saved(File);
+  EXPECT_TRUE(text.contains("\r\ntemplate_file=oracle.tpl\r\n"));
+  EXPECT_TRUE(text.contains("\r\nref_int_onupdate=CASCADE;SET NULL\r\n"));
+  EXPECT_TRUE(text.contains("\r\nmax_name_length=42\r\n"));
+  EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION\r\n"));
+}
+
 TEST_F(EditorWindow, MissingTargetSavesThroughTheDialogAndEndsLinkedMode) {
   int replies = 0;
   TfrmMain& w = Open({"target=" + Tmp.filePath("none.ini"), "handle=99", "switch=SOA"});
