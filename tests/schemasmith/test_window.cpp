@@ -200,6 +200,32 @@ TEST_F(EditorWindow, GlobalsFieldsFollowTheirRules) {
   EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION\r\n"));
 }
 
+TEST_F(EditorWindow, ScriptRowsAndTriggerCodeAreSavedAsEdited) {
+  TfrmMain& w = Open({"target=" + File});
+  QTableWidget* rows = w.Scripts()->Grid();
+  ASSERT_EQ(rows->item(2, 0)->text(), QStringLiteral("CREATE_GENERATOR"));
+  EXPECT_FALSE(rows->item(2, 0)->flags() & Qt::ItemIsEditable);
+  rows->item(2, 1)->setText("CREATE GENERATOR %GENERATOR_NAME%#13#10%TERM%");
+  // Untouched, the code keeps its line breaks exactly.
+  ASSERT_TRUE(w.SaveCommand()) << Errors.join('\n').toStdString();
+  QString text = Saved(File);
+  EXPECT_TRUE(
+      text.contains("\r\nCREATE_GENERATOR=CREATE GENERATOR %GENERATOR_NAME%#13#10%TERM%\r\n"));
+  EXPECT_TRUE(text.contains("\r\nauto_increment_trigger_code=BEGIN#13#10  x;#13#10END;\r\n"));
+
+  auto* code = Find<QPlainTextEdit>("memAutoIncrementTriggerCode");
+  code->setPlainText("BEGIN\n  y;\nEND;");
+  Find<QLineEdit>("edtTerm")->setText("#13#10/");
+  Find<QPlainTextEdit>("memCompareIgnoreTags")
+      ->setPlainText("create_table.storage\ncreate_index.storage");
+  ASSERT_TRUE(w.SaveCommand());
+  text = Saved(File);
+  EXPECT_TRUE(text.contains("\r\nauto_increment_trigger_code=BEGIN#13#10  y;#13#10END;\r\n"));
+  EXPECT_TRUE(text.contains("\r\nterm=#13#10/\r\n"));
+  EXPECT_TRUE(text.contains(
+      "[COMPARE_IGNORE_TAGS]\r\nn0=create_table.storage\r\nn1=create_index.storage\r\n\r\n"));
+}
+
 TEST_F(EditorWindow, MissingTargetSavesThroughTheDialogAndEndsLinkedMode) {
   int replies = 0;
   TfrmMain& w = Open({"target=" + Tmp.filePath("none.ini"), "handle=99", "switch=SOA"});

@@ -71,6 +71,29 @@ TEST_F(SchemaConfigLinkTest, RealEditorIsStartedLinkedAndOnlyItsOwnRequestConver
   EXPECT_EQ(ModelXML(), before);
   EXPECT_EQ(link->Conversions(), 0);
 
+  // A file that cannot be read is refused after its error was shown; the
+  // model and its undo list stay as they were.
+  const QByteArray good = [&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[DATATYPES]\r\nN0=;\r\n");
+  }
+  EXPECT_FALSE(Send(server, token, file));
+  EXPECT_EQ(Errors, QStringList({"Datatype name missing."}));
+  EXPECT_EQ(ModelXML(), before);
+  EXPECT_FALSE(Window->Holder()->CanUndo());
+  Errors.clear();
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(good);
+  }
+
   EXPECT_TRUE(Send(server, token, file));
   EXPECT_EQ(Window->Holder()->Schema2()->Name(), QStringLiteral("Firebird 2 edited"));
   EXPECT_EQ(Window->Holder()->UndoAction(), QStringLiteral("Schema Configuration"));
