@@ -51,6 +51,7 @@ QTableWidget* CreateGrid(QWidget* Parent, const char* Name, const QStringList& T
   grid->setHorizontalHeaderLabels(Titles);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid->verticalHeader()->setVisible(false);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   return grid;

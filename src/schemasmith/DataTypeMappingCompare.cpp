@@ -35,6 +35,8 @@ TfrmDTMCompare::TfrmDTMCompare(QWidget* Parent, const QString& TemplateFolder)
   FGrid->setObjectName(QStringLiteral("grdCompare"));
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FGrid->verticalHeader()->setVisible(false);
+  FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 8);
+  FGrid->setHorizontalHeaderLabels({QString(), QString()});
   FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   layout->addWidget(FGrid);
   connect(FSelect, &QPushButton::clicked, this, &TfrmDTMCompare::SelectFile);
