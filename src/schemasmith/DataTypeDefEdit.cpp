@@ -75,7 +75,10 @@ TfrmDataTypeDefEditor::TfrmDataTypeDefEditor(QWidget* Parent, TDefaultInputs& Li
   connect(FList, &QListWidget::currentRowChanged, this, [this](int Row) {
     if (FShowing) return;
     NameLeft();
-    if (!FInputFieldEditor->ApplyDetails()) return;
+    if (!FInputFieldEditor->ApplyDetails()) {
+      Rebuild(FCurrent); // the selection stays with the type being edited
+      return;
+    }
     FCurrent = FSchema && Row >= 0 && Row < FSchema->DataTypeDefs().Count()
                    ? FSchema->DataTypeDefs().Items(Row)
                    : nullptr;

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -162,16 +163,17 @@ void TfrmInputFieldEditor::UpdateStates() {
 
 bool TfrmInputFieldEditor::ApplyDetails() {
   if (!FCurrent || !FDirty) return true;
-  if (FName->text().isEmpty()) {
-    FName->setFocus();
-    ReportError(QStringLiteral("Empty input name is not allowed"));
+  // The message box takes the focus too; that must not count as leaving again.
+  if (FApplying) return false;
+  const auto refuse = [this](QWidget* Field, const char* Message) {
+    const QScopedValueRollback<bool> guard(FApplying, true);
+    Field->setFocus();
+    ReportError(QString::fromLatin1(Message));
     return false;
-  }
-  if (FInputType->currentIndex() <= static_cast<int>(ipUnknown)) {
-    FInputType->setFocus();
-    ReportError(QStringLiteral("Unknown input type is not allowed"));
-    return false;
-  }
+  };
+  if (FName->text().isEmpty()) return refuse(FName, "Empty input name is not allowed");
+  if (FInputType->currentIndex() <= static_cast<int>(ipUnknown))
+    return refuse(FInputType, "Unknown input type is not allowed");
   FCurrent->SetName(FName->text());
   FCurrent->SetInputType(static_cast<TInputType>(FInputType->currentIndex()));
   FCurrent->SetRequired(FRequired->isChecked());

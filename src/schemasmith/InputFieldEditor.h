@@ -58,4 +58,5 @@ private:
   QLineEdit* FDefaultValue;
   bool FShowing = false;
   bool FDirty = false;
+  bool FApplying = false;
 };

@@ -351,12 +351,18 @@ TEST_F(EditorWindow, DescriptorEditorRulesAndItsLibrary) {
   ASSERT_TRUE(editor->ApplyDetails());
   EXPECT_EQ(editor->Current()->AsTemplate(), QStringLiteral("Compress:B11:0=|1=COMPRESS"));
 
-  // A failing detail keeps the descriptor as it was.
+  // A failing detail keeps the descriptor as it was. The message takes the
+  // focus away, as a message box does; that is reported once, not again.
+  SetErrorReporter([&](const QString& m) {
+    Errors << m;
+    editor->List()->setFocus();
+  });
   name->clear();
   QTest::keyClicks(name, "X");
   name->clear();
   EXPECT_FALSE(editor->ApplyDetails());
   EXPECT_EQ(Errors, QStringList({"Empty input name is not allowed"}));
+  name->setFocus();
   EXPECT_EQ(editor->Current()->Name(), QStringLiteral("Compress"));
   QTest::keyClicks(name, "Compress");
   type->setCurrentIndex(ipUnknown);
