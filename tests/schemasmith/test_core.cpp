@@ -140,8 +140,8 @@ TEST_F(EditCore, SaveRewritesTheSimplePagesByTheirRules) {
   Doc.Globals.Procedures = true;
   const QString text = SavedText();
   EXPECT_TRUE(text.contains("\r\nref_int_onupdate=CASCADE;SET NULL\r\n"));
-  // TRIGGER is no routine kind of the page, so it is dropped.
-  EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION;PROCEDURE\r\n"));
+  // TRIGGER has no box on the page; it is kept after the page's kinds.
+  EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION;PROCEDURE;TRIGGER\r\n"));
   EXPECT_TRUE(text.contains("\r\nauto_increment_trigger_code=BEGIN#13#10  x;#13#10END;\r\n"));
   // Every one of the 41 tags, in the grid's order; a tag of no row is lost.
   const qsizetype script = text.indexOf("[SCRIPT]\r\n");
@@ -383,12 +383,14 @@ TEST(EditFiles, RebuildGlobalDtmListsEachNameOnce) {
 
 // The file the editor writes for a definition it did not change: the input
 // with exactly the rewriting rules applied, done here on the text itself.
-// schema_id is not kept; routine_types holds only the three kinds of the page,
-// in the page's order; [SCRIPT] has the fixed tags in the grid's order.
+// schema_id is not kept; routine_types holds the three kinds of the page in the
+// page's order, then any other kinds as they stood; [SCRIPT] has the fixed tags
+// in the grid's order, then any other entries as they stood.
 QByteArray Rewritten(const QByteArray& Original) {
   QStringList out;
   QString section;
   QMap<QString, QString> scripts;
+  QStringList extra;
   const QStringList lines = QString::fromUtf8(Original).split(QStringLiteral("\r\n"));
   for (const QString& line : lines) {
     if (line.startsWith(u'[')) section = line;
@@ -398,17 +400,29 @@ QByteArray Rewritten(const QByteArray& Original) {
       QStringList kept;
       for (const char* k : {"FUNCTION", "PROCEDURE", "PACKAGE"})
         if (kinds.contains(QLatin1String(k))) kept << QLatin1String(k);
+      for (const QString& k : kinds)
+        if (!kept.contains(k)) kept << k;
       out << "routine_types=" + kept.join(u';');
       continue;
     }
     if (section == "[SCRIPT]" && line.contains(u'=')) {
-      scripts.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-      if (scripts.size() == 1)
-        for (const QString& tag : ScriptTags())
-          out << tag + "=%%" + tag;
+      const QString tag = line.section(u'=', 0, 0);
+      scripts.insert(tag, line.section(u'=', 1));
+      if (!ScriptTags().contains(tag)) extra << line;
+      if (scripts.size() == 1) {
+        for (const QString& t : ScriptTags())
+          out << t + "=%%" + t;
+        out << QStringLiteral("%%EXTRA%%");
+      }
       continue;
     }
     out << line;
+  }
+  const qsizetype at = out.indexOf(QStringLiteral("%%EXTRA%%"));
+  if (at >= 0) {
+    out.removeAt(at);
+    for (qsizetype i = 0; i < extra.size(); ++i)
+      out.insert(at + i, extra[i]);
   }
   QString text = out.join(QStringLiteral("\r\n"));
   for (const QString& tag : ScriptTags())

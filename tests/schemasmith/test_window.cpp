@@ -197,7 +197,7 @@ TEST_F(EditorWindow, GlobalsFieldsFollowTheirRules) {
   EXPECT_TRUE(text.contains("\r\ntemplate_file=oracle.tpl\r\n"));
   EXPECT_TRUE(text.contains("\r\nref_int_onupdate=CASCADE;SET NULL\r\n"));
   EXPECT_TRUE(text.contains("\r\nmax_name_length=42\r\n"));
-  EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION\r\n"));
+  EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION;TRIGGER\r\n"));
 }
 
 TEST_F(EditorWindow, ScriptRowsAndTriggerCodeAreSavedAsEdited) {

@@ -560,6 +560,12 @@ void TSchemaDocument::Commit() {
   if (g.Functions) routines << QStringLiteral("FUNCTION");
   if (g.Procedures) routines << QStringLiteral("PROCEDURE");
   if (g.Packages) routines << QStringLiteral("PACKAGE");
+  // Kinds the page has no box for (EXTERNAL FUNCTION, DBPROC, ...) stay: models
+  // of the target use them, and dropping them would orphan their routines.
+  for (const QString& kind : s.RoutineTypes())
+    if (!SameText(kind, u"FUNCTION") && !SameText(kind, u"PROCEDURE") &&
+        !SameText(kind, u"PACKAGE") && !GridOps::ContainsName(routines, kind))
+      routines << kind;
   s.RoutineTypes() = routines;
   int32_t n = 0;
   if (TryStrToInt(g.MaxNameLength, n)) s.SetMaxNameLength(n);
@@ -580,10 +586,17 @@ void TSchemaDocument::Commit() {
   s.SetConstraintKeyOrder(Index.ConstraintKeyOrder);
   s.IndexTypes() = NonBlankLines(Index.IndexTypes);
   TNameValueList& scripts = s.Scripts();
-  scripts.Clear();
   const QStringList& tags = ScriptTags();
+  // Entries of no grid row (product rules the generator and compare read) are
+  // kept after the fixed tags rather than lost on save.
+  std::vector<TNameValue> extra;
+  for (const TNameValue& item : scripts.Items())
+    if (!GridOps::ContainsName(tags, item.Name)) extra.push_back(item);
+  scripts.Clear();
   for (qsizetype i = 0; i < tags.size(); ++i)
     scripts.Add(tags[i], i < ScriptRows.size() ? ScriptRows[i] : QString());
+  for (const TNameValue& item : extra)
+    scripts.Add(item.Name, item.Value);
   GridOps::CommitAdoRows(AdoRows, s);
   GridOps::CommitMappingRows(MappingRows, s);
   WordOps::Commit(Words, s);
