@@ -27,6 +27,7 @@
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
 #include "shell/RenameObjectsDialog.h"
+#include "shell/SchemaConfigLink.h"
 #include "shell/ShellSupport.h"
 #include "shell/TableSQL.h"
 #include "shell/TemplateList.h"
@@ -448,8 +449,10 @@ void TfrmMain::CreateMenus() {
       modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."), {},
       [this, model] { DiagramOutput::HtmlReport(model(), FConfig, this); }, true);
   AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
-  AddLater(modelMenu, QStringLiteral("actSchemaConfiguration"),
-           QStringLiteral("Schema Configuration..."));
+  AddCommand(
+      modelMenu, QStringLiteral("actSchemaConfiguration"),
+      QStringLiteral("Schema Configuration..."), {},
+      [this] { EditSchemaConfiguration(CurrentWindow(), *FPrompts); }, true);
   modelMenu->addSeparator();
   AddCommand(
       modelMenu, QStringLiteral("actNewPage"), QStringLiteral("New Page..."), {},

@@ -190,6 +190,12 @@ void TModelWindow::ModelEdited(bool Redraw) {
     emit changed();
 }
 
+void TModelWindow::ModelConverted() {
+  ModelReplaced(ActivePage() ? ActivePage()->PageID() : 0);
+  SetModified(true);
+  emit changed();
+}
+
 void TModelWindow::EditSelected() {
   FDesignerWindow->EditSelected();
   emit changed();

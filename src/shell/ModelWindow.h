@@ -63,6 +63,8 @@ public:
   // A tool window changed the model: marked modified and every view follows;
   // Redraw measures and paints the page again.
   void ModelEdited(bool Redraw);
+  // The whole model was converted to another definition: objects are new.
+  void ModelConverted();
 
   // TModelListener
   void ModelChanged() override;
