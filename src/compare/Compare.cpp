@@ -460,6 +460,7 @@ void TCompareList::Compare() {
 void TCompareList::SortItems() {
   // Stable, so that items of one name (a column ID in many tables) keep the
   // order they were found in and scripts come out the same on every run.
+  // Case is folded first: the collator alone still orders "FOO" and "Foo".
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   struct TKeyed {
@@ -473,8 +474,9 @@ void TCompareList::SortItems() {
   for (auto& item : FItems) {
     auto it = typeKeys.find(item->TypeName());
     if (it == typeKeys.end())
-      it = typeKeys.insert(item->TypeName(), collator.sortKey(item->TypeName()));
-    keyed.push_back({*it, collator.sortKey(ObjectPartOf(item->Caption())), std::move(item)});
+      it = typeKeys.insert(item->TypeName(), collator.sortKey(item->TypeName().toCaseFolded()));
+    keyed.push_back(
+        {*it, collator.sortKey(ObjectPartOf(item->Caption()).toCaseFolded()), std::move(item)});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     const int c = a.Type.compare(b.Type);
