@@ -42,7 +42,7 @@ int Compare(const TArgs& Args) {
   TModelHolder other;
   TCompareOptions options;
   if (database) {
-    other.Schema2()->LoadFromFile(model.Schema2()->FileName());
+    other.Schema2()->Assign(*model.Schema2());
     const TReadOptions read =
         ReadDatabaseForCompare(settings, Args.Value(QStringLiteral("--connection")),
                                Args.Values(QStringLiteral("--schema")), other);

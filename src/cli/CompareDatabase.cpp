@@ -70,7 +70,7 @@ TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, QString Connection,
   std::unique_ptr<TDbProvider> db = CreateProvider(connection);
   Progress(QStringLiteral("Connecting..."));
   db->Open();
-  const int reader = ReaderFor(QFileInfo(Holder.Schema2()->FileName()).baseName());
+  const int reader = ReaderFor(Holder.Schema2()->Name());
   std::unique_ptr<TCatalogAdo> catalog = CreateCatalog(reader);
   catalog->Open(Holder.Schema2(), db.get());
   QStringList schemata;

@@ -14,6 +14,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -402,8 +403,39 @@ void TCompareList::Pair(const QList<TInterfaceObject*>& Sources,
   });
 }
 
+void TCompareList::AlignDefaultSchema() {
+  // A database names every object with its schema; a model often leaves the
+  // default one out. Such an object of the database takes the model's bare
+  // name, so that both sides pair and their texts agree.
+  auto objects = [](TModelHolder* H) {
+    QList<TInterfaceObject*> all;
+    TStringObjects items;
+    if (TDesignPage* main = H->Pages()->MainPage()) {
+      main->GetTables(items, false);
+      main->GetViews(items, false);
+      main->GetRoutines(items, false);
+    }
+    all = AsObjects(items);
+    all.append(CollectionObjects(H->Sequences()));
+    return all;
+  };
+  QSet<QString> full;
+  QSet<QString> bare;
+  for (TInterfaceObject* o : objects(FSource)) {
+    const QString name = UpperCase(o->Name());
+    full.insert(name);
+    if (SchemaPartOf(name).trimmed().isEmpty()) bare.insert(ObjectPartOf(name));
+  }
+  for (TInterfaceObject* o : objects(FTarget)) {
+    const QString name = o->Name();
+    if (SchemaPartOf(name).trimmed().isEmpty() || full.contains(UpperCase(name))) continue;
+    if (bare.contains(UpperCase(ObjectPartOf(name)))) o->SetName(ObjectPartOf(name));
+  }
+}
+
 void TCompareList::Compare() {
   Clear();
+  if (FCompareDB) AlignDefaultSchema();
   TEnclosureGuard guard(FSource, FTarget);
   const TSchema2* def = FSource->Schema2();
   auto scripted = [this](const QString& TypeName, TCompareObjectType Kind, int Image,

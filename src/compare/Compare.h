@@ -182,6 +182,7 @@ private:
             const QString& Prefix, Fn Create);
   friend class TCompareTable;
   void SortItems();
+  void AlignDefaultSchema();
 
   TModelHolder* FSource;
   TModelHolder* FTarget;
