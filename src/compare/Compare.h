@@ -172,6 +172,10 @@ public:
 
   QString CommentLine(const TSchema2* Schema, const QString& S) const;
   void GetAlterScript(QStringList& Script);
+  // The source model made like the other side for every marked item, under
+  // one undo step; on failure the model is put back as it was. Clears the
+  // list: compare again to see the new state.
+  void UpdateModel();
 
   // Adds an item the list owns (called by the items' constructor).
   void Append(TCompareObject* Item);
