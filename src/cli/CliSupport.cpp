@@ -27,7 +27,10 @@ QString TCliSettings::SchemaFolder() const {
 TArgs::TArgs(const QStringList& Args) {
   for (int i = 0; i < Args.size(); ++i) {
     const QString& a = Args.at(i);
-    if (a.startsWith(u'-') && a.size() > 1) {
+    if (a == u"--case-sensitive") {
+      // The one switch without a value.
+      FOptions.insert(a, QStringLiteral("1"));
+    } else if (a.startsWith(u'-') && a.size() > 1) {
       if (i + 1 >= Args.size()) throw TUsageError();
       const QString name = a == u"-o" ? QStringLiteral("--output") : a;
       FOptions.insert(name, Args.at(++i));

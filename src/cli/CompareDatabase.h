@@ -1,0 +1,27 @@
+// The database side of quorvane-cli compare, kept apart from the compare
+// headers (the catalogue has kind names of its own).
+#pragma once
+
+#include "cli/CliSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+class TModelHolder;
+
+namespace qvcli {
+
+// Which parts of tables were read, from the reverse-engineering settings.
+struct TReadOptions {
+  bool Indexes = true;
+  bool CheckConstraints = true;
+  bool Triggers = true;
+  bool ForeignKeys = true;
+};
+
+// The database of Connection (its schemata Schemata, or every non-system one)
+// read into Holder, which already carries the model's definition.
+TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, QString Connection,
+                                    const QStringList& Schemata, TModelHolder& Holder);
+
+} // namespace qvcli

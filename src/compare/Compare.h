@@ -1,0 +1,204 @@
+#pragma once
+// Object comparison of two models: one flat list of compare items (tables with
+// their parts as child items, and the model-wide objects), the alter script
+// that turns the target into what the source describes, and the model update
+// that goes the other way. Headless: a file comparison runs without a window.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TInterfaceObject;
+class TModelHolder;
+class TSchema2;
+class TCompareList;
+
+enum TCompareObjectType {
+  cotTable,
+  cotColumn,
+  cotIndex,
+  cotPrimaryKey,
+  cotUniqueConst,
+  cotCheckConst,
+  cotTrigger,
+  cotForeignKey,
+  cotDomain,
+  cotSequence,
+  cotGenerator,
+  cotView,
+  cotRoutine
+};
+
+enum TCompareResultType { crtCreate, crtReplace, crtRemove };
+
+// Bit n stands for kind n.
+constexpr unsigned CompareKindBit(TCompareObjectType Kind) {
+  return 1u << Kind;
+}
+constexpr bool IsChildKind(TCompareObjectType Kind) {
+  return Kind >= cotColumn && Kind <= cotForeignKey;
+}
+
+class TCompareObject {
+public:
+  TCompareObject(TCompareList* AOwner, TInterfaceObject* ASource, TInterfaceObject* ATarget);
+  virtual ~TCompareObject() = default;
+  TCompareObject(const TCompareObject&) = delete;
+  TCompareObject& operator=(const TCompareObject&) = delete;
+
+  // Sets kind, caption, texts and result; the base does nothing.
+  virtual void Compare() {}
+
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& Value) { FCaption = Value; }
+  const QString& TypeName() const { return FTypeName; }
+  TCompareObjectType ObjectType() const { return FObjectType; }
+  TInterfaceObject* Source() const { return FSource; }
+  TInterfaceObject* Target() const { return FTarget; }
+  const QString& SourceDDL() const { return FSourceDDL; }
+  const QString& TargetDDL() const { return FTargetDDL; }
+  // Stored encoded: leading line breaks dropped, CR as "#13", LF as "#10".
+  void SetSourceDDL(const QString& Value) { FSourceDDL = EncodeText(Value); }
+  void SetTargetDDL(const QString& Value) { FTargetDDL = EncodeText(Value); }
+  int ImageIndex() const { return FImageIndex; }
+  const QString& CompareResult() const { return FCompareResult; }
+  void SetCompareResult(const QString& Value) { FCompareResult = Value; }
+  TCompareList* Owner() const { return FOwner; }
+  TCompareObject* Parent() const { return FParent; }
+  void SetParent(TCompareObject* Value) { FParent = Value; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value) { FChecked = Value; }
+  bool Differs() const { return FCompareResult != u"="; }
+
+  // What the target database needs, and what the source model needs.
+  TCompareResultType UpdateTypeDB() const;
+  TCompareResultType UpdateTypeERD() const;
+
+  // The create or drop statement of the item, added to Script with an empty line.
+  void CreateDDL(const TSchema2* Schema, const QString& Section, QStringList& Script);
+  void DropDDL(const TSchema2* Schema, const QString& Section, QStringList& Script);
+
+  static QString EncodeText(const QString& Text);
+  static QString DecodeText(const QString& Text);
+
+  // Kind data of an item; the table comparison sets it on its children.
+  void SetKind(const QString& ATypeName, TCompareObjectType AType, int AImage) {
+    FTypeName = ATypeName;
+    FObjectType = AType;
+    FImageIndex = AImage;
+  }
+  // Both texts from the source definition's template of ScriptTag, then the result.
+  void CompareTexts(const QString& ScriptTag);
+
+protected:
+  QString FCaption;
+  QString FTypeName = QStringLiteral("Unknown");
+  TCompareObjectType FObjectType = cotTable;
+  TInterfaceObject* FSource = nullptr;
+  TInterfaceObject* FTarget = nullptr;
+  QString FSourceDDL;
+  QString FTargetDDL;
+  int FImageIndex = 0;
+  TCompareList* FOwner = nullptr;
+  TCompareObject* FParent = nullptr;
+  QString FCompareResult = QStringLiteral("=");
+  bool FChecked = false;
+};
+
+// Domains, sequences, generators, views and routines: compared through one
+// creation template.
+class TCompareScripted : public TCompareObject {
+public:
+  TCompareScripted(TCompareList* AOwner, TInterfaceObject* ASource, TInterfaceObject* ATarget,
+                   const QString& ATypeName, TCompareObjectType AType, int AImage,
+                   const QString& AScriptTag);
+  void Compare() override;
+
+private:
+  QString FScriptTag;
+};
+
+class TCompareTable : public TCompareObject {
+public:
+  using TCompareObject::TCompareObject;
+  void Compare() override;
+};
+
+// What was read from a database: the parts of tables compared with it.
+struct TCompareOptions {
+  bool Indexes = true;
+  bool CheckConstraints = true;
+  bool Triggers = true;
+  bool ForeignKeys = true;
+};
+
+class TCompareList {
+public:
+  TCompareList(TModelHolder* ASource, TModelHolder* ATarget, bool ACompareDB);
+  ~TCompareList();
+  TCompareList(const TCompareList&) = delete;
+  TCompareList& operator=(const TCompareList&) = delete;
+
+  TModelHolder* Source() const { return FSource; }
+  TModelHolder* Target() const { return FTarget; }
+  bool CompareDB() const { return FCompareDB; }
+  QStringList& ExcludeList() { return FExcludeList; }
+  const QStringList& Schemata() const { return FSchemata; }
+  // In database mode: the reverse-engineering options the target was read with.
+  TCompareOptions FOptions;
+  // Letter case counts in texts and, first, in pairing names.
+  bool FCaseSensitive = false;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TCompareObject* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  void Clear();
+  void Compare();
+  void GetObjectTypeNames(QStringList& Strings) const;
+  bool IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const;
+  void GetCheckedObjects(QList<TCompareObject*>& List, unsigned Mask) const;
+  QString CompareDDLText(const QString& SourceText, const QString& TargetText) const;
+  // The items a table item holds, in list order.
+  QList<TCompareObject*> Children(const TCompareObject* Table) const;
+
+  // Every item cleared, then Rows (top-level items the user ticked) marked:
+  // whole tables with their differing foreign keys, or the differing parts of
+  // a differing table.
+  void Mark(const QList<TCompareObject*>& Rows);
+  // Every differing top-level item as ticked.
+  void MarkAllDifferences();
+
+  QString CommentLine(const TSchema2* Schema, const QString& S) const;
+  void GetAlterScript(QStringList& Script);
+  // The source model made like the other side for every marked item, under
+  // one undo step; on failure the model is put back as it was. Clears the
+  // list: compare again to see the new state.
+  void UpdateModel();
+
+  // Adds an item the list owns (called by the items' constructor).
+  void Append(TCompareObject* Item);
+
+private:
+  template <class Fn>
+  void Pair(const QList<TInterfaceObject*>& Sources, const QList<TInterfaceObject*>& Targets,
+            const QString& Prefix, Fn Create);
+  friend class TCompareTable;
+  void SortItems();
+  void AlignDefaultSchema();
+
+  TModelHolder* FSource;
+  TModelHolder* FTarget;
+  bool FCompareDB;
+  QStringList FSchemata;
+  QStringList FExcludeList;
+  std::vector<std::unique_ptr<TCompareObject>> FItems;
+};
+
+// Pairs two lists of named objects: each source with the first unpaired target
+// of the same name (letter case first when CaseSensitive, then ignoring case),
+// then every unpaired target. Visit gets (source or none, target or none).
+void PairByName(const QList<TInterfaceObject*>& Sources, const QList<TInterfaceObject*>& Targets,
+                bool CaseSensitive,
+                const std::function<void(TInterfaceObject*, TInterfaceObject*)>& Visit);
