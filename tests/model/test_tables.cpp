@@ -201,3 +201,35 @@ TEST_F(ModelTest, PrimaryKeyFlagsAndConstraintStayInStep) {
   t->UpdatePrimaryKeyConstraint();
   EXPECT_EQ(pk->FColumns, (QStringList{"A", "C", "B"}));
 }
+
+// The VARIABLES text splits on ";" only: a blank belongs to the value.
+TEST_F(ModelTest, TableVariablesAreStrictlyDelimitedInTheFile) {
+  TTableData* d = AddTable(QStringLiteral("T"), {})->TableData();
+  const struct {
+    QStringList lines;
+    const char* written;
+  } cases[] = {
+      {{"OWNER=John Smith", "X=1"}, "OWNER=John Smith;X=1"},
+      {{"A= padded ", "B=x,y"}, "A= padded ;B=x,y"},
+      {{"LIST=a;b", "Q=say \"hi\""}, "\"LIST=a;b\";\"Q=say \"\"hi\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    d->FVariables = c.lines;
+    TXMLDocument doc(QStringLiteral("R"));
+    d->WriteXML(doc.Root());
+    TXMLNode* data = doc.Root()->Find(u"DATA");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ReadString(u"VARIABLES", QString()), QString::fromUtf8(c.written));
+    d->FVariables.clear();
+    d->ReadXML(data, false);
+    EXPECT_EQ(d->FVariables, c.lines);
+  }
+
+  // Files written before quoted every line with a blank; they read the same.
+  TXMLDocument old;
+  old.SetXML(QStringLiteral("<DATA><NAME>T</NAME><VARIABLES>\"OWNER=John Smith\";X=1;"
+                            "\"LIST=a;b\"</VARIABLES></DATA>"));
+  d->ReadXML(old.Root(), false);
+  EXPECT_EQ(d->FVariables, (QStringList{"OWNER=John Smith", "X=1", "LIST=a;b"}));
+}
