@@ -718,7 +718,7 @@ void TDbDesigner::SelectResetLabels() {
 void TDbDesigner::SelectStraightenBeziers() {
   TDesignPage* page = ActivePage();
   if (!page || !page->ObjectTypeSelected(dotBezier)) return;
-  FHolder->SaveUndo(QStringLiteral("Straighten"));
+  FHolder->SaveUndo(QStringLiteral("Straighten bezier"));
   for (TDesignObject* o : page->SelectedObjects())
     if (auto* b = dynamic_cast<TDbBezierLine*>(o)) {
       b->StraightenLine();
