@@ -34,6 +34,9 @@ namespace {
 const QColor kBackground(203, 207, 212);
 const QColor kShadowStart(169, 176, 184);
 constexpr int kEdgeStrip = 25;
+// FMomentaryKey while its key is up but the mouse button that came with it is
+// still down.
+constexpr int kMomentaryKeyLetGo = -1;
 
 bool IsCreateByClick(TDesignMode M) {
   return M == dmTable || M == dmNote || M == dmStamp || M == dmView || M == dmImage ||
@@ -1256,6 +1259,10 @@ void TDbDesigner::mouseReleaseEvent(QMouseEvent* Event) {
     }
     viewport()->update();
   });
+  if (FMomentaryKey == kMomentaryKeyLetGo && !FMouseDown) {
+    FMomentaryKey = 0;
+    if (FMode == FMomentaryMode) SetMode(dmBrowse);
+  }
 }
 
 void TDbDesigner::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -1395,7 +1402,8 @@ void TDbDesigner::keyReleaseEvent(QKeyEvent* Event) {
   Guarded([&] {
     if (Event->isAutoRepeat()) return;
     if (FMomentaryKey != 0 && Event->key() == FMomentaryKey) {
-      FMomentaryKey = 0;
+      // Let go during a drag or band, the mode ends with the mouse button.
+      FMomentaryKey = FMouseDown ? kMomentaryKeyLetGo : 0;
       if (FMode == FMomentaryMode && !FMouseDown) SetMode(dmBrowse);
       return;
     }
