@@ -1092,6 +1092,10 @@ void TfrmMain::GenerateDatabase() {
   TModelWindow* w = CurrentWindow();
   TfrmGenerateDatabase dialog(this, FConfig, *FPrompts, w->Holder(), w->ActivePage());
   dialog.exec();
+  // The options the run stored hold for the other open models too.
+  for (int i = 0; i < WindowCount(); ++i)
+    if (Window(i) != w)
+      Window(i)->Holder()->GenerateOptions().ReadConfig(FConfig.FGenerateDatabase);
 }
 
 void TfrmMain::Options() {
