@@ -374,6 +374,12 @@ void TDbDesigner::Zoom100() {
   FZoomToScreen = false;
 }
 
+void TDbDesigner::ZoomToLevel(int Level) {
+  FZoomToScreen = true;
+  SetZoomIndex(Level);
+  FZoomToScreen = false;
+}
+
 void TDbDesigner::ZoomOverview() {
   FZoomToScreen = true;
   SetZoomIndex(kOverviewZoomLevel);
@@ -383,8 +389,10 @@ void TDbDesigner::ZoomOverview() {
 void TDbDesigner::ZoomToRect(QRect ARect, bool Decode) {
   FAutoFit = false;
   if (Decode) ARect = QRect(ClientToModel(ARect.topLeft()), ClientToModel(ARect.bottomRight()));
-  const int level = FitZoomLevel(ARect, viewport()->size());
-  if (level < 0) return;
+  int level = FitZoomLevel(ARect, viewport()->size());
+  // Too large even for the smallest level (a tall main page in a small
+  // window): the smallest level shows the most of it.
+  if (level < 0) level = kZoomLevelCount - 1;
   FZoomIndex = -1; // the level is applied even when it stays the same
   ApplyZoom(level);
   FPageRect.moveTo((viewport()->width() - Scale(ARect.width(), FZoomFact)) / 2 -

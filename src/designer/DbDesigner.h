@@ -98,6 +98,9 @@ public:
   void ZoomIn(bool BtnZoom);
   void ZoomOut(bool BtnZoom);
   void Zoom100();
+  // A level picked outside the page (menu, tool bar, zoom box): the middle of
+  // the window stays where it is.
+  void ZoomToLevel(int Level);
   void ZoomOverview();
   void ZoomToRect(QRect ARect, bool Decode);
   void ZoomToFit();
