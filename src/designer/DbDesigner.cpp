@@ -389,10 +389,8 @@ void TDbDesigner::ZoomOverview() {
 void TDbDesigner::ZoomToRect(QRect ARect, bool Decode) {
   FAutoFit = false;
   if (Decode) ARect = QRect(ClientToModel(ARect.topLeft()), ClientToModel(ARect.bottomRight()));
-  int level = FitZoomLevel(ARect, viewport()->size());
-  // Too large even for the smallest level (a tall main page in a small
-  // window): the smallest level shows the most of it.
-  if (level < 0) level = kZoomLevelCount - 1;
+  const int level = FitZoomLevel(ARect, viewport()->size());
+  if (level < 0) return;
   FZoomIndex = -1; // the level is applied even when it stays the same
   ApplyZoom(level);
   FPageRect.moveTo((viewport()->width() - Scale(ARect.width(), FZoomFact)) / 2 -
@@ -407,6 +405,15 @@ void TDbDesigner::ZoomToRect(QRect ARect, bool Decode) {
 void TDbDesigner::ZoomToFit() {
   TDesignPage* page = ActivePage();
   const QRect bounds = page ? FPainter.ObjectsBounds(page) : QRect();
+  if (!bounds.isEmpty() && FitZoomLevel(bounds, viewport()->size()) < 0) {
+    // Too large even for the smallest level (a tall main page in a small
+    // window): the smallest level, centred on the objects, shows the most.
+    FZoomIndex = -1;
+    ApplyZoom(kZoomLevelCount - 1);
+    MoveToOrigin(bounds.center().x(), bounds.center().y());
+    RaiseZoomChanged();
+    return;
+  }
   if (!bounds.isEmpty()) {
     // Nothing selected centres on the objects, not on the mouse.
     ZoomToRect(bounds, false);
