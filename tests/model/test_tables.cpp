@@ -233,3 +233,34 @@ TEST_F(ModelTest, TableVariablesAreStrictlyDelimitedInTheFile) {
   d->ReadXML(old.Root(), false);
   EXPECT_EQ(d->FVariables, (QStringList{"OWNER=John Smith", "X=1", "LIST=a;b"}));
 }
+
+// A relationship taken away leaves its foreign-key column unless the option
+// deletes unused ones and nothing else in the table refers to the column.
+TEST_F(ModelTest, ForeignKeyColumnsOfADeletedRelationshipFollowAutoDeleteFK) {
+  M.Model()->FAutoCreateFKIndex = false;
+  const struct {
+    bool AutoDelete;
+    bool Indexed;
+    bool Kept;
+  } cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    M.Model()->FAutoDeleteFK = c.AutoDelete;
+    TDbTable* parent = AddTable(QStringLiteral("P%1").arg(n), {QStringLiteral("*ID")});
+    TDbTable* child = AddTable(QStringLiteral("C%1").arg(n), {QStringLiteral("*NO")});
+    ++n;
+    TDbRelation* r = Connect(parent, child);
+    M.Pages()->UpdateAll();
+    ASSERT_EQ(r->RelationData()->FTargetColumns.size(), 1);
+    const QString fk = r->RelationData()->FTargetColumns.first();
+    ASSERT_NE(child->Columns()->ColumnByName(fk), nullptr);
+    if (c.Indexed) child->IndexKeys()->CreateIndex()->FColumns = QStringList{fk};
+    Main()->ClearSelected();
+    Main()->Select(r, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    EXPECT_EQ(child->Columns()->ColumnByName(fk) != nullptr, c.Kept) << fk.toStdString();
+    EXPECT_NE(child->Columns()->ColumnByName(QStringLiteral("NO")), nullptr);
+  }
+}
