@@ -264,3 +264,36 @@ TEST_F(ModelTest, ForeignKeyColumnsOfADeletedRelationshipFollowAutoDeleteFK) {
     EXPECT_NE(child->Columns()->ColumnByName(QStringLiteral("NO")), nullptr);
   }
 }
+
+// A column added to the parent's key reaches the child through the
+// relationship; an identifying one makes it part of the child's key too.
+TEST_F(ModelTest, ParentKeyGrowthAddsChildColumnsKeyedWhenIdentifying) {
+  int n = 0;
+  for (const bool identifying : {true, false}) {
+    SCOPED_TRACE(identifying);
+    TDbTable* parent = AddTable(QStringLiteral("PA%1").arg(n), {QStringLiteral("*ID")});
+    TDbTable* child = AddTable(QStringLiteral("CH%1").arg(n), {QStringLiteral("*NO")});
+    ++n;
+    TDbRelation* r = Connect(parent, child);
+    ASSERT_EQ(r->RelationData()->FTargetColumns.size(), 1);
+    TColumn* first = child->Columns()->ColumnByName(r->RelationData()->FTargetColumns.first());
+    ASSERT_NE(first, nullptr);
+    first->SetPrimaryKey(identifying);
+    child->UpdatePrimaryKeyConstraint();
+    M.Pages()->UpdateAll();
+    EXPECT_EQ(r->Identifying(), identifying);
+
+    parent->Columns()->Add(QStringLiteral("ID2"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+    parent->UpdatePrimaryKeyConstraint();
+    r->SynchronizeParentKey();
+    M.Pages()->UpdateAll();
+    const QStringList& targets = r->RelationData()->FTargetColumns;
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"ID", "ID2"}));
+    TColumn* added = child->Columns()->ColumnByName(targets.at(1));
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->ForeignKey());
+    EXPECT_EQ(added->PrimaryKey(), identifying);
+    EXPECT_EQ(r->Identifying(), identifying);
+  }
+}
