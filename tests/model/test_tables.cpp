@@ -297,3 +297,42 @@ TEST_F(ModelTest, ParentKeyGrowthAddsChildColumnsKeyedWhenIdentifying) {
     EXPECT_EQ(r->Identifying(), identifying);
   }
 }
+
+// The index that a relationship keeps on its foreign-key columns comes with it,
+// follows its columns, goes when it is switched off and when the relationship goes.
+TEST_F(ModelTest, ForeignKeyAutoIndexLivesWithItsRelationship) {
+  M.Model()->FAutoCreateFKIndex = true;
+  TDbTable* parent = AddTable(QStringLiteral("P"), {QStringLiteral("*ID")});
+  TDbTable* child = AddTable(QStringLiteral("C"), {QStringLiteral("*NO")});
+  TDbRelation* r = Connect(parent, child);
+  M.Pages()->UpdateAll();
+  const QString id = r->ObjectID();
+  TIndexKey* ix = child->IndexKeys()->GetRelationshipIndex(id);
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ(ix->FColumns, r->RelationData()->FTargetColumns);
+
+  // A second parent key column: the index covers both foreign-key columns.
+  parent->Columns()->Add(QStringLiteral("ID2"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+  parent->UpdatePrimaryKeyConstraint();
+  r->SynchronizeParentKey();
+  M.Pages()->UpdateAll();
+  ix = child->IndexKeys()->GetRelationshipIndex(id);
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ(ix->FColumns.size(), 2);
+  EXPECT_EQ(ix->FColumns, r->RelationData()->FTargetColumns);
+
+  r->RelationData()->FFKAutoIndex = false;
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+  r->RelationData()->FFKAutoIndex = true;
+  M.Pages()->UpdateAll();
+  ASSERT_NE(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+
+  Main()->ClearSelected();
+  Main()->Select(r, true);
+  Main()->SelectDelete(false);
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+  for (int i = 0; i < child->IndexKeys()->Count(); ++i)
+    EXPECT_TRUE(child->IndexKeys()->Items(i)->FRelationshipID.isEmpty());
+}
