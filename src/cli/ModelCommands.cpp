@@ -8,6 +8,7 @@
 #include "model/Domains.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
+#include "model/Model.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
 #include "schema/SchemaVersion.h"
@@ -45,6 +46,8 @@ int NewModel(const TArgs& Args) {
   TModelHolder holder;
   holder.Schema2()->LoadFromFile(target->SourceFile());
   ApplyDefaultModelOptions(settings.Config, holder);
+  // The defaults keep the dates of the model they were taken from.
+  holder.Model()->FDateCreated = holder.Model()->FDateModified = QDateTime::currentDateTime();
   holder.SaveToFile(output);
   return kDone;
 }

@@ -34,6 +34,9 @@ namespace {
 const QColor kBackground(203, 207, 212);
 const QColor kShadowStart(169, 176, 184);
 constexpr int kEdgeStrip = 25;
+// FMomentaryKey while its key is up but the mouse button that came with it is
+// still down.
+constexpr int kMomentaryKeyLetGo = -1;
 
 bool IsCreateByClick(TDesignMode M) {
   return M == dmTable || M == dmNote || M == dmStamp || M == dmView || M == dmImage ||
@@ -371,6 +374,12 @@ void TDbDesigner::Zoom100() {
   FZoomToScreen = false;
 }
 
+void TDbDesigner::ZoomToLevel(int Level) {
+  FZoomToScreen = true;
+  SetZoomIndex(Level);
+  FZoomToScreen = false;
+}
+
 void TDbDesigner::ZoomOverview() {
   FZoomToScreen = true;
   SetZoomIndex(kOverviewZoomLevel);
@@ -396,6 +405,15 @@ void TDbDesigner::ZoomToRect(QRect ARect, bool Decode) {
 void TDbDesigner::ZoomToFit() {
   TDesignPage* page = ActivePage();
   const QRect bounds = page ? FPainter.ObjectsBounds(page) : QRect();
+  if (!bounds.isEmpty() && FitZoomLevel(bounds, viewport()->size()) < 0) {
+    // Too large even for the smallest level (a tall main page in a small
+    // window): the smallest level, centred on the objects, shows the most.
+    FZoomIndex = -1;
+    ApplyZoom(kZoomLevelCount - 1);
+    MoveToOrigin(bounds.center().x(), bounds.center().y());
+    RaiseZoomChanged();
+    return;
+  }
   if (!bounds.isEmpty()) {
     // Nothing selected centres on the objects, not on the mouse.
     ZoomToRect(bounds, false);
@@ -718,7 +736,7 @@ void TDbDesigner::SelectResetLabels() {
 void TDbDesigner::SelectStraightenBeziers() {
   TDesignPage* page = ActivePage();
   if (!page || !page->ObjectTypeSelected(dotBezier)) return;
-  FHolder->SaveUndo(QStringLiteral("Straighten"));
+  FHolder->SaveUndo(QStringLiteral("Straighten bezier"));
   for (TDesignObject* o : page->SelectedObjects())
     if (auto* b = dynamic_cast<TDbBezierLine*>(o)) {
       b->StraightenLine();
@@ -1256,6 +1274,10 @@ void TDbDesigner::mouseReleaseEvent(QMouseEvent* Event) {
     }
     viewport()->update();
   });
+  if (FMomentaryKey == kMomentaryKeyLetGo && !FMouseDown) {
+    FMomentaryKey = 0;
+    if (FMode == FMomentaryMode) SetMode(dmBrowse);
+  }
 }
 
 void TDbDesigner::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -1395,7 +1417,8 @@ void TDbDesigner::keyReleaseEvent(QKeyEvent* Event) {
   Guarded([&] {
     if (Event->isAutoRepeat()) return;
     if (FMomentaryKey != 0 && Event->key() == FMomentaryKey) {
-      FMomentaryKey = 0;
+      // Let go during a drag or band, the mode ends with the mouse button.
+      FMomentaryKey = FMouseDown ? kMomentaryKeyLetGo : 0;
       if (FMode == FMomentaryMode && !FMouseDown) SetMode(dmBrowse);
       return;
     }

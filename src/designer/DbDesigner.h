@@ -98,6 +98,9 @@ public:
   void ZoomIn(bool BtnZoom);
   void ZoomOut(bool BtnZoom);
   void Zoom100();
+  // A level picked outside the page (menu, tool bar, zoom box): the middle of
+  // the window stays where it is.
+  void ZoomToLevel(int Level);
   void ZoomOverview();
   void ZoomToRect(QRect ARect, bool Decode);
   void ZoomToFit();
@@ -158,6 +161,9 @@ public:
   // The holder read the whole model again (load, undo): every object pointer
   // kept here is stale.
   void ModelReplaced();
+  // Keeps the shown scroll position and zoom level in the active page, so that
+  // a model read again (undo, a cancelled editor) is shown where it was.
+  void StoreActiveView();
   // The holder changed objects in place: measure and repaint.
   void ModelChanged();
   bool Dragging() const { return FDragging; }
@@ -223,7 +229,6 @@ private:
   void OnSizerResize(QRect& Rect, int Attributes);
   void ApplyCursor();
   void RaiseZoomChanged();
-  void StoreActiveView();
 
   TModelHolder* FHolder;
   TDesignerSettings FSettings;

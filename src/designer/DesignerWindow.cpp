@@ -218,6 +218,7 @@ void TfrmDesigner::EditSelected() {
   TDesignObject* o = FDesigner->Current();
   if (!o || !HasEditHook()) return;
   TModelHolder* holder = FDesigner->Holder();
+  FDesigner->StoreActiveView();
   if (holder->EditObject(o, 0)) {
     FDesigner->SetModified(true);
     FDesigner->ModelChanged();

@@ -1,6 +1,7 @@
 #include "foundation/Folders.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileNames.h"
 #include "foundation/IniFile.h"
 #include "foundation/Strings.h"
 
@@ -54,6 +55,13 @@ bool ReadLocalDataSwitch(const QString& programFolder) {
   }
 }
 } // namespace
+
+bool IsPlainFileName(QStringView name) {
+  if (name.isEmpty() || name == u"." || name == u"..") return false;
+  for (QChar c : name)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20) return false;
+  return true;
+}
 
 QString SlashPath(const QString& path) {
   QString s = path;

@@ -121,57 +121,67 @@ void TModelHolder::PasteFromClipboard() {
 void TModelHolder::PasteObjectsXML(const QString& Text, TDesignPage* Page) {
   if (!Page) Page = ActivePage();
   StartUndo(QStringLiteral("Paste"));
-  QStringList ids;
-  {
-    TXMLDocument doc;
-    doc.SetXML(Text);
-    // Read into a scratch list of this model: every object keeps its fresh
-    // identifier and a definition of its own. A failure frees them all.
-    TDesignObjectList scratch(this, Page);
+  const auto steps = [&] {
+    QStringList ids;
     {
-      TDesignerStateScope scope(this, dsClipboard);
-      scratch.ReadXML(doc.Root());
+      TXMLDocument doc;
+      doc.SetXML(Text);
+      // Read into a scratch list of this model: every object keeps its fresh
+      // identifier and a definition of its own. A failure frees them all.
+      TDesignObjectList scratch(this, Page);
+      {
+        TDesignerStateScope scope(this, dsClipboard);
+        scratch.ReadXML(doc.Root());
+      }
+      scratch.ConnectRelationships();
+      QList<TDesignObject*> objects;
+      for (int i = 0; i < scratch.Count(); ++i) {
+        objects.append(scratch.Items(i));
+        ids.append(scratch.Items(i)->ObjectID());
+      }
+      Page->ClearSelected();
+      Page->AppendObjects(objects, true);
     }
-    scratch.ConnectRelationships();
-    QList<TDesignObject*> objects;
-    for (int i = 0; i < scratch.Count(); ++i) {
-      objects.append(scratch.Items(i));
-      ids.append(scratch.Items(i)->ObjectID());
-    }
-    Page->ClearSelected();
-    Page->AppendObjects(objects, true);
-  }
-  // The update may have freed relationships that found no tables.
-  auto pasted = [&]() {
-    QList<TDesignObject*> list;
-    for (const QString& id : ids)
-      if (TDesignObject* o = Page->ObjectList()->GetObjectID(id)) list.append(o);
-    return list;
-  };
-  TReportWriter report;
-  for (TDesignObject* o : pasted())
-    o->Translate(Schema2(), &report);
-  if (report.Count() > 0 && OnWriter) OnWriter(&report);
-  for (TDesignObject* o : pasted()) {
-    if (o->ObjectType() == dotRelationship) {
-      static_cast<TDbRelation*>(o)->SynchronizeParentKey();
-    } else if (o->ObjectType() == dotRoutineGroup) {
-      auto* g = static_cast<TDbRoutineGroup*>(o);
-      if (TRoutineGroupData* d = g->GroupData()) {
-        d->ValidateRoutineNames();
-        d->FExportIndex = TDbRoutineGroup::NextExportIndex(this, g);
+    // The update may have freed relationships that found no tables.
+    auto pasted = [&]() {
+      QList<TDesignObject*> list;
+      for (const QString& id : ids)
+        if (TDesignObject* o = Page->ObjectList()->GetObjectID(id)) list.append(o);
+      return list;
+    };
+    TReportWriter report;
+    for (TDesignObject* o : pasted())
+      o->Translate(Schema2(), &report);
+    if (report.Count() > 0 && OnWriter) OnWriter(&report);
+    for (TDesignObject* o : pasted()) {
+      if (o->ObjectType() == dotRelationship) {
+        static_cast<TDbRelation*>(o)->SynchronizeParentKey();
+      } else if (o->ObjectType() == dotRoutineGroup) {
+        auto* g = static_cast<TDbRoutineGroup*>(o);
+        if (TRoutineGroupData* d = g->GroupData()) {
+          d->ValidateRoutineNames();
+          d->FExportIndex = TDbRoutineGroup::NextExportIndex(this, g);
+        }
       }
     }
+    for (TDesignObject* o : pasted())
+      Page->Select(o, true);
+    if (Page->SelCount() > 0) {
+      CommitUndo();
+      FPages->UpdateAll();
+    }
+    MoveSelection(Page, 10, 10);
+    SetModified(true);
+    NotifyChanged();
+  };
+  // A paste that fails part way (an unreadable store, a conversion the target
+  // cannot take) leaves the model as it was before the paste.
+  try {
+    steps();
+  } catch (...) {
+    RollBackUndo();
+    throw;
   }
-  for (TDesignObject* o : pasted())
-    Page->Select(o, true);
-  if (Page->SelCount() > 0) {
-    CommitUndo();
-    FPages->UpdateAll();
-  }
-  MoveSelection(Page, 10, 10);
-  SetModified(true);
-  NotifyChanged();
 }
 
 // ---------------------------------------------------------------- domains and sequences

@@ -116,16 +116,18 @@ void TDbRelation::CountUnique(const QString& AName, int& Count) {
 QString TDbRelation::ScriptValue(const QString& Tag) {
   TRelationshipData* r = RelationData();
   TInterfaceControl* d = Designer();
-  auto tableName = [d](TDbTable* t) {
+  // Unlinked (a relationship read from another model before it is attached),
+  // the names it carries stand in for the tables.
+  auto tableName = [d](TDbTable* t, const QString& stored) {
     if (t) return t->ScriptName();
-    return d ? d->FormatObjectName(QString()) : QString();
+    return d ? d->FormatObjectName(stored) : stored;
   };
   auto columns = [d](const QStringList& l) {
     return d ? d->EncloseIdentifierStrings(l) : l.join(QStringLiteral(", "));
   };
   if (TagIs(Tag, u"CONSTRAINT_NAME")) return ScriptName();
-  if (TagIs(Tag, u"PKTABLE_NAME")) return tableName(SourceTable());
-  if (TagIs(Tag, u"FKTABLE_NAME")) return tableName(TargetTable());
+  if (TagIs(Tag, u"PKTABLE_NAME")) return tableName(SourceTable(), SourceName);
+  if (TagIs(Tag, u"FKTABLE_NAME")) return tableName(TargetTable(), TargetName);
   if (TagIs(Tag, u"PKTABLE_COLUMNS")) return r ? columns(r->FSourceColumns) : QString();
   if (TagIs(Tag, u"FKTABLE_COLUMNS")) return r ? columns(r->FTargetColumns) : QString();
   if (TagIs(Tag, u"UPDATE_RULE")) return r ? r->FUpdateRule : QString();

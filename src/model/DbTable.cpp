@@ -7,6 +7,7 @@
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
 #include "model/WriterObject.h"
+#include "schema/DataTypeDefs.h"
 #include "schema/DatatypeConversion.h"
 #include "schema/Schema2.h"
 
@@ -1018,7 +1019,12 @@ void TTableData::WriteXML(TXMLNode* Node) {
   e->WriteString(QStringLiteral("BC_SCRIPT"), FScriptBeforeCreate);
   e->WriteString(QStringLiteral("AC_SCRIPT"), FScriptAfterCreate);
   e->WriteString(QStringLiteral("STORAGE"), FStorage);
-  e->WriteString(QStringLiteral("VARIABLES"), ToDelimitedText(FVariables, QLatin1Char(';')));
+  // Strictly delimited: only ";" separates, and only a line holding ";" or a
+  // double quote is quoted. Blanks are part of a value.
+  QStringList lines;
+  for (const QString& line : FVariables)
+    lines.append(QuoteField(line, u';'));
+  e->WriteString(QStringLiteral("VARIABLES"), lines.join(u';'));
 }
 
 void TTableData::ReadXML(TXMLNode* Node, bool ReadID) {
@@ -1032,7 +1038,8 @@ void TTableData::ReadXML(TXMLNode* Node, bool ReadID) {
   FScriptAfterCreate = Node->ReadString(u"AC_SCRIPT", FScriptAfterCreate);
   FStorage = Node->ReadString(u"STORAGE", FStorage);
   if (Node->Find(u"VARIABLES"))
-    FVariables = FromDelimitedText(Node->ReadString(u"VARIABLES", QString()), QLatin1Char(';'));
+    // Earlier files quoted lines with blanks too; the strict reader unquotes them.
+    FVariables = SplitQuotedText(Node->ReadString(u"VARIABLES", QString()), u';', false);
 }
 
 // ---------------------------------------------------------------- TDbTable

@@ -276,15 +276,25 @@ QString AdaptViewTerminator(const QString& Code, const TSchema2& From, const TSc
 }
 
 void TDbView::Translate(TSchema2* Dest, TWriterObject* Writer) {
-  if (!Dest || !Writer) return;
+  if (!Dest) return;
+  // The code is adapted with or without a report: the script must run either way.
+  QString terminator;
   TInterfaceControl* d = Designer();
-  if (TViewData* data = ViewData(); data && d && d->Schema2() && d->Schema2() != Dest)
-    data->FSQL = AdaptViewTerminator(data->FSQL, *d->Schema2(), *Dest);
+  if (TViewData* data = ViewData(); data && d && d->Schema2() && d->Schema2() != Dest) {
+    const QString adapted = AdaptViewTerminator(data->FSQL, *d->Schema2(), *Dest);
+    if (adapted != data->FSQL)
+      terminator = adapted.size() < data->FSQL.size() ? QStringLiteral("removed from")
+                                                      : QStringLiteral("added to");
+    data->FSQL = adapted;
+  }
+  if (!Writer) return;
   Writer->SetObjectName(Name());
   Writer->RegisterDesignObject(this);
   Writer->WriteMessage(Dest->UseViews() ? ConversionMessageNo::CheckViewSyntax
                                         : ConversionMessageNo::ViewsNotSupported,
                        {});
+  if (!terminator.isEmpty())
+    Writer->WriteMessage(ConversionMessageNo::ViewTerminatorChanged, {terminator});
 }
 
 void TDbView::WriteXML(TXMLNode* Node) {

@@ -113,6 +113,10 @@ TInputField::TInputField(const QString& ATemplate) : FTemplate(ATemplate) {
   const qsizetype colon = ATemplate.indexOf(u':');
   FName = colon < 0 ? ATemplate : ATemplate.left(colon);
   if (FName.isEmpty()) Fail(DataTypeMessages::NoNameSpecified);
+  // Property values are stored under their names in model files.
+  if (!TXMLNode::IsValidName(FName))
+    throw EQvError(
+        QStringLiteral("Property name \"%1\" cannot be stored in a model file.").arg(FName));
   const QString rest = colon < 0 ? QString() : ATemplate.mid(colon + 1);
   FInputType = rest.isEmpty() ? ipUnknown : TypeFromLetter(rest[0]);
   if (FInputType == ipUnknown) Fail(DataTypeMessages::UnknownDataType);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<TConversionMessage, 26> kMessages{{
+constexpr std::array<TConversionMessage, 27> kMessages{{
     {3, csHint, "Domain datatype %s mapped to %s"},
     {4, csWarning, "Domain datatype %s invalid (set to %s)"},
     {102, csWarning, "Column domain %s unknown (set to %s)"},
@@ -35,6 +35,7 @@ constexpr std::array<TConversionMessage, 26> kMessages{{
     {707, csWarning, "Sequences not supported (removed)"},
     {708, csHint, "Generator \"%s\" converted to sequence"},
     {709, csHint, "Sequence \"%s\" converted to generator"},
+    {715, csHint, "Statement terminator %s the view code"},
 }};
 
 } // namespace

@@ -42,6 +42,7 @@ inline constexpr int GeneratorsNotSupported = 706;
 inline constexpr int SequencesNotSupported = 707;
 inline constexpr int GeneratorToSequence = 708;
 inline constexpr int SequenceToGenerator = 709;
+inline constexpr int ViewTerminatorChanged = 715;
 } // namespace ConversionMessageNo
 
 // Every message conversion can report, in number order.

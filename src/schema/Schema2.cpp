@@ -1,6 +1,7 @@
 #include "schema/Schema2.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileNames.h"
 #include "foundation/Folders.h"
 #include "foundation/Strings.h"
 
@@ -27,6 +28,8 @@ QString TSchema2::SchemaFolder() {
 }
 
 QString TSchema2::ShortNameToFile(const QString& AName, const QString& SchemaFolder) {
+  if (!IsPlainFileName(AName))
+    throw EQvError(QStringLiteral("\"%1\" is not a target name.").arg(AName));
   QString folder = SchemaFolder;
   if (!folder.endsWith(u'/') && !folder.endsWith(QDir::separator())) folder += u'/';
   const QString fileName = AName + QStringLiteral(".ini");

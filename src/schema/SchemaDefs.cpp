@@ -2,6 +2,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
+#include "foundation/FileNames.h"
 #include "foundation/Strings.h"
 #include "foundation/XML.h"
 
@@ -271,7 +272,14 @@ void TSchema::Decode() {
     int32_t v = 0;
     if (TryStrToInt(e->Value, v)) FVersion = v;
   }
-  if (const TIniEntry* e = FindEntry(ini, kHeader, u"template_file")) FTemplateFile = e->Value;
+  if (const TIniEntry* e = FindEntry(ini, kHeader, u"template_file")) {
+    // The name is joined to the template folder, and templates are saved there.
+    if (!e->Value.isEmpty() && !IsPlainFileName(e->Value))
+      throw EQvError(QStringLiteral("The definition's template file \"%1\" is not a plain file "
+                                    "name.")
+                         .arg(e->Value));
+    FTemplateFile = e->Value;
+  }
 
   VisitConfig(*this, TConfigDecoder{ini, kConfig});
 

@@ -1,5 +1,7 @@
 #include "script/Templates.h"
 
+#include "foundation/Errors.h"
+#include "foundation/FileNames.h"
 #include "foundation/Strings.h"
 #include "foundation/XML.h"
 
@@ -130,6 +132,8 @@ void TTemplateManager::Clear() {
 TTemplateCatalog* TTemplateManager::OpenCatalog(const QString& TemplateFolder,
                                                 const QString& TemplateFile,
                                                 const QString& CatName) {
+  if (!IsPlainFileName(TemplateFile))
+    throw EQvError(QStringLiteral("\"%1\" is not a template file name.").arg(TemplateFile));
   const QString path = TemplateFolder + QDir::separator() + TemplateFile;
   if (path != FFileName) LoadFromFile(path);
   return GetCatalog(CatName);

@@ -304,7 +304,7 @@ void TfrmMain::CreateMenus() {
   preview->setChecked(FConfig.FPagePreview);
   // The dock toggles follow here; CreateDocks inserts them.
   view->addSeparator();
-  const auto zoomTo = [this, model](int Index) { model()->View()->SetZoomIndex(Index); };
+  const auto zoomTo = [model](int Index) { model()->View()->ZoomToLevel(Index); };
   AddCommand(
       view, QStringLiteral("actZoomIn"), QStringLiteral("Zoom &In"),
       QKeySequence(Qt::CTRL | Qt::Key_I),
@@ -581,7 +581,7 @@ void TfrmMain::CreateToolbars() {
   for (const char* name : {"actZoomIn", "actZoomOut", "actZoomToFit", "actZoom100"})
     zoom->addAction(Action(QString::fromLatin1(name)));
   connect(FZoom, &QComboBox::activated, this, [this](int Index) {
-    if (TModelWindow* w = CurrentWindow()) w->View()->SetZoomIndex(Index);
+    if (TModelWindow* w = CurrentWindow()) w->View()->ZoomToLevel(Index);
   });
 }
 
@@ -1106,6 +1106,10 @@ void TfrmMain::GenerateDatabase() {
   TModelWindow* w = CurrentWindow();
   TfrmGenerateDatabase dialog(this, FConfig, *FPrompts, w->Holder(), w->ActivePage());
   dialog.exec();
+  // The options the run stored hold for the other open models too.
+  for (int i = 0; i < WindowCount(); ++i)
+    if (Window(i) != w)
+      Window(i)->Holder()->GenerateOptions().ReadConfig(FConfig.FGenerateDatabase);
 }
 
 void TfrmMain::Options() {

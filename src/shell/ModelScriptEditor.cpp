@@ -73,7 +73,8 @@ bool EditModelScript(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts, T
                      TfrmModelScriptEditor::TScriptKind Kind) {
   TfrmModelScriptEditor editor(Parent, Config, Prompts, Holder, Kind);
   if (editor.exec() != QDialog::Accepted) return false;
-  Holder->SaveUndo(QString::fromLatin1(kModelScriptUndo));
+  Holder->SaveUndo(QString::fromLatin1(
+      Kind == TfrmModelScriptEditor::skDrop ? kModelDropScriptUndo : kModelCreateScriptUndo));
   TModel& model = *Holder->Model();
   BeginText(model, Kind) = editor.Header()->text();
   EndText(model, Kind) = editor.Footer()->text();

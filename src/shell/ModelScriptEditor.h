@@ -36,7 +36,8 @@ private:
 };
 
 // The undo step of a confirmed edit.
-inline constexpr const char* kModelScriptUndo = "Edit Model Script";
+inline constexpr const char* kModelCreateScriptUndo = "Model Create Script";
+inline constexpr const char* kModelDropScriptUndo = "Model Drop Script";
 
 // Opens the editor; on confirmation both texts are stored under one undo step
 // and the model counts as modified. Answers whether the model was changed.

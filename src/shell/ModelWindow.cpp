@@ -4,6 +4,7 @@
 #include "designer/DesignerWindow.h"
 #include "foundation/UnitConfig.h"
 #include "model/ERObject.h"
+#include "model/Model.h"
 #include "model/ModelFile.h"
 #include "shell/PageProperties.h"
 #include "shell/ShellSupport.h"
@@ -27,6 +28,12 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
   layout->addWidget(FPageTabs);
 
   ApplyDefaultModelOptions(Config, *FHolder);
+  // The defaults keep the dates of the model they were taken from; a new model
+  // is made today (an opened one reads its own).
+  FHolder->Model()->FDateCreated = FHolder->Model()->FDateModified = QDateTime::currentDateTime();
+  // Every script of the window (editor DDL tabs, Table SQL, model scripts)
+  // follows the stored generate options, not only a generate run.
+  FHolder->GenerateOptions().ReadConfig(Config.FGenerateDatabase);
   FHolder->SetListener(this);
   connect(FPageTabs, &QTabBar::currentChanged, this, [this](int Index) {
     if (FUpdatingTabs || Index < 0) return;
@@ -225,9 +232,10 @@ void TModelWindow::DeletePage() {
 void TModelWindow::Undo() {
   if (!FHolder->CanUndo()) return;
   if (View()->Dragging()) return;
-  const int pageID = ActivePage()->PageID();
+  View()->StoreActiveView();
+  // The holder shows the page of the change again.
   FHolder->RestoreUndo();
-  ModelReplaced(pageID);
+  ModelReplaced(FHolder->ActivePage() ? FHolder->ActivePage()->PageID() : 0);
   SetModified(true);
   emit changed();
 }

@@ -1,6 +1,7 @@
 #include "shell/TemplateList.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileNames.h"
 #include "foundation/UnitConfig.h"
 #include "schema/Schema2.h"
 #include "schema/SchemaDefs.h"
@@ -60,7 +61,9 @@ template <typename F> bool Guarded(F&& Work) {
 } // namespace
 
 QString TemplateFilePath(const TConfig& Config, const TSchema2* Schema) {
-  if (!Schema || Schema->TemplateFile().trimmed().isEmpty()) return QString();
+  if (!Schema || Schema->TemplateFile().trimmed().isEmpty() ||
+      !IsPlainFileName(Schema->TemplateFile()))
+    return QString();
   return Config.FFolder.GetScriptTemplatePath() + QDir::separator() + Schema->TemplateFile();
 }
 
@@ -347,7 +350,8 @@ TfrmTemplateExplorer::TfrmTemplateExplorer(QWidget* Parent, TConfig& Config, TSh
   FStatus->setText(QDir::toNativeSeparators(folder));
   QStringList files =
       QDir(folder).entryList({QStringLiteral("*.tpl")}, QDir::Files | QDir::Readable, QDir::Name);
-  if (!ModelTemplateFile.trimmed().isEmpty() && !files.contains(ModelTemplateFile))
+  if (!ModelTemplateFile.trimmed().isEmpty() && IsPlainFileName(ModelTemplateFile) &&
+      !files.contains(ModelTemplateFile))
     files.append(ModelTemplateFile);
   FFiles->addItems(files);
   const qsizetype preselected = files.indexOf(ModelTemplateFile);

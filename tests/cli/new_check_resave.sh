@@ -52,4 +52,13 @@ expect_exit 1 check "$tmp/missing.qvm"
 sed 's/<VERSION>24</<VERSION>25</' "$tmp/a.qvm" > "$tmp/newer.qvm"
 expect_exit 1 check "$tmp/newer.qvm"
 grep -q 'created with a newer version' "$tmp/err" || fail "newer file not refused: $(cat "$tmp/err")"
+# Default model options taken from an older model do not date a new one.
+mkdir -p "$tmp/cfg2"
+printf '<DEFAULTS><MODEL><AUTHOR>Team</AUTHOR><CREATED>2001-02-03</CREATED>'\
+'<MODIFIED>2002-03-04</MODIFIED></MODEL></DEFAULTS>' > "$tmp/cfg2/Model.xml"
+QUORVANE_CONFIG_DIR="$tmp/cfg2" "$cli" new --target POSTGRESQL9 -o "$tmp/dated.qvm"
+today=$(date +%Y-%m-%d)
+grep -q '<AUTHOR>Team</AUTHOR>' "$tmp/dated.qvm" || fail "default options not applied"
+grep -q "<CREATED>$today</CREATED>" "$tmp/dated.qvm" || fail "created date not today"
+grep -q "<MODIFIED>$today</MODIFIED>" "$tmp/dated.qvm" || fail "modified date not today"
 echo "quorvane-cli created, checked and rewrote a model"

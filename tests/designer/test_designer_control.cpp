@@ -218,6 +218,15 @@ TEST_F(DesignerControlTest, EachCreationModeMakesItsKindUnderItsUndoStep) {
   }
 }
 
+TEST_F(DesignerControlTest, StraighteningABezierIsItsOwnUndoStep) {
+  D->SetMode(dmBezierLine);
+  Drag(At(100, 100), At(300, 250));
+  ASSERT_EQ(Main()->ObjectList()->Count(), 1);
+  D->SelectAll();
+  D->SelectStraightenBeziers();
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Straighten bezier"));
+}
+
 TEST_F(DesignerControlTest, DragMovesWithSnapAndUndoPutsItBack) {
   TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
   TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 600, 200, 100, 60);
@@ -402,6 +411,24 @@ TEST_F(DesignerControlTest, MomentaryKeysAndMiddleButtonPanning) {
   Key(Qt::Key_W, {}, QEvent::KeyRelease);
   EXPECT_EQ(D->Mode(), dmTable);
   D->SetMode(dmBrowse);
+
+  // Let go while a button is down, each mode lasts until that button comes up.
+  for (const int key : {Qt::Key_Space, Qt::Key_W, Qt::Key_Z}) {
+    SCOPED_TRACE(key);
+    Key(key);
+    const TDesignMode held = D->Mode();
+    ASSERT_NE(held, dmBrowse);
+    Press(QPoint(300, 300));
+    Move(QPoint(320, 330));
+    Key(key, {}, QEvent::KeyRelease);
+    EXPECT_EQ(D->Mode(), held);
+    Move(QPoint(340, 350));
+    Release(QPoint(340, 350));
+    EXPECT_EQ(D->Mode(), dmBrowse);
+    // A later left click in browse mode is just a click.
+    Click(QPoint(10, 10));
+    EXPECT_EQ(D->Mode(), dmBrowse);
+  }
 
   const QRect before = D->PageRect();
   Press(QPoint(400, 300), Qt::MiddleButton);

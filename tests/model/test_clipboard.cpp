@@ -177,6 +177,35 @@ TEST_F(ClipboardTest, CopyCutAndFailedPaste) {
   EXPECT_FALSE(M.FDesignerState.Contains(dsClipboard));
 }
 
+TEST_F(ClipboardTest, PasteWhoseConversionFailsLeavesTheModelAsBefore) {
+  Copy(Main(), {Cust, Ord});
+  // A target without data types cannot take the copied columns.
+  TModelHolder bare;
+  bare.Schema2()->LoadFromText(QStringLiteral("[HEADER]\r\nschema_name=Bare\r\n"));
+  auto* kept = new TDbTable(bare.Pages()->MainPage()->ObjectList());
+  kept->SetName(QStringLiteral("KEPT"));
+  const auto state = [&] {
+    QStringList names;
+    TDesignObjectList* list = bare.Pages()->MainPage()->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      names.append(list->Items(i)->Name());
+    return names.join(u',') + u'|' + QString::number(bare.RelationList()->Count()) + u'|' +
+           QString::number(bare.UndoList()->Count());
+  };
+  const QString before = state();
+  QString error;
+  try {
+    bare.PasteFromClipboard();
+  } catch (const EQvError& e) {
+    error = e.Message();
+  }
+  // The conversion fails after the copies were placed on the page.
+  EXPECT_TRUE(error.contains(u"no data types")) << error.toStdString();
+  EXPECT_EQ(state(), before);
+  EXPECT_FALSE(bare.Modified());
+  EXPECT_FALSE(bare.FDesignerState.Contains(dsClipboard));
+}
+
 TEST_F(ClipboardTest, DomainsAndSequencesPasteUnderFreeNamesSorted) {
   TDomain* money = M.Domains()->Add(QStringLiteral("MONEY"), QStringLiteral("NUMERIC"));
   TDomain* code = M.Domains()->Add(QStringLiteral("CODE"), QStringLiteral("VARCHAR"));

@@ -201,3 +201,138 @@ TEST_F(ModelTest, PrimaryKeyFlagsAndConstraintStayInStep) {
   t->UpdatePrimaryKeyConstraint();
   EXPECT_EQ(pk->FColumns, (QStringList{"A", "C", "B"}));
 }
+
+// The VARIABLES text splits on ";" only: a blank belongs to the value.
+TEST_F(ModelTest, TableVariablesAreStrictlyDelimitedInTheFile) {
+  TTableData* d = AddTable(QStringLiteral("T"), {})->TableData();
+  const struct {
+    QStringList lines;
+    const char* written;
+  } cases[] = {
+      {{"OWNER=John Smith", "X=1"}, "OWNER=John Smith;X=1"},
+      {{"A= padded ", "B=x,y"}, "A= padded ;B=x,y"},
+      {{"LIST=a;b", "Q=say \"hi\""}, "\"LIST=a;b\";\"Q=say \"\"hi\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    d->FVariables = c.lines;
+    TXMLDocument doc(QStringLiteral("R"));
+    d->WriteXML(doc.Root());
+    TXMLNode* data = doc.Root()->Find(u"DATA");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ReadString(u"VARIABLES", QString()), QString::fromUtf8(c.written));
+    d->FVariables.clear();
+    d->ReadXML(data, false);
+    EXPECT_EQ(d->FVariables, c.lines);
+  }
+
+  // Files written before quoted every line with a blank; they read the same.
+  TXMLDocument old;
+  old.SetXML(QStringLiteral("<DATA><NAME>T</NAME><VARIABLES>\"OWNER=John Smith\";X=1;"
+                            "\"LIST=a;b\"</VARIABLES></DATA>"));
+  d->ReadXML(old.Root(), false);
+  EXPECT_EQ(d->FVariables, (QStringList{"OWNER=John Smith", "X=1", "LIST=a;b"}));
+}
+
+// A relationship taken away leaves its foreign-key column unless the option
+// deletes unused ones and nothing else in the table refers to the column.
+TEST_F(ModelTest, ForeignKeyColumnsOfADeletedRelationshipFollowAutoDeleteFK) {
+  M.Model()->FAutoCreateFKIndex = false;
+  const struct {
+    bool AutoDelete;
+    bool Indexed;
+    bool Kept;
+  } cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    M.Model()->FAutoDeleteFK = c.AutoDelete;
+    TDbTable* parent = AddTable(QStringLiteral("P%1").arg(n), {QStringLiteral("*ID")});
+    TDbTable* child = AddTable(QStringLiteral("C%1").arg(n), {QStringLiteral("*NO")});
+    ++n;
+    TDbRelation* r = Connect(parent, child);
+    M.Pages()->UpdateAll();
+    ASSERT_EQ(r->RelationData()->FTargetColumns.size(), 1);
+    const QString fk = r->RelationData()->FTargetColumns.first();
+    ASSERT_NE(child->Columns()->ColumnByName(fk), nullptr);
+    if (c.Indexed) child->IndexKeys()->CreateIndex()->FColumns = QStringList{fk};
+    Main()->ClearSelected();
+    Main()->Select(r, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    EXPECT_EQ(child->Columns()->ColumnByName(fk) != nullptr, c.Kept) << fk.toStdString();
+    EXPECT_NE(child->Columns()->ColumnByName(QStringLiteral("NO")), nullptr);
+  }
+}
+
+// A column added to the parent's key reaches the child through the
+// relationship; an identifying one makes it part of the child's key too.
+TEST_F(ModelTest, ParentKeyGrowthAddsChildColumnsKeyedWhenIdentifying) {
+  int n = 0;
+  for (const bool identifying : {true, false}) {
+    SCOPED_TRACE(identifying);
+    TDbTable* parent = AddTable(QStringLiteral("PA%1").arg(n), {QStringLiteral("*ID")});
+    TDbTable* child = AddTable(QStringLiteral("CH%1").arg(n), {QStringLiteral("*NO")});
+    ++n;
+    TDbRelation* r = Connect(parent, child);
+    ASSERT_EQ(r->RelationData()->FTargetColumns.size(), 1);
+    TColumn* first = child->Columns()->ColumnByName(r->RelationData()->FTargetColumns.first());
+    ASSERT_NE(first, nullptr);
+    first->SetPrimaryKey(identifying);
+    child->UpdatePrimaryKeyConstraint();
+    M.Pages()->UpdateAll();
+    EXPECT_EQ(r->Identifying(), identifying);
+
+    parent->Columns()->Add(QStringLiteral("ID2"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+    parent->UpdatePrimaryKeyConstraint();
+    r->SynchronizeParentKey();
+    M.Pages()->UpdateAll();
+    const QStringList& targets = r->RelationData()->FTargetColumns;
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"ID", "ID2"}));
+    TColumn* added = child->Columns()->ColumnByName(targets.at(1));
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->ForeignKey());
+    EXPECT_EQ(added->PrimaryKey(), identifying);
+    EXPECT_EQ(r->Identifying(), identifying);
+  }
+}
+
+// The index that a relationship keeps on its foreign-key columns comes with it,
+// follows its columns, goes when it is switched off and when the relationship goes.
+TEST_F(ModelTest, ForeignKeyAutoIndexLivesWithItsRelationship) {
+  M.Model()->FAutoCreateFKIndex = true;
+  TDbTable* parent = AddTable(QStringLiteral("P"), {QStringLiteral("*ID")});
+  TDbTable* child = AddTable(QStringLiteral("C"), {QStringLiteral("*NO")});
+  TDbRelation* r = Connect(parent, child);
+  M.Pages()->UpdateAll();
+  const QString id = r->ObjectID();
+  TIndexKey* ix = child->IndexKeys()->GetRelationshipIndex(id);
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ(ix->FColumns, r->RelationData()->FTargetColumns);
+
+  // A second parent key column: the index covers both foreign-key columns.
+  parent->Columns()->Add(QStringLiteral("ID2"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+  parent->UpdatePrimaryKeyConstraint();
+  r->SynchronizeParentKey();
+  M.Pages()->UpdateAll();
+  ix = child->IndexKeys()->GetRelationshipIndex(id);
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ(ix->FColumns.size(), 2);
+  EXPECT_EQ(ix->FColumns, r->RelationData()->FTargetColumns);
+
+  r->RelationData()->FFKAutoIndex = false;
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+  r->RelationData()->FFKAutoIndex = true;
+  M.Pages()->UpdateAll();
+  ASSERT_NE(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+
+  Main()->ClearSelected();
+  Main()->Select(r, true);
+  Main()->SelectDelete(false);
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(child->IndexKeys()->GetRelationshipIndex(id), nullptr);
+  for (int i = 0; i < child->IndexKeys()->Count(); ++i)
+    EXPECT_TRUE(child->IndexKeys()->Items(i)->FRelationshipID.isEmpty());
+}

@@ -179,4 +179,15 @@ TEST_F(ModelTest, ViewTranslateGivesTheCodeTheNewTargetsTerminator) {
   TViewReport w;
   M.Pages()->Translate(&dest, &w);
   EXPECT_EQ(v->ViewData()->FSQL, QStringLiteral("CREATE VIEW %VIEW_NAME% AS SELECT 1 AS a"));
+  // The report says that the code changed, after the syntax hint.
+  EXPECT_EQ(w.Messages, (QStringList{"V:703", "V:715"}));
+  // Unchanged code adds nothing.
+  TViewReport again;
+  M.Pages()->Translate(&dest, &again);
+  EXPECT_EQ(again.Messages, QStringList{"V:703"});
+
+  // Without a report the code is adapted all the same.
+  v->ViewData()->FSQL = QStringLiteral("CREATE VIEW %VIEW_NAME% AS SELECT 1 AS a;");
+  v->Translate(&dest, nullptr);
+  EXPECT_EQ(v->ViewData()->FSQL, QStringLiteral("CREATE VIEW %VIEW_NAME% AS SELECT 1 AS a"));
 }

@@ -81,7 +81,7 @@ TEST(TranslateDataType, ColumnAndDomainTypesWithTheirMessages) {
 
 TEST(ConversionMessages, TableHoldsEveryMessageOnce) {
   const auto messages = ConversionMessages();
-  EXPECT_EQ(messages.size(), 26u);
+  EXPECT_EQ(messages.size(), 27u);
   std::set<int> numbers;
   for (const TConversionMessage& m : messages)
     EXPECT_TRUE(numbers.insert(m.Index).second);
@@ -95,4 +95,6 @@ TEST(ConversionMessages, TableHoldsEveryMessageOnce) {
             QStringLiteral("Trigger \"T1\" is linked to an unknown sequence \"%s\" (removed)"));
   EXPECT_EQ(FormatConversionMessage(ConversionMessageNo::ViewsNotSupported, {}),
             QStringLiteral("Views not supported (ignored)"));
+  EXPECT_EQ(FormatConversionMessage(ConversionMessageNo::ViewTerminatorChanged, {"removed from"}),
+            QStringLiteral("Statement terminator removed from the view code"));
 }

@@ -457,3 +457,56 @@ TEST(Schema2, LookupsOfTheModelDefinition) {
   s.DataTypeDefs().Clear();
   EXPECT_THROW(s.DefaultDataTypeDef(), EQvError);
 }
+
+// Names that arrive with a received model or from settings and are later used as
+// a file name or an element name are refused when read, naming the culprit.
+TEST(SchemaDefs, OutsideNamesThatCouldEscapeAreRefusedWhenRead) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"[HEADER]\r\ntemplate_file=../../outside.tpl\r\n",
+       "The definition's template file \"../../outside.tpl\" is not a plain file name."},
+      {"[HEADER]\r\ntemplate_file=sub/x.tpl\r\n",
+       "The definition's template file \"sub/x.tpl\" is not a plain file name."},
+      {"[HEADER]\r\ntemplate_file=..\\x.tpl\r\n",
+       "The definition's template file \"..\\x.tpl\" is not a plain file name."},
+      {"[HEADER]\r\ntemplate_file=..\r\n",
+       "The definition's template file \"..\" is not a plain file name."},
+      {"[CONFIG]\r\nindexproperty_def=Fill:I00&/x:T00\r\n",
+       "Property name \"/x\" cannot be stored in a model file."},
+      {"[CONFIG]\r\nsequence_def=a<b:T00\r\n",
+       "Property name \"a<b\" cannot be stored in a model file."},
+      {"[DATATYPES]\r\nN0=INT;INT;;;x>y:T00\r\n",
+       "Property name \"x>y\" cannot be stored in a model file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSchema s;
+    EXPECT_EQ(ErrorOf([&] { s.LoadFromText(QString::fromUtf8(c.text)); }),
+              QString::fromUtf8(c.error));
+  }
+  // A plain name and names valid as elements still read.
+  TSchema good;
+  good.LoadFromText(QStringLiteral("[HEADER]\r\ntemplate_file=My Templates.tpl\r\n[CONFIG]\r\n"
+                                   "sequence_def=Cache size:I00&_x.1:T00\r\n"));
+  EXPECT_EQ(good.TemplateFile(), QStringLiteral("My Templates.tpl"));
+  EXPECT_EQ(good.SequenceProperties().Count(), 2);
+}
+
+TEST(SchemaDefs, ShortNameWithAFolderNeverReachesAPath) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A definition one folder down and one folder up: both would load if the name
+  // were joined to the folder as it is.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("defs/sub")));
+  WriteFile(dir.filePath(QStringLiteral("defs/sub/Fixture1.ini")), DefinitionFixture().toUtf8());
+  WriteFile(dir.filePath(QStringLiteral("Outside.ini")), DefinitionFixture().toUtf8());
+  const QString folder = dir.filePath(QStringLiteral("defs"));
+  for (const char* name : {"sub/Fixture1", "sub\\Fixture1", "../Outside", "..", ""}) {
+    SCOPED_TRACE(name);
+    TSchema2 s;
+    EXPECT_THROW(s.LoadFromShortName(QString::fromUtf8(name), folder), EQvError);
+    EXPECT_TRUE(s.FileName().isEmpty());
+  }
+}

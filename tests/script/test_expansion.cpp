@@ -203,6 +203,21 @@ TEST_F(ScriptTest, RelationshipsAndRules) {
   EXPECT_EQ(c->ScriptValue(QStringLiteral("FOREIGNKEYCONSTRAINTS")), QString());
 }
 
+TEST_F(ScriptTest, UnlinkedRelationshipScriptsItsStoredTableNames) {
+  auto* r = new TDbRelation(Main()->ObjectList());
+  r->SetName(QStringLiteral("FK_LOOSE"));
+  r->SourceName = QStringLiteral("SALES.PARENT_T");
+  r->TargetName = QStringLiteral("CHILD_T");
+  ASSERT_EQ(r->SourceTable(), nullptr);
+  EXPECT_EQ(r->ScriptValue(QStringLiteral("PKTABLE_NAME")), QStringLiteral("SALES.PARENT_T"));
+  EXPECT_EQ(r->ScriptValue(QStringLiteral("FKTABLE_NAME")), QStringLiteral("CHILD_T"));
+  // Formatted as a table's own name would be.
+  M.Model()->FUseIdentifierEnclosures = true;
+  EXPECT_EQ(r->ScriptValue(QStringLiteral("PKTABLE_NAME")),
+            QStringLiteral("\"SALES\".\"PARENT_T\""));
+  EXPECT_EQ(r->ScriptValue(QStringLiteral("FKTABLE_NAME")), QStringLiteral("\"CHILD_T\""));
+}
+
 TEST_F(ScriptTest, NotNullRules) {
   Load("POSTGRESQL9");
   TDbTable* t =

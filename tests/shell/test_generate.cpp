@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "model/DbTable.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "script/Scripter.h"
@@ -368,4 +369,25 @@ TEST_F(DDLViewerTest, PrintsTheActiveScript) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
   EXPECT_GT(file.size(), 500);
+}
+
+TEST_F(ShellTest, StoredGenerateOptionsHoldForNewAndOpenedModels) {
+  Config->FGenerateDatabase.SetInteger(u"useenclosures", TGenerateDatabaseConfig::ueUse);
+  Config->FGenerateDatabase.SetBool(u"tablefkconstraints", true);
+  ASSERT_TRUE(Main->NewModel());
+  EXPECT_EQ(Main->CurrentWindow()->Holder()->GenerateOptions().UseEnclosures(),
+            TGenerateDatabaseConfig::ueUse);
+  EXPECT_TRUE(Main->CurrentWindow()->Holder()->GenerateOptions().TableFKConstraints());
+
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
+  TModelHolder* holder = Main->CurrentWindow()->Holder();
+  EXPECT_TRUE(holder->GenerateOptions().TableFKConstraints());
+  // An editor's DDL tab or Table SQL uses the object's names as scripts give them.
+  TStringObjects tables;
+  holder->Pages()->MainPage()->GetTables(tables, true);
+  ASSERT_FALSE(tables.empty());
+  auto* table = static_cast<TDbTable*>(tables.front().Object);
+  const QString name = table->ScriptName();
+  EXPECT_NE(name, table->Name());
+  EXPECT_TRUE(name.contains(holder->Schema2()->IdentQuoteStart())) << name.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "designer/DbDesigner.h"
 #include "designer/DesignerGeometry.h"
 #include "foundation/Version.h"
+#include "model/DbTable.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ObjectData.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -476,6 +478,98 @@ TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
   window->resize(800, 600);
   const QImage picture = window->View()->viewport()->grab().toImage();
   EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ShellTest, UndoShowsThePageOfTheChangeAndKeepsEveryPagesView) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* window = Main->CurrentWindow();
+  window->resize(800, 600);
+  TModelHolder* holder = window->Holder();
+  const int mainID = holder->Pages()->MainPage()->PageID();
+  const int secondID = holder->Pages()->CreatePage()->PageID();
+  window->RefreshPages();
+  const auto show = [&](int PageID, int Zoom, QPoint Origin) {
+    window->SetActivePage(holder->Pages()->GetPage(PageID));
+    window->View()->SetZoomIndex(Zoom);
+    window->View()->MoveToOrigin(Origin.x(), Origin.y());
+    return std::pair(window->View()->ZoomIndex(), window->View()->PageRect().topLeft());
+  };
+  const auto shown = [&] {
+    return std::pair(window->View()->ZoomIndex(), window->View()->PageRect().topLeft());
+  };
+
+  // A change on the second page, then the user looks elsewhere on the main page.
+  const auto secondView = show(secondID, 8, QPoint(600, 500));
+  holder->SaveUndo(QStringLiteral("Create table"));
+  new TDbTable(holder->ActivePage()->ObjectList());
+  window->ModelChanged();
+  const auto mainView = show(mainID, 12, QPoint(300, 200));
+  ASSERT_NE(mainView, secondView);
+
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  ASSERT_NE(window->ActivePage(), nullptr);
+  EXPECT_EQ(window->ActivePage()->PageID(), secondID);
+  EXPECT_EQ(window->ActivePage()->ObjectList()->Count(), 0);
+  EXPECT_EQ(shown(), secondView);
+  window->SetActivePage(holder->Pages()->GetPage(mainID));
+  EXPECT_EQ(shown(), mainView);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ShellTest, ZoomCommandsOfTheMainWindowFitAndKeepTheMiddle) {
+  Main->resize(1200, 900);
+  Main->show();
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("AdventureWorks.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  TDbDesigner* view = window->View();
+  auto* box = Main->findChild<QComboBox*>(QStringLiteral("cbZoom"));
+  ASSERT_NE(box, nullptr);
+  QApplication::processEvents();
+  view->viewport()->repaint();
+  QApplication::processEvents();
+
+  // The main page is larger than the window, taller than even the smallest
+  // level shows: opened, it is fitted as far as the levels go.
+  const int fitted = view->ZoomIndex();
+  EXPECT_GT(fitted, kHomeZoomLevel);
+  EXPECT_EQ(box->currentIndex(), fitted);
+
+  const auto trigger = [&](const char* Name) {
+    Main->Action(QString::fromLatin1(Name))->trigger();
+    QApplication::processEvents();
+  };
+  trigger("actZoom100");
+  EXPECT_EQ(view->ZoomIndex(), kHomeZoomLevel);
+  trigger("actZoomToFit");
+  EXPECT_EQ(view->ZoomIndex(), fitted);
+  EXPECT_EQ(box->currentIndex(), fitted);
+  trigger("actZoom100");
+  trigger("actZoomOut");
+  trigger("actZoomToFit");
+  EXPECT_EQ(view->ZoomIndex(), fitted);
+  EXPECT_EQ(box->currentIndex(), fitted);
+
+  // Zooming by command or zoom box keeps the model point in the window's middle,
+  // wherever the mouse was last.
+  trigger("actZoom100");
+  const QPoint middle(view->viewport()->width() / 2, view->viewport()->height() / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5),
+                   QPointF(view->viewport()->mapToGlobal(QPoint(5, 5))), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &move);
+  const QPoint seen = view->ClientToModel(middle);
+  for (const char* name : {"actZoomIn", "actZoomOut", "actZoomOut"}) {
+    SCOPED_TRACE(name);
+    trigger(name);
+    const QPoint now = view->ClientToModel(middle);
+    // One client pixel is a few model units at the smaller levels.
+    EXPECT_LE((now - seen).manhattanLength(), 8) << now.x() << "," << now.y();
+  }
+  box->setCurrentIndex(kHomeZoomLevel - 2);
+  emit box->activated(kHomeZoomLevel - 2);
+  EXPECT_EQ(view->ZoomIndex(), kHomeZoomLevel - 2);
+  EXPECT_LE((view->ClientToModel(middle) - seen).manhattanLength(), 8);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {

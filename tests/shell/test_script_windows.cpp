@@ -185,7 +185,7 @@ TEST_F(ScriptWindowsTest, ConfirmedModelScriptEditIsOneUndoStep) {
     EXPECT_EQ(model->*c.OtherBegin, QStringLiteral("-- other"));
     EXPECT_TRUE(Window->Modified());
     EXPECT_EQ(Holder()->UndoList()->Count(), steps + 1);
-    EXPECT_EQ(Holder()->UndoAction(), QString::fromLatin1(kModelScriptUndo));
+    EXPECT_EQ(Holder()->UndoAction(), QString::fromLatin1(c.Caption)); // named after the script
 
     Main->Action(QStringLiteral("actUndo"))->trigger();
     EXPECT_EQ(Holder()->GetModelXML(), before);
