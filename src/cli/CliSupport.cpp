@@ -24,10 +24,23 @@ QString TCliSettings::SchemaFolder() const {
   return Config.FFolder.GetSchemaPath();
 }
 
+namespace {
+QStringList& Flags() {
+  static QStringList flags;
+  return flags;
+}
+} // namespace
+
+TFlagRegistrar::TFlagRegistrar(const char* Name) {
+  Flags().append(QString::fromUtf8(Name));
+}
+
 TArgs::TArgs(const QStringList& Args) {
   for (int i = 0; i < Args.size(); ++i) {
     const QString& a = Args.at(i);
-    if (a.startsWith(u'-') && a.size() > 1) {
+    if (Flags().contains(a)) {
+      FOptions.insert(a, QString());
+    } else if (a.startsWith(u'-') && a.size() > 1) {
       if (i + 1 >= Args.size()) throw TUsageError();
       const QString name = a == u"-o" ? QStringLiteral("--output") : a;
       FOptions.insert(name, Args.at(++i));
