@@ -157,12 +157,19 @@ void TArchiveList::SaveToFile(const QString& FileName) const {
 
 void TArchiveList::ChangeAndSave(const QString& FileName,
                                  const std::function<void(TArchiveList&)>& Change) {
-  const QByteArray before = ToBytes();
+  // Copies of the archives share their (large) texts: cheap to keep.
+  std::vector<TArchive> before;
+  before.reserve(FList.size());
+  for (const auto& a : FList)
+    before.push_back(*a);
   try {
     Change(*this);
     SaveToFile(FileName);
   } catch (...) {
-    FromBytes(before);
+    FList.clear();
+    for (TArchive& a : before)
+      FList.push_back(std::make_unique<TArchive>(std::move(a)));
+    FIndex = 0;
     throw;
   }
 }
