@@ -24,12 +24,22 @@ QString TCliSettings::SchemaFolder() const {
   return Config.FFolder.GetSchemaPath();
 }
 
+namespace {
+QStringList& Flags() {
+  static QStringList flags;
+  return flags;
+}
+} // namespace
+
+TFlagRegistrar::TFlagRegistrar(const char* Name) {
+  Flags().append(QString::fromUtf8(Name));
+}
+
 TArgs::TArgs(const QStringList& Args) {
   for (int i = 0; i < Args.size(); ++i) {
     const QString& a = Args.at(i);
-    if (a == u"--case-sensitive") {
-      // The one switch without a value.
-      FOptions.insert(a, QStringLiteral("1"));
+    if (Flags().contains(a)) {
+      FOptions.insert(a, QString());
     } else if (a.startsWith(u'-') && a.size() > 1) {
       if (i + 1 >= Args.size()) throw TUsageError();
       const QString name = a == u"-o" ? QStringLiteral("--output") : a;

@@ -29,6 +29,11 @@ struct TCliSettings {
   QString SchemaFolder() const;
 };
 
+// Options that take no value ("--hints"), registered by their commands.
+struct TFlagRegistrar {
+  explicit TFlagRegistrar(const char* Name);
+};
+
 // Options ("-o FILE", "--target SHORT", repeatable "--option K=V") and
 // positional arguments of one command. Every option takes one value.
 class TArgs {

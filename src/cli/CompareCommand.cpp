@@ -17,6 +17,7 @@
 
 namespace qvcli {
 namespace {
+const TFlagRegistrar kCaseSensitive("--case-sensitive");
 
 constexpr int kDifferences = 3;
 
