@@ -5,6 +5,8 @@
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 
+#include <utility>
+
 // ---------------------------------------------------------------- TPageGeometry
 
 void TPageGeometry::Take(TDesignPage* Page) {
@@ -138,6 +140,7 @@ QString TModelHolder::UndoSnapshot() {
 
 void TModelHolder::SaveUndo(const QString& Action) {
   FUndoList->SetXML(ActivePageID(), Action, UndoSnapshot());
+  FRedoList->Clear();
 }
 
 void TModelHolder::StartUndo(const QString& Action) {
@@ -161,6 +164,7 @@ void TModelHolder::CommitUndo() {
   else
     FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
   FUndoGeometry.reset();
+  FRedoList->Clear();
 }
 
 void TModelHolder::RollBackUndo() {
@@ -173,21 +177,42 @@ void TModelHolder::RollBackUndo() {
   RestoreXML(FUndoPageID, FUndoXML);
 }
 
-void TModelHolder::RestoreUndo() {
-  if (IsDragging()) return;
-  if (std::shared_ptr<TPageGeometry> g = FUndoList->NewestGeometry()) {
+void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
+  if (IsDragging() || From->Count() == 0) return;
+  const QString action = From->CurrentAction();
+  if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
+    TDesignPage* page = FPages->GetPage(g->PageID());
+    // The other direction needs the points as they are now, before they move.
+    std::shared_ptr<TPageGeometry> now;
+    if (To && page) {
+      now = std::make_shared<TPageGeometry>();
+      now->Take(page);
+    }
     int pageID = 0;
     QString unused;
-    FUndoList->GetXML(pageID, unused);
-    TDesignPage* page = FPages->GetPage(pageID);
+    From->GetXML(pageID, unused);
     g->Restore(page);
     if (page) SetActivePage(page);
+    if (now) To->SetGeometry(action, std::move(now));
     NotifyChanged();
     return;
   }
+  const int currentPage = ActivePageID();
+  const QString current = To ? UndoSnapshot() : QString();
   int pageID = 0;
   QString xml;
-  if (FUndoList->GetXML(pageID, xml)) RestoreXML(pageID, xml);
+  From->GetXML(pageID, xml);
+  // A text that cannot be read leaves the model as it was: nothing to redo then.
+  RestoreXML(pageID, xml);
+  if (To) To->SetXML(currentPage, action, current);
+}
+
+void TModelHolder::RestoreUndo() {
+  StepBack(FUndoList.get(), FRedoList.get());
+}
+
+void TModelHolder::RestoreRedo() {
+  StepBack(FRedoList.get(), FUndoList.get());
 }
 
 void TModelHolder::RestoreXML(int PageID, const QString& XML) {
@@ -220,8 +245,17 @@ QString TModelHolder::UndoAction() const {
   return FUndoList->CurrentAction();
 }
 
+bool TModelHolder::CanRedo() const {
+  return FRedoList->Count() > 0;
+}
+
+QString TModelHolder::RedoAction() const {
+  return FRedoList->CurrentAction();
+}
+
 void TModelHolder::ClearUndoList() {
   FUndoList->Clear();
+  FRedoList->Clear();
 }
 
 bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
@@ -231,6 +265,8 @@ bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
   if (TDesignPage* page = ActivePage())
     for (TDesignObject* o : page->SelectedObjects())
       selected.append(o->ObjectID());
+  // A cancelled editor changes nothing: what could be redone before stays.
+  std::unique_ptr<TUndoList> redo = std::exchange(FRedoList, std::make_unique<TUndoList>());
   SaveUndo(QStringLiteral("Edit ") + AObject->TypeName());
   if (AObject->Edit(Format)) {
     SetModified(true);
@@ -238,7 +274,8 @@ bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
     NotifyChanged();
     return true;
   }
-  RestoreUndo();
+  StepBack(FUndoList.get(), nullptr);
+  FRedoList = std::move(redo);
   TDesignPage* page = ActivePage();
   AObject = page ? page->ObjectList()->GetObjectID(id) : nullptr;
   if (page)

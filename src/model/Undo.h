@@ -1,6 +1,7 @@
 #pragma once
-// Undo history: whole-model snapshots taken before a change, newest last. There
-// is no redo; undoing reads the newest snapshot back in place of the model.
+// Undo history: whole-model snapshots taken before a change, newest last;
+// undoing reads the newest snapshot back in place of the model. The redo list
+// has the same form: undoing keeps there the state it replaced.
 
 #include "model/ObjectData.h"
 
