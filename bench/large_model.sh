@@ -8,8 +8,8 @@
 # QV_BENCH_BIN=DIR runs the programs of DIR instead of building them (for a
 # before-and-after comparison with saved binaries).
 # Builds preset "bench" (Release). Element names of a model file may hold
-# blanks, which xmllint rejects: the copy has them replaced by "_", so it
-# keeps its size. Times are the processor time (user + system) of the
+# blanks and other characters xmllint rejects: the copy has each of them
+# replaced by "_", so it keeps its size. Times are the processor time (user + system) of the
 # process, means of hyperfine runs, since wall time on a busy machine says
 # more about its other work; the benchmarks' figures are their cpu_time.
 # Peak memory is the maximum resident size that /usr/bin/time reports.
@@ -33,7 +33,8 @@ plain="$work/model_${tables}_wellformed.xml"
 if [[ ! -f "$model" ]]; then
   "$bin/bench_model" --write-model="$model" --tables="$tables" >/dev/null 2>&1
 fi
-perl -pe 's/<([^<>]*)>/my $t = $1; $t =~ tr{ }{_}; "<$t>"/ge' "$model" >"$plain"
+perl -pe 's{<(/?)([^<>?/][^<>]*?)(/?)>}{my ($e, $t, $c) = ($1, $2, $3); $t =~ s/[^A-Za-z0-9_.-]/_/g; $t =~ s/^[0-9.-]/_/; "<$e$t$c>"}ge' \
+  "$model" >"$plain"
 [[ $(stat -c %s "$model") == $(stat -c %s "$plain") ]] || { echo "large_model: copy differs in size" >&2; exit 1; }
 bytes=$(stat -c %s "$model")
 

@@ -14,22 +14,27 @@ void TPageGeometry::Take(TDesignPage* Page) {
   FPageWidth = Page->FPageWidth;
   FPageHeight = Page->FPageHeight;
   TDesignObjectList* list = Page->ObjectList();
+  const size_t count = static_cast<size_t>(list->Count());
   FObjects.clear();
-  FObjects.reserve(static_cast<size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i) {
-    TDesignObject* o = list->Items(i);
-    TObjectGeometry g;
+  FObjects.resize(count);
+  FPoints.clear();
+  FPoints.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    TDesignObject* o = list->Items(static_cast<int>(i));
+    TObjectGeometry& g = FObjects[i];
     g.ObjectID = o->ObjectID();
+    g.Object = o;
     const TDrawPoints& pts = o->DrawPoints();
-    g.Points.reserve(static_cast<size_t>(pts.Count()));
-    for (int k = 0; k < pts.Count(); ++k)
-      g.Points.push_back(pts.Items(k)->XY());
-    if (auto* r = dynamic_cast<TDbRelation*>(o)) {
-      g.Labels[0] = r->FSourceLabel.Offset;
-      g.Labels[1] = r->FTargetLabel.Offset;
-      g.Labels[2] = r->FCaption.Offset;
-    }
-    FObjects.push_back(std::move(g));
+    g.First = FPoints.size();
+    g.Count = pts.Count();
+    for (int k = 0; k < g.Count; ++k)
+      FPoints.push_back(pts.Items(k)->XY());
+    if (o->ObjectType() == dotRelationship)
+      if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+        g.Labels[0] = r->FSourceLabel.Offset;
+        g.Labels[1] = r->FTargetLabel.Offset;
+        g.Labels[2] = r->FCaption.Offset;
+      }
   }
 }
 
@@ -38,19 +43,27 @@ bool TPageGeometry::Restore(TDesignPage* Page) const {
   Page->FPageWidth = FPageWidth;
   Page->FPageHeight = FPageHeight;
   TDesignObjectList* list = Page->ObjectList();
-  for (const TObjectGeometry& g : FObjects) {
-    TDesignObject* o = list->GetObjectID(g.ObjectID);
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    const TObjectGeometry& g = FObjects[i];
+    // Mostly the object is where it was in the list; otherwise (objects
+    // read anew, or some gone) it is looked up by identifier.
+    TDesignObject* o = i < static_cast<size_t>(list->Count()) &&
+                               list->Items(static_cast<int>(i)) == g.Object &&
+                               g.Object->ObjectID() == g.ObjectID
+                           ? g.Object
+                           : list->GetObjectID(g.ObjectID);
     if (!o) continue;
+    const QPoint* points = FPoints.data() + g.First;
     TDrawPoints& pts = o->DrawPoints();
-    if (pts.Count() == static_cast<int>(g.Points.size())) {
-      for (int k = 0; k < pts.Count(); ++k)
-        pts.Items(k)->Assign(g.Points[static_cast<size_t>(k)]);
+    if (pts.Count() == g.Count) {
+      for (int k = 0; k < g.Count; ++k)
+        pts.Items(k)->Assign(points[k]);
     } else if (auto* c = dynamic_cast<TDbConnector*>(o)) {
       // A re-routed line may have gained or lost corners.
       c->FSelPoint1 = c->FSelPoint2 = nullptr;
       pts.Clear();
-      for (const QPoint& p : g.Points)
-        pts.CreatePoint(p);
+      for (int k = 0; k < g.Count; ++k)
+        pts.CreatePoint(points[k]);
     }
     if (auto* r = dynamic_cast<TDbRelation*>(o)) {
       TouchGeometry();

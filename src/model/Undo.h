@@ -15,6 +15,7 @@
 
 class TUndoList;
 class TDesignPage;
+class TDesignObject;
 
 // Where the objects of one page lie, for changes that only move or size them:
 // taken and put back in time proportional to the page, where a whole-model
@@ -27,15 +28,20 @@ public:
   int PageID() const { return FPageID; }
 
 private:
+  // The points of all objects lie in one array, each object's as a run of it:
+  // a page of many thousand objects is taken without an allocation for each.
   struct TObjectGeometry {
     QString ObjectID;
-    std::vector<QPoint> Points;
+    TDesignObject* Object = nullptr; // only to compare: may be gone
+    size_t First = 0;
+    int Count = 0;
     QPoint Labels[3];
   };
   int FPageID = 0;
   int FPageWidth = 0;
   int FPageHeight = 0;
   std::vector<TObjectGeometry> FObjects;
+  std::vector<QPoint> FPoints;
 };
 
 // One snapshot: the model text, the name of the change and the page shown.

@@ -203,6 +203,12 @@ void TfrmMain::CreateMenus() {
       edit, QStringLiteral("actUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
       [this, model] { model()->Undo(); }, true)
       ->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+  QAction* redo = AddCommand(
+      edit, QStringLiteral("actRedo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+      [this, model] { model()->Redo(); }, true);
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
   edit->addSeparator();
   AddCommand(
       edit, QStringLiteral("actCut"), QStringLiteral("Cut"), QKeySequence::Cut,
@@ -744,6 +750,7 @@ void TfrmMain::UpdateActions() {
   if (!w) {
     setWindowTitle(kAppTitle);
     Action(QStringLiteral("actUndo"))->setText(QStringLiteral("&Undo"));
+    Action(QStringLiteral("actRedo"))->setText(QStringLiteral("&Redo"));
     return;
   }
   // Ending in the application name keeps the platform from appending it again.
@@ -753,6 +760,10 @@ void TfrmMain::UpdateActions() {
   undo->setEnabled(holder->CanUndo());
   undo->setText(holder->CanUndo() ? QStringLiteral("&Undo ") + holder->UndoAction()
                                   : QStringLiteral("&Undo"));
+  QAction* redo = Action(QStringLiteral("actRedo"));
+  redo->setEnabled(holder->CanRedo());
+  redo->setText(holder->CanRedo() ? QStringLiteral("&Redo ") + holder->RedoAction()
+                                  : QStringLiteral("&Redo"));
   const bool selected = w->ActivePage()->SelCount() > 0;
   Action(QStringLiteral("actCut"))->setEnabled(selected);
   Action(QStringLiteral("actCopy"))->setEnabled(selected);

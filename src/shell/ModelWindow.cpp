@@ -201,6 +201,16 @@ void TModelWindow::Undo() {
   emit changed();
 }
 
+void TModelWindow::Redo() {
+  if (!FHolder->CanRedo()) return;
+  if (View()->Dragging()) return;
+  const int pageID = ActivePage()->PageID();
+  FHolder->RestoreRedo();
+  ModelReplaced(pageID);
+  SetModified(true);
+  emit changed();
+}
+
 void TModelWindow::Cut() {
   FHolder->CutToClipboard();
 }

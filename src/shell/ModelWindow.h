@@ -53,6 +53,7 @@ public:
   void SelectAll();
   void DeleteSelection();
   void Undo();
+  void Redo();
   void Cut();
   void Copy();
   void Paste();

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -471,6 +472,47 @@ TEST_F(ShellTest, EditCommandsWorkOnTheActivePage) {
   window->resize(800, 600);
   const QImage picture = window->View()->viewport()->grab().toImage();
   EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ShellTest, RedoKeysPutBackWhatUndoTookBack) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelHolder* holder = Main->CurrentWindow()->Holder();
+  QAction* redo = Main->Action(QStringLiteral("actRedo"));
+  ASSERT_NE(redo, nullptr);
+  EXPECT_FALSE(redo->isEnabled());
+  const QString before = holder->GetModelXML();
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  const QString deleted = holder->GetModelXML();
+  ASSERT_NE(deleted, before);
+
+  // The keys as the user presses them in the main window.
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), before);
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo Delete"));
+  QTest::keyClick(Main.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), deleted);
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(Main->Action(QStringLiteral("actUndo"))->text(), QStringLiteral("&Undo Delete"));
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), before);
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(holder->GetModelXML(), deleted);
+  EXPECT_TRUE(Main->CurrentWindow()->Modified());
+
+  // A new change clears what could be redone.
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(redo->isEnabled());
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo"));
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {
