@@ -250,6 +250,10 @@ private:
   // Restores the newest step of From; the state it replaces goes to To, in the
   // same form (page geometry or model text), when To is given.
   void StepBack(TUndoList* From, TUndoList* To);
+  void AddOwnStep(TUndoList* List, int PageID, const QString& Action, const QString& XML);
+  // RestoreXML; given Current, the text of the model as it is, XML is read in
+  // place once, and Current is read back (shown on CurrentPageID) when that fails.
+  void RestoreText(int PageID, const QString& XML, const QString* Current, int CurrentPageID);
   int ActivePageID() const;
   bool IsDragging() const;
 

@@ -151,8 +151,14 @@ QString TModelHolder::UndoSnapshot() {
   return doc.GetXML();
 }
 
+void TModelHolder::AddOwnStep(TUndoList* List, int PageID, const QString& Action,
+                              const QString& XML) {
+  List->SetXML(PageID, Action, XML);
+  List->Items(List->Count() - 1)->FOwnStep = true;
+}
+
 void TModelHolder::SaveUndo(const QString& Action) {
-  FUndoList->SetXML(ActivePageID(), Action, UndoSnapshot());
+  AddOwnStep(FUndoList.get(), ActivePageID(), Action, UndoSnapshot());
   FRedoList->Clear();
 }
 
@@ -175,7 +181,7 @@ void TModelHolder::CommitUndo() {
   if (FUndoGeometry)
     FUndoList->SetGeometry(FUndoAction, FUndoGeometry);
   else
-    FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
+    AddOwnStep(FUndoList.get(), FUndoPageID, FUndoAction, FUndoXML);
   FUndoGeometry.reset();
   FRedoList->Clear();
 }
@@ -212,12 +218,13 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   }
   const int currentPage = ActivePageID();
   const QString current = To ? UndoSnapshot() : QString();
+  const bool own = From->Items(From->Count() - 1)->FOwnStep;
   int pageID = 0;
   QString xml;
   From->GetXML(pageID, xml);
   // A text that cannot be read leaves the model as it was: nothing to redo then.
-  RestoreXML(pageID, xml);
-  if (To) To->SetXML(currentPage, action, current);
+  RestoreText(pageID, xml, own && To ? &current : nullptr, currentPage);
+  if (To) AddOwnStep(To, currentPage, action, current);
 }
 
 void TModelHolder::RestoreUndo() {
@@ -229,19 +236,40 @@ void TModelHolder::RestoreRedo() {
 }
 
 void TModelHolder::RestoreXML(int PageID, const QString& XML) {
+  RestoreText(PageID, XML, nullptr, 0);
+}
+
+void TModelHolder::RestoreText(int PageID, const QString& XML, const QString* Current,
+                               int CurrentPageID) {
   FPages->SavePageInfo();
   TDesignerStateScope scope(this, dsRestoreXML);
-  // A snapshot that cannot be read must not cost the model: it is read into
-  // a scratch model first, and only a text that reads there replaces ours.
-  // The text is parsed once for both.
   TXMLDocument doc;
   doc.SetXML(XML);
-  {
+  if (!Current) {
+    // A snapshot that cannot be read must not cost the model: it is read into
+    // a scratch model first, and only a text that reads there replaces ours.
+    // The text is parsed once for both.
     TModelHolder scratch;
     TDesignerStateScope scratchScope(&scratch, dsRestoreXML);
     scratch.ReadModel(doc.Root());
+    ReadModel(doc.Root());
+  } else {
+    // A step this model recorded itself is read in place, once. Should it
+    // fail after all, the text of the state it was to replace, written just
+    // before, puts that state back.
+    try {
+      ReadModel(doc.Root());
+    } catch (...) {
+      TXMLDocument back;
+      back.SetXML(*Current);
+      ReadModel(back.Root());
+      FPages->RestorePageInfo();
+      FPages->UpdateAll();
+      SetActivePage(FPages->GetPage(CurrentPageID));
+      NotifyChanged();
+      throw;
+    }
   }
-  ReadModel(doc.Root());
   FPages->RestorePageInfo();
   FPages->UpdateAll();
   TDesignPage* page = FPages->GetPage(PageID);

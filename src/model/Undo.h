@@ -55,6 +55,9 @@ public:
   int FPageID = 0;
   // Set for a step that only moved or sized objects; FXML is empty then.
   std::shared_ptr<TPageGeometry> FGeometry;
+  // Written by the model's own writer (SaveUndo, CommitUndo, undo and redo),
+  // not handed in from outside.
+  bool FOwnStep = false;
 };
 
 class TUndoList : public TBaseList {

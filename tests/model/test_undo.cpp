@@ -418,6 +418,30 @@ TEST_F(UndoTest, RedoPutsBackWhatUndoTookBackUntilANewChange) {
   }
 }
 
+TEST_F(UndoTest, AFailedRestoreOfAnOwnStepPutsTheModelBack) {
+  // An object that writes an element no reader takes: the step recorded with
+  // it on the page cannot be read back.
+  struct TWritesUnreadable : TDbNote {
+    using TDbNote::TDbNote;
+    void WriteXML(TXMLNode* Node) override { Node->AddChild(QStringLiteral("UNREADABLE")); }
+  };
+  RegisterDesignObjectClass(
+      QStringLiteral("UNREADABLE"),
+      [](TDesignObjectList* o) -> TDesignObject* { return new TUnreadable(o); });
+  auto* odd = new TWritesUnreadable(Page2->ObjectList());
+  M.SaveUndo(QStringLiteral("Create note"));
+  delete odd;
+  Cust->SetName(QStringLiteral("CLIENT"));
+  M.SetActivePage(Main());
+  const QString before = M.GetModelXML();
+  EXPECT_THROW(M.RestoreUndo(), EQvError);
+  EXPECT_TRUE(SameText(M.GetModelXML(), before));
+  EXPECT_EQ(M.ActivePage()->PageID(), 0);
+  EXPECT_FALSE(M.FDesignerState.Contains(dsRestoreXML));
+  EXPECT_FALSE(M.CanRedo());
+  EXPECT_FALSE(M.CanUndo());
+}
+
 namespace {
 // Changes made the way the designer's commands make them, each recording its
 // own undo step, picked at random from a seeded generator.
