@@ -372,6 +372,22 @@ void BM_UndoStep(benchmark::State& state, int Tables) {
   Report(state, c, base);
 }
 
+// Undoing a step and redoing it: the redo step keeps the state undoing
+// replaced, and redoing reads it back.
+void BM_RedoStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    holder.SaveUndo(QStringLiteral("Edit Table"));
+    holder.RestoreUndo();
+    holder.RestoreRedo();
+  }
+  Report(state, c, base);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -410,7 +426,8 @@ int main(int argc, char** argv) {
            {std::pair{"BM_LoadFromFile", &BM_LoadFromFile},
             std::pair{"BM_SaveToFile", &BM_SaveToFile},
             std::pair{"BM_GetModelXML", &BM_GetModelXML},
-            std::pair{"BM_SetModelXML", &BM_SetModelXML}, std::pair{"BM_UndoStep", &BM_UndoStep}}) {
+            std::pair{"BM_SetModelXML", &BM_SetModelXML}, std::pair{"BM_UndoStep", &BM_UndoStep},
+            std::pair{"BM_RedoStep", &BM_RedoStep}}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n);
         benchmark::RegisterBenchmark(title.constData(), fn, n)
             ->Unit(benchmark::kMillisecond)

@@ -393,6 +393,50 @@ void TXMLNode::ReadIniFile(QStringView tag, TIniStructure& iniFile) const {
 
 namespace {
 
+// The entity for a character the writer escapes, or none.
+inline const char* EntityOf(char16_t C) {
+  switch (C) {
+  case u'"':
+    return "&quot;";
+  case u'&':
+    return "&amp;";
+  case u'\'':
+    return "&apos;";
+  case u'<':
+    return "&lt;";
+  case u'>':
+    return "&gt;";
+  default:
+    return nullptr;
+  }
+}
+
+// Writes a value with its entities. With Breaks, every CR, LF or CR LF of it
+// becomes CR LF, as the file's line breaks are normalised: a value always
+// ends before a '<', so the value alone decides each of its breaks.
+template <class TSink> void PutValue(TSink& Out, const QString& Value, bool Breaks) {
+  const QChar* p = Value.constData();
+  const QChar* end = p + Value.size();
+  const QChar* run = p;
+  for (; p != end; ++p) {
+    const char16_t c = p->unicode();
+    if (c > u'>') continue;
+    const char* entity = EntityOf(c);
+    if (!entity) {
+      if (!Breaks || (c != u'\r' && c != u'\n')) continue;
+      if (c == u'\r' && p + 1 != end && p[1] == u'\n') {
+        ++p;
+        continue;
+      }
+      entity = "\r\n";
+    }
+    Out.Put(run, p - run);
+    Out.Put(entity);
+    run = p + 1;
+  }
+  Out.Put(run, end - run);
+}
+
 // Writes into a QString through a raw pointer: the tree turns into millions of
 // short pieces, and QString::append's checks per piece cost more than copying.
 class TTextSink {
@@ -422,37 +466,7 @@ public:
       *FPos++ = static_cast<char16_t>(Ascii[i]);
   }
 
-  void PutEscaped(const QString& Value) {
-    const QChar* p = Value.constData();
-    const QChar* end = p + Value.size();
-    const QChar* run = p;
-    for (; p != end; ++p) {
-      const char* entity = nullptr;
-      switch (p->unicode()) {
-      case u'"':
-        entity = "&quot;";
-        break;
-      case u'&':
-        entity = "&amp;";
-        break;
-      case u'\'':
-        entity = "&apos;";
-        break;
-      case u'<':
-        entity = "&lt;";
-        break;
-      case u'>':
-        entity = "&gt;";
-        break;
-      default:
-        continue;
-      }
-      Put(run, p - run);
-      Put(entity);
-      run = p + 1;
-    }
-    Put(run, end - run);
-  }
+  void PutEscaped(const QString& Value) { PutValue(*this, Value, false); }
 
 private:
   void Room(qsizetype N) {
@@ -470,8 +484,82 @@ private:
   char16_t* FEnd;
 };
 
-void WriteTree(QString& text, const TXMLNode* root) {
-  TTextSink out(text);
+// File bytes straight from the tree: the pieces are staged as UTF-16 and
+// encoded to UTF-8 a block at a time, so no copy of the whole text is made.
+// The encoding is QString::toUtf8's, an unpaired surrogate becoming "?".
+class TUtf8Sink {
+public:
+  explicit TUtf8Sink(QByteArray& AOut) : FOut(AOut), FStage(kStage + 1) {}
+
+  void Put(const QChar* Data, qsizetype N) {
+    while (N > 0) {
+      const qsizetype n = std::min(N, kStage - FUsed);
+      std::memcpy(FStage.data() + FUsed, Data, static_cast<size_t>(n) * sizeof(char16_t));
+      FUsed += n;
+      Data += n;
+      N -= n;
+      if (FUsed == kStage) Flush(false);
+    }
+  }
+  void Put(const QString& S) { Put(S.constData(), S.size()); }
+  void Put(char16_t C) {
+    if (FUsed == kStage) Flush(false);
+    FStage[static_cast<size_t>(FUsed++)] = C;
+  }
+  void Put(const char* Ascii) {
+    for (; *Ascii; ++Ascii)
+      Put(static_cast<char16_t>(*Ascii));
+  }
+  void PutEscaped(const QString& Value) { PutValue(*this, Value, true); }
+  void Finish() { Flush(true); }
+
+private:
+  // A high surrogate that ends a block waits for the next one, unless Last.
+  void Flush(bool Last) {
+    qsizetype count = FUsed;
+    if (!Last && count > 0 && QChar::isHighSurrogate(FStage[static_cast<size_t>(count - 1)]))
+      --count;
+    const qsizetype used = FOut.size();
+    const qsizetype need = count * 3;
+    if (FOut.capacity() - used < need) FOut.reserve(std::max(FOut.capacity() * 2, used + need));
+    FOut.resize(used + need);
+    auto* out = reinterpret_cast<unsigned char*>(FOut.data() + used);
+    const char16_t* p = FStage.data();
+    const char16_t* end = p + count;
+    while (p != end) {
+      const char16_t c = *p++;
+      if (c < 0x80) {
+        *out++ = static_cast<unsigned char>(c);
+      } else if (c < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      } else if (!QChar::isSurrogate(c)) {
+        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+        const char32_t u = QChar::surrogateToUcs4(c, *p++);
+        *out++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+        *out++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      } else {
+        *out++ = '?';
+      }
+    }
+    FOut.resize(reinterpret_cast<char*>(out) - FOut.constData());
+    // The waiting surrogate starts the next block.
+    if (count < FUsed) FStage[0] = FStage[static_cast<size_t>(count)];
+    FUsed -= count;
+  }
+
+  static constexpr qsizetype kStage = 32768;
+  QByteArray& FOut;
+  std::vector<char16_t> FStage;
+  qsizetype FUsed = 0;
+};
+
+template <class TSink> void WriteTree(TSink& out, const TXMLNode* root) {
   struct Frame {
     const TXMLNode* Node;
     int Next;
@@ -515,7 +603,6 @@ void WriteTree(QString& text, const TXMLNode* root) {
       out.Put("\r\n");
     }
   }
-  out.Finish();
 }
 
 } // namespace
@@ -752,7 +839,9 @@ QString TXMLDocument::GetXML() {
   const qsizetype guess = FXML.size();
   FXML = QString();
   FXML.reserve(guess + guess / 8 + 64);
-  WriteTree(FXML, FRoot.get());
+  TTextSink out(FXML);
+  WriteTree(out, FRoot.get());
+  out.Finish();
   return FXML;
 }
 
@@ -867,16 +956,22 @@ QString TXMLDocument::NormalizeLineBreaks(const QString& text) {
 }
 
 void TXMLDocument::LoadFromFile(const QString& fileName) {
-  const QByteArray bytes = ReadWholeFile(fileName);
-  SetXML(DecodeFileText(bytes));
+  // The bytes go as soon as they are decoded, and the text once the tree is
+  // built from it: a large model needs neither while it is read.
+  SetXML(DecodeFileText(ReadWholeFile(fileName)));
+  FXML = QString();
 }
 
 QByteArray TXMLDocument::SaveToBytes() {
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
-  text += GetXML();
-  text = NormalizeLineBreaks(text);
-  QByteArray bytes("\xEF\xBB\xBF");
-  bytes += text.toUtf8();
+  // The same bytes as the UTF-8 of the declaration and GetXML's text with its
+  // line breaks normalised, written in one pass into one buffer.
+  QByteArray bytes;
+  bytes.reserve(1 << 16);
+  bytes.append("\xEF\xBB\xBF");
+  TUtf8Sink out(bytes);
+  out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+  WriteTree(out, FRoot.get());
+  out.Finish();
   return bytes;
 }
 

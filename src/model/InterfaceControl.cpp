@@ -119,6 +119,7 @@ TModelHolder::TModelHolder()
       FDomains(std::make_unique<TDomains>(this)), FSequences(std::make_unique<TSequences>(this)),
       FTodoList(std::make_unique<TTodoList>()), FPages(std::make_unique<TDesignPages>(this)) {
   FUndoList = std::make_unique<TUndoList>();
+  FRedoList = std::make_unique<TUndoList>();
   FPages->Reset();
 }
 
@@ -194,7 +195,7 @@ void TModelHolder::WriteModel(TXMLNode* Root) {
   FTodoList->WriteXML(Root);
 }
 
-void TModelHolder::ReadModel(TXMLNode* Root) {
+void TModelHolder::ReadModel(TXMLNode* Root, bool Consume) {
   // Pages first: their objects let go of the definitions the lists then replace.
   FPages->Clear();
   FActivePage = nullptr;
@@ -203,10 +204,13 @@ void TModelHolder::ReadModel(TXMLNode* Root) {
   // Domains before the tables: columns find their domains by name while read.
   FDomains->ReadXML(Root);
   FSequences->ReadXML(Root);
-  FTableList->ReadXML(Root);
-  FRelationList->ReadXML(Root);
-  FViewList->ReadXML(Root);
-  FRoutineGroupList->ReadXML(Root);
+  // A definition list that has been read is not looked at again: consumed,
+  // its elements go before the next list is built.
+  for (TObjectDataList* list :
+       {FTableList.get(), FRelationList.get(), FViewList.get(), FRoutineGroupList.get()}) {
+    list->ReadXML(Root);
+    if (Consume) Root->DeleteNode(list->XMLID());
+  }
   FPages->ReadXML(Root);
   FTodoList->ReadXML(Root);
 }
@@ -265,7 +269,7 @@ void TModelHolder::LoadFromFile(const QString& FileName) {
   if (version < kModelFileVersion) UpdateVersion(FileName, doc, version);
   ClearUndoList();
   DesignObjectClipboard().Clear();
-  ReadModel(doc.Root());
+  ReadModel(doc.Root(), true);
   // The old number stays until the model is saved: the first save under the
   // same name then keeps the original as a backup.
   FCurrentVersion = version;

@@ -186,7 +186,8 @@ public:
   QString CopyObjectsXML(const QList<class TDesignObject*>& Objects);
   void PasteObjectsXML(const QString& Text, TDesignPage* Page);
 
-  // Undo: whole-model snapshots taken before a change (Undo.cpp).
+  // Undo: whole-model snapshots taken before a change (Undo.cpp). Recording a
+  // step (SaveUndo, CommitUndo) clears what could be redone.
   void SaveUndo(const QString& Action);
   void StartUndo(const QString& Action);
   // A step that only moves or sizes objects of the active page: their points
@@ -195,11 +196,18 @@ public:
   void CommitUndo();
   void RollBackUndo();
   void RestoreUndo();
+  // Puts back the newest step that undoing took back; the state it replaces
+  // becomes an undo step again, under the same name.
+  void RestoreRedo();
   void RestoreXML(int PageID, const QString& XML);
   bool CanUndo() const;
   QString UndoAction() const;
+  bool CanRedo() const;
+  QString RedoAction() const;
+  // Empties the undo and the redo list.
   void ClearUndoList();
   TUndoList* UndoList() const { return FUndoList.get(); }
+  TUndoList* RedoList() const { return FRedoList.get(); }
   // Opens AObject's editor under the step "Edit <type name>". Cancelled, the
   // model is put back and AObject and the active page's selection are found
   // again by identifier (AObject none when it is gone); answers confirmed.
@@ -236,12 +244,21 @@ public:
 
 private:
   void WriteModel(class TXMLNode* Root);
-  void ReadModel(class TXMLNode* Root);
+  // Consume: each part of Root that has been read is freed (file loading).
+  void ReadModel(class TXMLNode* Root, bool Consume = false);
   QString UndoSnapshot();
+  // Restores the newest step of From; the state it replaces goes to To, in the
+  // same form (page geometry or model text), when To is given.
+  void StepBack(TUndoList* From, TUndoList* To);
+  void AddOwnStep(TUndoList* List, int PageID, const QString& Action, const QString& XML);
+  // RestoreXML; given Current, the text of the model as it is, XML is read in
+  // place once, and Current is read back (shown on CurrentPageID) when that fails.
+  void RestoreText(int PageID, const QString& XML, const QString* Current, int CurrentPageID);
   int ActivePageID() const;
   bool IsDragging() const;
 
   std::unique_ptr<TUndoList> FUndoList;
+  std::unique_ptr<TUndoList> FRedoList;
   std::shared_ptr<class TPageGeometry> FUndoGeometry;
   QString FUndoXML;
   QString FUndoAction;

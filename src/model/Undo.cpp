@@ -5,6 +5,8 @@
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 
+#include <utility>
+
 // ---------------------------------------------------------------- TPageGeometry
 
 void TPageGeometry::Take(TDesignPage* Page) {
@@ -12,22 +14,27 @@ void TPageGeometry::Take(TDesignPage* Page) {
   FPageWidth = Page->FPageWidth;
   FPageHeight = Page->FPageHeight;
   TDesignObjectList* list = Page->ObjectList();
+  const size_t count = static_cast<size_t>(list->Count());
   FObjects.clear();
-  FObjects.reserve(static_cast<size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i) {
-    TDesignObject* o = list->Items(i);
-    TObjectGeometry g;
+  FObjects.resize(count);
+  FPoints.clear();
+  FPoints.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    TDesignObject* o = list->Items(static_cast<int>(i));
+    TObjectGeometry& g = FObjects[i];
     g.ObjectID = o->ObjectID();
+    g.Object = o;
     const TDrawPoints& pts = o->DrawPoints();
-    g.Points.reserve(static_cast<size_t>(pts.Count()));
-    for (int k = 0; k < pts.Count(); ++k)
-      g.Points.push_back(pts.Items(k)->XY());
-    if (auto* r = dynamic_cast<TDbRelation*>(o)) {
-      g.Labels[0] = r->FSourceLabel.Offset;
-      g.Labels[1] = r->FTargetLabel.Offset;
-      g.Labels[2] = r->FCaption.Offset;
-    }
-    FObjects.push_back(std::move(g));
+    g.First = FPoints.size();
+    g.Count = pts.Count();
+    for (int k = 0; k < g.Count; ++k)
+      FPoints.push_back(pts.Items(k)->XY());
+    if (o->ObjectType() == dotRelationship)
+      if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+        g.Labels[0] = r->FSourceLabel.Offset;
+        g.Labels[1] = r->FTargetLabel.Offset;
+        g.Labels[2] = r->FCaption.Offset;
+      }
   }
 }
 
@@ -36,19 +43,27 @@ bool TPageGeometry::Restore(TDesignPage* Page) const {
   Page->FPageWidth = FPageWidth;
   Page->FPageHeight = FPageHeight;
   TDesignObjectList* list = Page->ObjectList();
-  for (const TObjectGeometry& g : FObjects) {
-    TDesignObject* o = list->GetObjectID(g.ObjectID);
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    const TObjectGeometry& g = FObjects[i];
+    // Mostly the object is where it was in the list; otherwise (objects
+    // read anew, or some gone) it is looked up by identifier.
+    TDesignObject* o = i < static_cast<size_t>(list->Count()) &&
+                               list->Items(static_cast<int>(i)) == g.Object &&
+                               g.Object->ObjectID() == g.ObjectID
+                           ? g.Object
+                           : list->GetObjectID(g.ObjectID);
     if (!o) continue;
+    const QPoint* points = FPoints.data() + g.First;
     TDrawPoints& pts = o->DrawPoints();
-    if (pts.Count() == static_cast<int>(g.Points.size())) {
-      for (int k = 0; k < pts.Count(); ++k)
-        pts.Items(k)->Assign(g.Points[static_cast<size_t>(k)]);
+    if (pts.Count() == g.Count) {
+      for (int k = 0; k < g.Count; ++k)
+        pts.Items(k)->Assign(points[k]);
     } else if (auto* c = dynamic_cast<TDbConnector*>(o)) {
       // A re-routed line may have gained or lost corners.
       c->FSelPoint1 = c->FSelPoint2 = nullptr;
       pts.Clear();
-      for (const QPoint& p : g.Points)
-        pts.CreatePoint(p);
+      for (int k = 0; k < g.Count; ++k)
+        pts.CreatePoint(points[k]);
     }
     if (auto* r = dynamic_cast<TDbRelation*>(o)) {
       TouchGeometry();
@@ -136,8 +151,15 @@ QString TModelHolder::UndoSnapshot() {
   return doc.GetXML();
 }
 
+void TModelHolder::AddOwnStep(TUndoList* List, int PageID, const QString& Action,
+                              const QString& XML) {
+  List->SetXML(PageID, Action, XML);
+  List->Items(List->Count() - 1)->FOwnStep = true;
+}
+
 void TModelHolder::SaveUndo(const QString& Action) {
-  FUndoList->SetXML(ActivePageID(), Action, UndoSnapshot());
+  AddOwnStep(FUndoList.get(), ActivePageID(), Action, UndoSnapshot());
+  FRedoList->Clear();
 }
 
 void TModelHolder::StartUndo(const QString& Action) {
@@ -159,8 +181,9 @@ void TModelHolder::CommitUndo() {
   if (FUndoGeometry)
     FUndoList->SetGeometry(FUndoAction, FUndoGeometry);
   else
-    FUndoList->SetXML(FUndoPageID, FUndoAction, FUndoXML);
+    AddOwnStep(FUndoList.get(), FUndoPageID, FUndoAction, FUndoXML);
   FUndoGeometry.reset();
+  FRedoList->Clear();
 }
 
 void TModelHolder::RollBackUndo() {
@@ -173,37 +196,80 @@ void TModelHolder::RollBackUndo() {
   RestoreXML(FUndoPageID, FUndoXML);
 }
 
-void TModelHolder::RestoreUndo() {
-  if (IsDragging()) return;
-  if (std::shared_ptr<TPageGeometry> g = FUndoList->NewestGeometry()) {
+void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
+  if (IsDragging() || From->Count() == 0) return;
+  const QString action = From->CurrentAction();
+  if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
+    TDesignPage* page = FPages->GetPage(g->PageID());
+    // The other direction needs the points as they are now, before they move.
+    std::shared_ptr<TPageGeometry> now;
+    if (To && page) {
+      now = std::make_shared<TPageGeometry>();
+      now->Take(page);
+    }
     int pageID = 0;
     QString unused;
-    FUndoList->GetXML(pageID, unused);
-    TDesignPage* page = FPages->GetPage(pageID);
+    From->GetXML(pageID, unused);
     g->Restore(page);
     if (page) SetActivePage(page);
+    if (now) To->SetGeometry(action, std::move(now));
     NotifyChanged();
     return;
   }
+  const int currentPage = ActivePageID();
+  const QString current = To ? UndoSnapshot() : QString();
+  const bool own = From->Items(From->Count() - 1)->FOwnStep;
   int pageID = 0;
   QString xml;
-  if (FUndoList->GetXML(pageID, xml)) RestoreXML(pageID, xml);
+  From->GetXML(pageID, xml);
+  // A text that cannot be read leaves the model as it was: nothing to redo then.
+  RestoreText(pageID, xml, own && To ? &current : nullptr, currentPage);
+  if (To) AddOwnStep(To, currentPage, action, current);
+}
+
+void TModelHolder::RestoreUndo() {
+  StepBack(FUndoList.get(), FRedoList.get());
+}
+
+void TModelHolder::RestoreRedo() {
+  StepBack(FRedoList.get(), FUndoList.get());
 }
 
 void TModelHolder::RestoreXML(int PageID, const QString& XML) {
+  RestoreText(PageID, XML, nullptr, 0);
+}
+
+void TModelHolder::RestoreText(int PageID, const QString& XML, const QString* Current,
+                               int CurrentPageID) {
   FPages->SavePageInfo();
   TDesignerStateScope scope(this, dsRestoreXML);
-  // A snapshot that cannot be read must not cost the model: it is read into
-  // a scratch model first, and only a text that reads there replaces ours.
-  // The text is parsed once for both.
   TXMLDocument doc;
   doc.SetXML(XML);
-  {
+  if (!Current) {
+    // A snapshot that cannot be read must not cost the model: it is read into
+    // a scratch model first, and only a text that reads there replaces ours.
+    // The text is parsed once for both.
     TModelHolder scratch;
     TDesignerStateScope scratchScope(&scratch, dsRestoreXML);
     scratch.ReadModel(doc.Root());
+    ReadModel(doc.Root());
+  } else {
+    // A step this model recorded itself is read in place, once. Should it
+    // fail after all, the text of the state it was to replace, written just
+    // before, puts that state back.
+    try {
+      ReadModel(doc.Root());
+    } catch (...) {
+      TXMLDocument back;
+      back.SetXML(*Current);
+      ReadModel(back.Root());
+      FPages->RestorePageInfo();
+      FPages->UpdateAll();
+      SetActivePage(FPages->GetPage(CurrentPageID));
+      NotifyChanged();
+      throw;
+    }
   }
-  ReadModel(doc.Root());
   FPages->RestorePageInfo();
   FPages->UpdateAll();
   TDesignPage* page = FPages->GetPage(PageID);
@@ -220,8 +286,17 @@ QString TModelHolder::UndoAction() const {
   return FUndoList->CurrentAction();
 }
 
+bool TModelHolder::CanRedo() const {
+  return FRedoList->Count() > 0;
+}
+
+QString TModelHolder::RedoAction() const {
+  return FRedoList->CurrentAction();
+}
+
 void TModelHolder::ClearUndoList() {
   FUndoList->Clear();
+  FRedoList->Clear();
 }
 
 bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
@@ -231,6 +306,8 @@ bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
   if (TDesignPage* page = ActivePage())
     for (TDesignObject* o : page->SelectedObjects())
       selected.append(o->ObjectID());
+  // A cancelled editor changes nothing: what could be redone before stays.
+  std::unique_ptr<TUndoList> redo = std::exchange(FRedoList, std::make_unique<TUndoList>());
   SaveUndo(QStringLiteral("Edit ") + AObject->TypeName());
   if (AObject->Edit(Format)) {
     SetModified(true);
@@ -238,7 +315,8 @@ bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
     NotifyChanged();
     return true;
   }
-  RestoreUndo();
+  StepBack(FUndoList.get(), nullptr);
+  FRedoList = std::move(redo);
   TDesignPage* page = ActivePage();
   AObject = page ? page->ObjectList()->GetObjectID(id) : nullptr;
   if (page)

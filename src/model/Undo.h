@@ -1,6 +1,7 @@
 #pragma once
-// Undo history: whole-model snapshots taken before a change, newest last. There
-// is no redo; undoing reads the newest snapshot back in place of the model.
+// Undo history: whole-model snapshots taken before a change, newest last;
+// undoing reads the newest snapshot back in place of the model. The redo list
+// has the same form: undoing keeps there the state it replaced.
 
 #include "model/ObjectData.h"
 
@@ -14,6 +15,7 @@
 
 class TUndoList;
 class TDesignPage;
+class TDesignObject;
 
 // Where the objects of one page lie, for changes that only move or size them:
 // taken and put back in time proportional to the page, where a whole-model
@@ -26,15 +28,20 @@ public:
   int PageID() const { return FPageID; }
 
 private:
+  // The points of all objects lie in one array, each object's as a run of it:
+  // a page of many thousand objects is taken without an allocation for each.
   struct TObjectGeometry {
     QString ObjectID;
-    std::vector<QPoint> Points;
+    TDesignObject* Object = nullptr; // only to compare: may be gone
+    size_t First = 0;
+    int Count = 0;
     QPoint Labels[3];
   };
   int FPageID = 0;
   int FPageWidth = 0;
   int FPageHeight = 0;
   std::vector<TObjectGeometry> FObjects;
+  std::vector<QPoint> FPoints;
 };
 
 // One snapshot: the model text, the name of the change and the page shown.
@@ -48,6 +55,9 @@ public:
   int FPageID = 0;
   // Set for a step that only moved or sized objects; FXML is empty then.
   std::shared_ptr<TPageGeometry> FGeometry;
+  // Written by the model's own writer (SaveUndo, CommitUndo, undo and redo),
+  // not handed in from outside.
+  bool FOwnStep = false;
 };
 
 class TUndoList : public TBaseList {

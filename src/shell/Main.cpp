@@ -230,6 +230,13 @@ void TfrmMain::CreateMenus() {
   // The tool button keeps its short caption so that the bar does not shift; the
   // step's name is in the menu and the tool tip.
   Action(QStringLiteral("actUndo"))->setIconText(QStringLiteral("Undo"));
+  QAction* redo = AddCommand(
+      edit, QStringLiteral("actRedo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+      [this, model] { model()->Redo(); }, true);
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
+  redo->setIconText(QStringLiteral("Redo"));
   edit->addSeparator();
   AddCommand(
       edit, QStringLiteral("actCut"), QStringLiteral("Cut"), QKeySequence::Cut,
@@ -815,6 +822,8 @@ void TfrmMain::UpdateActions() {
     setWindowTitle(kAppTitle);
     undo->setText(QStringLiteral("&Undo"));
     undo->setToolTip(QStringLiteral("Undo"));
+    Action(QStringLiteral("actRedo"))->setText(QStringLiteral("&Redo"));
+    Action(QStringLiteral("actRedo"))->setToolTip(QStringLiteral("Redo"));
     return;
   }
   // Ending in the application name keeps the platform from appending it again;
@@ -826,6 +835,12 @@ void TfrmMain::UpdateActions() {
   const QString step = holder->CanUndo() ? QStringLiteral(" ") + holder->UndoAction() : QString();
   undo->setText(QStringLiteral("&Undo") + step);
   undo->setToolTip(QStringLiteral("Undo") + step);
+  QAction* redo = Action(QStringLiteral("actRedo"));
+  redo->setEnabled(holder->CanRedo());
+  const QString redoStep =
+      holder->CanRedo() ? QStringLiteral(" ") + holder->RedoAction() : QString();
+  redo->setText(QStringLiteral("&Redo") + redoStep);
+  redo->setToolTip(QStringLiteral("Redo") + redoStep);
   const bool selected = w->ActivePage()->SelCount() > 0;
   Action(QStringLiteral("actCut"))->setEnabled(selected);
   Action(QStringLiteral("actCopy"))->setEnabled(selected);

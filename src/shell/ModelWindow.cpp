@@ -240,6 +240,17 @@ void TModelWindow::Undo() {
   emit changed();
 }
 
+void TModelWindow::Redo() {
+  if (!FHolder->CanRedo()) return;
+  if (View()->Dragging()) return;
+  View()->StoreActiveView();
+  const int pageID = ActivePage()->PageID();
+  FHolder->RestoreRedo();
+  ModelReplaced(pageID);
+  SetModified(true);
+  emit changed();
+}
+
 void TModelWindow::Cut() {
   FHolder->CutToClipboard();
 }

@@ -56,6 +56,7 @@ public:
   // The page commands of the designer's page menu, for the main menu.
   void NewPage();
   void DeletePage();
+  void Redo();
   void Cut();
   void Copy();
   void Paste();

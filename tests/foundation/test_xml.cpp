@@ -461,3 +461,33 @@ TEST(XmlFile, FailedSaveReportsOnceAndAborts) {
   EXPECT_TRUE(reported.front().contains("cannot.qvm"));
   EXPECT_EQ(ReadBytes(blocker), "x");
 }
+
+TEST(XmlFile, SavedBytesAreTheNormalisedTextInUtf8) {
+  // The writer encodes in blocks of 32768 characters. The value starts 56
+  // characters into the text (declaration, root tag, "<V>"), so these fillers
+  // put each piece across the border of the first block.
+  const QStringList pieces = {QStringLiteral("a\rb\nc\r\nd\n\re"),
+                              QStringLiteral("<&>\"'"),
+                              QStringLiteral("\U0001F600\U0001F601"),
+                              QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00),
+                              QStringLiteral("\u00e9\u20ac"),
+                              QStringLiteral("\r"),
+                              QStringLiteral("\n")};
+  const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+  for (const QString& piece : pieces)
+    for (int filler = 32700; filler <= 32716; ++filler) {
+      TXMLDocument doc(QStringLiteral("QUORVANE"));
+      doc.Root()->WriteString(QStringLiteral("V"), QString(filler, QLatin1Char('z')) + piece);
+      doc.Root()->AddChild(QStringLiteral("EMPTY"));
+      const QByteArray expected =
+          QByteArray("\xEF\xBB\xBF") +
+          TXMLDocument::NormalizeLineBreaks(declaration + doc.GetXML()).toUtf8();
+      ASSERT_EQ(doc.SaveToBytes(), expected) << filler << " " << piece.toStdString();
+    }
+  // A root without a name writes its children only.
+  TXMLDocument nameless;
+  nameless.Root()->WriteString(QStringLiteral("A"), QStringLiteral("1\r2"));
+  EXPECT_EQ(
+      nameless.SaveToBytes(),
+      QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<A>1\r\n2</A>\r\n"));
+}

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <random>
 
 namespace {
 class UndoTest : public ModelTest {
@@ -329,4 +330,284 @@ TEST_F(UndoTest, GeometryStepsPutMovedObjectsBackExactlyAndInterleaveWithTextSte
   M.RollBackUndo();
   EXPECT_EQ(M.GetModelXML(), start);
   EXPECT_FALSE(M.CanUndo());
+}
+
+namespace {
+// Equal model texts; otherwise the first line that differs, readable.
+::testing::AssertionResult SameText(const QString& Actual, const QString& Expected) {
+  if (Actual == Expected) return ::testing::AssertionSuccess();
+  const QStringList a = Actual.split(QStringLiteral("\r\n"));
+  const QStringList e = Expected.split(QStringLiteral("\r\n"));
+  qsizetype i = 0;
+  while (i < a.size() && i < e.size() && a[i] == e[i])
+    ++i;
+  return ::testing::AssertionFailure()
+         << "texts differ at line " << i + 1 << ": got \"" << a.value(i).toStdString()
+         << "\", expected \"" << e.value(i).toStdString() << "\" (" << a.size() << " and "
+         << e.size() << " lines)";
+}
+} // namespace
+
+TEST_F(UndoTest, RedoPutsBackWhatUndoTookBackUntilANewChange) {
+  const QString start = M.GetModelXML();
+  const int page2 = Page2->PageID();
+  M.SaveUndo(QStringLiteral("Edit Table"));
+  Cust->SetName(QStringLiteral("CLIENT"));
+  const QString renamed = M.GetModelXML();
+  M.SetActivePage(Page2);
+  M.StartGeometryUndo(QStringLiteral("Move"));
+  Note->MoveDelta(40, 10);
+  M.CommitUndo();
+  const QString moved = M.GetModelXML();
+  EXPECT_FALSE(M.CanRedo());
+
+  // Back two steps, forward two: each text exactly, each step under its name.
+  M.RestoreUndo();
+  EXPECT_TRUE(SameText(M.GetModelXML(), renamed));
+  EXPECT_EQ(M.RedoAction(), QStringLiteral("Move"));
+  M.SetActivePage(Main());
+  M.RestoreUndo();
+  EXPECT_TRUE(SameText(M.GetModelXML(), start));
+  EXPECT_EQ(M.RedoAction(), QStringLiteral("Edit Table"));
+  EXPECT_EQ(M.RedoList()->Count(), 2);
+  EXPECT_FALSE(M.CanUndo());
+  M.RestoreRedo();
+  EXPECT_TRUE(SameText(M.GetModelXML(), renamed));
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Edit Table"));
+  M.RestoreRedo();
+  EXPECT_TRUE(SameText(M.GetModelXML(), moved));
+  EXPECT_EQ(M.ActivePage()->PageID(), page2); // the moved note's page
+  EXPECT_FALSE(M.CanRedo());
+  M.RestoreRedo(); // nothing left: nothing happens
+  EXPECT_TRUE(SameText(M.GetModelXML(), moved));
+
+  // A cancelled editor changes nothing, so what could be redone stays; a
+  // confirmed one is a new change and clears it.
+  M.RestoreUndo();
+  ASSERT_TRUE(M.CanRedo());
+  TDesignObject* current = Main()->GetTableByName(QStringLiteral("CLIENT"));
+  ASSERT_NE(current, nullptr);
+  SetEditHook([](TInterfaceObject*, int) { return false; });
+  EXPECT_FALSE(M.EditObject(current, 0));
+  EXPECT_EQ(M.RedoAction(), QStringLiteral("Move"));
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Edit Table"));
+  SetEditHook([](TInterfaceObject*, int) { return true; });
+  EXPECT_TRUE(M.EditObject(current, 0));
+  SetEditHook(nullptr);
+  EXPECT_FALSE(M.CanRedo());
+
+  // Each way of recording a step clears it, and so do the file operations.
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    M.SaveUndo(QStringLiteral("Create table"));
+    AddTable(QStringLiteral("W%1").arg(way), {});
+    M.RestoreUndo();
+    ASSERT_TRUE(M.CanRedo());
+    if (way == 0) {
+      M.SaveUndo(QStringLiteral("Create table"));
+    } else if (way == 1) {
+      M.StartUndo(QStringLiteral("Edit model properties"));
+      M.RollBackUndo(); // abandoned: nothing changed, redo stays
+      EXPECT_TRUE(M.CanRedo());
+      M.StartUndo(QStringLiteral("Edit model properties"));
+      M.CommitUndo();
+    } else {
+      M.ClearUndoList();
+    }
+    EXPECT_FALSE(M.CanRedo());
+  }
+}
+
+TEST_F(UndoTest, AFailedRestoreOfAnOwnStepPutsTheModelBack) {
+  // An object that writes an element no reader takes: the step recorded with
+  // it on the page cannot be read back.
+  struct TWritesUnreadable : TDbNote {
+    using TDbNote::TDbNote;
+    void WriteXML(TXMLNode* Node) override { Node->AddChild(QStringLiteral("UNREADABLE")); }
+  };
+  RegisterDesignObjectClass(
+      QStringLiteral("UNREADABLE"),
+      [](TDesignObjectList* o) -> TDesignObject* { return new TUnreadable(o); });
+  auto* odd = new TWritesUnreadable(Page2->ObjectList());
+  M.SaveUndo(QStringLiteral("Create note"));
+  delete odd;
+  Cust->SetName(QStringLiteral("CLIENT"));
+  M.SetActivePage(Main());
+  const QString before = M.GetModelXML();
+  EXPECT_THROW(M.RestoreUndo(), EQvError);
+  EXPECT_TRUE(SameText(M.GetModelXML(), before));
+  EXPECT_EQ(M.ActivePage()->PageID(), 0);
+  EXPECT_FALSE(M.FDesignerState.Contains(dsRestoreXML));
+  EXPECT_FALSE(M.CanRedo());
+  EXPECT_FALSE(M.CanUndo());
+}
+
+namespace {
+// Changes made the way the designer's commands make them, each recording its
+// own undo step, picked at random from a seeded generator.
+class TRandomChanges {
+public:
+  TRandomChanges(TModelHolder& AHolder, uint32_t Seed) : M(AHolder), FRandom(Seed) {}
+
+  // Makes one change; the name of its step.
+  QString Apply() {
+    TDesignPage* main = M.Pages()->MainPage();
+    const QList<TDbTable*> tables = Tables(main);
+    ++FCount;
+    switch (tables.size() < 2 ? 1 : Below(9)) {
+    case 0: {
+      TDbTable* t = tables[Below(tables.size())];
+      M.SaveUndo(QStringLiteral("Edit Table"));
+      t->SetName(t->Name() + QStringLiteral("_%1").arg(FCount));
+      t->Columns()->Add(QStringLiteral("ADDED_%1").arg(FCount), QStringLiteral("INTEGER"));
+      M.Pages()->UpdateAll();
+      return QStringLiteral("Edit Table");
+    }
+    case 1: {
+      M.SaveUndo(QStringLiteral("Create table"));
+      auto* t = new TDbTable(main->ObjectList());
+      t->SetName(QStringLiteral("NEW_%1").arg(FCount));
+      t->Columns()
+          ->Add(QStringLiteral("NEW_%1_ID").arg(FCount), QStringLiteral("INTEGER"))
+          ->SetPrimaryKey(true);
+      t->UpdatePrimaryKeyConstraint();
+      t->SetBoundsRect(QRect(Below(3000), Below(2000), 160, 120));
+      return QStringLiteral("Create table");
+    }
+    case 2: {
+      M.SetActivePage(main);
+      M.SaveUndo(QStringLiteral("Delete"));
+      main->ClearSelected();
+      main->Select(main->ObjectList()->Items(Below(main->ObjectList()->Count())), true);
+      main->SelectDelete(false);
+      M.Pages()->UpdateAll();
+      return QStringLiteral("Delete");
+    }
+    case 3: {
+      TDesignPage* page = M.Pages()->Items(Below(M.Pages()->Count()));
+      M.SetActivePage(page);
+      if (page->ObjectList()->Count() == 0) return Apply();
+      M.StartGeometryUndo(QStringLiteral("Move"));
+      page->ObjectList()
+          ->Items(Below(page->ObjectList()->Count()))
+          ->MoveDelta(Below(200) - 100, Below(200) - 100);
+      M.CommitUndo();
+      return QStringLiteral("Move");
+    }
+    case 4:
+      M.CreateRelationship(tables[Below(tables.size())], tables[Below(tables.size())]);
+      return QStringLiteral("Create relationship");
+    case 5:
+      M.StartUndo(QStringLiteral("Edit model properties"));
+      M.Model()->FTitle = QStringLiteral("Title %1").arg(FCount);
+      M.Model()->FAutoCreateFK = !M.Model()->FAutoCreateFK;
+      M.CommitUndo();
+      return QStringLiteral("Edit model properties");
+    case 6: {
+      M.SaveUndo(QStringLiteral("Create page"));
+      TDesignPage* page = M.Pages()->CreatePage();
+      page->SetName(QStringLiteral("Page %1").arg(FCount));
+      int copied = 0;
+      page->CopyFromList({tables[Below(tables.size())], tables[Below(tables.size())]}, copied);
+      M.Pages()->SortPages(); // as the designer's command keeps them
+      M.SetActivePage(page);
+      return QStringLiteral("Create page");
+    }
+    case 7: {
+      TDesignPage* page = M.Pages()->Items(Below(M.Pages()->Count()));
+      M.PasteObjectsXML(M.CopyObjectsXML({tables[Below(tables.size())]}), page);
+      return QStringLiteral("Paste");
+    }
+    default:
+      M.SaveUndo(QStringLiteral("Create Domain"));
+      M.Domains()->Add(QStringLiteral("DOMAIN_%1").arg(FCount), QStringLiteral("INTEGER"));
+      return QStringLiteral("Create Domain");
+    }
+  }
+
+private:
+  int Below(qsizetype N) {
+    return std::uniform_int_distribution<int>(0, static_cast<int>(N) - 1)(FRandom);
+  }
+  static QList<TDbTable*> Tables(TDesignPage* Page) {
+    QList<TDbTable*> tables;
+    for (int i = 0; i < Page->ObjectList()->Count(); ++i)
+      if (auto* t = dynamic_cast<TDbTable*>(Page->ObjectList()->Items(i))) tables.append(t);
+    return tables;
+  }
+
+  TModelHolder& M;
+  std::mt19937 FRandom;
+  int FCount = 0;
+};
+
+// Runs Steps random changes on M. After each one it is undone and redone,
+// and every tenth time all steps the list holds are undone and redone
+// together; every time the whole model text must be the one of that moment.
+void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps) {
+  TRandomChanges changes(M, Seed);
+  M.ClearUndoList();
+  QStringList texts{M.GetModelXML()}; // texts[i]: after i changes
+  std::vector<int> pages{M.ActivePage()->PageID()};
+  for (int step = 1; step <= Steps; ++step) {
+    SCOPED_TRACE(step);
+    const QString name = changes.Apply();
+    // Settled as reading a model text leaves it (the model-wide update, line
+    // breaks as the reader keeps them), which is what a redo gives back.
+    M.RestoreXML(M.ActivePage()->PageID(), M.GetModelXML());
+    ASSERT_EQ(M.UndoAction(), name);
+    EXPECT_FALSE(M.CanRedo());
+    const QString after = M.GetModelXML();
+    const int afterPage = M.ActivePage()->PageID();
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), texts.back())) << name.toStdString();
+    ASSERT_EQ(M.RedoAction(), name);
+    M.RestoreRedo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), after)) << name.toStdString();
+    EXPECT_EQ(M.ActivePage()->PageID(), afterPage);
+    EXPECT_FALSE(M.CanRedo());
+    texts.append(after);
+    pages.push_back(afterPage);
+    if (step % 10 == 0) {
+      // Back as far as the list reaches, then forward again.
+      const int depth = M.UndoList()->Count();
+      for (int k = 1; k <= depth; ++k) {
+        M.RestoreUndo();
+        ASSERT_TRUE(SameText(M.GetModelXML(), texts[texts.size() - 1 - k])) << "undo " << k;
+      }
+      EXPECT_FALSE(M.CanUndo());
+      for (int k = depth - 1; k >= 0; --k) {
+        M.RestoreRedo();
+        ASSERT_TRUE(SameText(M.GetModelXML(), texts[texts.size() - 1 - k])) << "redo " << k;
+      }
+      EXPECT_EQ(M.ActivePage()->PageID(), pages.back());
+    }
+  }
+}
+} // namespace
+
+TEST(UndoSequenceTest, RandomChangesOnTheExampleModelsUndoAndRedoToTheExactText) {
+  for (const char* file : {"Example1.qvm", "Example2.qvm", "GradingExample.qvm"}) {
+    SCOPED_TRACE(file);
+    TModelHolder m;
+    m.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QString::fromLatin1(file));
+    m.Pages()->UpdateAll();
+    CheckRandomChanges(m, 17, 25);
+  }
+}
+
+TEST_F(UndoTest, RandomChangesOnAGeneratedModelUndoAndRedoToTheExactText) {
+  std::mt19937 random(29);
+  std::vector<TDbTable*> tables{Cust, Ord};
+  for (int t = 0; t < 30; ++t) {
+    QStringList columns{QStringLiteral("*T%1_ID").arg(t)};
+    for (int c = 0; c < 8; ++c)
+      columns.append(QStringLiteral("C%1_%2").arg(t).arg(c));
+    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t), columns);
+    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
+    Connect(tables[random() % tables.size()], table);
+    tables.push_back(table);
+  }
+  M.Pages()->UpdateAll();
+  CheckRandomChanges(M, 3, 40);
 }
