@@ -570,216 +570,221 @@ TEST_F(ShellTest, ZoomCommandsOfTheMainWindowFitAndKeepTheMiddle) {
   emit box->activated(kHomeZoomLevel - 2);
   EXPECT_EQ(view->ZoomIndex(), kHomeZoomLevel - 2);
   EXPECT_LE((view->ClientToModel(middle) - seen).manhattanLength(), 8);
-  TEST_F(ShellTest, RedoKeysPutBackWhatUndoTookBack) {
-    const QString file = CopyExample(QStringLiteral("Example1.qvm"));
-    ASSERT_TRUE(Main->OpenModel(file));
-    TModelHolder* holder = Main->CurrentWindow()->Holder();
-    QAction* redo = Main->Action(QStringLiteral("actRedo"));
-    ASSERT_NE(redo, nullptr);
-    EXPECT_FALSE(redo->isEnabled());
-    const QString before = holder->GetModelXML();
-    Main->Action(QStringLiteral("actSelectAll"))->trigger();
-    Main->Action(QStringLiteral("actDelete"))->trigger();
-    const QString deleted = holder->GetModelXML();
-    ASSERT_NE(deleted, before);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
 
-    // The keys as the user presses them in the main window.
-    Main->show();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
-    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(holder->GetModelXML(), before);
-    EXPECT_TRUE(redo->isEnabled());
-    EXPECT_EQ(redo->text(), QStringLiteral("&Redo Delete"));
-    QTest::keyClick(Main.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(holder->GetModelXML(), deleted);
-    EXPECT_FALSE(redo->isEnabled());
-    EXPECT_EQ(Main->Action(QStringLiteral("actUndo"))->text(), QStringLiteral("&Undo Delete"));
-    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(holder->GetModelXML(), before);
-    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(holder->GetModelXML(), deleted);
-    EXPECT_TRUE(Main->CurrentWindow()->Modified());
+TEST_F(ShellTest, RedoKeysPutBackWhatUndoTookBack) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelHolder* holder = Main->CurrentWindow()->Holder();
+  QAction* redo = Main->Action(QStringLiteral("actRedo"));
+  ASSERT_NE(redo, nullptr);
+  EXPECT_FALSE(redo->isEnabled());
+  const QString before = holder->GetModelXML();
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  Prompts->Answers.push_back(A::Yes); // "Ask before deleting objects" is on by default
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  const QString deleted = holder->GetModelXML();
+  ASSERT_NE(deleted, before);
 
-    // A new change clears what could be redone.
-    QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(redo->isEnabled());
-    Main->Action(QStringLiteral("actSelectAll"))->trigger();
-    Main->Action(QStringLiteral("actDelete"))->trigger();
-    EXPECT_FALSE(redo->isEnabled());
-    EXPECT_EQ(redo->text(), QStringLiteral("&Redo"));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+  // The keys as the user presses them in the main window.
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), before);
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo Delete"));
+  QTest::keyClick(Main.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), deleted);
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(Main->Action(QStringLiteral("actUndo"))->text(), QStringLiteral("&Undo Delete"));
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(holder->GetModelXML(), before);
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(holder->GetModelXML(), deleted);
+  EXPECT_TRUE(Main->CurrentWindow()->Modified());
+
+  // A new change clears what could be redone.
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(redo->isEnabled());
+  Main->Action(QStringLiteral("actSelectAll"))->trigger();
+  Prompts->Answers.push_back(A::Yes); // "Ask before deleting objects" is on by default
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo"));
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {
+  ASSERT_TRUE(Main->NewModel());
+  TModelWindow* window = Main->CurrentWindow();
+  QAction* pk = Main->Action(QStringLiteral("actPKIndicator"));
+  EXPECT_TRUE(pk->isChecked());
+  pk->trigger();
+  EXPECT_FALSE(window->Holder()->Model()->FPKIndicatorVisible);
+  EXPECT_FALSE(pk->isChecked());
+  Main->Action(QStringLiteral("actNotation4"))->trigger();
+  EXPECT_EQ(window->Holder()->Model()->FNotation, 4);
+  EXPECT_TRUE(window->Modified());
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  Main->Action(QStringLiteral("actUndo"))->trigger();
+  EXPECT_TRUE(window->Holder()->Model()->FPKIndicatorVisible);
+  EXPECT_EQ(window->Holder()->Model()->FNotation, 1);
+  EXPECT_TRUE(pk->isChecked());
+}
+
+TEST_F(ShellTest, ToolWindowsShowTheCurrentModel) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  auto* browser = Main->findChild<QTreeWidget*>(QStringLiteral("tvObjectBrowser"));
+  ASSERT_NE(browser, nullptr);
+  ASSERT_GE(browser->topLevelItemCount(), 1);
+  EXPECT_EQ(browser->topLevelItem(0)->childCount(),
+            Main->CurrentWindow()->Holder()->TableList()->Count());
+  ASSERT_TRUE(Main->CloseAll());
+  EXPECT_EQ(browser->topLevelItemCount(), 0);
+}
+
+TEST_F(ShellTest, TranslateOpensAConvertedCopy) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* source = Main->CurrentWindow();
+  const QString before = source->Holder()->GetModelXML();
+  const QString sourceTarget = source->Holder()->Schema2()->Name();
+
+  EXPECT_FALSE(Main->TranslateModelCommand()); // no target chosen
+  EXPECT_EQ(Main->WindowCount(), 1);
+  Prompts->Targets = {QStringLiteral("NOSUCHTARGET")};
+  EXPECT_FALSE(Main->TranslateModelCommand());
+  EXPECT_EQ(Main->WindowCount(), 1);
+  EXPECT_EQ(Errors.size(), 1);
+
+  Prompts->Targets = {QStringLiteral("MYSQL5")};
+  ASSERT_TRUE(Main->TranslateModelCommand());
+  EXPECT_EQ(Prompts->TargetCaptions.last(),
+            QStringLiteral("Translate / Duplicate [Select target database]"));
+  ASSERT_EQ(Main->WindowCount(), 2);
+  TModelWindow* copy = Main->CurrentWindow();
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(copy->DisplayName(), QStringLiteral("New Model 1"));
+  EXPECT_EQ(copy->Holder()->Schema2()->Name(), QStringLiteral("MySQL 5"));
+  EXPECT_EQ(copy->Holder()->TableList()->Count(), source->Holder()->TableList()->Count());
+  EXPECT_TRUE(copy->Modified());
+  EXPECT_EQ(source->Holder()->Schema2()->Name(), sourceTarget);
+  EXPECT_EQ(source->Holder()->GetModelXML(), before);
+  EXPECT_FALSE(source->Modified());
+}
+
+TEST_F(ShellTest, ToolbarLayoutAndDockSideAreKept) {
+  auto* zoomBar = Main->findChild<QToolBar*>(QStringLiteral("tbZoom"));
+  ASSERT_NE(zoomBar, nullptr);
+  Main->show();
+  zoomBar->hide();
+  auto* browser = Main->findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"));
+  Main->addDockWidget(Qt::LeftDockWidgetArea, browser);
+  ASSERT_TRUE(Main->close());
+  EXPECT_FALSE(Config->FToolbars.isEmpty());
+  EXPECT_EQ(Config->FDockPanelPos, 0);
+
+  TfrmMain again(*Config, std::make_unique<TFakePrompts>());
+  again.show();
+  EXPECT_TRUE(again.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
+  EXPECT_FALSE(again.findChild<QToolBar*>(QStringLiteral("tbStandard"))->isHidden());
+  EXPECT_EQ(
+      again.dockWidgetArea(again.findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"))),
+      Qt::LeftDockWidgetArea);
+
+  // A layout text that is not one is ignored.
+  Config->FToolbars = QStringLiteral("not a layout");
+  TfrmMain third(*Config, std::make_unique<TFakePrompts>());
+  third.show();
+  EXPECT_FALSE(third.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
+}
+
+TEST_F(ShellTest, PageSelectorSwitchesThePage) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* window = Main->CurrentWindow();
+  QTabBar* pages = window->PageTabs();
+  ASSERT_EQ(pages->count(), window->Holder()->Pages()->Count());
+  ASSERT_GT(pages->count(), 1);
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(window->ActivePage(), window->Holder()->Pages()->Items(1));
+  EXPECT_EQ(window->View()->ActivePage(), window->ActivePage());
+  EXPECT_EQ(Main->StatusPanel(0)->text(), window->ActivePage()->Name());
+}
+
+TEST_F(ShellTest, ZoomToFitTakesTheLargestLevelThatShowsThePage) {
+  const QString file = CopyExample(QStringLiteral("Example1.qvm"));
+  ASSERT_TRUE(Main->OpenModel(file));
+  Main->resize(1000, 700);
+  Main->show();
+  TDbDesigner* view = Main->CurrentWindow()->View();
+  Main->Action(QStringLiteral("actZoomToFit"))->trigger();
+  const QRect bounds = view->Painter().ObjectsBounds(view->ActivePage());
+  const QSize room = view->viewport()->size();
+  const auto fits = [&](int Index) {
+    const double zoom = ZoomLevelFactor(Index);
+    return Scale(bounds.width(), zoom) <= room.width() &&
+           Scale(bounds.height(), zoom) <= room.height();
+  };
+  const int index = view->ZoomIndex();
+  EXPECT_GE(index, kHomeZoomLevel);
+  EXPECT_TRUE(fits(index));
+  if (index > kHomeZoomLevel) {
+    EXPECT_FALSE(fits(index - 1));
   }
+  EXPECT_TRUE(view->GetViewPort().contains(bounds));
+  EXPECT_EQ(Main->ZoomSelector()->currentIndex(), index);
+  // The level is kept with the page.
+  EXPECT_EQ(view->ActivePage()->FZoomIndex, index);
+}
 
-  TEST_F(ShellTest, DisplayTogglesChangeTheModelWithUndo) {
-    ASSERT_TRUE(Main->NewModel());
-    TModelWindow* window = Main->CurrentWindow();
-    QAction* pk = Main->Action(QStringLiteral("actPKIndicator"));
-    EXPECT_TRUE(pk->isChecked());
-    pk->trigger();
-    EXPECT_FALSE(window->Holder()->Model()->FPKIndicatorVisible);
-    EXPECT_FALSE(pk->isChecked());
-    Main->Action(QStringLiteral("actNotation4"))->trigger();
-    EXPECT_EQ(window->Holder()->Model()->FNotation, 4);
-    EXPECT_TRUE(window->Modified());
-    Main->Action(QStringLiteral("actUndo"))->trigger();
-    Main->Action(QStringLiteral("actUndo"))->trigger();
-    EXPECT_TRUE(window->Holder()->Model()->FPKIndicatorVisible);
-    EXPECT_EQ(window->Holder()->Model()->FNotation, 1);
-    EXPECT_TRUE(pk->isChecked());
-  }
+namespace {
 
-  TEST_F(ShellTest, ToolWindowsShowTheCurrentModel) {
-    const QString file = CopyExample(QStringLiteral("Example1.qvm"));
-    ASSERT_TRUE(Main->OpenModel(file));
-    auto* browser = Main->findChild<QTreeWidget*>(QStringLiteral("tvObjectBrowser"));
-    ASSERT_NE(browser, nullptr);
-    ASSERT_GE(browser->topLevelItemCount(), 1);
-    EXPECT_EQ(browser->topLevelItem(0)->childCount(),
-              Main->CurrentWindow()->Holder()->TableList()->Count());
-    ASSERT_TRUE(Main->CloseAll());
-    EXPECT_EQ(browser->topLevelItemCount(), 0);
-  }
+TEST_F(ShellTest, GridAndPagePreviewTogglesReachEveryOpenDesigner) {
+  ASSERT_TRUE(Main->NewModel());
+  ASSERT_TRUE(Main->NewModel());
+  QAction* grid = Main->Action(QStringLiteral("actDisplayGrid"));
+  QAction* preview = Main->Action(QStringLiteral("actPagePreview"));
+  ASSERT_TRUE(grid->isEnabled() && grid->isCheckable());
+  ASSERT_TRUE(preview->isEnabled() && preview->isCheckable());
+  EXPECT_EQ(grid->isChecked(), Config->FGridStyle != 0);
+  const auto all = [this](const std::function<bool(const TDesignerSettings&)>& Test) {
+    for (int i = 0; i < Main->WindowCount(); ++i)
+      if (!Test(Main->Window(i)->View()->Settings())) return false;
+    return true;
+  };
+  ASSERT_TRUE(grid->isChecked()); // squares by default
+  grid->trigger();
+  EXPECT_FALSE(grid->isChecked());
+  EXPECT_EQ(Config->FGridStyle, 0);
+  EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 0; }));
+  grid->trigger();
+  EXPECT_EQ(Config->FGridStyle, 2);
+  EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 2; }));
 
-  TEST_F(ShellTest, TranslateOpensAConvertedCopy) {
-    const QString file = CopyExample(QStringLiteral("Example1.qvm"));
-    ASSERT_TRUE(Main->OpenModel(file));
-    TModelWindow* source = Main->CurrentWindow();
-    const QString before = source->Holder()->GetModelXML();
-    const QString sourceTarget = source->Holder()->Schema2()->Name();
+  const bool was = preview->isChecked();
+  preview->trigger();
+  EXPECT_EQ(Config->FPagePreview, !was);
+  EXPECT_TRUE(all([was](const TDesignerSettings& S) { return S.PagePreview == !was; }));
+}
 
-    EXPECT_FALSE(Main->TranslateModelCommand()); // no target chosen
-    EXPECT_EQ(Main->WindowCount(), 1);
-    Prompts->Targets = {QStringLiteral("NOSUCHTARGET")};
-    EXPECT_FALSE(Main->TranslateModelCommand());
-    EXPECT_EQ(Main->WindowCount(), 1);
-    EXPECT_EQ(Errors.size(), 1);
+} // namespace
 
-    Prompts->Targets = {QStringLiteral("MYSQL5")};
-    ASSERT_TRUE(Main->TranslateModelCommand());
-    EXPECT_EQ(Prompts->TargetCaptions.last(),
-              QStringLiteral("Translate / Duplicate [Select target database]"));
-    ASSERT_EQ(Main->WindowCount(), 2);
-    TModelWindow* copy = Main->CurrentWindow();
-    EXPECT_NE(copy, source);
-    EXPECT_EQ(copy->DisplayName(), QStringLiteral("New Model 1"));
-    EXPECT_EQ(copy->Holder()->Schema2()->Name(), QStringLiteral("MySQL 5"));
-    EXPECT_EQ(copy->Holder()->TableList()->Count(), source->Holder()->TableList()->Count());
-    EXPECT_TRUE(copy->Modified());
-    EXPECT_EQ(source->Holder()->Schema2()->Name(), sourceTarget);
-    EXPECT_EQ(source->Holder()->GetModelXML(), before);
-    EXPECT_FALSE(source->Modified());
-  }
-
-  TEST_F(ShellTest, ToolbarLayoutAndDockSideAreKept) {
-    auto* zoomBar = Main->findChild<QToolBar*>(QStringLiteral("tbZoom"));
-    ASSERT_NE(zoomBar, nullptr);
-    Main->show();
-    zoomBar->hide();
-    auto* browser = Main->findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"));
-    Main->addDockWidget(Qt::LeftDockWidgetArea, browser);
-    ASSERT_TRUE(Main->close());
-    EXPECT_FALSE(Config->FToolbars.isEmpty());
-    EXPECT_EQ(Config->FDockPanelPos, 0);
-
-    TfrmMain again(*Config, std::make_unique<TFakePrompts>());
-    again.show();
-    EXPECT_TRUE(again.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
-    EXPECT_FALSE(again.findChild<QToolBar*>(QStringLiteral("tbStandard"))->isHidden());
-    EXPECT_EQ(
-        again.dockWidgetArea(again.findChild<QDockWidget*>(QStringLiteral("dockObjectBrowser"))),
-        Qt::LeftDockWidgetArea);
-
-    // A layout text that is not one is ignored.
-    Config->FToolbars = QStringLiteral("not a layout");
-    TfrmMain third(*Config, std::make_unique<TFakePrompts>());
-    third.show();
-    EXPECT_FALSE(third.findChild<QToolBar*>(QStringLiteral("tbZoom"))->isHidden());
-  }
-
-  TEST_F(ShellTest, PageSelectorSwitchesThePage) {
-    const QString file = CopyExample(QStringLiteral("Example1.qvm"));
-    ASSERT_TRUE(Main->OpenModel(file));
-    TModelWindow* window = Main->CurrentWindow();
-    QTabBar* pages = window->PageTabs();
-    ASSERT_EQ(pages->count(), window->Holder()->Pages()->Count());
-    ASSERT_GT(pages->count(), 1);
-    pages->setCurrentIndex(1);
-    EXPECT_EQ(window->ActivePage(), window->Holder()->Pages()->Items(1));
-    EXPECT_EQ(window->View()->ActivePage(), window->ActivePage());
-    EXPECT_EQ(Main->StatusPanel(0)->text(), window->ActivePage()->Name());
-  }
-
-  TEST_F(ShellTest, ZoomToFitTakesTheLargestLevelThatShowsThePage) {
-    const QString file = CopyExample(QStringLiteral("Example1.qvm"));
-    ASSERT_TRUE(Main->OpenModel(file));
-    Main->resize(1000, 700);
-    Main->show();
-    TDbDesigner* view = Main->CurrentWindow()->View();
-    Main->Action(QStringLiteral("actZoomToFit"))->trigger();
-    const QRect bounds = view->Painter().ObjectsBounds(view->ActivePage());
-    const QSize room = view->viewport()->size();
-    const auto fits = [&](int Index) {
-      const double zoom = ZoomLevelFactor(Index);
-      return Scale(bounds.width(), zoom) <= room.width() &&
-             Scale(bounds.height(), zoom) <= room.height();
-    };
-    const int index = view->ZoomIndex();
-    EXPECT_GE(index, kHomeZoomLevel);
-    EXPECT_TRUE(fits(index));
-    if (index > kHomeZoomLevel) {
-      EXPECT_FALSE(fits(index - 1));
-    }
-    EXPECT_TRUE(view->GetViewPort().contains(bounds));
-    EXPECT_EQ(Main->ZoomSelector()->currentIndex(), index);
-    // The level is kept with the page.
-    EXPECT_EQ(view->ActivePage()->FZoomIndex, index);
-  }
-
-  namespace {
-
-  TEST_F(ShellTest, GridAndPagePreviewTogglesReachEveryOpenDesigner) {
-    ASSERT_TRUE(Main->NewModel());
-    ASSERT_TRUE(Main->NewModel());
-    QAction* grid = Main->Action(QStringLiteral("actDisplayGrid"));
-    QAction* preview = Main->Action(QStringLiteral("actPagePreview"));
-    ASSERT_TRUE(grid->isEnabled() && grid->isCheckable());
-    ASSERT_TRUE(preview->isEnabled() && preview->isCheckable());
-    EXPECT_EQ(grid->isChecked(), Config->FGridStyle != 0);
-    const auto all = [this](const std::function<bool(const TDesignerSettings&)>& Test) {
-      for (int i = 0; i < Main->WindowCount(); ++i)
-        if (!Test(Main->Window(i)->View()->Settings())) return false;
-      return true;
-    };
-    ASSERT_TRUE(grid->isChecked()); // squares by default
-    grid->trigger();
-    EXPECT_FALSE(grid->isChecked());
-    EXPECT_EQ(Config->FGridStyle, 0);
-    EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 0; }));
-    grid->trigger();
-    EXPECT_EQ(Config->FGridStyle, 2);
-    EXPECT_TRUE(all([](const TDesignerSettings& S) { return S.GridStyle == 2; }));
-
-    const bool was = preview->isChecked();
-    preview->trigger();
-    EXPECT_EQ(Config->FPagePreview, !was);
-    EXPECT_TRUE(all([was](const TDesignerSettings& S) { return S.PagePreview == !was; }));
-  }
-
-  } // namespace
-
-  // The About box names the release the build was made from.
-  TEST_F(ShellTest, AboutBoxShowsTheRelease) {
-    auto* about = Main->findChild<QAction*>(QStringLiteral("actAbout"));
-    ASSERT_NE(about, nullptr);
-    QString text;
-    QTimer::singleShot(0, [&text] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      text = box->text();
-      box->accept();
-    });
-    about->trigger();
-    EXPECT_TRUE(text.contains(QStringLiteral("Version %1").arg(QString::fromLatin1(QvVersion))))
-        << text.toStdString();
-  }
+// The About box names the release the build was made from.
+TEST_F(ShellTest, AboutBoxShowsTheRelease) {
+  auto* about = Main->findChild<QAction*>(QStringLiteral("actAbout"));
+  ASSERT_NE(about, nullptr);
+  QString text;
+  QTimer::singleShot(0, [&text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  about->trigger();
+  EXPECT_TRUE(text.contains(QStringLiteral("Version %1").arg(QString::fromLatin1(QvVersion))))
+      << text.toStdString();
+}
