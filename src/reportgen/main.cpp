@@ -16,7 +16,7 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* kUsage = "Usage: reportgen MODEL.qvm -o OUT.html\n"
+constexpr const char* kUsage = "usage: reportgen MODEL.qvm -o OUT.html\n"
                                "       reportgen CONFIG=SETTINGS.ini\n";
 
 constexpr const char* kHelp =

@@ -46,7 +46,7 @@ page() { MANWIDTH=120 man --warnings -l "$root/usr/share/man/man1/$1.1.gz" 2> "$
 cli_page=$(page quorvane-cli)
 [ ! -s "$tmp/man.err" ] || fail "man warnings: $(cat "$tmp/man.err")"
 for command in $("$cli" --help | awk '/^Commands:$/ {on=1; next} /^$/ {on=0} on {print $1}'); do
-  echo "$cli_page" | grep -qE "^ +$command( |$)" || fail "manual page lacks the command $command"
+  echo "$cli_page" | grep -qE "^ +$command([[:space:]]|$)" || fail "manual page lacks the command $command"
 done
 echo "$cli_page" | grep -q '^EXIT STATUS' || fail "manual page has no EXIT STATUS"
 for code in 0 1 2; do echo "$cli_page" | grep -qE "^ +$code +" || fail "exit code $code not described"; done

@@ -143,16 +143,17 @@ TEST_F(EditCore, SaveRewritesTheSimplePagesByTheirRules) {
   // TRIGGER has no box on the page; it is kept after the page's kinds.
   EXPECT_TRUE(text.contains("\r\nroutine_types=FUNCTION;PROCEDURE;TRIGGER\r\n"));
   EXPECT_TRUE(text.contains("\r\nauto_increment_trigger_code=BEGIN#13#10  x;#13#10END;\r\n"));
-  // Every one of the 41 tags, in the grid's order; a tag of no row is lost.
+  // Every one of the 41 tags, in the grid's order; a tag of no row is kept
+  // after them, as the generator and compare may read it.
   const qsizetype script = text.indexOf("[SCRIPT]\r\n");
   const qsizetype end = text.indexOf("\r\n\r\n", script);
   const QStringList lines = text.mid(script, end - script).split("\r\n").mid(1);
-  ASSERT_EQ(lines.size(), 41);
-  for (qsizetype i = 0; i < lines.size(); ++i)
+  ASSERT_EQ(lines.size(), 42);
+  for (qsizetype i = 0; i < 41; ++i)
     EXPECT_TRUE(lines[i].startsWith(ScriptTags()[i] + u'=')) << lines[i].toStdString();
+  EXPECT_EQ(lines[41], QStringLiteral("MY_OWN_TAG=whatever"));
   EXPECT_TRUE(lines.contains("CREATE_GENERATOR="));
   EXPECT_TRUE(lines.contains("CREATE_TABLE=CREATE TABLE %TABLE_NAME%#13#10(%COLUMNS%)"));
-  EXPECT_FALSE(text.contains("MY_OWN_TAG"));
   // ADO rows: all 37 with empty values, unknown names dropped.
   EXPECT_TRUE(text.contains("\r\nadGUID=\r\n"));
   EXPECT_TRUE(text.contains("\r\nadVarChar=VARCHAR2\r\n"));
