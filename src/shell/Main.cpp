@@ -520,7 +520,9 @@ void TfrmMain::CreateMenus() {
         w->ModelChanged();
       },
       true);
-  AddLater(tools, QStringLiteral("actSchemaConversion"), QStringLiteral("Schema Conversion..."));
+  AddCommand(
+      tools, QStringLiteral("actSchemaConversion"), QStringLiteral("Schema Conversion..."), {},
+      [this] { ConvertModelCommand(); }, true);
   AddCommand(
       tools, QStringLiteral("actDataTypeConversion"), QStringLiteral("Data Type Conversion..."), {},
       [this] {
@@ -1061,14 +1063,18 @@ void TfrmMain::ChangeDisplayOption(const std::function<void(TModel&)>& Change) {
   w->ModelChanged();
 }
 
+bool TfrmMain::ChooseTarget(const QString& Caption, TSchema2& Dest) {
+  const QString target = FPrompts->SelectTarget(this, Caption, FConfig);
+  if (target.isEmpty()) return false;
+  return Run([&] { Dest.LoadFromShortName(target, FConfig.FFolder.GetSchemaPath()); });
+}
+
 bool TfrmMain::TranslateModelCommand() {
   TModelWindow* source = CurrentWindow();
   if (!source) return false;
-  const QString target = FPrompts->SelectTarget(
-      this, QStringLiteral("Translate / Duplicate [Select target database]"), FConfig);
-  if (target.isEmpty()) return false;
   TSchema2 dest;
-  if (!Run([&] { dest.LoadFromShortName(target, FConfig.FFolder.GetSchemaPath()); })) return false;
+  if (!ChooseTarget(QStringLiteral("Translate / Duplicate [Select target database]"), dest))
+    return false;
   // The copy is converted in a window of its own; the source stays as it is.
   std::unique_ptr<TModelWindow> window(CreateModelWindow());
   TConversionReport report;
@@ -1082,6 +1088,23 @@ bool TfrmMain::TranslateModelCommand() {
   w->RefreshPages();
   w->SetModified(true);
   WindowChanged();
+  if (!report.IsEmpty()) FPrompts->ShowReport(this, report);
+  return true;
+}
+
+bool TfrmMain::ConvertModelCommand() {
+  TModelWindow* w = CurrentWindow();
+  if (!w) return false;
+  TSchema2 dest;
+  if (!ChooseTarget(QStringLiteral("Schema Conversion [Select target database]"), dest))
+    return false;
+  TModelHolder* holder = w->Holder();
+  TConversionReport report;
+  holder->StartUndo(QStringLiteral("Schema change"));
+  // A conversion that fails has left the model as it was; the step is dropped.
+  if (!Run([&] { TranslateModel(*holder, dest, &report); })) return false;
+  holder->CommitUndo();
+  w->ModelConverted();
   if (!report.IsEmpty()) FPrompts->ShowReport(this, report);
   return true;
 }

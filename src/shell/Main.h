@@ -21,6 +21,7 @@ class QTabWidget;
 class TConfig;
 class TModel;
 class TModelWindow;
+class TSchema2;
 class TToolWindows;
 
 class TfrmMain : public QMainWindow {
@@ -50,6 +51,8 @@ public:
   bool CloseAll();
   // Converts a copy of the current model to another target, in a new window.
   bool TranslateModelCommand();
+  // Converts the current model itself to another target, as one undo step.
+  bool ConvertModelCommand();
 
   int WindowCount() const;
   TModelWindow* Window(int Index) const;
@@ -81,6 +84,8 @@ private:
   void AddOptionToggle(QMenu* Menu, const QString& Name, const QString& Text, bool TModel::*Field);
   // Runs Work, shows its error once and answers whether it ended without one.
   bool Run(const std::function<void()>& Work);
+  // The target the user picks, loaded into Dest; false when none was picked or it failed to load.
+  bool ChooseTarget(const QString& Caption, TSchema2& Dest);
 
   TModelWindow* CreateModelWindow();
   void AddWindowTab(TModelWindow* Window);

@@ -676,6 +676,60 @@ TEST_F(ShellTest, TranslateOpensAConvertedCopy) {
   EXPECT_FALSE(source->Modified());
 }
 
+TEST_F(ShellTest, SchemaConversionConvertsTheModelInPlaceAsOneUndoStep) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  TModelHolder* holder = window->Holder();
+  const QString before = holder->GetModelXML();
+  const QString targetBefore = holder->Schema2()->Name();
+  const auto customerColumn = [holder](const QString& Name) -> TColumn* {
+    TDesignObjectList* objects = holder->Pages()->MainPage()->ObjectList();
+    for (int i = 0; i < objects->Count(); ++i)
+      if (objects->Items(i)->Name() == QStringLiteral("customer"))
+        return static_cast<TDbTable*>(objects->Items(i))->Columns()->ColumnByName(Name);
+    return nullptr;
+  };
+  ASSERT_NE(customerColumn(QStringLiteral("first_name")), nullptr);
+  ASSERT_EQ(customerColumn(QStringLiteral("first_name"))->DataTypeDef(), QStringLiteral("VARCHAR"));
+  QAction* command = Main->Action(QStringLiteral("actSchemaConversion"));
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->isEnabled());
+
+  // A target that cannot be loaded changes nothing and leaves no step.
+  const QString undoBefore = holder->UndoAction();
+  Prompts->Targets = {QStringLiteral("NOSUCHTARGET")};
+  command->trigger();
+  EXPECT_EQ(Errors.size(), 1);
+  EXPECT_EQ(holder->GetModelXML(), before);
+  EXPECT_EQ(holder->UndoAction(), undoBefore);
+  EXPECT_FALSE(window->Modified());
+  EXPECT_EQ(Main->WindowCount(), 1);
+
+  Errors.clear();
+  Prompts->Targets = {QStringLiteral("ORACLE11G")};
+  command->trigger();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Prompts->TargetCaptions.last(),
+            QStringLiteral("Schema Conversion [Select target database]"));
+  EXPECT_EQ(Main->WindowCount(), 1); // the model itself, no copy
+  EXPECT_EQ(Main->CurrentWindow(), window);
+  EXPECT_NE(targetBefore, QStringLiteral("Oracle 11g"));
+  EXPECT_EQ(holder->Schema2()->Name(), QStringLiteral("Oracle 11g"));
+  EXPECT_EQ(Main->StatusPanel(2)->text(), QStringLiteral("Oracle 11g"));
+  ASSERT_NE(customerColumn(QStringLiteral("first_name")), nullptr);
+  EXPECT_EQ(customerColumn(QStringLiteral("first_name"))->DataTypeDef(),
+            QStringLiteral("VARCHAR2"));
+  EXPECT_EQ(Prompts->Reports, 1); // renamed types are reported
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(holder->UndoAction(), QStringLiteral("Schema change"));
+
+  window->Undo();
+  EXPECT_EQ(holder->GetModelXML(), before);
+  EXPECT_EQ(holder->Schema2()->Name(), targetBefore);
+  EXPECT_EQ(Main->StatusPanel(2)->text(), targetBefore);
+  EXPECT_EQ(holder->UndoAction(), undoBefore);
+}
+
 TEST_F(ShellTest, ToolbarLayoutAndDockSideAreKept) {
   auto* zoomBar = Main->findChild<QToolBar*>(QStringLiteral("tbZoom"));
   ASSERT_NE(zoomBar, nullptr);
