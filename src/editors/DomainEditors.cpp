@@ -101,7 +101,7 @@ TfrmDomainEditor::TfrmDomainEditor(TDomain* ADomain, QWidget* Parent)
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FDescription, QStringLiteral("Description"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
-  FDDL = AddDDLPage(FTabs, [this] { return BuildDDL(); });
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FTabs, 1);
@@ -303,7 +303,7 @@ TfrmSequenceEditor::TfrmSequenceEditor(TSequence* ASequence, QWidget* Parent)
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FDescription, QStringLiteral("Description"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
-  FDDL = AddDDLPage(FTabs, [this] { return BuildDDL(); });
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FTabs, 1);

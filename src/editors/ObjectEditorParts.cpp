@@ -65,13 +65,13 @@ void TObjectEditorDialog::ShowMessage(const QString& Text) const {
 
 // ---------------------------------------------------------------- DDL page
 
-QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<QString()> Build) {
+QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<void()> Refresh) {
   QsciScintilla* page = CreateCodeEditor(Tabs, true);
   page->setObjectName(QStringLiteral("edDDL"));
   Tabs->addTab(page, QStringLiteral("DDL"));
   QObject::connect(Tabs, &QTabWidget::currentChanged, page,
-                   [Tabs, page, Build = std::move(Build)](int Index) {
-                     if (Tabs->widget(Index) == page) ShowDDL(page, Build);
+                   [Tabs, page, Refresh = std::move(Refresh)](int Index) {
+                     if (Tabs->widget(Index) == page) Refresh();
                    });
   return page;
 }

@@ -47,11 +47,10 @@ private:
 // reported once and goes no further.
 void RunEditorCommand(const std::function<void()>& Command);
 
-// The read-only "DDL" page of an editor, added last to Tabs. Its text is built
-// by Build each time the page is shown, so it follows the edits made so far;
-// a template error is shown in its place.
-QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<QString()> Build);
-// Puts the text Build answers (or its error) into a DDL page.
+// The read-only "DDL" page of an editor, added last to Tabs. Refresh runs
+// each time the page is shown, so that it follows the edits made so far.
+QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<void()> Refresh);
+// Puts the text Build answers into a DDL page; a template error shows in its place.
 void ShowDDL(QsciScintilla* Page, const std::function<QString()>& Build);
 // An object's create script for the model's target, model variables replaced.
 QString ObjectDDLText(TInterfaceObject* AObject);
