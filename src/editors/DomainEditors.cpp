@@ -101,10 +101,23 @@ TfrmDomainEditor::TfrmDomainEditor(TDomain* ADomain, QWidget* Parent)
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FDescription, QStringLiteral("Description"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FTabs, 1);
   AddOkCancel(this, layout);
+}
+
+void TfrmDomainEditor::RefreshDDL() {
+  ShowDDL(FDDL, [this] { return BuildDDL(); });
+}
+
+QString TfrmDomainEditor::BuildDDL() const {
+  // Built from a copy in a list of its own, so no column follows a new name.
+  TDomains scratch(FDomain->Designer());
+  auto* copy = static_cast<TDomain*>(FDomain->CopyInstance(&scratch));
+  Store(copy);
+  return ObjectDDLText(copy);
 }
 
 const TDataTypeDef* TfrmDomainEditor::TypeDef() const {
@@ -172,16 +185,20 @@ bool TfrmDomainEditor::ValidateInput() {
   return true;
 }
 
-void TfrmDomainEditor::Commit() {
+void TfrmDomainEditor::Store(TDomain* Target) const {
   const QString name = FName->text().trimmed();
-  const bool renamed = name != FDomain->Name();
   // The columns that use the domain follow its name.
-  if (renamed) FDomain->SetName(name);
-  FDomain->SetDataTypeDef(FTypeName);
-  if (FDomain->DataTypeDefValues() != FValues) FDomain->DataTypeDefValues() = FValues;
-  StoreText(FDescription, FDomain->FDescription);
-  StoreText(FComment, FDomain->FComments);
-  FDomain->FGenerateDB = FGenerate->isChecked();
+  if (name != Target->Name()) Target->SetName(name);
+  Target->SetDataTypeDef(FTypeName);
+  if (Target->DataTypeDefValues() != FValues) Target->DataTypeDefValues() = FValues;
+  StoreText(FDescription, Target->FDescription);
+  StoreText(FComment, Target->FComments);
+  Target->FGenerateDB = FGenerate->isChecked();
+}
+
+void TfrmDomainEditor::Commit() {
+  const bool renamed = FName->text().trimmed() != FDomain->Name();
+  Store(FDomain);
   if (renamed && FDomain->Owner()) FDomain->Owner()->SortItems();
 }
 
@@ -286,10 +303,22 @@ TfrmSequenceEditor::TfrmSequenceEditor(TSequence* ASequence, QWidget* Parent)
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FDescription, QStringLiteral("Description"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FTabs, 1);
   AddOkCancel(this, layout);
+}
+
+void TfrmSequenceEditor::RefreshDDL() {
+  ShowDDL(FDDL, [this] { return BuildDDL(); });
+}
+
+QString TfrmSequenceEditor::BuildDDL() const {
+  TSequences scratch(FSequence->Designer());
+  auto* copy = static_cast<TSequence*>(FSequence->CopyInstance(&scratch));
+  Store(copy);
+  return ObjectDDLText(copy);
 }
 
 bool TfrmSequenceEditor::ValidateInput() {
@@ -309,23 +338,28 @@ bool TfrmSequenceEditor::ValidateInput() {
   return true;
 }
 
+void TfrmSequenceEditor::Store(TSequence* Target) const {
+  const QString name = FName->text().trimmed();
+  if (name != Target->Name()) Target->SetName(name);
+  if (Target->FProperties != FValues) {
+    Target->FProperties = FValues;
+    Target->SetCounterType(Target->CounterType());
+  }
+  StoreText(FDescription, Target->FDescription);
+  StoreText(FComment, Target->FComments);
+  Target->FGenerateDB = FGenerate->isChecked();
+}
+
 void TfrmSequenceEditor::Commit() {
   const QString name = FName->text().trimmed();
   const QString old = FSequence->Name();
   const bool renamed = name != old;
+  Store(FSequence);
   if (renamed) {
-    FSequence->SetName(name);
     // Auto-increment triggers refer to it by name.
     if (TInterfaceControl* d = FSequence->Designer()) d->UpdateAutoIncrement(old, name);
+    if (FSequence->Owner()) FSequence->Owner()->SortItems();
   }
-  if (FSequence->FProperties != FValues) {
-    FSequence->FProperties = FValues;
-    FSequence->SetCounterType(FSequence->CounterType());
-  }
-  StoreText(FDescription, FSequence->FDescription);
-  StoreText(FComment, FSequence->FComments);
-  FSequence->FGenerateDB = FGenerate->isChecked();
-  if (renamed && FSequence->Owner()) FSequence->Owner()->SortItems();
 }
 
 TSequence* CreateSequence(TModelHolder* Holder, int CounterType, QWidget* Parent) {

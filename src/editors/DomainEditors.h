@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QsciScintilla;
 class QTabWidget;
 class QWidget;
 class TDomain;
@@ -47,6 +48,9 @@ public:
   QPlainTextEdit* CommentEdit() const { return FComment; }
   QCheckBox* GenerateBox() const { return FGenerate; }
   QTabWidget* Tabs() const { return FTabs; }
+  QsciScintilla* DDLView() const { return FDDL; }
+  // The DDL of the domain as edited so far; the domain itself is untouched.
+  void RefreshDDL();
 
   // A type name from the list or a typed text such as NUMERIC(10,2) or
   // INTEGER[3]. Another type re-bases the values on its properties, then the
@@ -66,6 +70,9 @@ protected:
 private:
   const TDataTypeDef* TypeDef() const;
   void LoadProperties();
+  // The edited values into Target (the domain, or a copy for the DDL).
+  void Store(TDomain* Target) const;
+  QString BuildDDL() const;
 
   TDomain* FDomain;
   QString FTypeName;
@@ -77,6 +84,7 @@ private:
   QPlainTextEdit* FDescription;
   QPlainTextEdit* FComment;
   QCheckBox* FGenerate;
+  QsciScintilla* FDDL;
 };
 
 // Name, the target's sequence or generator properties, description, comment
@@ -96,6 +104,9 @@ public:
   QCheckBox* GenerateBox() const { return FGenerate; }
   QTabWidget* Tabs() const { return FTabs; }
   const TInputFieldValues& Values() const { return FValues; }
+  QsciScintilla* DDLView() const { return FDDL; }
+  // The DDL of the sequence or generator as edited so far; it stays untouched.
+  void RefreshDDL();
   // "Sequence" or "Generator", by the counter type.
   static QString KindName(const TSequence* Sequence);
 
@@ -104,6 +115,9 @@ protected:
   void Commit() override;
 
 private:
+  void Store(TSequence* Target) const;
+  QString BuildDDL() const;
+
   TSequence* FSequence;
   TInputFieldValues FValues;
   QTabWidget* FTabs;
@@ -113,4 +127,5 @@ private:
   QPlainTextEdit* FDescription;
   QPlainTextEdit* FComment;
   QCheckBox* FGenerate;
+  QsciScintilla* FDDL;
 };

@@ -1,8 +1,13 @@
 #include "editors/ObjectEditorParts.h"
 
+#include "editors/EditorSupport.h"
 #include "foundation/Errors.h"
 #include "model/ERObject.h"
 #include "model/InterfaceObject.h"
+#include "script/DDL.h"
+
+#include <QTabWidget>
+#include <Qsci/qsciscintilla.h>
 
 // ---------------------------------------------------------------- dialog base
 
@@ -56,4 +61,35 @@ void RunEditorCommand(const std::function<void()>& Command) {
 
 void TObjectEditorDialog::ShowMessage(const QString& Text) const {
   ReportError(Text);
+}
+
+// ---------------------------------------------------------------- DDL page
+
+QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<void()> Refresh) {
+  QsciScintilla* page = CreateCodeEditor(Tabs, true);
+  page->setObjectName(QStringLiteral("edDDL"));
+  Tabs->addTab(page, QStringLiteral("DDL"));
+  QObject::connect(Tabs, &QTabWidget::currentChanged, page,
+                   [Tabs, page, Refresh = std::move(Refresh)](int Index) {
+                     if (Tabs->widget(Index) == page) Refresh();
+                   });
+  return page;
+}
+
+void ShowDDL(QsciScintilla* Page, const std::function<QString()>& Build) {
+  QString text;
+  try {
+    text = Build();
+  } catch (const EQvError& e) {
+    text = e.Message();
+  }
+  Page->setReadOnly(false);
+  Page->setText(text);
+  Page->setReadOnly(true);
+}
+
+QString ObjectDDLText(TInterfaceObject* AObject) {
+  TDDL ddl;
+  GenerateDDL(AObject, ddl);
+  return ReplaceModelDLL(AObject->Designer(), ddl.CreateDDL());
 }

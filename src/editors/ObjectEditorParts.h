@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QTabWidget;
+class QsciScintilla;
 class TInterfaceObject;
 
 // Base of the object editors. OK validates and commits; a failure is reported
@@ -44,3 +46,11 @@ private:
 // Runs a command of an editor (a button, a list double-click): an error is
 // reported once and goes no further.
 void RunEditorCommand(const std::function<void()>& Command);
+
+// The read-only "DDL" page of an editor, added last to Tabs. Refresh runs
+// each time the page is shown, so that it follows the edits made so far.
+QsciScintilla* AddDDLPage(QTabWidget* Tabs, std::function<void()> Refresh);
+// Puts the text Build answers into a DDL page; a template error shows in its place.
+void ShowDDL(QsciScintilla* Page, const std::function<QString()>& Build);
+// An object's create script for the model's target, model variables replaced.
+QString ObjectDDLText(TInterfaceObject* AObject);

@@ -43,7 +43,7 @@ TfrmRoutineEditor::TfrmRoutineEditor(TRoutine* ARoutine, int Format, QWidget* Pa
       FType(new QComboBox(this)), FScope(new QComboBox(this)),
       FExport(new QCheckBox(QStringLiteral("Generate"), this)), FCode(CreateCodeEditor(this)),
       FTemplates(nullptr), FDescription(new QPlainTextEdit(ARoutine->FDescription, this)),
-      FComment(new QPlainTextEdit(ARoutine->FComments, this)), FDDL(CreateCodeEditor(this, true)) {
+      FComment(new QPlainTextEdit(ARoutine->FComments, this)) {
   setObjectName(QStringLiteral("frmRoutineEditor"));
   setWindowTitle(QStringLiteral("Routine"));
   resize(760, 560);
@@ -53,7 +53,6 @@ TfrmRoutineEditor::TfrmRoutineEditor(TRoutine* ARoutine, int Format, QWidget* Pa
   FCode->setObjectName(QStringLiteral("edCode"));
   FDescription->setObjectName(QStringLiteral("edDescription"));
   FComment->setObjectName(QStringLiteral("edComment"));
-  FDDL->setObjectName(QStringLiteral("edDDL"));
   const TSchema2* schema = ARoutine->DesignerSchema();
   if (schema) FType->addItems(schema->RoutineTypes());
   // A kind the target does not list stays as it is until changed.
@@ -85,10 +84,7 @@ TfrmRoutineEditor::TfrmRoutineEditor(TRoutine* ARoutine, int Format, QWidget* Pa
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FDescription, QStringLiteral("Description"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
-  FTabs->addTab(FDDL, QStringLiteral("DDL"));
-  connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
-    if (FTabs->widget(Index) == FDDL) RefreshDDL();
-  });
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
   if (Format > 0 && Format < FTabs->count()) FTabs->setCurrentIndex(Format);
 
   auto* layout = new QVBoxLayout(this);
@@ -107,23 +103,15 @@ void TfrmRoutineEditor::Store(TRoutine* Routine) const {
 }
 
 void TfrmRoutineEditor::RefreshDDL() {
-  QString text;
-  try {
+  ShowDDL(FDDL, [this] {
     // Built from a copy beside the routine, so the routine itself is untouched.
     auto* owner = static_cast<TRoutines*>(FRoutine->Owner());
     TRoutines scratch(FRoutine->Designer(), owner ? owner->GroupData() : nullptr);
     auto* copy = static_cast<TRoutine*>(scratch.NewItem());
     copy->Assign(FRoutine);
     Store(copy);
-    TDDL ddl;
-    GenerateDDL(copy, ddl);
-    text = ReplaceModelDLL(FRoutine->Designer(), ddl.CreateDDL());
-  } catch (const EQvError& e) {
-    text = e.Message();
-  }
-  FDDL->setReadOnly(false);
-  FDDL->setText(text);
-  FDDL->setReadOnly(true);
+    return ObjectDDLText(copy);
+  });
 }
 
 bool TfrmRoutineEditor::ValidateInput() {

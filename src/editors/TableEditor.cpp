@@ -1,5 +1,6 @@
 #include "editors/TableEditor.h"
 
+#include "editors/ObjectEditorParts.h"
 #include "editors/PropertyEditor.h"
 #include "foundation/Colors.h"
 #include "foundation/Errors.h"
@@ -1151,16 +1152,10 @@ void TfrmTableEditor::BuildVariablesPage() {
 }
 
 void TfrmTableEditor::RefreshDDL() {
-  QString text;
-  try {
+  ShowDDL(FDDL, [this] {
     StoreFields();
-    text = TableEditorDDL(FTable);
-  } catch (const EQvError& e) {
-    text = e.Message();
-  }
-  FDDL->setReadOnly(false);
-  FDDL->setText(text);
-  FDDL->setReadOnly(true);
+    return TableEditorDDL(FTable);
+  });
 }
 
 // ---------------------------------------------------------------- appearance

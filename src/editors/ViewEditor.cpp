@@ -48,8 +48,7 @@ TfrmViewEditor::TfrmViewEditor(TDbView* AView, int Format, QWidget* Parent)
       FTabs(new QTabWidget(this)), FName(new QLineEdit(AView->Name(), this)),
       FSQL(CreateCodeEditor(this)), FTemplates(nullptr), FColumns(new QTableWidget(0, 2, this)),
       FComment(new QPlainTextEdit(AView->ViewData()->Comment(), this)),
-      FGenerate(new QCheckBox(QStringLiteral("Generate"), this)),
-      FDDL(CreateCodeEditor(this, true)) {
+      FGenerate(new QCheckBox(QStringLiteral("Generate"), this)) {
   setObjectName(QStringLiteral("frmViewEditor"));
   setWindowTitle(QStringLiteral("View"));
   resize(760, 560);
@@ -57,7 +56,6 @@ TfrmViewEditor::TfrmViewEditor(TDbView* AView, int Format, QWidget* Parent)
   FSQL->setObjectName(QStringLiteral("edSQL"));
   FColumns->setObjectName(QStringLiteral("grdColumns"));
   FComment->setObjectName(QStringLiteral("edComment"));
-  FDDL->setObjectName(QStringLiteral("edDDL"));
   FSQL->setText(FOriginalSQL);
   FGenerate->setChecked(AView->FGenerateDB);
   const TSchema2* schema = AView->DesignerSchema();
@@ -90,10 +88,7 @@ TfrmViewEditor::TfrmViewEditor(TDbView* AView, int Format, QWidget* Parent)
   FTabs->addTab(general, QStringLiteral("General"));
   FTabs->addTab(FColumns, QStringLiteral("Columns"));
   FTabs->addTab(FComment, QStringLiteral("Comment"));
-  FTabs->addTab(FDDL, QStringLiteral("DDL"));
-  connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
-    if (FTabs->widget(Index) == FDDL) RefreshDDL();
-  });
+  FDDL = AddDDLPage(FTabs, [this] { RefreshDDL(); });
   if (Format > 0 && Format < FTabs->count()) FTabs->setCurrentIndex(Format);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -128,22 +123,14 @@ void TfrmViewEditor::RefreshColumns() {
 }
 
 void TfrmViewEditor::RefreshDDL() {
-  QString text;
-  try {
+  ShowDDL(FDDL, [this] {
     TViewValuesScope scope(FView);
     TViewData* d = FView->ViewData();
     if (d->Name() != FName->text()) FView->SetName(FName->text());
     d->FSQL = FSQL->text();
     d->SetComment(FComment->toPlainText());
-    TDDL ddl;
-    GenerateDDL(FView, ddl);
-    text = ReplaceModelDLL(FView->Designer(), ddl.CreateDDL());
-  } catch (const EQvError& e) {
-    text = e.Message();
-  }
-  FDDL->setReadOnly(false);
-  FDDL->setText(text);
-  FDDL->setReadOnly(true);
+    return ObjectDDLText(FView);
+  });
 }
 
 void TfrmViewEditor::Commit() {

@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <Qsci/qsciscintilla.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -385,6 +388,81 @@ TEST_F(DomainEditorTest, InstalledEditorsOpenForDomainsAndSequences) {
   EXPECT_FALSE(Seq->Edit(0));
   SetEditHook(nullptr);
   EXPECT_EQ(opened, (QStringList{"frmDomainEditor", "frmSequenceEditor"}));
+}
+
+// The "DDL" page of each editor on an example model's object: shown, it is the
+// object's create script for the model's target; shown again after edits, it
+// follows the edited values, while the object itself stays as it was until OK.
+TEST(ObjectDDLPage, FollowsTheEditsOfExampleObjects) {
+  struct Case {
+    const char* File;
+    int Kind; // 0 a domain, else the counter type
+    // Changes a value besides the name; what the script must then show.
+    std::function<void(QDialog*)> Edit;
+    QString Shows;
+  };
+  const Case cases[] = {
+      {"Example1.qvm", 0,
+       [](QDialog* D) {
+         EXPECT_TRUE(static_cast<TfrmDomainEditor*>(D)->SetDataTypeText("NUMERIC(14,3)"));
+       },
+       QStringLiteral("NUMERIC(14,3)")},
+      {"Example1.qvm", aitSequence,
+       [](QDialog* D) {
+         TPropertyEditor* p = static_cast<TfrmSequenceEditor*>(D)->Properties();
+         EXPECT_TRUE(p->CommitEntry(p->RowOf(QStringLiteral("StartWith")), QStringLiteral("500")));
+       },
+       QStringLiteral("START WITH 500")},
+      {"Example2.qvm", aitGenerator,
+       [](QDialog* D) {
+         TPropertyEditor* p = static_cast<TfrmSequenceEditor*>(D)->Properties();
+         EXPECT_TRUE(
+             p->CommitEntry(p->RowOf(QStringLiteral("InitialValue")), QStringLiteral("500")));
+       },
+       QStringLiteral("TO 500")},
+  };
+  SetErrorReporter([](const QString& Message) { ADD_FAILURE() << Message.toStdString(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TModelHolder m;
+    m.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QString::fromLatin1(c.File));
+    TDataObject* object = nullptr;
+    if (c.Kind == 0) {
+      ASSERT_GT(m.Domains()->Count(), 0);
+      object = m.Domains()->Items(0);
+    } else {
+      for (int i = 0; i < m.Sequences()->Count() && !object; ++i)
+        if (m.Sequences()->Items(i)->CounterType() == c.Kind) object = m.Sequences()->Items(i);
+      ASSERT_NE(object, nullptr);
+    }
+    const QString name = object->Name();
+    const QString before = m.GetModelXML();
+    std::unique_ptr<TObjectEditorDialog> dialog;
+    if (c.Kind == 0)
+      dialog = std::make_unique<TfrmDomainEditor>(static_cast<TDomain*>(object), nullptr);
+    else
+      dialog = std::make_unique<TfrmSequenceEditor>(static_cast<TSequence*>(object), nullptr);
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    auto* ddl = dialog->findChild<QsciScintilla*>(QStringLiteral("edDDL"));
+    ASSERT_TRUE(tabs && ddl);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(ddl)), QStringLiteral("DDL"));
+    tabs->setCurrentWidget(ddl);
+    EXPECT_TRUE(ddl->text().contains(QStringLiteral("CREATE ")) && ddl->text().contains(name))
+        << ddl->text().toStdString();
+
+    tabs->setCurrentIndex(0);
+    dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("RENAMED_ONE"));
+    c.Edit(dialog.get());
+    tabs->setCurrentWidget(ddl);
+    const QString text = ddl->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("RENAMED_ONE")) && !text.contains(name))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(c.Shows)) << text.toStdString();
+    EXPECT_EQ(object->Name(), name);
+    EXPECT_EQ(m.GetModelXML(), before);
+    dialog->reject();
+  }
+  SetErrorReporter(nullptr);
 }
 
 } // namespace
