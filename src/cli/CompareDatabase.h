@@ -21,7 +21,7 @@ struct TReadOptions {
 
 // The database of Connection (its schemata Schemata, or every non-system one)
 // read into Holder, which already carries the model's definition.
-TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, QString Connection,
+TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, const QString& Connection,
                                     const QStringList& Schemata, TModelHolder& Holder);
 
 } // namespace qvcli

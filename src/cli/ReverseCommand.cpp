@@ -1,6 +1,7 @@
 // quorvane-cli reverse: a live database read into a new or an existing model.
 
 #include "cli/CliSupport.h"
+#include "cli/DatabaseRead.h"
 #include "dbaccess/Catalog.h"
 #include "dbaccess/DbAccess.h"
 #include "dbaccess/ReverseEngineering.h"
@@ -19,45 +20,6 @@
 namespace qvcli {
 namespace {
 
-void Progress(const QString& Text) {
-  std::fprintf(stderr, "%s\n", Text.toUtf8().constData());
-  std::fflush(stderr);
-}
-
-// The reader that suits a target definition when none is named.
-int ReaderForTarget(const QString& Target) {
-  // A short name (POSTGRESQL9) or a definition's name (PostgreSQL 9).
-  const QString t = UpperCase(Target).remove(QLatin1Char(' '));
-  if (t == u"POSTGRESQL9") return 15;
-  if (t.startsWith(QLatin1String("POSTGRESQL"))) return 5;
-  if (t.startsWith(QLatin1String("MYSQL"))) return 6;
-  if (t == u"MSSQLSERVER2005") return 3;
-  if (t == u"MSSQLSERVER2008") return 14;
-  if (t.startsWith(QLatin1String("MSSQLSERVER"))) return 20;
-  return 1;
-}
-
-// The products' own catalogues are left out unless named.
-bool SystemSchema(const QString& Name) {
-  static const char* const names[] = {"information_schema", "pg_catalog", "pg_toast", "mysql",
-                                      "performance_schema", "sys"};
-  for (const char* n : names)
-    if (SameText(Name, QString::fromLatin1(n))) return true;
-  return Name.startsWith(QLatin1String("pg_temp_")) || Name.startsWith(QLatin1String("pg_toast"));
-}
-
-TReverseEngineeringConfig StoredOptions(TCliSettings& Settings) {
-  const QString file = Settings.Config.ConfigFileName();
-  if (QFileInfo::exists(file)) {
-    TQVMIni ini;
-    ini.LoadFromFile(file);
-    Settings.Config.FReverseEngineering.ReadIni(ini);
-  }
-  TReverseEngineeringConfig options;
-  options.ReadConfig(Settings.Config.FReverseEngineering);
-  return options;
-}
-
 int Reverse(const TArgs& Args) {
   Args.Expect(
       {"--connection", "--target", "--schema", "--option", "--into", "--output", "--reader"}, 0);
@@ -69,7 +31,7 @@ int Reverse(const TArgs& Args) {
     throw TUsageError();
 
   TCliSettings settings;
-  TReverseEngineeringConfig options = StoredOptions(settings);
+  TReverseEngineeringConfig options = StoredReverseOptions(settings);
   for (const QString& item : Args.Values(QStringLiteral("--option"))) {
     const qsizetype eq = item.indexOf(QLatin1Char('='));
     if (eq <= 0) throw TUsageError();
@@ -103,16 +65,7 @@ int Reverse(const TArgs& Args) {
     if (!ok) throw TUsageError();
   }
 
-  // The password may come from the environment so that it stays off the
-  // command line; it is never printed.
-  TConnectionString items(connection);
-  const QString password = qEnvironmentVariable("QUORVANE_PASSWORD");
-  if (!items.Has(u"Password") && !password.isEmpty()) {
-    items.SetValue(QStringLiteral("Password"), password);
-    connection = items.Text();
-  }
-
-  std::unique_ptr<TDbProvider> db = CreateProvider(connection);
+  std::unique_ptr<TDbProvider> db = CreateProvider(WithEnvironmentPassword(connection));
   Progress(QStringLiteral("Connecting..."));
   db->Open();
   std::unique_ptr<TCatalogAdo> catalog = CreateCatalog(reader);
@@ -120,25 +73,8 @@ int Reverse(const TArgs& Args) {
   catalog->FOnCatalogProgress = Progress;
   Progress(QStringLiteral("Reader: %1").arg(CatalogName(reader)));
 
-  QStringList schemata;
-  catalog->GetSchemata(schemata);
-  QStringList wanted = Args.Values(QStringLiteral("--schema"));
-  for (const QString& s : wanted) {
-    bool found = false;
-    for (const QString& have : schemata)
-      found = found || SameText(have, s);
-    if (!found) throw EQvError(QStringLiteral("The database has no schema \"%1\".").arg(s));
-  }
-  if (wanted.isEmpty())
-    for (const QString& s : schemata)
-      if (!SystemSchema(s)) wanted.append(s);
-  catalog->FSchemaFilter = wanted;
-  catalog->PrepareReverseSchemata();
-  options.ApplyTo(*catalog, *holder.Schema2());
-  catalog->Execute();
-  if (!catalog->FErrors.isEmpty())
-    throw EQvError(QStringLiteral("Reading the catalogue failed, nothing was written:\n") +
-                   catalog->FErrors.join(QLatin1Char('\n')));
+  ReadSchemata(*catalog, Args.Values(QStringLiteral("--schema")), options, *holder.Schema2(),
+               QStringLiteral("Reading the catalogue failed, nothing was written:\n"));
 
   // A table the catalogue gives without columns cannot become a model table.
   QStringList reasons;

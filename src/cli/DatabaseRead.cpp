@@ -1,0 +1,85 @@
+#include "cli/DatabaseRead.h"
+
+#include "dbaccess/Catalog.h"
+#include "dbaccess/DbAccess.h"
+#include "foundation/Errors.h"
+#include "foundation/Strings.h"
+#include "schema/Schema2.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace qvcli {
+namespace {
+
+// The products' own catalogues are left out unless named.
+bool SystemSchema(const QString& Name) {
+  static const char* const names[] = {"information_schema", "pg_catalog", "pg_toast", "mysql",
+                                      "performance_schema", "sys"};
+  for (const char* n : names)
+    if (SameText(Name, QString::fromLatin1(n))) return true;
+  return Name.startsWith(QLatin1String("pg_temp_")) || Name.startsWith(QLatin1String("pg_toast"));
+}
+
+} // namespace
+
+void Progress(const QString& Text) {
+  std::fprintf(stderr, "%s\n", Text.toUtf8().constData());
+  std::fflush(stderr);
+}
+
+int ReaderForTarget(const QString& Target) {
+  const QString t = UpperCase(Target).remove(QLatin1Char(' '));
+  if (t == u"POSTGRESQL9") return 15;
+  if (t.startsWith(QLatin1String("POSTGRESQL"))) return 5;
+  if (t.startsWith(QLatin1String("MYSQL"))) return 6;
+  if (t == u"MSSQLSERVER2005") return 3;
+  if (t == u"MSSQLSERVER2008") return 14;
+  if (t.startsWith(QLatin1String("MSSQLSERVER"))) return 20;
+  return 1;
+}
+
+TReverseEngineeringConfig StoredReverseOptions(TCliSettings& Settings) {
+  const QString file = Settings.Config.ConfigFileName();
+  if (QFileInfo::exists(file)) {
+    TQVMIni ini;
+    ini.LoadFromFile(file);
+    Settings.Config.FReverseEngineering.ReadIni(ini);
+  }
+  TReverseEngineeringConfig options;
+  options.ReadConfig(Settings.Config.FReverseEngineering);
+  return options;
+}
+
+QString WithEnvironmentPassword(const QString& Connection) {
+  TConnectionString items(Connection);
+  const QString password = qEnvironmentVariable("QUORVANE_PASSWORD");
+  if (items.Has(u"Password") || password.isEmpty()) return Connection;
+  items.SetValue(QStringLiteral("Password"), password);
+  return items.Text();
+}
+
+void ReadSchemata(TCatalogAdo& Catalog, const QStringList& Asked,
+                  const TReverseEngineeringConfig& Options, const TSchema2& Target,
+                  const QString& Failure) {
+  QStringList schemata;
+  Catalog.GetSchemata(schemata);
+  QStringList wanted = Asked;
+  for (const QString& s : wanted) {
+    bool found = false;
+    for (const QString& have : schemata)
+      found = found || SameText(have, s);
+    if (!found) throw EQvError(QStringLiteral("The database has no schema \"%1\".").arg(s));
+  }
+  if (wanted.isEmpty())
+    for (const QString& s : schemata)
+      if (!SystemSchema(s)) wanted.append(s);
+  Catalog.FSchemaFilter = wanted;
+  Catalog.PrepareReverseSchemata();
+  Options.ApplyTo(Catalog, Target);
+  Catalog.Execute();
+  if (!Catalog.FErrors.isEmpty()) throw EQvError(Failure + Catalog.FErrors.join(QLatin1Char('\n')));
+}
+
+} // namespace qvcli
