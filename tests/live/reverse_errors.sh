@@ -110,13 +110,28 @@ expect_error "a quote inside a password item" "password authentication failed" \
   "$cli" reverse --connection "$conn;Password=\"x;Initial Catalog=postgres\"" \
   --into "$work/into.qvm" -o "$work/into.qvm"
 
-# The database goes away while it is read: another session ends every
-# connection to it as soon as the reader has connected.
-( for _ in $(seq 1 200); do
-    _pg -d postgres -tAc "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$db' AND application_name <> 'psql'" >/dev/null 2>&1 || true
-    sleep 0.01
-  done ) &
+# The database goes away while it is read: one session of its own polls every
+# few milliseconds and ends each connection to it, so the outcome does not
+# hang on how fast a new client process starts on a loaded machine. It stops
+# a second after its first hit, or after 30 s.
+PGAPPNAME=qv_killer _pg -d postgres -c "DO \$\$
+DECLARE stop timestamptz := clock_timestamp() + interval '30 s'; n int;
+BEGIN
+  LOOP
+    PERFORM pg_stat_clear_snapshot();
+    SELECT count(pg_terminate_backend(pid)) INTO n FROM pg_stat_activity
+      WHERE datname = '$db' AND pid <> pg_backend_pid();
+    IF n > 0 THEN stop := least(stop, clock_timestamp() + interval '1 s'); END IF;
+    EXIT WHEN clock_timestamp() > stop;
+    PERFORM pg_sleep(0.002);
+  END LOOP;
+END \$\$" >/dev/null 2>&1 &
 killer=$!
+# The reader starts only once the killer runs.
+for _ in $(seq 1 500); do
+  [ "$(_pg -d postgres -tAc "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'qv_killer'")" = 1 ] && break
+  sleep 0.01
+done
 expect_error "a database that goes away" "terminat|connection to the database was lost|server closed" \
   "$cli" reverse --connection "$conn" --into "$work/into.qvm" -o "$work/into.qvm"
 kill "$killer" 2>/dev/null || true
