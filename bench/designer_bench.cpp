@@ -45,43 +45,8 @@
 
 namespace {
 
-constexpr int kCellWidth = 340;
-constexpr int kCellHeight = 480;
-
 std::unique_ptr<TModelHolder> BuildModel(int Tables) {
-  auto holder = std::make_unique<TModelHolder>();
-  TRandom random(0xD351C0DEull + static_cast<uint64_t>(Tables));
-  holder->Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
-  TDesignPage* main = holder->Pages()->MainPage();
-  // Roughly as wide as high on the page.
-  const int columnsPerRow = std::max(
-      1, static_cast<int>(std::lround(std::sqrt(Tables * double(kCellHeight) / kCellWidth))));
-  std::vector<TDbTable*> tables;
-  tables.reserve(static_cast<size_t>(Tables));
-  for (int t = 0; t < Tables; ++t) {
-    TDbTable* table = AddGeneratedTable(main, t, random, false);
-    table->SetBoundsRect(QRect(40 + (t % columnsPerRow) * kCellWidth,
-                               40 + (t / columnsPerRow) * kCellHeight, 220, 420));
-    tables.push_back(table);
-  }
-  auto connect = [&](TDbTable* Parent, TDbTable* Child) {
-    auto* r = new TDbRelation(main->ObjectList());
-    r->MaskName(Parent, Child);
-    r->Link(Parent, Child);
-    r->SynchronizeParentKey();
-    main->RegisterObject(r);
-  };
-  for (int t = 1; t < Tables; ++t) {
-    const int first = random.Below(t);
-    connect(tables[static_cast<size_t>(first)], tables[static_cast<size_t>(t)]);
-    if (t > 1 && random.Percent(50)) {
-      int second = random.Below(t - 1);
-      if (second >= first) ++second;
-      connect(tables[static_cast<size_t>(second)], tables[static_cast<size_t>(t)]);
-    }
-  }
-  holder->Pages()->UpdateAll();
-  return holder;
+  return BuildGridModel(Tables, {0xD351C0DEull, 340, 480, 420, false});
 }
 
 // One model and its control per size, built on first use and kept.

@@ -29,37 +29,10 @@
 
 namespace {
 
-constexpr int kCellWidth = 280;
-constexpr int kCellHeight = 440;
-
 std::unique_ptr<TModelHolder> BuildModel(int Tables) {
-  auto holder = std::make_unique<TModelHolder>();
-  TRandom random(0x0E7C0DEull + static_cast<uint64_t>(Tables));
-  holder->Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+  auto holder = BuildGridModel(Tables, {0x0E7C0DEull, 280, 440, 400, true});
   TDesignPage* main = holder->Pages()->MainPage();
-  const int perRow = std::max(
-      1, static_cast<int>(std::lround(std::sqrt(Tables * double(kCellHeight) / kCellWidth))));
-  std::vector<TDbTable*> tables;
-  for (int t = 0; t < Tables; ++t) {
-    TDbTable* table = AddGeneratedTable(main, t, random, true);
-    table->SetBoundsRect(
-        QRect(40 + (t % perRow) * kCellWidth, 40 + (t / perRow) * kCellHeight, 220, 400));
-    tables.push_back(table);
-  }
-  auto connect = [&](TDbTable* Parent, TDbTable* Child) {
-    auto* r = new TDbRelation(main->ObjectList());
-    r->MaskName(Parent, Child);
-    r->Link(Parent, Child);
-    r->SynchronizeParentKey();
-    main->RegisterObject(r);
-  };
-  for (int t = 1; t < Tables; ++t) {
-    connect(tables[size_t(random.Below(t))], tables[size_t(t)]);
-    if (t > 1 && random.Percent(50))
-      connect(tables[size_t(random.Below(t - 1))], tables[size_t(t)]);
-  }
   main->SetName(QStringLiteral("Main Page"));
-  holder->Pages()->UpdateAll();
   holder->SetActivePage(main);
   return holder;
 }
