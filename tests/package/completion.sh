@@ -45,9 +45,9 @@ offered quorvane-cli --v | grep -qx -- --version || fail "--version not offered"
 
 got=$(offered quorvane-cli generate m.qvm --)
 for option in --drop --option --without; do
-  echo "$got" | grep -qx -- "$option" || fail "generate does not offer $option: $got"
+  grep -qx -- "$option" <<< "$got" || fail "generate does not offer $option: $got"
 done
-! echo "$got" | grep -qx -- --target || fail "generate offers --target of another command"
+! grep -qx -- --target <<< "$got" || fail "generate offers --target of another command"
 [ "$(offered quorvane-cli convert in.qvm --r)" = "--report" ] || fail "convert --report not offered"
 
 got=$(offered quorvane-cli new --target POSTGRESQL)

@@ -9,7 +9,7 @@ deb=$(find_deb "$1")
 programs=$(cat "$2")
 src=$3
 paths=$(deb_paths "$deb")
-has() { echo "$paths" | grep -qx -- "$1" || fail "package lacks $1"; }
+has() { grep -qx -- "$1" <<< "$paths" || fail "package lacks $1"; }
 
 [ "$(echo "$programs" | wc -w)" -ge 2 ] || fail "too few shipped programs: $programs"
 for p in $programs; do
@@ -22,8 +22,8 @@ for p in $(echo "$paths" | sed -n 's|^usr/bin/\(..*\)$|\1|p'); do
   has "usr/share/man/man1/$p.1.gz"
 done
 
-echo "$paths" | grep -qE '^usr/lib/([^/]+/)?quorvane/libmodelupgrade\.so$' \
-  || fail "the upgrade library is not in a private folder: $(echo "$paths" | grep libmodelupgrade)"
+grep -qE '^usr/lib/([^/]+/)?quorvane/libmodelupgrade\.so$' <<< "$paths" \
+  || fail "the upgrade library is not in a private folder: $(grep libmodelupgrade <<< "$paths")"
 
 # Every shipped data file, compared with the source tree.
 for folder in schema template examples; do
@@ -35,20 +35,20 @@ has usr/share/applications/quorvane.desktop
 has usr/share/mime/packages/quorvane.xml
 has usr/share/icons/hicolor/scalable/apps/quorvane.svg
 for size in 16 22 24 32 48 64 128 256; do has "usr/share/icons/hicolor/${size}x$size/apps/quorvane.png"; done
-echo "$paths" | grep -qE '^usr/share/metainfo/[^/]+\.metainfo\.xml$' || fail "no metainfo"
-echo "$paths" | grep -qE '^usr/share/quorvane/screenshots/quorvane-[0-9.]+\.png$' || fail "no screenshot"
+grep -qE '^usr/share/metainfo/[^/]+\.metainfo\.xml$' <<< "$paths" || fail "no metainfo"
+grep -qE '^usr/share/quorvane/screenshots/quorvane-[0-9.]+\.png$' <<< "$paths" || fail "no screenshot"
 has usr/share/doc/quorvane/copyright
 has usr/share/doc/quorvane/changelog.gz
 
 # Files belong to root; nothing of the build machine leaks in.
 owners=$(dpkg-deb --contents "$deb" | awk '{print $2}' | sort -u)
 [ "$owners" = "root/root" ] || fail "files not owned by root: $owners"
-! echo "$paths" | grep -qE '^usr/local|_CPack|/build/' || fail "build paths in the package"
+! grep -qE '^usr/local|_CPack|/build/' <<< "$paths" || fail "build paths in the package"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libqt6core6 libqt6gui6 libc6; do
-  echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+  grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
-! echo "$depends" | grep -q modelupgrade || fail "Depends names the package's own library: $depends"
+! grep -q modelupgrade <<< "$depends" || fail "Depends names the package's own library: $depends"
 [ "$(dpkg-deb --field "$deb" Package)" = quorvane ] || fail "wrong package name"
 echo "the package holds $(echo "$paths" | wc -l) paths; depends: $depends"

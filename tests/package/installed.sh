@@ -46,15 +46,15 @@ page() { MANWIDTH=120 man --warnings -l "$root/usr/share/man/man1/$1.1.gz" 2> "$
 cli_page=$(page quorvane-cli)
 [ ! -s "$tmp/man.err" ] || fail "man warnings: $(cat "$tmp/man.err")"
 for command in $("$cli" --help | awk '/^Commands:$/ {on=1; next} /^$/ {on=0} on {print $1}'); do
-  echo "$cli_page" | grep -qE "^ +$command([[:space:]]|$)" || fail "manual page lacks the command $command"
+  grep -qE "^ +$command([[:space:]]|$)" <<< "$cli_page" || fail "manual page lacks the command $command"
 done
-echo "$cli_page" | grep -q '^EXIT STATUS' || fail "manual page has no EXIT STATUS"
-for code in 0 1 2; do echo "$cli_page" | grep -qE "^ +$code +" || fail "exit code $code not described"; done
-echo "$cli_page" | grep -q -- '--version' || fail "manual page lacks --version"
+grep -q '^EXIT STATUS' <<< "$cli_page" || fail "manual page has no EXIT STATUS"
+for code in 0 1 2; do grep -qE "^ +$code +" <<< "$cli_page" || fail "exit code $code not described"; done
+grep -q -- '--version' <<< "$cli_page" || fail "manual page lacks --version"
 for p in "$root"/usr/bin/*; do
   name=$(basename "$p")
   text=$(page "$name")
-  echo "$text" | grep -q "^SYNOPSIS" || fail "manual page of $name has no SYNOPSIS"
-  echo "$text" | grep -q "$version" || fail "manual page of $name lacks the version"
+  grep -q "^SYNOPSIS" <<< "$text" || fail "manual page of $name has no SYNOPSIS"
+  grep -q "$version" <<< "$text" || fail "manual page of $name lacks the version"
 done
 echo "the unpacked quorvane-cli listed, created, generated and upgraded; manual pages complete"

@@ -11,7 +11,7 @@ out=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
 status=$?
 set -e
 echo "$out"
-! echo "$out" | grep -q '^E: ' || fail "lintian errors"
+! grep -q '^E: ' <<< "$out" || fail "lintian errors"
 # lintian itself must have run: a broken installation also exits non-zero.
-[ $status -eq 0 ] || echo "$out" | grep -qE '^[WI]: ' || fail "lintian failed ($status)"
-echo "lintian: no errors, $(echo "$out" | grep -c '^W: ' || true) warnings"
+[ $status -eq 0 ] || grep -qE '^[WI]: ' <<< "$out" || fail "lintian failed ($status)"
+echo "lintian: no errors, $(grep -c '^W: ' <<< "$out" || true) warnings"
