@@ -11,6 +11,13 @@
 
 namespace {
 
+// Property values are searched as their "Name=Value" lines.
+QString PropertyText(const TInputFieldValues& Values) {
+  QStringList lines;
+  Values.GetStrListValues(lines);
+  return lines.join(QLatin1Char('\n'));
+}
+
 bool LineMatches(const QString& Line, const QString& Text, bool WholeWords) {
   if (!WholeWords) return Line.contains(Text);
   const QStringList words = Line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -31,6 +38,7 @@ void SearchTable(TSearchObject& S, TDbTable* T) {
     S.Find(QStringLiteral("Table.key.name"), k->Name());
     S.Find(QStringLiteral("Table.key.indextype"), k->FIndexType);
     S.Find(QStringLiteral("Table.key.columns"), k->FColumns.join(QStringLiteral(", ")));
+    S.Find(QStringLiteral("Table.key.property"), PropertyText(k->FProperties));
     S.Find(QStringLiteral("Table.key.storage"), k->FStorage);
     S.Find(QStringLiteral("Table.key.comments"), k->FComment);
   }
@@ -157,6 +165,7 @@ void SearchObjects(TModelHolder& Model, TSearchObject& S) {
       S.Find(QStringLiteral("Domain.datatype"), d->DisplayText());
       S.Find(QStringLiteral("Domain.description"), d->FDescription);
       S.Find(QStringLiteral("Domain.comments"), d->FComments);
+      S.Find(QStringLiteral("Domain.property"), PropertyText(d->DataTypeDefValues()));
     }
     TSequences* sequences = Model.Sequences();
     for (int i = 0; i < sequences->Count(); ++i) {
@@ -166,6 +175,7 @@ void SearchObjects(TModelHolder& Model, TSearchObject& S) {
       S.RegisterObject(q, wtSequence);
       S.Find(kind + QStringLiteral(".name"), q->Name());
       S.Find(kind + QStringLiteral(".description"), q->FDescription);
+      S.Find(kind + QStringLiteral(".property"), PropertyText(q->FProperties));
       S.Find(kind + QStringLiteral(".comments"), q->FComments);
     }
   }

@@ -15,15 +15,18 @@
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"
+#include "model/Validation.h"
 #include "schema/Schema2.h"
 #include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
 #include "shell/DiagramOutput.h"
 #include "shell/GenerateDatabase.h"
+#include "shell/ModelChecks.h"
 #include "shell/ModelProperties.h"
 #include "shell/ModelScriptEditor.h"
 #include "shell/ModelWindow.h"
 #include "shell/Options.h"
+#include "shell/PageCompletion.h"
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
 #include "shell/RenameObjectsDialog.h"
@@ -268,22 +271,40 @@ void TfrmMain::CreateMenus() {
       },
       true);
   edit->addSeparator();
-  AddLater(edit, QStringLiteral("actAlign"), QStringLiteral("&Align..."));
-  AddLater(edit, QStringLiteral("actAlignToGrid"), QStringLiteral("Align to Grid"));
-  AddLater(edit, QStringLiteral("actResize"), QStringLiteral("&Resize..."));
-  AddLater(edit, QStringLiteral("actAutoSize"), QStringLiteral("Auto &Size"));
+  AddCommand(
+      edit, QStringLiteral("actAlign"), QStringLiteral("&Align..."), {},
+      [this, model] { PageCompletion::Align(model(), this); }, true);
+  AddCommand(
+      edit, QStringLiteral("actAlignToGrid"), QStringLiteral("Align to Grid"), {},
+      [model] { PageCompletion::AlignToGrid(model()); }, true);
+  AddCommand(
+      edit, QStringLiteral("actResize"), QStringLiteral("&Resize..."), {},
+      [this, model] { PageCompletion::Resize(model(), this); }, true);
+  AddCommand(
+      edit, QStringLiteral("actAutoSize"), QStringLiteral("Auto &Size"), {},
+      [model] { PageCompletion::AutoSize(model()); }, true);
   AddLater(edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."));
   QMenu* completion = edit->addMenu(QStringLiteral("Page Completion"));
-  AddLater(completion, QStringLiteral("actCopyToPage"), QStringLiteral("Copy to Page..."));
-  AddLater(completion, QStringLiteral("actAddModelObjects"),
-           QStringLiteral("Add Model Objects..."));
-  AddLater(completion, QStringLiteral("actAddRelatedTables"), QStringLiteral("Add Related Tables"));
-  AddLater(completion, QStringLiteral("actAddRelatedTablesDialog"),
-           QStringLiteral("Add Related Tables Dialog..."));
-  AddLater(completion, QStringLiteral("actAddMissingRelationships"),
-           QStringLiteral("Add Missing Relationships"));
-  AddLater(completion, QStringLiteral("actRemoveObjects"),
-           QStringLiteral("Remove Objects from Model"));
+  AddCommand(
+      completion, QStringLiteral("actCopyToPage"), QStringLiteral("Copy to Page..."), {},
+      [this, model] { PageCompletion::CopyToPage(model(), FConfig, this); }, true);
+  AddCommand(
+      completion, QStringLiteral("actAddModelObjects"), QStringLiteral("Add Model Objects..."), {},
+      [this, model] { PageCompletion::AddModelObjects(model(), FConfig, this); }, true);
+  AddCommand(
+      completion, QStringLiteral("actAddRelatedTables"), QStringLiteral("Add Related Tables"), {},
+      [this, model] { PageCompletion::AddRelatedTables(model(), FConfig, this, false); }, true);
+  AddCommand(
+      completion, QStringLiteral("actAddRelatedTablesDialog"),
+      QStringLiteral("Add Related Tables Dialog..."), {},
+      [this, model] { PageCompletion::AddRelatedTables(model(), FConfig, this, true); }, true);
+  AddCommand(
+      completion, QStringLiteral("actAddMissingRelationships"),
+      QStringLiteral("Add Missing Relationships"), {},
+      [model] { PageCompletion::AddMissingRelationships(model()); }, true);
+  AddCommand(
+      completion, QStringLiteral("actRemoveObjects"), QStringLiteral("Remove Objects from Model"),
+      {}, [model] { PageCompletion::RemoveObjects(model()); }, true);
 
   // View
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -339,8 +360,10 @@ void TfrmMain::CreateMenus() {
   Action(QStringLiteral("actZoom100"))
       ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
-  AddLater(view, QStringLiteral("actSearch"), QStringLiteral("&Search..."),
-           QKeySequence(Qt::CTRL | Qt::Key_F));
+  AddCommand(
+      view, QStringLiteral("actSearch"), QStringLiteral("&Search..."),
+      QKeySequence(Qt::CTRL | Qt::Key_F),
+      [this, model] { ModelChecks::Search(model(), FConfig, this); }, true);
   AddCommand(
       view, QStringLiteral("actPageList"), QStringLiteral("Page-List"),
       QKeySequence(Qt::CTRL | Qt::Key_L),
@@ -447,8 +470,9 @@ void TfrmMain::CreateMenus() {
       modelMenu, QStringLiteral("actSequences"), QStringLiteral("Sequences..."), {},
       [this] { FDockSequences->show(), FDockSequences->raise(); }, true);
   modelMenu->addSeparator();
-  AddLater(modelMenu, QStringLiteral("actValidate"), QStringLiteral("&Validate"),
-           QKeySequence(Qt::Key_F9));
+  AddCommand(
+      modelMenu, QStringLiteral("actValidate"), QStringLiteral("&Validate"),
+      QKeySequence(Qt::Key_F9), [this, model] { ModelChecks::Validate(model(), FConfig); }, true);
   AddCommand(
       modelMenu, QStringLiteral("actTranslate"), QStringLiteral("&Translate / Duplicate..."), {},
       [this] { TranslateModelCommand(); }, true);
@@ -759,6 +783,21 @@ TModelWindow* TfrmMain::CreateModelWindow() {
   window->DesignerWindow()->OnConfirm = [this](const QString& Question) {
     return FPrompts->Ask(this, Question, false) == TShellPrompts::Yes;
   };
+  // A validation or search result of a domain or counter shows its list.
+  connect(window, &TModelWindow::showListObject, this,
+          [this, window](int Type, const QString& ObjectID) {
+            QDockWidget* dock = FDockDomains;
+            if (Type == wtSequence) {
+              dock = FDockSequences;
+              TSequences* list = window->Holder()->Sequences();
+              for (int i = 0; i < list->Count(); ++i)
+                if (list->Items(i)->ObjectID() == ObjectID &&
+                    list->Items(i)->CounterType() == aitGenerator)
+                  dock = FDockGenerators;
+            }
+            dock->show();
+            dock->raise();
+          });
   connect(window, &TModelWindow::zoomChanged, this, [this, window](int Index) {
     if (window == CurrentWindow()) FZoom->setCurrentIndex(Index);
   });
@@ -848,6 +887,11 @@ void TfrmMain::UpdateActions() {
   Action(QStringLiteral("actCopy"))->setEnabled(selected);
   Action(QStringLiteral("actDelete"))->setEnabled(selected);
   Action(QStringLiteral("actPaste"))->setEnabled(holder->CanPaste());
+  for (const char* name :
+       {"actCopyToPage", "actAddModelObjects", "actAddRelatedTables", "actAddRelatedTablesDialog",
+        "actAddMissingRelationships", "actRemoveObjects", "actAlign", "actAlignToGrid", "actResize",
+        "actAutoSize"})
+    Action(QLatin1String(name))->setEnabled(PageCompletion::CanRun(QLatin1String(name), w));
   Action(QStringLiteral("actZoomIn"))->setEnabled(w->View()->ZoomIndex() > 0);
   Action(QStringLiteral("actZoomOut"))
       ->setEnabled(w->View()->ZoomIndex() + 1 < static_cast<int>(kZoomFactors.size()));

@@ -7,6 +7,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 #include "shell/PageProperties.h"
+#include "shell/ResultList.h"
 #include "shell/ShellSupport.h"
 
 #include <QFileInfo>
@@ -248,6 +249,37 @@ void TModelWindow::Redo() {
   FHolder->RestoreRedo();
   ModelReplaced(pageID);
   SetModified(true);
+  emit changed();
+}
+
+TResultList* TModelWindow::Results() {
+  if (!FResults) {
+    FResults = new TResultList(this);
+    FResults->setMaximumHeight(220);
+    // Between the diagram and the page tabs.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, FResults);
+    FResults->OnLocate = [this](const TWriterItem& Item) { LocateResult(Item); };
+  }
+  return FResults;
+}
+
+void TModelWindow::LocateResult(const TWriterItem& Item) {
+  if (Item.WriterObjectType == wtDomain || Item.WriterObjectType == wtSequence) {
+    emit showListObject(Item.WriterObjectType, Item.ObjectID);
+    return;
+  }
+  if (Item.WriterObjectType != wtDesignObject || Item.ObjectID.isEmpty()) return;
+  TDesignPages* pages = FHolder->Pages();
+  TDesignPage* page = pages->GetPage(Item.PageID);
+  TDesignObject* object = page ? page->ObjectList()->GetObjectID(Item.ObjectID) : nullptr;
+  if (!object) {
+    // The page went away since (undo, a deleted page): any page showing it.
+    object = pages->GetObjectByID(Item.ObjectID);
+    page = object ? pages->GetObjectPage(object) : nullptr;
+  }
+  if (!object || !page) return;
+  SetActivePage(page);
+  View()->FocusObject(object);
   emit changed();
 }
 

@@ -14,6 +14,8 @@ class TConfig;
 class TDesignPage;
 class TDbDesigner;
 class TfrmDesigner;
+class TResultList;
+struct TWriterItem;
 
 class TModelWindow : public QWidget, public TModelListener {
   Q_OBJECT
@@ -67,6 +69,12 @@ public:
   // The whole model was converted to another definition: objects are new.
   void ModelConverted();
 
+  // The validation and search results under the diagram, made on first use.
+  TResultList* Results();
+  // Shows the object of a result: its page, selected and scrolled into view.
+  // Domains and sequences have no page; the host is asked to show their list.
+  void LocateResult(const TWriterItem& Item);
+
   // TModelListener
   void ModelChanged() override;
 
@@ -77,6 +85,8 @@ signals:
   void zoomChanged(int Index);
   // The designer changed the model (a move, a resize...): a new undo step.
   void edited();
+  // A result names a domain, sequence or generator (Type of the writer item).
+  void showListObject(int Type, const QString& ObjectID);
 
 private:
   // After the whole model was read again (load, undo): page objects are new.
@@ -87,6 +97,7 @@ private:
   std::unique_ptr<TModelHolder> FHolder;
   TfrmDesigner* FDesignerWindow;
   QTabBar* FPageTabs;
+  TResultList* FResults = nullptr;
   // Selection changes reach the main window's command states.
   TDesignerEvent FDesignerEvent;
   bool FUpdatingTabs = false;

@@ -102,4 +102,24 @@ TEST_F(SearchTest, NoteReportsItsFirstMatchingLineTrimmed) {
   EXPECT_EQ(s.Items()[0].WriterObjectType, wtDesignObject);
 }
 
+TEST_F(SearchTest, PropertyValuesAreSearchedAsNameValueLines) {
+  // Names alone do not match "archive_ts": only the property lines can.
+  M.Domains()->Items(0)->DataTypeDefValues().Write(QStringLiteral("COLLATE"),
+                                                   QStringLiteral("archive_ts"));
+  M.Sequences()->Items(0)->FProperties.Write(QStringLiteral("CACHE"), QStringLiteral("archive_ts"));
+  TDbTable* orders = Main()->GetTableByName(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  orders->TableData()->IndexKeys()->Items(0)->FProperties.Write(QStringLiteral("TABLESPACE"),
+                                                                QStringLiteral("archive_ts"));
+  TSearchObject s;
+  s.FText = QStringLiteral("archive_ts");
+  SearchObjects(M, s);
+  QStringList found;
+  for (const TWriterItem& item : s.Items())
+    found << item.Category + u' ' + item.Argument;
+  EXPECT_EQ(found, QStringList({QStringLiteral("Domain.property COLLATE=archive_ts"),
+                                QStringLiteral("Sequence.property CACHE=archive_ts"),
+                                QStringLiteral("Table.key.property TABLESPACE=archive_ts")}));
+}
+
 } // namespace
