@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,14 @@ TResultList::TResultList(QWidget* Parent)
   top->addWidget(FCaption, 1);
   top->addWidget(FHints);
   top->addWidget(FWarnings);
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("btnCloseResults"));
+  close->setAutoRaise(true);
+  close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+  close->setText(QStringLiteral("x"));
+  close->setToolTip(QStringLiteral("Close"));
+  connect(close, &QToolButton::clicked, this, &QWidget::hide);
+  top->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

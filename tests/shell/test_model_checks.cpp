@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "designer/DbDesigner.h"
 #include "model/DbTable.h"
+#include "model/Domains.h"
 #include "model/Model.h"
 #include "model/Search.h"
 #include "shell/ModelChecks.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -31,6 +33,7 @@ protected:
     TModelHolder holder;
     holder.Schema2()->LoadFromShortName(QStringLiteral("SQLITE3"), Config->FFolder.GetSchemaPath());
     holder.Model()->FTitle = QStringLiteral("Shop orders");
+    holder.Domains()->Add(QStringLiteral("UNUSED_D"), QStringLiteral("INTEGER"));
     TDesignPage* main = holder.Pages()->MainPage();
     TDbTable* orders = AddTable(main, QStringLiteral("ORDERS"), true);
     AddTable(main, QStringLiteral("ORDERS_ARCHIVE"), true);
@@ -119,6 +122,16 @@ TEST_F(ModelChecksTest, ValidateListsTheFindingsAndShowsTheirObject) {
   EXPECT_EQ(W->ActivePage(), MainPage());
   ASSERT_EQ(MainPage()->SelCount(), 1);
   EXPECT_EQ(MainPage()->SelectedObjects().first()->Name(), QStringLiteral("EMPTY_T"));
+
+  // A domain has no page: its list is shown instead.
+  auto* domains = Main->findChild<QDockWidget*>(QStringLiteral("dockDomains"));
+  ASSERT_NE(domains, nullptr);
+  domains->hide();
+  const int domainRow = static_cast<int>(rows.indexOf(QStringLiteral("hint 1 UNUSED_D")));
+  ASSERT_GE(domainRow, 0) << rows.join(u'|').toStdString();
+  DoubleClick(domainRow);
+  EXPECT_FALSE(domains->isHidden());
+  EXPECT_EQ(W->ActivePage(), MainPage());
 }
 
 TEST_F(ModelChecksTest, SwitchesAndHiddenCodesListLessButCountAll) {
