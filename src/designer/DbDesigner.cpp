@@ -789,8 +789,9 @@ void TDbDesigner::AlignObjects(const TAlignInfo& AlignInfo) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
   FHolder->StartGeometryUndo(QStringLiteral("Align"));
+  // Nothing moved: no step that would undo nothing.
+  if (!AlignSelection(page, AlignInfo)) return;
   FHolder->CommitUndo();
-  AlignSelection(page, AlignInfo);
   FImageChanged = true;
   UpdateObject(nullptr, rmRepaint);
   SetModified(true);
@@ -800,8 +801,8 @@ void TDbDesigner::ResizeObjects(TResizeInfo& ResizeInfo) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
   FHolder->StartGeometryUndo(QStringLiteral("Resize"));
+  if (!ResizeSelection(page, ResizeInfo, FPainter)) return;
   FHolder->CommitUndo();
-  ResizeSelection(page, ResizeInfo, FPainter);
   FImageChanged = true;
   UpdateObject(nullptr, rmRepaint);
   SetModified(true);

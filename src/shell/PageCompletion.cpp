@@ -276,11 +276,6 @@ QRect SelectedBoxBounds(TDesignPage* Page) {
   return bounds;
 }
 
-void Arranged(TModelWindow* Window) {
-  Window->SetModified(true);
-  emit Window->edited();
-}
-
 } // namespace
 
 bool CanRun(const QString& ActionName, TModelWindow* Window) {
@@ -373,7 +368,6 @@ void Align(TModelWindow* Window, QWidget* Parent) {
   info.GridX = Window->View()->Settings().GridSizeX;
   info.GridY = Window->View()->Settings().GridSizeY;
   Window->View()->AlignObjects(info);
-  Arranged(Window);
 }
 
 void AlignToGrid(TModelWindow* Window) {
@@ -385,7 +379,6 @@ void AlignToGrid(TModelWindow* Window) {
   info.GridX = Window->View()->Settings().GridSizeX;
   info.GridY = Window->View()->Settings().GridSizeY;
   Window->View()->AlignObjects(info);
-  Arranged(Window);
 }
 
 void Resize(TModelWindow* Window, QWidget* Parent) {
@@ -398,7 +391,6 @@ void Resize(TModelWindow* Window, QWidget* Parent) {
   info.HeightMode = static_cast<uint8_t>(dialog.Height()->checkedId());
   if (info.WidthMode == 0 && info.HeightMode == 0) return;
   Window->View()->ResizeObjects(info);
-  Arranged(Window);
 }
 
 void AutoSize(TModelWindow* Window) {
@@ -407,7 +399,6 @@ void AutoSize(TModelWindow* Window) {
   TResizeInfo info;
   info.WidthMode = info.HeightMode = 3;
   Window->View()->ResizeObjects(info);
-  Arranged(Window);
 }
 
 } // namespace PageCompletion

@@ -170,12 +170,15 @@ TEST_F(PageCompletionTest, DialogsOfferWhatThePageLacksAndAddTheTickedOnly) {
 TEST_F(PageCompletionTest, MissingRelationshipsJoinTablesAlreadyOnThePage) {
   // Copying the two tables without their line leaves it missing.
   Show(QStringLiteral("Main Page"), {QStringLiteral("CUSTOMER"), QStringLiteral("PRODUCT")});
+  const QString beforeCopy = W->Holder()->GetModelXML();
   Run("actCopyToPage", [](QDialog* D) {
     auto* list = D->findChild<QListWidget*>(QStringLiteral("lbPages"));
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Part"));
   });
   EXPECT_EQ(UndoText(), QStringLiteral("&Undo Copy to Page"));
+  ExpectUndoGivesBack(beforeCopy);
+  Main->Action(QStringLiteral("actRedo"))->trigger();
   EXPECT_EQ(Names(Page(QStringLiteral("Part"))), QStringList({"CUSTOMER", "ORDERS", "PRODUCT"}));
   // The copies share their definitions and keep their places.
   TDesignObject* copy =
@@ -301,6 +304,12 @@ TEST_F(PageCompletionTest, AlignAndResizeTheSelectionAsOneStep) {
   EXPECT_EQ(box("PRODUCT")->Top(), 400);
   EXPECT_EQ(UndoText(), QStringLiteral("&Undo Align"));
   ExpectUndoGivesBack(before);
+
+  // Boxes already in place record no step that would undo nothing.
+  Show(QStringLiteral("Main Page"), {QStringLiteral("CUSTOMER")});
+  Run("actAlignToGrid");
+  EXPECT_EQ(W->Holder()->GetModelXML(), before);
+  EXPECT_FALSE(W->Holder()->CanUndo());
 }
 
 TEST_F(PageCompletionTest, AutoSizeGivesTheMeasuredSize) {
