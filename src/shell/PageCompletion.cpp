@@ -2,6 +2,7 @@
 
 #include "designer/AutoLayoutEngine.h"
 #include "designer/DbDesigner.h"
+#include "designer/DesignerWindow.h"
 #include "foundation/UnitConfig.h"
 #include "model/DesignPages.h"
 #include "model/ERObject.h"
@@ -351,6 +352,14 @@ void AddMissingRelationships(TModelWindow* Window) {
 void RemoveObjects(TModelWindow* Window) {
   TDesignPage* page = Window->ActivePage();
   if (!page || page->IsMainPage() || page->SelCount() == 0) return;
+  TfrmDesigner* designer = Window->DesignerWindow();
+  if (Window->View()->Settings().ConfirmDelete && designer->OnConfirm) {
+    const QList<TDesignObject*>& selected = page->SelectedObjects();
+    const QString what = selected.size() == 1
+                             ? QStringLiteral("\"%1\"").arg(selected.first()->Name())
+                             : QStringLiteral("%1 objects").arg(selected.size());
+    if (!designer->OnConfirm(QStringLiteral("Remove %1 from the model?").arg(what))) return;
+  }
   Window->View()->SelectDelete(true);
   Window->ModelEdited(true);
 }

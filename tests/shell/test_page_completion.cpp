@@ -217,6 +217,14 @@ TEST_F(PageCompletionTest, CopiesAreLaidOutBelowThePageWhenTheSettingAsks) {
 TEST_F(PageCompletionTest, RemoveObjectsTakesThemOutOfTheModel) {
   Show(QStringLiteral("Part"), {QStringLiteral("ORDERS")});
   const QString before = W->Holder()->GetModelXML();
+  // Asked first when deleting asks; No keeps everything.
+  W->View()->Settings().ConfirmDelete = true;
+  Prompts->Answers = {TShellPrompts::No};
+  Run("actRemoveObjects");
+  EXPECT_EQ(Prompts->Questions.value(0), QStringLiteral("Remove \"ORDERS\" from the model? [YN]"));
+  EXPECT_EQ(W->Holder()->GetModelXML(), before);
+  EXPECT_FALSE(W->Holder()->CanUndo());
+  Prompts->Answers = {TShellPrompts::Yes};
   Run("actRemoveObjects");
   // Its lines go with the table, on every page.
   EXPECT_EQ(Names(Page(QStringLiteral("Main Page"))), QStringList({"CUSTOMER", "ITEM", "PRODUCT"}));
