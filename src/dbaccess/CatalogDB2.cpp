@@ -3,8 +3,7 @@
 #include "schema/Schema2.h"
 
 namespace {
-const QString kSystemSchemas =
-    QStringLiteral("('SYSIBM', 'SYSCAT', 'SYSSTAT', 'SYSTOOLS')");
+const QString kSystemSchemas = QStringLiteral("('SYSIBM', 'SYSCAT', 'SYSSTAT', 'SYSTOOLS')");
 const QString kViewSystemSchemas =
     QStringLiteral("('SYSIBM', 'SYSCAT', 'SYSSTAT', 'SYSTOOLS', 'SYSIBMADM')");
 
@@ -62,17 +61,17 @@ void TCatalogDB2UD9::GetViewNames(QStringList& Names) {
 // A procedure and a function of one name stay apart by a marker.
 void TCatalogDB2UD9::GetRoutineNames(QStringList& Names) {
   Names.clear();
-  for (auto q = NewQuery(QStringLiteral("SELECT ROUTINESCHEMA, ROUTINENAME, ROUTINETYPE FROM "
-                                        "SYSCAT.ROUTINES  WHERE ROUTINESCHEMA NOT LIKE 'SYS%' AND "
-                                        "ROUTINETYPE in ('P', 'F') ") +
-                         SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("ROUTINESCHEMA")));
+  for (auto q =
+           NewQuery(QStringLiteral("SELECT ROUTINESCHEMA, ROUTINENAME, ROUTINETYPE FROM "
+                                   "SYSCAT.ROUTINES  WHERE ROUTINESCHEMA NOT LIKE 'SYS%' AND "
+                                   "ROUTINETYPE in ('P', 'F') ") +
+                    SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("ROUTINESCHEMA")));
        !q->Eof(); q->Next()) {
     const QString schema = q->NameValue(u"ROUTINESCHEMA");
     if (!AcceptSchema(schema)) continue;
-    const QString name =
-        QualifyName(schema, q->NameValue(u"ROUTINENAME")) +
-        (UpperCase(q->NameValue(u"ROUTINETYPE")) == u"P" ? QStringLiteral(" /p")
-                                                          : QStringLiteral(" /f"));
+    const QString name = QualifyName(schema, q->NameValue(u"ROUTINENAME")) +
+                         (UpperCase(q->NameValue(u"ROUTINETYPE")) == u"P" ? QStringLiteral(" /p")
+                                                                          : QStringLiteral(" /f"));
     if (!Names.contains(name, Qt::CaseInsensitive)) Names.append(name);
   }
 }
@@ -119,13 +118,15 @@ void TCatalogDB2UD9::ReverseTableColumns() {
 }
 
 void TCatalogDB2UD9::ReversePrimaryKeys() {
-  for (auto q = NewQuery(
-           QStringLiteral("SELECT TC.CONSTNAME AS CN, TC.TABSCHEMA, TC.TABNAME, TC.TYPE, "
-                          "CU.COLNAME FROM SYSCAT.TABCONST TC JOIN SYSCAT.KEYCOLUSE CU ON "
-                          "(CU.CONSTNAME = TC.CONSTNAME) AND (CU.TABSCHEMA = TC.TABSCHEMA) AND "
-                          "(CU.TABNAME = TC.TABNAME) WHERE TC.TYPE = 'P' AND TC.TABSCHEMA NOT IN ") +
-           kSystemSchemas + SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("TC.TABSCHEMA")) +
-           QStringLiteral(" ORDER BY TC.TABSCHEMA, TC.TABNAME, CU.COLSEQ"));
+  for (auto q =
+           NewQuery(QStringLiteral(
+                        "SELECT TC.CONSTNAME AS CN, TC.TABSCHEMA, TC.TABNAME, TC.TYPE, "
+                        "CU.COLNAME FROM SYSCAT.TABCONST TC JOIN SYSCAT.KEYCOLUSE CU ON "
+                        "(CU.CONSTNAME = TC.CONSTNAME) AND (CU.TABSCHEMA = TC.TABSCHEMA) AND "
+                        "(CU.TABNAME = TC.TABNAME) WHERE TC.TYPE = 'P' AND TC.TABSCHEMA NOT IN ") +
+                    kSystemSchemas +
+                    SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("TC.TABSCHEMA")) +
+                    QStringLiteral(" ORDER BY TC.TABSCHEMA, TC.TABNAME, CU.COLSEQ"));
        !q->Eof(); q->Next()) {
     TCatalogTable* t =
         GetCatalogTable(QualifyName(q->NameValue(u"TABSCHEMA"), q->NameValue(u"TABNAME")));
@@ -167,10 +168,11 @@ void TCatalogDB2UD9::ReverseIndexes() {
 
 void TCatalogDB2UD9::ReverseUniqueConstraints() {
   for (auto q = NewQuery(
-           QStringLiteral("SELECT TC.CONSTNAME AS CN, TC.TABSCHEMA, TC.TABNAME, TC.TYPE, "
-                          "CU.COLNAME FROM SYSCAT.TABCONST TC JOIN SYSCAT.KEYCOLUSE CU ON "
-                          "(CU.CONSTNAME = TC.CONSTNAME) AND (CU.TABSCHEMA = TC.TABSCHEMA) AND "
-                          "(CU.TABNAME = TC.TABNAME) WHERE TC.TYPE = 'U' AND TC.TABSCHEMA NOT IN ") +
+           QStringLiteral(
+               "SELECT TC.CONSTNAME AS CN, TC.TABSCHEMA, TC.TABNAME, TC.TYPE, "
+               "CU.COLNAME FROM SYSCAT.TABCONST TC JOIN SYSCAT.KEYCOLUSE CU ON "
+               "(CU.CONSTNAME = TC.CONSTNAME) AND (CU.TABSCHEMA = TC.TABSCHEMA) AND "
+               "(CU.TABNAME = TC.TABNAME) WHERE TC.TYPE = 'U' AND TC.TABSCHEMA NOT IN ") +
            kSystemSchemas + QStringLiteral(" ORDER BY TC.TABSCHEMA, TC.TABNAME, CU.COLSEQ"));
        !q->Eof(); q->Next()) {
     TCatalogTable* t =

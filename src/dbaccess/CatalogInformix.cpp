@@ -258,8 +258,9 @@ void TCatalogInformix10::ReverseTableColumns() {
     // Collections keep their element type, NOT NULL or not.
     const int code = colType & ~kNotNull;
     if ((code == 19 || code == 20 || code == 21) && !q->IsNull(u"DEFINITION"))
-      c->WriteStringProperty(QStringLiteral("ELEMENTS"),
-                             StripParentheses(q->StringValue(u"DEFINITION").mid(d.Name.size())));
+      c->WriteStringProperty(
+          QStringLiteral("ELEMENTS"),
+          CatalogStripParentheses(q->StringValue(u"DEFINITION").mid(d.Name.size())));
     c->FDataType = TranslateDataType(d.Name);
   }
 }
@@ -343,7 +344,7 @@ void TCatalogInformix10::ReverseCheckConstraints() {
     if (made.contains(c)) c->FDefinition += q->StringValue(u"CHECKTEXT");
   }
   for (TCatalogCheckConstraint* c : made)
-    c->FDefinition = StripParentheses(c->FDefinition);
+    c->FDefinition = CatalogStripParentheses(c->FDefinition);
 }
 
 void TCatalogInformix10::ReverseTableTriggers() {
@@ -441,8 +442,8 @@ void TCatalogInformix10::ReverseRoutines() {
     TCatalogRoutine* r = GetCatalogRoutine(
         RoutinePrefix(isProc) + QualifyName(q->NameValue(u"OWNER"), q->NameValue(u"PROCNAME")));
     if (!r) continue;
-    r->FRoutineType = UpperCase(isProc) == u"T" ? QStringLiteral("PROCEDURE")
-                                                : QStringLiteral("FUNCTION");
+    r->FRoutineType =
+        UpperCase(isProc) == u"T" ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION");
     const QString piece = q->StringValue(u"DATA");
     QString& text = texts[r];
     // Overloads of one name follow each other; each begins a statement.

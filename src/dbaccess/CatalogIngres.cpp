@@ -140,21 +140,23 @@ void TCatalogIngres10::ReverseTableColumns() {
       c->WriteStringProperty(QStringLiteral("DEFAULT"), q->StringValue(u"column_default_val"));
   }
 
-  for (auto q = NewQuery(QStringLiteral("select object_owner as table_schema, object_name as "
-                                        "table_name, long_remark from iidb_comments ") +
-                         SchemaFilterClause(QStringLiteral("where"), QStringLiteral("object_owner")) +
-                         QStringLiteral(" order by object_owner, object_name, text_sequence"));
+  for (auto q =
+           NewQuery(QStringLiteral("select object_owner as table_schema, object_name as "
+                                   "table_name, long_remark from iidb_comments ") +
+                    SchemaFilterClause(QStringLiteral("where"), QStringLiteral("object_owner")) +
+                    QStringLiteral(" order by object_owner, object_name, text_sequence"));
        !q->Eof(); q->Next())
     if (TCatalogTable* t = GetCatalogTable(
             QualifyName(q->NameValue(u"table_schema"), q->NameValue(u"table_name"))))
       t->FComments += q->StringValue(u"long_remark");
 
-  for (auto q = NewQuery(QStringLiteral("select object_owner as table_schema, object_name as "
-                                        "table_name, subobject_name as column_name, long_remark "
-                                        "from iidb_subcomments ") +
-                         SchemaFilterClause(QStringLiteral("where"), QStringLiteral("object_owner")) +
-                         QStringLiteral(" order by object_owner, object_name, subobject_name, "
-                                        "text_sequence"));
+  for (auto q =
+           NewQuery(QStringLiteral("select object_owner as table_schema, object_name as "
+                                   "table_name, subobject_name as column_name, long_remark "
+                                   "from iidb_subcomments ") +
+                    SchemaFilterClause(QStringLiteral("where"), QStringLiteral("object_owner")) +
+                    QStringLiteral(" order by object_owner, object_name, subobject_name, "
+                                   "text_sequence"));
        !q->Eof(); q->Next())
     if (TCatalogTable* t = GetCatalogTable(
             QualifyName(q->NameValue(u"table_schema"), q->NameValue(u"table_name"))))
@@ -198,11 +200,12 @@ void TCatalogIngres10::ReadConstraints(
     QString Text;
   };
   std::vector<TText> texts;
-  for (auto q = NewQuery(QStringLiteral("select constraint_name, schema_name, table_name, "
-                                        "text_segment from iiconstraints where constraint_type = ") +
-                         Quote(Kind) +
-                         QStringLiteral(" order by schema_name, table_name, constraint_name, "
-                                        "text_sequence"));
+  for (auto q =
+           NewQuery(QStringLiteral("select constraint_name, schema_name, table_name, "
+                                   "text_segment from iiconstraints where constraint_type = ") +
+                    Quote(Kind) +
+                    QStringLiteral(" order by schema_name, table_name, constraint_name, "
+                                   "text_sequence"));
        !q->Eof(); q->Next()) {
     TCatalogTable* t =
         GetCatalogTable(QualifyName(q->NameValue(u"schema_name"), q->NameValue(u"table_name")));
@@ -243,8 +246,7 @@ void TCatalogIngres10::ReverseCheckConstraints() {
   ReadConstraints(QStringLiteral("C"),
                   [](TCatalogTable* T, const QString& Name, const QString& Text) {
                     if (T->FCheckConstraints.LocateObject(Name)) return;
-                    T->FCheckConstraints.Add(Name)->FDefinition =
-                        Parenthesised(Text).trimmed();
+                    T->FCheckConstraints.Add(Name)->FDefinition = Parenthesised(Text).trimmed();
                   });
 }
 
@@ -310,10 +312,11 @@ void TCatalogIngres10::ReverseTableTriggers() {
 
 void TCatalogIngres10::ReverseViews() {
   QList<TCatalogView*> made;
-  for (auto q = NewQuery(QStringLiteral("select table_owner, table_name, text_sequence, "
-                                        "text_segment from iiviews ") +
-                         SchemaFilterClause(QStringLiteral("where"), QStringLiteral("table_owner")) +
-                         QStringLiteral(" order by table_owner, table_name, text_sequence"));
+  for (auto q =
+           NewQuery(QStringLiteral("select table_owner, table_name, text_sequence, "
+                                   "text_segment from iiviews ") +
+                    SchemaFilterClause(QStringLiteral("where"), QStringLiteral("table_owner")) +
+                    QStringLiteral(" order by table_owner, table_name, text_sequence"));
        !q->Eof(); q->Next())
     if (TCatalogView* v = GetCatalogView(
             QualifyName(q->NameValue(u"table_owner"), q->NameValue(u"table_name")))) {

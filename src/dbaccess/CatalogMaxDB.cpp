@@ -73,13 +73,12 @@ void TCatalogMaxDB7::GetViewNames(QStringList& Names) {
 void TCatalogMaxDB7::GetRoutineNames(QStringList& Names) {
   Names.clear();
   const QString filter = SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("SCHEMANAME"));
-  ListCatalogNames(*this,
-                   QStringLiteral("SELECT SCHEMANAME, FUNCTIONNAME FROM DOMAIN.FUNCTIONS ") + filter,
-                   QStringLiteral("SCHEMANAME"), QStringLiteral("FUNCTIONNAME"), Names);
-  ListCatalogNames(*this,
-                   QStringLiteral("SELECT SCHEMANAME, DBPROCNAME FROM DOMAIN.DBPROCEDURES ") +
-                       filter,
-                   QStringLiteral("SCHEMANAME"), QStringLiteral("DBPROCNAME"), Names);
+  ListCatalogNames(
+      *this, QStringLiteral("SELECT SCHEMANAME, FUNCTIONNAME FROM DOMAIN.FUNCTIONS ") + filter,
+      QStringLiteral("SCHEMANAME"), QStringLiteral("FUNCTIONNAME"), Names);
+  ListCatalogNames(
+      *this, QStringLiteral("SELECT SCHEMANAME, DBPROCNAME FROM DOMAIN.DBPROCEDURES ") + filter,
+      QStringLiteral("SCHEMANAME"), QStringLiteral("DBPROCNAME"), Names);
 }
 
 void TCatalogMaxDB7::GetSequenceNames(QStringList& Names) {
@@ -105,7 +104,8 @@ void TCatalogMaxDB7::ReverseTableColumns() {
     c->WriteIntegerProperty(QStringLiteral("LENGTH"), q->IntegerValue(u"LEN"));
     c->WriteIntegerProperty(QStringLiteral("DECIMALS"), q->IntegerValue(u"DEC"));
     if (!q->IsNull(u"DEFAULT"))
-      c->WriteStringProperty(QStringLiteral("DEFAULT"), CatalogTrimRight(q->StringValue(u"DEFAULT")));
+      c->WriteStringProperty(QStringLiteral("DEFAULT"),
+                             CatalogTrimRight(q->StringValue(u"DEFAULT")));
     // The code attribute has a column of its own; a comment is no code type.
     const QString code = q->NameValue(u"CODETYPE");
     if (SameText(code, u"ASCII"))
@@ -166,7 +166,8 @@ void TCatalogMaxDB7::ReverseCheckConstraints() {
     if (!t) continue;
     const QString name = q->NameValue(u"CONSTRAINTNAME");
     if (!t->FCheckConstraints.LocateObject(name))
-      t->FCheckConstraints.Add(name)->FDefinition = StripParentheses(q->StringValue(u"DEFINITION"));
+      t->FCheckConstraints.Add(name)->FDefinition =
+          CatalogStripParentheses(q->StringValue(u"DEFINITION"));
   }
 }
 
@@ -198,8 +199,7 @@ void TCatalogMaxDB7::ReverseForeignKeys() {
     if (!k) {
       k = t->FForeignKeys.Add(name);
       k->FTargetTable = child;
-      k->FSourceTable =
-          QualifyName(q->NameValue(u"REFSCHEMANAME"), q->NameValue(u"REFTABLENAME"));
+      k->FSourceTable = QualifyName(q->NameValue(u"REFSCHEMANAME"), q->NameValue(u"REFTABLENAME"));
     }
     k->RegisterColumns(q->NameValue(u"REFCOLUMNNAME"), q->NameValue(u"COLUMNNAME"));
     k->FDeleteRule = q->NameValue(u"RULE").mid(7).trimmed(); // after "DELETE "
@@ -274,7 +274,8 @@ void TCatalogMaxDB7::ReverseSequences() {
     s->FProperties.Write(QStringLiteral("STARTWITH"),
                          last.isEmpty() ? q->NameValue(u"MIN_VALUE") : CatalogIntegerText(last));
     s->FProperties.Write(QStringLiteral("MINVALUE"), q->NameValue(u"MIN_VALUE"));
-    s->FProperties.Write(QStringLiteral("MAXVALUE"), CatalogIntegerText(q->NameValue(u"MAX_VALUE")));
+    s->FProperties.Write(QStringLiteral("MAXVALUE"),
+                         CatalogIntegerText(q->NameValue(u"MAX_VALUE")));
     s->FProperties.Write(QStringLiteral("INCREMENT"), q->NameValue(u"INCREMENT_BY"));
     s->FProperties.Write(QStringLiteral("CYCLE"), CatalogFlag(q->NameValue(u"CYCLE_FLAG")));
     s->FProperties.Write(QStringLiteral("ORDER"), CatalogFlag(q->NameValue(u"ORDER_FLAG")));

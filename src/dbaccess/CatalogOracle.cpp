@@ -27,6 +27,36 @@ QString CatalogTrimRight(const QString& Text) {
   return Text.left(e);
 }
 
+namespace {
+// Whether the "(" that opens Text is closed by its last character.
+bool EnclosedInParentheses(const QString& Text) {
+  if (Text.size() < 2 || !Text.startsWith(QLatin1Char('(')) || !Text.endsWith(QLatin1Char(')')))
+    return false;
+  int depth = 0;
+  bool quoted = false;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c == QLatin1Char('\'')) {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')') && --depth == 0) {
+      return i == Text.size() - 1;
+    }
+  }
+  return false;
+}
+} // namespace
+
+QString CatalogStripParentheses(const QString& Text) {
+  QString s = Text.trimmed();
+  while (EnclosedInParentheses(s))
+    s = s.mid(1, s.size() - 2);
+  return s;
+}
+
 QString CatalogFlag(const QString& Value) {
   return CatalogBoolean(Value) ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -128,7 +158,8 @@ void TCatalogOracle10g::ReverseTableColumns() {
     if (!q->IsNull(u"CHARACTER_SET_NAME"))
       c->WriteStringProperty(QStringLiteral("CHARACTERSET"), q->StringValue(u"CHARACTER_SET_NAME"));
     if (!q->IsNull(u"DATA_DEFAULT"))
-      c->WriteStringProperty(QStringLiteral("DEFAULT"), CatalogTrimRight(q->StringValue(u"DATA_DEFAULT")));
+      c->WriteStringProperty(QStringLiteral("DEFAULT"),
+                             CatalogTrimRight(q->StringValue(u"DATA_DEFAULT")));
     const QString used = q->NameValue(u"CHAR_USED");
     if (used == u"B")
       c->WriteStringProperty(QStringLiteral("Length_semantics"), QStringLiteral("BYTE"));
@@ -214,8 +245,9 @@ void TCatalogOracle10g::ReverseIndexes() {
         i->FIndexType = QStringLiteral("BITMAP");
     }
     QString column = q->NameValue(u"COLUMN_NAME");
-    const QString expression =
-        q->IsNull(u"COLUMN_EXPRESSION") ? QString() : q->StringValue(u"COLUMN_EXPRESSION").trimmed();
+    const QString expression = q->IsNull(u"COLUMN_EXPRESSION")
+                                   ? QString()
+                                   : q->StringValue(u"COLUMN_EXPRESSION").trimmed();
     if (!expression.isEmpty()) {
       column = expression;
       if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) &&
@@ -248,7 +280,7 @@ void TCatalogOracle10g::ReverseCheckConstraints() {
       continue;
     const QString name = q->NameValue(u"CONSTRAINT_NAME");
     if (t->FCheckConstraints.LocateObject(name)) continue;
-    t->FCheckConstraints.Add(name)->FDefinition = StripParentheses(condition);
+    t->FCheckConstraints.Add(name)->FDefinition = CatalogStripParentheses(condition);
   }
 }
 
@@ -308,9 +340,9 @@ void TCatalogOracle10g::ReverseRoutines() {
 }
 
 void TCatalogOracle10g::ReverseSequences() {
-  for (auto q = NewQuery(QStringLiteral("SELECT * FROM ALL_SEQUENCES ") +
-                         SchemaFilterClause(QStringLiteral("WHERE"),
-                                            QStringLiteral("SEQUENCE_OWNER")));
+  for (auto q =
+           NewQuery(QStringLiteral("SELECT * FROM ALL_SEQUENCES ") +
+                    SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("SEQUENCE_OWNER")));
        !q->Eof(); q->Next()) {
     TCatalogSequence* s = GetCatalogSequence(
         QualifyName(q->NameValue(u"SEQUENCE_OWNER"), q->NameValue(u"SEQUENCE_NAME")));

@@ -60,6 +60,10 @@ QString CatalogLines(const QString& Text);
 // Text without trailing carriage returns, line feeds and blanks.
 QString CatalogTrimRight(const QString& Text);
 
+// Text without the parentheses that enclose all of it: "((a > 0))" gives
+// "a > 0", while "(a > 0) AND (b < 1)" stays whole. Quoted text does not count.
+QString CatalogStripParentheses(const QString& Text);
+
 // "1" when the value reads as true, else "0".
 QString CatalogFlag(const QString& Value);
 
@@ -145,9 +149,9 @@ public:
 
 protected:
   // Constraint texts of one kind, their segments joined, by table.
-  void ReadConstraints(const QString& Kind,
-                       const std::function<void(TCatalogTable*, const QString&, const QString&)>&
-                           Apply);
+  void
+  ReadConstraints(const QString& Kind,
+                  const std::function<void(TCatalogTable*, const QString&, const QString&)>& Apply);
 };
 
 class TCatalogMaxDB7 : public TCatalogAdo {

@@ -9,6 +9,7 @@
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
 #include "model/DbTable.h"
+#include "model/Domains.h"
 #include "model/InterfaceControl.h"
 #include "schema/Schema2.h"
 
@@ -123,18 +124,18 @@ TEST(InformixDecoders, ColumnTypesFromColTypeAndColLength) {
     int Length, MinLength, Decimals;
     const char* Range;
   } cases[] = {
-      {261, 2562, "DECIMAL", false, 10, 0, 2, ""},         // NOT NULL DECIMAL(10,2)
-      {5, 4095, "DECIMAL", true, 15, 0, 0, ""},            // floating DECIMAL(15): scale 255
-      {8, 4098, "MONEY", true, 16, 0, 2, ""},              // MONEY(16,2)
-      {13, 2660, "VARCHAR", true, 100, 10, 0, ""},         // VARCHAR(100,10)
-      {16, -14081, "NVARCHAR", true, 255, 200, 0, ""},     // NVARCHAR(255,200) wraps below 0
-      {256, 20, "CHAR", false, 20, 0, 0, ""},              // NOT NULL CHAR(20)
-      {15, 40, "NCHAR", true, 40, 0, 0, ""},               // NCHAR(40)
-      {10, 4365, "DATETIME", true, 4, 0, 0, "YEAR TO FRACTION"},  // FRACTION(3)
-      {10, 4879, "DATETIME", true, 4, 0, 5, "YEAR TO FRACTION"},  // FRACTION(5)
-      {266, 3594, "DATETIME", false, 4, 0, 0, "YEAR TO SECOND"},  // NOT NULL
-      {14, 1350, "INTERVAL", true, 3, 0, 0, "DAY TO HOUR"},       // DAY(5) TO HOUR
-      {14, 1383, "INTERVAL", true, 3, 0, 0, "MONTH TO --"},       // an unknown last field
+      {261, 2562, "DECIMAL", false, 10, 0, 2, ""},               // NOT NULL DECIMAL(10,2)
+      {5, 4095, "DECIMAL", true, 15, 0, 0, ""},                  // floating DECIMAL(15): scale 255
+      {8, 4098, "MONEY", true, 16, 0, 2, ""},                    // MONEY(16,2)
+      {13, 2660, "VARCHAR", true, 100, 10, 0, ""},               // VARCHAR(100,10)
+      {16, -14081, "NVARCHAR", true, 255, 200, 0, ""},           // NVARCHAR(255,200) wraps below 0
+      {256, 20, "CHAR", false, 20, 0, 0, ""},                    // NOT NULL CHAR(20)
+      {15, 40, "NCHAR", true, 40, 0, 0, ""},                     // NCHAR(40)
+      {10, 4365, "DATETIME", true, 4, 0, 0, "YEAR TO FRACTION"}, // FRACTION(3)
+      {10, 4879, "DATETIME", true, 4, 0, 5, "YEAR TO FRACTION"}, // FRACTION(5)
+      {266, 3594, "DATETIME", false, 4, 0, 0, "YEAR TO SECOND"}, // NOT NULL
+      {14, 1350, "INTERVAL", true, 3, 0, 0, "DAY TO HOUR"},      // DAY(5) TO HOUR
+      {14, 1319, "INTERVAL", true, 0, 0, 0, "MONTH TO --"},      // an unknown last field
       {2, 4, "INTEGER", true, 0, 0, 0, ""},
       {262, 4, "SERIAL", false, 0, 0, 0, ""},
       {4374, 0, "*NAMED ROW", false, 0, 0, 0, ""},
@@ -195,7 +196,8 @@ TEST(CatalogTextDecoders, ParenthesisedListsRulesAndIntegers) {
       parent));
   EXPECT_EQ(child, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
   EXPECT_EQ(parent, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
-  EXPECT_FALSE(ParseIngresForeignKey(QStringLiteral("FOREIGN KEY (a) REFERENCES p"), child, parent));
+  EXPECT_FALSE(
+      ParseIngresForeignKey(QStringLiteral("FOREIGN KEY (a) REFERENCES p"), child, parent));
 
   const struct {
     const char* Code;
@@ -266,8 +268,8 @@ TEST_F(ProductReplayTest, OracleReplayedFromRecordedAllViews) {
   ASSERT_EQ(album->FIndexes.Count(), 3);
   EXPECT_TRUE(album->FIndexes.LocateObject(u"PK_ALBUM")->FPrimary);
   const TCatalogIndex* fn = album->FIndexes.LocateObject(u"IX_ALBUM_TITLE");
-  EXPECT_EQ(fn->FColumns, (QStringList{QStringLiteral("UPPER(\"TITLE\")"),
-                                       QStringLiteral("ARTIST_ID")}));
+  EXPECT_EQ(fn->FColumns,
+            (QStringList{QStringLiteral("UPPER(\"TITLE\")"), QStringLiteral("ARTIST_ID")}));
   EXPECT_EQ(fn->FKeyOrder, (QStringList{QStringLiteral("ASC"), QStringLiteral("DESC")}));
   EXPECT_FALSE(fn->FUnique);
   const TCatalogIndex* bitmap = album->FIndexes.LocateObject(u"IDX.BM_ALBUM_ARTIST");
@@ -319,10 +321,428 @@ TEST_F(ProductReplayTest, OracleReplayedLookupsEscapeNamesAndSwallowErrors) {
   EXPECT_EQ(reader->ObjectText(QStringLiteral("VIEW"), QStringLiteral("V') OR ('1'='1"),
                                QStringLiteral("A'B")),
             QStringLiteral("CREATE VIEW x"));
-  EXPECT_EQ(reader->ObjectText(QStringLiteral("VIEW"), QStringLiteral("NOSUCH"),
-                               QStringLiteral("APP")),
-            QString());
+  EXPECT_EQ(
+      reader->ObjectText(QStringLiteral("VIEW"), QStringLiteral("NOSUCH"), QStringLiteral("APP")),
+      QString());
   EXPECT_EQ(reader->ObjectComment(QStringLiteral("APP"), QStringLiteral("NOSUCH"),
                                   QStringLiteral("TABLE")),
             QString());
+}
+
+// --- DB2 -------------------------------------------------------------------------
+
+TEST_F(ProductReplayTest, DB2ReplayedFromRecordedSyscatViews) {
+  Load("DB2UD9", 16, "db2.txt");
+  Reader->FSchemaFilter = QStringList{QStringLiteral("APP")};
+  ReadAll();
+
+  ASSERT_EQ(Reader->FCatalogTables.Count(), 3);
+  const TCatalogColumn* id = Column(QStringLiteral("APP.CUSTOMER"), QStringLiteral("ID"));
+  EXPECT_TRUE(id->FAutoIncrement);
+  EXPECT_EQ(Prop(id, u"IDENTITYSEED"), QStringLiteral("1"));
+  EXPECT_EQ(Prop(id, u"IDENTITYINCREMENT"), QStringLiteral("1"));
+  EXPECT_EQ(id->FDescription, QStringLiteral("Customer key"));
+  EXPECT_TRUE(id->FPrimaryKey);
+  const TCatalogColumn* name = Column(QStringLiteral("APP.CUSTOMER"), QStringLiteral("NAME"));
+  EXPECT_EQ(name->FDataType, QStringLiteral("CHAR"));
+  EXPECT_TRUE(name->FNullable);
+  EXPECT_EQ(Prop(name, u"LENGTH"), QStringLiteral("40"));
+  EXPECT_EQ(name->GetDefaultValue(), QStringLiteral("'n/a'"));
+  EXPECT_TRUE(Prop(name, u"LOGGED").isEmpty()); // only "Y" writes the flag
+  const TCatalogColumn* notes = Column(QStringLiteral("APP.CUSTOMER"), QStringLiteral("NOTES"));
+  EXPECT_EQ(Prop(notes, u"LOGGED"), QStringLiteral("1"));
+  EXPECT_EQ(Prop(notes, u"COMPACT"), QStringLiteral("1"));
+  const TCatalogColumn* total = Column(QStringLiteral("APP.ORDERS"), QStringLiteral("TOTAL"));
+  EXPECT_EQ(Prop(total, u"LENGTH"), QStringLiteral("10"));
+  EXPECT_EQ(Prop(total, u"DECIMALS"), QStringLiteral("2"));
+
+  TCatalogTable* customer = Table(QStringLiteral("APP.CUSTOMER"));
+  ASSERT_EQ(customer->FIndexes.Count(), 3);
+  EXPECT_EQ(customer->FIndexes.LocateObject(u"PK_CUSTOMER")->FColumns,
+            QStringList{QStringLiteral("ID")});
+  EXPECT_NE(customer->FIndexes.LocateObject(u"IDX.IX_CUSTOMER_NAME"), nullptr);
+  const TCatalogIndex* uq = customer->FIndexes.LocateObject(u"UQ_CUSTOMER_NAME");
+  EXPECT_TRUE(uq->FUnique && uq->FConstraint);
+  EXPECT_EQ(uq->FColumns, QStringList{QStringLiteral("NAME")});
+  TCatalogTable* orders = Table(QStringLiteral("APP.ORDERS"));
+  const TCatalogIndex* pk = orders->FIndexes.GetPrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->FColumns, (QStringList{QStringLiteral("CUST_ID"), QStringLiteral("ORDER_NO")}));
+  const TCatalogIndex* ix = orders->FIndexes.LocateObject(u"IX_ORDERS_TOTAL");
+  EXPECT_EQ(ix->FKeyOrder, (QStringList{QStringLiteral("DESC"), QStringLiteral("ASC")}));
+  EXPECT_FALSE(ix->FUnique);
+  ASSERT_EQ(orders->FCheckConstraints.Count(), 1);
+  EXPECT_EQ(orders->FCheckConstraints.Items(0)->FDefinition,
+            QStringLiteral("TOTAL >= 0 AND ORDER_NO > 0"));
+
+  const TCatalogForeignKey* cust = orders->FForeignKeys.LocateObject(u"FK_ORDERS_CUSTOMER");
+  ASSERT_NE(cust, nullptr);
+  EXPECT_EQ(cust->FDeleteRule, QStringLiteral("CASCADE"));
+  EXPECT_EQ(cust->FUpdateRule, QStringLiteral("RESTRICT"));
+  const TCatalogForeignKey* line =
+      Table(QStringLiteral("APP.ORDER_LINE"))->FForeignKeys.LocateObject(u"FK_LINE_ORDER");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->FSourceTable, QStringLiteral("APP.ORDERS"));
+  EXPECT_EQ(line->FParentKey, QStringLiteral("PK_ORDERS"));
+  EXPECT_EQ(line->FTargetCols,
+            (QStringList{QStringLiteral("CUST_ID"), QStringLiteral("ORDER_NO")}));
+  EXPECT_EQ(line->FSourceCols,
+            (QStringList{QStringLiteral("CUST_ID"), QStringLiteral("ORDER_NO")}));
+  EXPECT_TRUE(line->FDeleteRule.isEmpty()); // A: no action
+  EXPECT_TRUE(line->FUpdateRule.isEmpty());
+
+  EXPECT_EQ(Reader->GetCatalogView(QStringLiteral("APP.ORDER_TOTALS"))->Script(),
+            QStringLiteral("CREATE VIEW APP.ORDER_TOTALS AS\r\nSELECT CUST_ID, SUM(TOTAL) AS "
+                           "TOTAL FROM APP.ORDERS GROUP BY CUST_ID"));
+  // A procedure and a function of one name are both read, each with its text.
+  QStringList routines;
+  Reader->FCatalogRoutines.ForEach([&](TCatalogRoutine* r) {
+    routines.append(r->Name() + QLatin1Char(' ') + r->FRoutineType + QLatin1Char(' ') +
+                    r->Script().section(QLatin1Char(' '), 0, 1));
+  });
+  routines.sort();
+  EXPECT_EQ(routines, (QStringList{QStringLiteral("APP.CALC FUNCTION CREATE FUNCTION"),
+                                   QStringLiteral("APP.CALC PROCEDURE CREATE PROCEDURE")}));
+
+  const TCatalogSequence* seq = Reader->GetCatalogSequence(QStringLiteral("APP.ORDER_NO"));
+  ASSERT_NE(seq, nullptr);
+  EXPECT_EQ(seq->FProperties.GetValue(u"STARTWITH"), QStringLiteral("1000")); // not the minimum
+  EXPECT_EQ(seq->FProperties.GetValue(u"MINVALUE"), QStringLiteral("1"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"INCREMENT"), QStringLiteral("5"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"CYCLE"), QStringLiteral("1"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"ORDER"), QStringLiteral("0"));
+}
+
+TEST_F(ProductReplayTest, DB2ReplayedRoutineTextEscapesNames) {
+  Load("DB2UD10", 23, "db2.txt");
+  auto* reader = dynamic_cast<TCatalogDB2UD9*>(Reader.get());
+  ASSERT_NE(reader, nullptr);
+  Db.Record(QStringLiteral("SELECT TEXT FROM SYSCAT.ROUTINES WHERE ROUTINESCHEMA = 'A''B' AND "
+                           "ROUTINENAME = 'X'' OR ''1''=''1' AND ROUTINETYPE = 'F'"),
+            MakeRowset(QStringLiteral("TEXT"), {QStringLiteral("RETURN 1")}));
+  EXPECT_EQ(reader->RoutineText(QStringLiteral("A'B"), QStringLiteral("X' OR '1'='1"), false),
+            QStringLiteral("RETURN 1"));
+  EXPECT_EQ(reader->RoutineText(QStringLiteral("A"), QStringLiteral("NOSUCH"), true), QString());
+}
+
+// --- Ingres ------------------------------------------------------------------------
+
+TEST_F(ProductReplayTest, IngresReplayedFromRecordedStandardCatalogs) {
+  Load("INGRES10", 21, "ingres.txt");
+  Reader->FSchemaFilter = QStringList{QStringLiteral("app")};
+  ReadAll();
+
+  // Padded names are trimmed.
+  EXPECT_EQ(Reader->FCatalogTables.Names(),
+            (QStringList{QStringLiteral("app.dept"), QStringLiteral("app.emp")}));
+  TCatalogTable* dept = Table(QStringLiteral("app.dept"));
+  EXPECT_EQ(dept->FComments, QStringLiteral("Departments")); // segments joined
+  const TCatalogColumn* deptId = Column(QStringLiteral("app.dept"), QStringLiteral("id"));
+  EXPECT_EQ(deptId->FDataType, QStringLiteral("INTEGER")); // as the catalogue gives it
+  EXPECT_TRUE(deptId->FAutoIncrement);
+  EXPECT_EQ(Prop(deptId, u"IDENTITYTYPE"), QStringLiteral("ALWAYS"));
+  EXPECT_EQ(Prop(Column(QStringLiteral("app.emp"), QStringLiteral("id")), u"IDENTITYTYPE"),
+            QStringLiteral("BY DEFAULT"));
+  const TCatalogColumn* name = Column(QStringLiteral("app.dept"), QStringLiteral("name"));
+  EXPECT_TRUE(name->FNullable);
+  EXPECT_EQ(name->GetDefaultValue(), QStringLiteral("'none'"));
+  EXPECT_EQ(Prop(name, u"ENCRYPT"), QStringLiteral("SALT"));
+  const TCatalogColumn* salary = Column(QStringLiteral("app.emp"), QStringLiteral("salary"));
+  EXPECT_EQ(Prop(salary, u"ENCRYPT"), QStringLiteral("NOSALT"));
+  EXPECT_EQ(Prop(salary, u"LENGTH"), QStringLiteral("10"));
+  EXPECT_EQ(Prop(salary, u"DECIMALS"), QStringLiteral("2"));
+  EXPECT_EQ(salary->GetDefaultValue(), QStringLiteral("0"));
+  EXPECT_EQ(salary->FDescription, QStringLiteral("Yearly pay"));
+
+  // A key text in two segments: PRIMARY KEY(id, code).
+  const TCatalogIndex* pk = dept->FIndexes.GetPrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->Name(), QStringLiteral("$dept_pk"));
+  EXPECT_EQ(pk->FColumns, (QStringList{QStringLiteral("id"), QStringLiteral("code")}));
+  EXPECT_TRUE(Column(QStringLiteral("app.dept"), QStringLiteral("code"))->FPrimaryKey);
+  const TCatalogIndex* uq = dept->FIndexes.LocateObject(u"uq_dept_name");
+  EXPECT_TRUE(uq->FUnique && uq->FConstraint);
+  EXPECT_EQ(uq->FColumns, QStringList{QStringLiteral("name")});
+  EXPECT_TRUE(dept->FIndexes.LocateObject(u"dba.other_ix")->FUnique);
+  TCatalogTable* emp = Table(QStringLiteral("app.emp"));
+  EXPECT_EQ(emp->FIndexes.GetPrimaryKey()->FColumns, QStringList{QStringLiteral("id")});
+  const TCatalogIndex* ix = emp->FIndexes.LocateObject(u"emp_dept_ix");
+  EXPECT_EQ(ix->FColumns, (QStringList{QStringLiteral("dept_id"), QStringLiteral("salary")}));
+  EXPECT_EQ(ix->FKeyOrder, (QStringList{QStringLiteral("ASC"), QStringLiteral("DESC")}));
+
+  // The condition keeps its inner parentheses.
+  ASSERT_EQ(emp->FCheckConstraints.Count(), 1);
+  EXPECT_EQ(emp->FCheckConstraints.Items(0)->FDefinition,
+            QStringLiteral("(salary > 0) AND (salary < 1000000)"));
+  ASSERT_EQ(emp->FTriggers.Count(), 1);
+  EXPECT_EQ(emp->FTriggers.Items(0)->Name(), QStringLiteral("app.emp_audit"));
+  EXPECT_EQ(
+      emp->FTriggers.Items(0)->Script(),
+      QStringLiteral("create rule emp_audit after update of emp execute procedure raise_pay"));
+
+  ASSERT_EQ(emp->FForeignKeys.Count(), 1);
+  const TCatalogForeignKey* fk = emp->FForeignKeys.Items(0);
+  EXPECT_EQ(fk->FSourceTable, QStringLiteral("app.dept"));
+  EXPECT_EQ(fk->FParentKey, QStringLiteral("$dept_pk"));
+  EXPECT_EQ(fk->FTargetCols, (QStringList{QStringLiteral("dept_id"), QStringLiteral("dept_code")}));
+  EXPECT_EQ(fk->FSourceCols, (QStringList{QStringLiteral("id"), QStringLiteral("code")}));
+
+  EXPECT_EQ(Reader->GetCatalogView(QStringLiteral("app.dept_view"))->Script(),
+            QStringLiteral("create view dept_view as select id, name from dept"));
+  EXPECT_EQ(Reader->GetCatalogRoutine(QStringLiteral("app.raise_pay"))->Script(),
+            QStringLiteral("create procedure raise_pay as begin update emp set salary = salary * "
+                           "2; end"));
+  const TCatalogSequence* seq = Reader->GetCatalogSequence(QStringLiteral("app.emp_seq"));
+  ASSERT_NE(seq, nullptr);
+  EXPECT_EQ(seq->FProperties.GetValue(u"STARTWITH"), QStringLiteral("100"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"MAXVALUE"), QStringLiteral("9223372036854775807"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"CYCLE"), QStringLiteral("1"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"ORDER"), QStringLiteral("0"));
+}
+
+// --- MaxDB --------------------------------------------------------------------------
+
+TEST_F(ProductReplayTest, MaxDBReplayedWithoutSchemaFilterFromRecordedDomainTables) {
+  Load("MAXDB7", 8, "maxdb.txt");
+  ReadAll();
+
+  ASSERT_EQ(Reader->FCatalogTables.Count(), 2);
+  const TCatalogColumn* id = Column(QStringLiteral("SHOP.ITEM"), QStringLiteral("ID"));
+  EXPECT_FALSE(id->FNullable);
+  EXPECT_TRUE(id->FPrimaryKey);
+  const TCatalogColumn* name = Column(QStringLiteral("SHOP.ITEM"), QStringLiteral("NAME"));
+  EXPECT_EQ(name->FDescription, QStringLiteral("Item name"));
+  EXPECT_EQ(name->GetDefaultValue(), QStringLiteral("'?'"));
+  EXPECT_EQ(Prop(name, u"ATTRIBUTE"), QStringLiteral("3"));
+  EXPECT_EQ(Prop(name, u"LENGTH"), QStringLiteral("40"));
+  // The code attribute comes from its own column, never from the comment.
+  const TCatalogColumn* code = Column(QStringLiteral("SHOP.ITEM"), QStringLiteral("CODE"));
+  EXPECT_TRUE(code->FNullable);
+  EXPECT_EQ(Prop(code, u"ATTRIBUTE"), QStringLiteral("1"));
+  const TCatalogColumn* price = Column(QStringLiteral("SHOP.SALE"), QStringLiteral("PRICE"));
+  EXPECT_EQ(Prop(price, u"DECIMALS"), QStringLiteral("2"));
+  EXPECT_EQ(price->GetDefaultValue(), QStringLiteral("0"));
+
+  TCatalogTable* item = Table(QStringLiteral("SHOP.ITEM"));
+  const TCatalogIndex* pk = item->FIndexes.GetPrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->Name(), QStringLiteral("PRIMARY_KEY"));
+  EXPECT_TRUE(pk->FUnique && pk->FConstraint);
+  const TCatalogIndex* uq = item->FIndexes.LocateObject(u"UQ_ITEM_NAME");
+  EXPECT_TRUE(uq->FUnique);
+  EXPECT_EQ(uq->FComment, QStringLiteral("Unique names"));
+  TCatalogTable* sale = Table(QStringLiteral("SHOP.SALE"));
+  const TCatalogIndex* ix = sale->FIndexes.LocateObject(u"IX_SALE_PRICE");
+  EXPECT_FALSE(ix->FUnique);
+  EXPECT_EQ(ix->FKeyOrder, QStringList{QStringLiteral("DESC")});
+  ASSERT_EQ(sale->FCheckConstraints.Count(), 1);
+  EXPECT_EQ(sale->FCheckConstraints.Items(0)->FDefinition, QStringLiteral("PRICE >= 0"));
+  ASSERT_EQ(sale->FTriggers.Count(), 1);
+  EXPECT_EQ(sale->FTriggers.Items(0)->FComment, QStringLiteral("Counts sales"));
+
+  ASSERT_EQ(sale->FForeignKeys.Count(), 1);
+  const TCatalogForeignKey* fk = sale->FForeignKeys.Items(0);
+  EXPECT_EQ(fk->FDeleteRule, QStringLiteral("CASCADE"));
+  EXPECT_TRUE(fk->FUpdateRule.isEmpty());
+  EXPECT_EQ(fk->FParentKey, QStringLiteral("SYSPRIMARYKEY")); // resolved without a filter
+
+  EXPECT_TRUE(Reader->GetCatalogView(QStringLiteral("SHOP.SALE_VIEW"))
+                  ->Script()
+                  .startsWith(QStringLiteral("CREATE VIEW")));
+  EXPECT_EQ(Reader->GetCatalogRoutine(QStringLiteral("SHOP.TAXED"))->FRoutineType,
+            QStringLiteral("FUNCTION"));
+  const TCatalogRoutine* restock = Reader->GetCatalogRoutine(QStringLiteral("SHOP.RESTOCK"));
+  EXPECT_EQ(restock->FRoutineType, QStringLiteral("PROCEDURE"));
+  EXPECT_TRUE(restock->Script().startsWith(QStringLiteral("CREATE DBPROC")));
+
+  const TCatalogSequence* seq = Reader->GetCatalogSequence(QStringLiteral("SHOP.SALE_SEQ"));
+  ASSERT_NE(seq, nullptr);
+  // Where the sequence stands, not its minimum; a maximum beyond 32 bits.
+  EXPECT_EQ(seq->FProperties.GetValue(u"STARTWITH"), QStringLiteral("500"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"MINVALUE"), QStringLiteral("1"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"MAXVALUE"),
+            QStringLiteral("99999999999999999999999999999999999999"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"CYCLE"), QStringLiteral("0"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"ORDER"), QStringLiteral("1"));
+}
+
+TEST_F(ProductReplayTest, MaxDBReplayedParentKeysUnderASchemaFilter) {
+  Load("MAXDB7", 8, "maxdb.txt");
+  Reader->FSchemaFilter = QStringList{QStringLiteral("SH'OP")};
+  Reader->PrepareCatalogTables({QStringLiteral("SH'OP.SALE")});
+  TCatalogForeignKey* k =
+      Reader->GetCatalogTable(QStringLiteral("SH'OP.SALE"))->FForeignKeys.Add(QStringLiteral("FK"));
+  k->FSourceTable = QStringLiteral("SH'OP.ITEM");
+  k->RegisterColumns(QStringLiteral("NAME"), QStringLiteral("ITEM_NAME"));
+  Db.Record(QStringLiteral("SELECT SCHEMANAME, TABLENAME, CONSTRAINTNAME, COLUMNNAME FROM "
+                           "DOMAIN.CONSTRAINTCOLUMNS\r\nWHERE((SCHEMANAME='SH''OP'))\r\n AND "
+                           "(CONSTRAINTTYPE = 'KEY' OR CONSTRAINTTYPE = 'UNIQUE_CONST') ORDER BY "
+                           "SCHEMANAME, TABLENAME, CONSTRAINTNAME"),
+            MakeRowset(QStringLiteral("SCHEMANAME|TABLENAME|CONSTRAINTNAME|COLUMNNAME"),
+                       {QStringLiteral("SH'OP|ITEM|SYSPRIMARYKEY|ID"),
+                        QStringLiteral("SH'OP|ITEM|UQ_ITEM_NAME|NAME")}));
+  Reader->ResolveParentKeys();
+  EXPECT_TRUE(Db.Missed().isEmpty()) << Db.Missed().join('\n').toStdString();
+  EXPECT_EQ(k->FParentKey, QStringLiteral("UQ_ITEM_NAME"));
+}
+
+// --- Informix ------------------------------------------------------------------------
+
+TEST_F(ProductReplayTest, InformixReplayedFromRecordedSystemCatalog) {
+  Load("INFORMIX10", 10, "informix.txt");
+  Reader->FSchemaFilter = QStringList{QStringLiteral("app")};
+  ReadAll();
+
+  TCatalogTable* customer = Table(QStringLiteral("app.customer"));
+  ASSERT_NE(customer, nullptr);
+  ASSERT_EQ(customer->FColumns.Count(), 10);
+  const TCatalogColumn* id = Column(QStringLiteral("app.customer"), QStringLiteral("id"));
+  EXPECT_EQ(id->FDataType, QStringLiteral("SERIAL"));
+  EXPECT_FALSE(id->FNullable);
+  const TCatalogColumn* name = Column(QStringLiteral("app.customer"), QStringLiteral("name"));
+  EXPECT_TRUE(name->FNullable);
+  EXPECT_EQ(Prop(name, u"LENGTH"), QStringLiteral("100"));
+  EXPECT_EQ(Prop(name, u"MINLENGTH"), QStringLiteral("10"));
+  EXPECT_EQ(name->GetDefaultValue(), QStringLiteral("n/a"));
+  const TCatalogColumn* balance = Column(QStringLiteral("app.customer"), QStringLiteral("balance"));
+  EXPECT_EQ(balance->FDataType, QStringLiteral("DECIMAL"));
+  EXPECT_FALSE(balance->FNullable);
+  EXPECT_EQ(Prop(balance, u"LENGTH"), QStringLiteral("10"));
+  EXPECT_EQ(Prop(balance, u"PRECISION"), QStringLiteral("10"));
+  EXPECT_EQ(Prop(balance, u"DECIMALS"), QStringLiteral("2"));
+  EXPECT_EQ(Prop(balance, u"SCALE"), QStringLiteral("2"));
+  const TCatalogColumn* created = Column(QStringLiteral("app.customer"), QStringLiteral("created"));
+  EXPECT_EQ(Prop(created, u"DATETIME_RANGE"), QStringLiteral("YEAR TO FRACTION"));
+  EXPECT_EQ(Prop(created, u"INTERVAL_RANGE"), QStringLiteral("YEAR TO FRACTION"));
+  EXPECT_TRUE(Prop(created, u"DECIMALS").isEmpty());
+  // A NOT NULL collection keeps its element type.
+  const TCatalogColumn* tags = Column(QStringLiteral("app.customer"), QStringLiteral("tags"));
+  EXPECT_FALSE(tags->FNullable);
+  EXPECT_EQ(Prop(tags, u"ELEMENTS"), QStringLiteral("VARCHAR(20) NOT NULL"));
+  EXPECT_EQ(Column(QStringLiteral("app.customer"), QStringLiteral("memo"))->FDataType,
+            QStringLiteral("LVARCHAR(MAX)"));
+  const TCatalogColumn* remark = Column(QStringLiteral("app.customer"), QStringLiteral("remark"));
+  EXPECT_EQ(remark->FDataType, QStringLiteral("LVARCHAR"));
+  EXPECT_EQ(Prop(remark, u"LENGTH"), QStringLiteral("500"));
+  EXPECT_EQ(Prop(Column(QStringLiteral("app.customer"), QStringLiteral("photo")), u"STORAGE"),
+            QStringLiteral("blobs1"));
+  EXPECT_TRUE(
+      Prop(Column(QStringLiteral("app.customer"), QStringLiteral("resume")), u"STORAGE").isEmpty());
+
+  const TCatalogIndex* pk = customer->FIndexes.GetPrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->Name(), QStringLiteral("pk_customer"));
+  EXPECT_EQ(pk->FColumns, QStringList{QStringLiteral("id")});
+  const TCatalogIndex* uq = customer->FIndexes.LocateObject(u"u101_5");
+  ASSERT_NE(uq, nullptr);
+  EXPECT_TRUE(uq->FUnique && uq->FConstraint && !uq->FPrimary);
+  EXPECT_EQ(uq->FColumns, QStringList{QStringLiteral("code")});
+  const TCatalogIndex* ix = customer->FIndexes.LocateObject(u"ix_cust_name");
+  EXPECT_EQ(ix->FColumns, (QStringList{QStringLiteral("name"), QStringLiteral("code")}));
+  EXPECT_EQ(ix->FKeyOrder, (QStringList{QStringLiteral("ASC"), QStringLiteral("DESC")}));
+  EXPECT_FALSE(ix->FUnique);
+  TCatalogTable* orders = Table(QStringLiteral("app.orders"));
+  EXPECT_TRUE(orders->FIndexes.LocateObject(u"ix_orders_amount")->FUnique);
+
+  // A condition in two rows is read whole; its own parentheses stay.
+  ASSERT_EQ(customer->FCheckConstraints.Count(), 1);
+  EXPECT_EQ(customer->FCheckConstraints.Items(0)->FDefinition,
+            QStringLiteral("(balance >= 0) AND (balance < 1000000)"));
+
+  ASSERT_EQ(orders->FTriggers.Count(), 1);
+  EXPECT_EQ(orders->FTriggers.Items(0)->Script(),
+            QStringLiteral("create trigger trg_orders insert on orders\r\nfor each row (execute "
+                           "procedure add_cust())"));
+
+  ASSERT_EQ(orders->FForeignKeys.Count(), 1);
+  const TCatalogForeignKey* fk = orders->FForeignKeys.Items(0);
+  EXPECT_EQ(fk->FSourceTable, QStringLiteral("app.customer"));
+  EXPECT_EQ(fk->FParentKey, QStringLiteral("pk_customer"));
+  EXPECT_EQ(fk->FTargetCols, QStringList{QStringLiteral("cust_id")});
+  EXPECT_EQ(fk->FSourceCols, QStringList{QStringLiteral("id")});
+  EXPECT_EQ(fk->FDeleteRule, QStringLiteral("CASCADE"));
+
+  EXPECT_EQ(Reader->GetCatalogView(QStringLiteral("app.cust_view"))->Script(),
+            QStringLiteral("create view \"app\".cust_view (id,name) as select x0.id ,x0.name "
+                           "from \"app\".customer x0 ;"));
+  QMap<QString, const TCatalogRoutine*> routines;
+  Reader->FCatalogRoutines.ForEach([&](TCatalogRoutine* r) { routines.insert(r->Name(), r); });
+  ASSERT_EQ(routines.keys(),
+            (QStringList{QStringLiteral("app.add_cust"), QStringLiteral("app.total")}));
+  EXPECT_EQ(routines[QStringLiteral("app.add_cust")]->FRoutineType, QStringLiteral("PROCEDURE"));
+  EXPECT_EQ(routines[QStringLiteral("app.add_cust")]->Script(),
+            QStringLiteral("create procedure add_cust()\r\nend procedure;"));
+  const TCatalogRoutine* total = routines[QStringLiteral("app.total")];
+  EXPECT_EQ(total->FRoutineType, QStringLiteral("FUNCTION"));
+  EXPECT_EQ(total->Script(), QStringLiteral("create function total(a int) returning int; return "
+                                            "a; end function;\r\n\r\n  CREATE FUNCTION total(a "
+                                            "int, b int) returning int; return a + b; end "
+                                            "function;"));
+
+  const TCatalogSequence* seq = Reader->GetCatalogSequence(QStringLiteral("app.order_seq"));
+  ASSERT_NE(seq, nullptr);
+  EXPECT_EQ(seq->FProperties.GetValue(u"STARTWITH"), QStringLiteral("1000"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"MAXVALUE"), QStringLiteral("9223372036854775807"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"CYCLE"), QStringLiteral("0"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"ORDER"), QStringLiteral("1"));
+  EXPECT_EQ(seq->FProperties.GetValue(u"CACHE"), QStringLiteral("20"));
+}
+
+// The recorded DB2 catalogue read into a new model, as a reverse run does.
+TEST_F(ProductReplayTest, DB2ReplayedCatalogueBecomesAModel) {
+  TModelHolder holder;
+  holder.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/DB2UD9.ini"));
+  Recorded = LoadRecording(QStringLiteral("db2.txt"), Db);
+  Reader = CreateCatalog(16);
+  Reader->Open(holder.Schema2(), &Db);
+  Reader->FSchemaFilter = QStringList{QStringLiteral("APP")};
+  Reader->FObjectTypes.Include(cotSequence);
+  Reader->PrepareReverseSchemata();
+  Reader->Execute();
+  ASSERT_TRUE(Reader->FErrors.isEmpty()) << Reader->FErrors.join('\n').toStdString();
+
+  TReverseEngineering re(holder, *Reader);
+  re.Import();
+  EXPECT_EQ(re.FCounts.Tables, 3);
+  EXPECT_EQ(re.FCounts.Relationships, 2);
+  EXPECT_EQ(re.FCounts.Views, 1);
+  EXPECT_EQ(re.FCounts.Sequences, 1);
+  EXPECT_EQ(re.FCounts.Skipped, 0) << re.FLog.join('\n').toStdString();
+
+  TDesignPage* main = holder.Pages()->MainPage();
+  TDbTable* orders = main->GetTableByName(QStringLiteral("APP.ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  TColumns* cols = orders->Columns();
+  ASSERT_EQ(cols->Count(), 3);
+  EXPECT_TRUE(cols->Items(0)->PrimaryKey());
+  EXPECT_TRUE(cols->Items(1)->PrimaryKey());
+  EXPECT_EQ(cols->Items(2)->DataTypeText(true), QStringLiteral("DECIMAL(10,2)"));
+  TDbRelation* line = main->GetForeignKeyConstraint(QStringLiteral("FK_LINE_ORDER"),
+                                                    QStringLiteral("APP.ORDER_LINE"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->SourceTable(), orders);
+  EXPECT_EQ(line->RelationData()->FTargetColumns,
+            (QStringList{QStringLiteral("CUST_ID"), QStringLiteral("ORDER_NO")}));
+  TDbRelation* cust = main->GetForeignKeyConstraint(QStringLiteral("FK_ORDERS_CUSTOMER"),
+                                                    QStringLiteral("APP.ORDERS"));
+  ASSERT_NE(cust, nullptr);
+  EXPECT_EQ(cust->RelationData()->FDeleteRule, QStringLiteral("CASCADE"));
+  EXPECT_NE(holder.Sequences()->LocateName(QStringLiteral("APP.ORDER_NO")), nullptr);
+}
+
+TEST(CatalogTextDecoders, StripParenthesesKeepsPairsThatDoNotEncloseTheWhole) {
+  const struct {
+    const char* Text;
+    const char* Stripped;
+  } cases[] = {
+      {"((0))", "0"},
+      {" (a > 0) ", "a > 0"},
+      {"(a > 0) AND (b < 1)", "(a > 0) AND (b < 1)"},
+      {"((a > 0) AND (b < 1))", "(a > 0) AND (b < 1)"},
+      {"('x)y')", "'x)y'"},
+      {"(unbalanced", "(unbalanced"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CatalogStripParentheses(QLatin1String(c.Text)), QLatin1String(c.Stripped)) << c.Text;
 }
