@@ -696,7 +696,6 @@ TEST_F(ProductReplayTest, DB2ReplayedCatalogueBecomesAModel) {
   Reader = CreateCatalog(16);
   Reader->Open(holder.Schema2(), &Db);
   Reader->FSchemaFilter = QStringList{QStringLiteral("APP")};
-  Reader->FObjectTypes.Include(cotSequence);
   Reader->PrepareReverseSchemata();
   Reader->Execute();
   ASSERT_TRUE(Reader->FErrors.isEmpty()) << Reader->FErrors.join('\n').toStdString();
