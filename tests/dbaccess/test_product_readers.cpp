@@ -705,6 +705,7 @@ TEST_F(ProductReplayTest, DB2ReplayedCatalogueBecomesAModel) {
   EXPECT_EQ(re.FCounts.Tables, 3);
   EXPECT_EQ(re.FCounts.Relationships, 2);
   EXPECT_EQ(re.FCounts.Views, 1);
+  EXPECT_EQ(re.FCounts.Routines, 2); // the procedure and the function of one name
   EXPECT_EQ(re.FCounts.Sequences, 1);
   EXPECT_EQ(re.FCounts.Skipped, 0) << re.FLog.join('\n').toStdString();
 
