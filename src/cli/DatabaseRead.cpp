@@ -37,6 +37,16 @@ int ReaderForTarget(const QString& Target) {
   if (t == u"MSSQLSERVER2005") return 3;
   if (t == u"MSSQLSERVER2008") return 14;
   if (t.startsWith(QLatin1String("MSSQLSERVER"))) return 20;
+  if (t == u"ORACLE9") return 7;
+  if (t == u"ORACLE10G") return 4;
+  if (t == u"ORACLE11G") return 13;
+  if (t.startsWith(QLatin1String("ORACLE"))) return 26;
+  if (t == u"DB2UD10") return 23;
+  if (t.startsWith(QLatin1String("DB2"))) return 16;
+  if (t.startsWith(QLatin1String("INGRES"))) return 21;
+  if (t.startsWith(QLatin1String("MAXDB"))) return 8;
+  if (t == u"INFORMIX11") return 11;
+  if (t.startsWith(QLatin1String("INFORMIX"))) return 10;
   return 1;
 }
 

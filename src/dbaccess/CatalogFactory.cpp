@@ -1,4 +1,5 @@
 #include "dbaccess/Catalog.h"
+#include "dbaccess/CatalogProductReaders.h"
 #include "dbaccess/CatalogReaders.h"
 
 namespace {
@@ -79,6 +80,24 @@ std::unique_ptr<TCatalogAdo> CreateCatalog(int Id) {
     return std::make_unique<TCatalogMySQL5>();
   case 27:
     return std::make_unique<TCatalogMySQL56>();
+  case 4:
+  case 7:
+    return std::make_unique<TCatalogOracle10g>();
+  case 13:
+    return std::make_unique<TCatalogOracle11g>();
+  case 26:
+    return std::make_unique<TCatalogOracle12c>();
+  case 16:
+  case 23:
+    return std::make_unique<TCatalogDB2UD9>();
+  case 21:
+    return std::make_unique<TCatalogIngres10>();
+  case 8:
+    return std::make_unique<TCatalogMaxDB7>();
+  case 10:
+    return std::make_unique<TCatalogInformix10>();
+  case 11:
+    return std::make_unique<TCatalogInformix11>();
   default:
     return std::make_unique<TCatalogAdo>();
   }
