@@ -1545,8 +1545,7 @@ QString TDbTable::ScriptValue(const QString& Tag) {
     return out;
   }
   if (TagIs(Tag, u"FOREIGNKEYCONSTRAINTS")) {
-    if (!d || !d->GenerateOptions().ForeignKeys() || !d->GenerateOptions().TableFKConstraints())
-      return QString();
+    if (!d || !d->GenerateOptions().ForeignKeys() || !d->ForeignKeysInTable()) return QString();
     const QString tpl = ScriptTag(u"TABLE_FOREIGNKEYCONSTRAINT");
     QStringList parts;
     for (TDbRelation* r : GetForeignKeyConstraints())

@@ -33,6 +33,12 @@ bool TInterfaceControl::LocateDomain(const QString& Name, TDomainInfo& Info) con
   return true;
 }
 
+bool TInterfaceControl::ForeignKeysInTable() const {
+  if (FGenerateOptions.TableFKConstraints()) return true;
+  const TSchema2* s = Schema2();
+  return s && s->ForeignKeysOnlyInTable();
+}
+
 bool TInterfaceControl::UseIdentifierEnclosures() const {
   switch (FGenerateOptions.UseEnclosures()) {
   case TGenerateDatabaseConfig::ueNone:

@@ -93,6 +93,9 @@ public:
   // application copies them from its settings.
   TGenerateDatabaseConfig& GenerateOptions() { return FGenerateOptions; }
   const TGenerateDatabaseConfig& GenerateOptions() const { return FGenerateOptions; }
+  // Foreign keys are written inside CREATE TABLE: the option asks for it, or
+  // the target has no separate statement for them.
+  bool ForeignKeysInTable() const;
 
   QString GenerateID() const;
 

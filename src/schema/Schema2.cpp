@@ -70,11 +70,30 @@ QString TSchema2::TranslateForeignKeyType(const QString& DataType) const {
 }
 
 bool TSchema2::BackslashEscapesInLiterals() const {
+  if (FLiteralBackslashEscape.has_value()) return *FLiteralBackslashEscape;
   for (const QString& name : {Name(), TemplateFile()})
     if (name.startsWith(u"MySQL", Qt::CaseInsensitive) ||
         name.startsWith(u"MariaDB", Qt::CaseInsensitive))
       return true;
   return false;
+}
+
+namespace {
+bool InTableForeignKeys(const TSchema2& S) {
+  return !S.GetScriptTag(u"TABLE_FOREIGNKEYCONSTRAINT").trimmed().isEmpty() &&
+         S.GetScriptTag(u"CREATE_TABLE").contains(u"%FOREIGNKEYCONSTRAINTS%", Qt::CaseInsensitive);
+}
+bool SeparateForeignKeys(const TSchema2& S) {
+  return !S.GetScriptTag(u"CREATE_FOREIGNKEY").trimmed().isEmpty();
+}
+} // namespace
+
+bool TSchema2::ForeignKeysOnlyInTable() const {
+  return !SeparateForeignKeys(*this) && InTableForeignKeys(*this);
+}
+
+bool TSchema2::CanScriptForeignKeys() const {
+  return UseForeignKeys() && (SeparateForeignKeys(*this) || InTableForeignKeys(*this));
 }
 
 bool TSchema2::IsIndexOption(QStringView AName) const {

@@ -29,7 +29,13 @@ public:
   QString TranslateForeignKeyType(const QString& DataType) const;
   bool IsIndexOption(QStringView AName) const;
   // Whether the target reads a backslash inside a string literal as an escape
-  // character. Definitions carry no setting for this, so it is decided by the
-  // definition's name: the MySQL family (MySQL, MariaDB) does, others do not.
+  // character: the definition's "literal_backslash_escape" setting. Files
+  // written before the setting existed lack it; for those the MySQL family
+  // (by name) keeps the doubling it always had, so no old model loses it.
   bool BackslashEscapesInLiterals() const;
+  // Foreign keys can be written only inside CREATE TABLE (no separate
+  // statement), so they go there whatever the generate option says.
+  bool ForeignKeysOnlyInTable() const;
+  // Whether the target can declare a foreign key at all, in either place.
+  bool CanScriptForeignKeys() const;
 };

@@ -72,6 +72,11 @@ struct TConfigDecoder {
     const TIniEntry* e = Entry(key);
     field = e ? SchemaText::SplitList(e->Value) : QStringList();
   }
+  void OptionalBool(const char* key, std::optional<bool>& field) const {
+    int32_t v = 0;
+    field.reset();
+    if (const TIniEntry* e = Entry(key); e && TryStrToInt(e->Value, v)) field = v != 0;
+  }
   void Fields(const char* key, TInputFields& field) const {
     const TIniEntry* e = Entry(key);
     if (e)
@@ -91,6 +96,10 @@ struct TConfigEncoder {
     Put(key, field ? QStringLiteral("1") : QStringLiteral("0"));
   }
   void Int(const char* key, const int& field) const { Put(key, QString::number(field)); }
+  // Written only when set, so files that never had the key stay as they were.
+  void OptionalBool(const char* key, const std::optional<bool>& field) const {
+    if (field.has_value()) Bool(key, *field);
+  }
   void String(const char* key, const QString& field) const { Put(key, field); }
   void Code(const char* key, const QString& field) const {
     Put(key, SchemaText::EncodeLineBreaks(field));
@@ -136,6 +145,7 @@ template <typename TSelf, typename TVisitor> void VisitConfig(TSelf& s, const TV
   v.Fields("generator_def", s.FGeneratorProperties);
   v.Bool("domaincheckconstraint", s.FDomainCheckConstraint);
   v.Bool("domaindefaultconstraint", s.FDomainDefaultConstraint);
+  v.OptionalBool("literal_backslash_escape", s.FLiteralBackslashEscape);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TXMLNode;
 
 // The text form of definition files: line-oriented, every entry of a section
@@ -102,6 +104,9 @@ public:
   void SetDomainCheckConstraint(bool v) { FDomainCheckConstraint = v; }
   bool DomainDefaultConstraint() const { return FDomainDefaultConstraint; }
   void SetDomainDefaultConstraint(bool v) { FDomainDefaultConstraint = v; }
+  // "literal_backslash_escape": unset when the file does not say.
+  const std::optional<bool>& LiteralBackslashEscape() const { return FLiteralBackslashEscape; }
+  void SetLiteralBackslashEscape(std::optional<bool> v) { FLiteralBackslashEscape = v; }
   int MaxNameLength() const { return FMaxNameLength; }
   void SetMaxNameLength(int v) { FMaxNameLength = v; }
   const QString& IdentQuoteStart() const { return FIdentQuoteStart; }
@@ -167,6 +172,7 @@ protected:
   TInputFields FGeneratorProperties;
   bool FDomainCheckConstraint = false;
   bool FDomainDefaultConstraint = false;
+  std::optional<bool> FLiteralBackslashEscape;
   int FMaxNameLength = 32;
   QString FIdentQuoteStart;
   QString FIdentQuoteEnd;

@@ -235,6 +235,14 @@ void TfrmMain::BuildGlobals(QWidget* Page) {
   FDefaultDataType->setInsertPolicy(QComboBox::NoInsert);
   TypeUpperCase(FDefaultDataType);
   ol->addRow(QStringLiteral("Default data type"), FDefaultDataType);
+  // Three states: the third leaves the key out of the file (older files).
+  FLiteralBackslash = Check(other, "chkLiteralBackslash", "Backslash escapes in string literals");
+  FLiteralBackslash->setTristate(true);
+  FLiteralBackslash->setToolTip(
+      QStringLiteral("Whether the target reads a backslash inside a quoted literal as an escape "
+                     "character, so generated scripts double it. Partly checked: not set in the "
+                     "file."));
+  ol->addRow(FLiteralBackslash);
   grid->addWidget(other, 3, 0, 1, 2);
   grid->setRowStretch(4, 1);
 }
@@ -284,6 +292,9 @@ void TfrmMain::ShowDocument() {
   FUseDomains->setChecked(g.UseDomains);
   FDomainCheck->setChecked(g.DomainCheckConstraint);
   FDomainDefault->setChecked(g.DomainDefaultConstraint);
+  FLiteralBackslash->setCheckState(!g.LiteralBackslashEscape.has_value() ? Qt::PartiallyChecked
+                                   : *g.LiteralBackslashEscape           ? Qt::Checked
+                                                                         : Qt::Unchecked);
   FUseSchemas->setChecked(g.UseSchemas);
   FUseTriggers->setChecked(g.UseTriggers);
   FUseCheckConstraints->setChecked(g.UseCheckConstraints);
@@ -349,6 +360,10 @@ bool TfrmMain::CollectDocument() {
   g.UseDomains = FUseDomains->isChecked();
   g.DomainCheckConstraint = FDomainCheck->isChecked();
   g.DomainDefaultConstraint = FDomainDefault->isChecked();
+  if (FLiteralBackslash->checkState() == Qt::PartiallyChecked)
+    g.LiteralBackslashEscape.reset();
+  else
+    g.LiteralBackslashEscape = FLiteralBackslash->checkState() == Qt::Checked;
   g.UseSchemas = FUseSchemas->isChecked();
   g.UseTriggers = FUseTriggers->isChecked();
   g.UseCheckConstraints = FUseCheckConstraints->isChecked();

@@ -93,6 +93,7 @@ private:
   QCheckBox* FUseDomains;
   QCheckBox* FDomainCheck;
   QCheckBox* FDomainDefault;
+  QCheckBox* FLiteralBackslash;
   QCheckBox* FUseSchemas;
   QCheckBox* FUseTriggers;
   QCheckBox* FUseCheckConstraints;

@@ -302,7 +302,7 @@ void FillTable(TDbTable* Table, TDDL& DDL) {
   const QList<TIndexKey*> keys = NullableUniqueKeys(Table);
   QList<TDbRelation*> selfReferences;
   TInterfaceControl* d = Table->Designer();
-  if (d && d->GenerateOptions().ForeignKeys() && d->GenerateOptions().TableFKConstraints())
+  if (d && d->GenerateOptions().ForeignKeys() && d->ForeignKeysInTable())
     for (TDbRelation* r : Table->GetForeignKeyConstraints())
       if (r->GenerateDB() && RefusedSelfReference(r)) selfReferences.append(r);
   QString create;
@@ -381,7 +381,7 @@ void GenerateDDL(TInterfaceObject* AObject, TDDL& DDL) {
     FillTable(table, DDL);
   } else if (auto* relation = dynamic_cast<TDbRelation*>(AObject)) {
     TInterfaceControl* d = relation->Designer();
-    const bool inTable = d && d->GenerateOptions().TableFKConstraints();
+    const bool inTable = d && d->ForeignKeysInTable();
     if (!inTable && RefusedSelfReference(relation))
       DDL.SetCreateDDL(RefusedRulesNote(relation) +
                        Statement(relation, u"CREATE_SELFREF_FOREIGNKEY"));

@@ -66,6 +66,7 @@ void TScripter::AdjustOptions(TGenerateDatabaseConfig& Options, const TSchema2& 
   if (!Schema.UseDomains()) Options.FNativeDomains = true;
   if (!Schema.UseTriggers()) Options.FTriggers = false;
   if (!Schema.UseForeignKeys()) Options.FForeignKeys = false;
+  if (Schema.ForeignKeysOnlyInTable()) Options.FTableFKConstraints = true;
 }
 
 void TScripter::AddPageObjects(int PageID) {
@@ -172,7 +173,14 @@ void TScripter::Generate() {
           if (!FWithoutUserTriggers || templated) add(tr, FTriggerDDL);
         }
     }
-  if (o.ForeignKeys()) {
+  QString leftOut;
+  if (!FDesigner->Schema2()->CanScriptForeignKeys()) {
+    // Nothing on the target can hold them: say so rather than drop them unseen.
+    const TRelationIndex index(FDesigner);
+    for (TDbTable* t : tables)
+      for (TDbRelation* r : index.Children.value(t->ObjectID()))
+        if (r->GenerateDB()) leftOut += LeftOutLine(r);
+  } else if (o.ForeignKeys()) {
     const TRelationIndex index(FDesigner);
     for (TDbTable* t : tables)
       for (TDbRelation* r : index.Children.value(t->ObjectID()))
@@ -214,7 +222,7 @@ void TScripter::Generate() {
   AddSection(create, QStringLiteral("CREATE DOMAINS"), FDomainDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE TABLES"), FTableDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE INDEXES"), FIndexDDL.CreateDDL());
-  AddSection(create, QStringLiteral("CREATE FOREIGN KEYS"), FForeignKeyDDL.CreateDDL());
+  AddSection(create, QStringLiteral("CREATE FOREIGN KEYS"), leftOut + FForeignKeyDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE VIEWS"), FViewDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE ROUTINES"), FRoutineDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE TRIGGERS"), FTriggerDDL.CreateDDL());
@@ -227,6 +235,24 @@ void TScripter::Generate() {
 QString TScripter::CommentLine(const QString& Text) const {
   const TSchema2* s = FDesigner->Schema2();
   return s->ScriptCommentBegin() + Text + s->ScriptCommentEnd() + kLineBreak;
+}
+
+QString TScripter::LeftOutLine(const TDbRelation* Relation) const {
+  const TSchema2* s = FDesigner->Schema2();
+  // Names are outside input: they must not end the comment or the line.
+  auto plain = [s](QString Text) {
+    Text.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (!s->ScriptCommentEnd().isEmpty())
+      Text.replace(s->ScriptCommentEnd(), QString(s->ScriptCommentEnd()).insert(1, u' '));
+    return Text;
+  };
+  const TDbTable* child = Relation->TargetTable();
+  const TDbTable* parent = Relation->SourceTable();
+  return CommentLine(
+      QStringLiteral(" Foreign key %1 of %2 referencing %3 left out: %4 cannot declare foreign "
+                     "keys. ")
+          .arg(plain(Relation->Name()), plain(child ? child->Name() : QString()),
+               plain(parent ? parent->Name() : QString()), plain(s->Name())));
 }
 
 QString TScripter::Header() const {

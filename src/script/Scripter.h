@@ -10,6 +10,7 @@
 #include <QString>
 
 class TModelHolder;
+class TDbRelation;
 class TDbTable;
 class TDbView;
 class TRoutine;
@@ -57,6 +58,7 @@ private:
   QString Header() const;
   void AddSection(QString& Script, const QString& Title, const QString& Text) const;
   QString CommentLine(const QString& Text) const;
+  QString LeftOutLine(const TDbRelation* Relation) const;
 
   TDDL FDomainDDL;
   TDDL FGeneratorDDL;

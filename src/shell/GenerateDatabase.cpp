@@ -241,6 +241,12 @@ QWidget* TfrmGenerateDatabase::CreateOptions() {
     native->setChecked(true);
     native->setEnabled(false);
   }
+  if (schema.ForeignKeysOnlyInTable()) {
+    // The target has no separate statement for them: inside CREATE TABLE or nowhere.
+    QCheckBox* inTable = boxOf(&TGenerateDatabaseConfig::FTableFKConstraints);
+    inTable->setChecked(true);
+    inTable->setEnabled(false);
+  }
 
   auto* enclosures = new QGroupBox(QStringLiteral(" Case sensitive identifiers "), group);
   enclosures->setObjectName(QStringLiteral("grpEnclosures"));

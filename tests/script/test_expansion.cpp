@@ -432,7 +432,7 @@ TEST_F(ScriptTest, NamesAndTextsInsideStringLiteralsAreEscaped) {
   }
 }
 
-TEST_F(ScriptTest, BackslashEscapingTargetsAreTheMySQLFamily) {
+TEST_F(ScriptTest, BackslashEscapingIsTheDefinitionsSetting) {
   const struct {
     const char* Target;
     bool Backslashes;
@@ -443,8 +443,23 @@ TEST_F(ScriptTest, BackslashEscapingTargetsAreTheMySQLFamily) {
     Load(c.Target);
     EXPECT_EQ(M.Schema2()->BackslashEscapesInLiterals(), c.Backslashes) << c.Target;
   }
+  // The setting wins over the name either way.
+  Load("MYSQL5");
+  M.Schema2()->SetLiteralBackslashEscape(false);
+  EXPECT_FALSE(M.Schema2()->BackslashEscapesInLiterals());
+  Load("POSTGRESQL9");
+  M.Schema2()->SetLiteralBackslashEscape(true);
+  EXPECT_TRUE(M.Schema2()->BackslashEscapesInLiterals());
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("A VARCHAR")});
+  t->TableData()->SetComment(QStringLiteral("a\\'b"));
+  EXPECT_TRUE(Expand(t, "COMMENT_TABLE").contains(QStringLiteral("a\\\\''b")))
+      << Expand(t, "COMMENT_TABLE").toStdString();
+  // A file written before the setting existed keeps what its name gave it.
+  M.Schema2()->SetLiteralBackslashEscape(std::nullopt);
   M.Schema2()->SetName(QStringLiteral("MariaDB 10"));
   EXPECT_TRUE(M.Schema2()->BackslashEscapesInLiterals());
+  M.Schema2()->SetName(QStringLiteral("PostgreSQL 9"));
+  EXPECT_FALSE(M.Schema2()->BackslashEscapesInLiterals());
 }
 
 // A name and a text holding quotes survive a real round trip through SQLite:

@@ -4,6 +4,8 @@
 #include "foundation/Errors.h"
 #include "script/Scripter.h"
 
+#include <QDir>
+
 namespace {
 const QString kRule = QStringLiteral("/*") + QString(80, u'=') + QStringLiteral("*/\r\n");
 QString Line(const QString& Text) {
@@ -250,4 +252,79 @@ TEST_F(ScripterTest, ModelScriptsEndWithTheTerminatorOnce) {
     EXPECT_EQ(Create, QString::fromLatin1(c.Expected)) << c.Target << ": " << c.Text;
     EXPECT_EQ(Drop, QString::fromLatin1(c.Expected)) << c.Target << ": " << c.Text;
   }
+}
+
+// Every shipped definition that declares foreign keys gets them into the
+// script under the stored defaults: a target without a separate statement
+// takes them inside CREATE TABLE whatever the option says.
+TEST_F(ScripterTest, EveryTargetScriptsItsForeignKeysUnderTheDefaults) {
+  const QDir dir(QStringLiteral(QV_SOURCE_DATA_DIR "/schema"));
+  const QStringList files = dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 20);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TModelHolder holder;
+    holder.Schema2()->LoadFromFile(dir.filePath(file));
+    TDesignPage* page = holder.Pages()->MainPage();
+    auto* p = new TDbTable(page->ObjectList());
+    p->SetName(QStringLiteral("PARENT_T"));
+    p->Columns()->Add(QStringLiteral("ID"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+    p->UpdatePrimaryKeyConstraint();
+    auto* c = new TDbTable(page->ObjectList());
+    c->SetName(QStringLiteral("CHILD_T"));
+    c->Columns()->Add(QStringLiteral("ID"), QStringLiteral("INTEGER"))->SetPrimaryKey(true);
+    c->UpdatePrimaryKeyConstraint();
+    auto* r = new TDbRelation(page->ObjectList());
+    r->MaskName(p, c);
+    r->Link(p, c);
+    r->SynchronizeParentKey();
+    page->RegisterObject(r);
+    TGenerateDatabaseConfig options; // the stored defaults: foreign keys as statements
+    TScripter::AdjustOptions(options, *holder.Schema2());
+    holder.GenerateOptions() = options;
+    TScripter s(&holder);
+    s.AddPageObjects(0);
+    s.Generate();
+    ASSERT_TRUE(holder.Schema2()->UseForeignKeys());
+    EXPECT_TRUE(s.CreateSQL().contains(u"REFERENCES", Qt::CaseInsensitive))
+        << s.CreateSQL().toStdString();
+    EXPECT_TRUE(s.CreateSQL().contains(r->Name())) << s.CreateSQL().toStdString();
+  }
+}
+
+TEST_F(ScripterTest, SQLiteDeclaresForeignKeysInsideCreateTable) {
+  Load("SQLITE3");
+  TDbTable* p = AddTable(QStringLiteral("P"), {QStringLiteral("*ID")});
+  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("*ID"), QStringLiteral("P_ID")});
+  Connect(p, c);
+  ASSERT_FALSE(Options().TableFKConstraints());
+  Run();
+  const qsizetype create = Create.indexOf(QStringLiteral("CREATE TABLE C"));
+  ASSERT_GE(create, 0) << Create.toStdString();
+  const qsizetype end = Create.indexOf(u';', create);
+  EXPECT_TRUE(Create.mid(create, end - create).contains(u"REFERENCES P")) << Create.toStdString();
+  // Settled by the target, so the option cannot take them out of the table.
+  TGenerateDatabaseConfig o;
+  TScripter::AdjustOptions(o, *M.Schema2());
+  EXPECT_TRUE(o.TableFKConstraints());
+}
+
+TEST_F(ScripterTest, ForeignKeysATargetCannotDeclareAreNamedInTheScript) {
+  Load("SQLITE3");
+  M.Schema2()->Scripts().SetValues(QStringLiteral("TABLE_FOREIGNKEYCONSTRAINT"), QString());
+  ASSERT_FALSE(M.Schema2()->CanScriptForeignKeys());
+  TDbTable* p = AddTable(QStringLiteral("P*/x"), {QStringLiteral("*ID")});
+  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("*ID")});
+  TDbRelation* r = Connect(p, c);
+  Run();
+  EXPECT_FALSE(Create.contains(u"REFERENCES")) << Create.toStdString();
+  const QString line =
+      QStringLiteral("/* Foreign key %1 of C referencing P* /x left out: ")
+          .arg(QString(r->Name()).replace(QStringLiteral("*/"), QStringLiteral("* /")));
+  EXPECT_TRUE(Create.contains(line)) << Create.toStdString();
+  // The name cannot close the comment early: the line holds one comment end, its own.
+  const qsizetype at = Create.indexOf(line);
+  const QString whole = Create.mid(at, Create.indexOf(u'\n', at) - at).trimmed();
+  EXPECT_EQ(whole.count(QStringLiteral("*/")), 1) << whole.toStdString();
+  EXPECT_TRUE(whole.endsWith(QStringLiteral("*/"))) << whole.toStdString();
 }

@@ -473,6 +473,7 @@ void TSchemaDocument::Show() {
   g.UseDomains = s.UseDomains();
   g.DomainCheckConstraint = s.DomainCheckConstraint();
   g.DomainDefaultConstraint = s.DomainDefaultConstraint();
+  g.LiteralBackslashEscape = s.LiteralBackslashEscape();
   g.UseSchemas = s.UseSchemas();
   g.UseTriggers = s.UseTriggers();
   g.UseCheckConstraints = s.UseCheckConstraints();
@@ -546,6 +547,7 @@ void TSchemaDocument::Commit() {
   s.SetUseDomains(g.UseDomains);
   s.SetDomainCheckConstraint(g.DomainCheckConstraint);
   s.SetDomainDefaultConstraint(g.DomainDefaultConstraint);
+  s.SetLiteralBackslashEscape(g.LiteralBackslashEscape);
   s.SetUseSchemas(g.UseSchemas);
   s.SetUseTriggers(g.UseTriggers);
   s.SetUseCheckConstraints(g.UseCheckConstraints);

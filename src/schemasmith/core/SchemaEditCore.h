@@ -72,6 +72,7 @@ struct TGlobalsValues {
   bool UseDomains = false;
   bool DomainCheckConstraint = false;
   bool DomainDefaultConstraint = false;
+  std::optional<bool> LiteralBackslashEscape;
   bool UseSchemas = false;
   bool UseTriggers = false;
   bool UseCheckConstraints = false;
