@@ -2,11 +2,15 @@
 #include "foundation/UnitConfig.h"
 #include "querytools/TableEditModel.h"
 #include "querytools/ui/QueryBuilderWindow.h"
+#include "querytools/ui/QueryTools.h"
 #include "querytools/ui/TableDataEditor.h"
 #include "shell/DDLViewer.h"
+#include "shell/Main.h"
+#include "shell/ModelWindow.h"
 #include "shell/Prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -33,7 +37,8 @@ protected:
     TFolderBases bases;
     bases.UserData = FDir.filePath(QStringLiteral("data"));
     bases.UserConfig = FDir.filePath(QStringLiteral("cfg"));
-    bases.CommonData = bases.ProgramData = FDir.path();
+    bases.CommonData = QStringLiteral(QV_SOURCE_DATA_DIR);
+    bases.ProgramData = FDir.path();
     QDir().mkpath(bases.UserConfig);
     FConfig = std::make_unique<TConfig>(bases);
   }
@@ -132,4 +137,34 @@ TEST_F(WindowTest, DdlViewerHandsTheActiveScriptToExecuteSql) {
   viewer.Tabs()->setCurrentIndex(1);
   execute->trigger();
   EXPECT_EQ(ran, QStringList{QStringLiteral("drop table a;")});
+}
+
+TEST_F(WindowTest, ModelWindowOpensTheQueryBuilderOnItsPage) {
+  RegisterQueryTools();
+  TfrmMain main(*FConfig, std::make_unique<TAnswerPrompts>());
+  ASSERT_TRUE(main.OpenModel(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/Example1.qvm")));
+  QAction* open = main.Action(QStringLiteral("actQueryBuilder"));
+  ASSERT_TRUE(open->isEnabled());
+  EXPECT_TRUE(main.Action(QStringLiteral("actExecuteSql"))->isEnabled());
+  EXPECT_TRUE(main.Action(QStringLiteral("actTableEditor"))->isEnabled());
+  open->trigger();
+  TfrmQueryBuilder* builder = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<TfrmQueryBuilder*>(w)) builder = b;
+  ASSERT_NE(builder, nullptr);
+  ASSERT_GT(builder->CandidateList()->count(), 1);
+  // The model's relationship between customer and orders becomes a link.
+  TQBTable* customer = builder->InsertCandidate(QStringLiteral("customer"));
+  TQBTable* orders = builder->InsertCandidate(QStringLiteral("orders"));
+  ASSERT_TRUE(customer && orders);
+  ASSERT_EQ(builder->WorkArea().Links().size(), 1u);
+  const TQBLink* link = builder->WorkArea().Links().front().get();
+  EXPECT_EQ(link->FFieldName1, QStringLiteral("customer_id"));
+  EXPECT_EQ(link->FFieldName2, QStringLiteral("customer_id"));
+  EXPECT_EQ(link->FTable1, customer);
+  // Closing the model window takes its builder along.
+  ASSERT_TRUE(main.CloseAll());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<TfrmQueryBuilder*>(w), nullptr);
 }

@@ -52,7 +52,7 @@ enum TGridColumn {
   gcCriteria3,
   gcCount
 };
-constexpr QSize kWindowSize(150, 170);
+constexpr QSize kWindowSize(170, 200);
 
 double DistanceToSegment(QPointF P, QPointF A, QPointF B) {
   const QPointF ab = B - A;
@@ -324,7 +324,15 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget* Parent, TConfig& Config, TShellPromp
 
   auto* vertical = new QSplitter(Qt::Vertical, this);
   auto* top = new QSplitter(Qt::Horizontal, vertical);
-  FCandidates = new QListWidget(top);
+  auto* side = new QWidget(top);
+  auto* sideLayout = new QVBoxLayout(side);
+  sideLayout->setContentsMargins(0, 0, 0, 0);
+  sideLayout->setSpacing(2);
+  auto* hint = new QLabel(QStringLiteral("Tables of the page (double-click to add):"), side);
+  hint->setWordWrap(true);
+  sideLayout->addWidget(hint);
+  FCandidates = new QListWidget(side);
+  sideLayout->addWidget(FCandidates, 1);
   FCandidates->setObjectName(QStringLiteral("lstTables"));
   FCandidates->setToolTip(QStringLiteral("Double-click a table to add it to the query"));
   for (const TQBCandidate& c : FCandidateTables)
@@ -332,7 +340,7 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget* Parent, TConfig& Config, TShellPromp
   FScroll = new QScrollArea(top);
   FCanvas = new TQBCanvas(this, FScroll);
   FScroll->setWidget(FCanvas);
-  top->addWidget(FCandidates);
+  top->addWidget(side);
   top->addWidget(FScroll);
   top->setStretchFactor(1, 1);
   top->setSizes({180, 820});
@@ -347,6 +355,7 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget* Parent, TConfig& Config, TShellPromp
   FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   FGrid->setColumnWidth(gcNumber, 30);
   FGrid->setColumnWidth(gcOutput, 60);
+  FGrid->setColumnWidth(gcColumn, 150);
   FPreview = MakeScriptEditor(vertical, FConfig, true);
   vertical->addWidget(top);
   vertical->addWidget(FGrid);

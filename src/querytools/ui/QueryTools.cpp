@@ -14,6 +14,7 @@
 #include "shell/ModelWindow.h"
 #include "shell/QueryToolsLink.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -42,7 +43,7 @@ void OpenQueryBuilder(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
                            schema ? schema->IdentQuoteStart() : QStringLiteral("\""),
                            schema ? schema->IdentQuoteEnd() : QStringLiteral("\""),
                            [Parent, &Config, &Prompts, Window](const QString& Text) {
-                             OpenSqlTool(Parent, Config, Prompts, Window, Text);
+                             OpenSqlTool(Parent, Config, Prompts, Window, Text, true);
                            });
   builder->setAttribute(Qt::WA_DeleteOnClose);
   // The builder goes when its model window goes.
@@ -114,7 +115,12 @@ TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TModelWindo
       Parent, QStringLiteral("Connect"),
       QStringLiteral("Connection string (Provider=PostgreSQL|MySQL|SQLite|Firebird; Data "
                      "Source=host or file; Port=...; Initial Catalog=database; User ID=...):"),
-      QLineEdit::Normal, settings.ConnectionString, &ok);
+      QLineEdit::Normal,
+      settings.ConnectionString.isEmpty()
+          ? QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Port=5432;Initial "
+                           "Catalog=;User ID=")
+          : settings.ConnectionString,
+      &ok);
   if (!ok || text.trimmed().isEmpty()) return nullptr;
   TConnectionString items(text);
   if (!items.Has(u"Password") && !items.Value(u"User ID").isEmpty()) {
@@ -147,12 +153,16 @@ TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TModelWindo
 }
 
 TfrmSQLTool* OpenSqlTool(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
-                         TModelWindow* Window, const QString& Script) {
+                         TModelWindow* Window, const QString& Script, bool Run) {
   TConnection* connection = ModelWindowConnection(Parent, Config, Window);
   if (!connection) return nullptr;
-  auto* tool = new TfrmSQLTool(Parent, Config, Prompts, connection->Text(), Script);
+  // From a modal window (the DDL viewer, Table SQL) the tool must belong to it
+  // to take input at all; it then closes with it.
+  QWidget* modal = QApplication::activeModalWidget();
+  auto* tool = new TfrmSQLTool(modal ? modal : Parent, Config, Prompts, connection->Text(), Script);
   tool->setAttribute(Qt::WA_DeleteOnClose);
   tool->show();
+  if (Run) tool->Execute();
   return tool;
 }
 

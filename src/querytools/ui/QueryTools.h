@@ -25,6 +25,7 @@ TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TModelWindo
 // The tables of a page with their columns and relationships, by name.
 std::vector<TQBCandidate> PageCandidates(TDesignPage* Page);
 
-// "Execute SQL" of a model window: a new SQL tool window on its connection.
+// "Execute SQL" of a model window: a new SQL tool window on its connection,
+// running Script at once when Run is set (a statement of the query builder).
 TfrmSQLTool* OpenSqlTool(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
-                         TModelWindow* Window, const QString& Script);
+                         TModelWindow* Window, const QString& Script, bool Run = false);

@@ -149,6 +149,8 @@ TfrmSQLTool::TfrmSQLTool(QWidget* Parent, TConfig& Config, TShellPrompts& Prompt
             view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             FResults->addTab(view, ResultCaption(0));
+            // The first result of a run comes to the front; the log stays a click away.
+            if (FTabs.isEmpty()) FResults->setCurrentWidget(view);
             FTabs.insert(Index, {model, view});
           });
   connect(FWorker, &TQMExecuteThread::rowsFetched, this, [this](int Index, const TRowBatch& Rows) {
