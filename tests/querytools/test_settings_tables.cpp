@@ -1,11 +1,13 @@
 #include "dbaccess/DbAccess.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
+#include "querytools/ExecuteThread.h"
 #include "querytools/SQLToolSettings.h"
 #include "querytools/TableEditModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -165,4 +167,24 @@ TEST_F(TableEditTest, WithoutPrimaryKeyRowsAreReadOnly) {
   wrong.LoadPage(0);
   EXPECT_TRUE(wrong.ReadOnly());
   EXPECT_TRUE(wrong.ReadOnlyReason().contains(QStringLiteral("\"id\"")));
+}
+
+// A queue handed over before the connection fails is answered, not left
+// waiting; a later one is refused.
+TEST(SqlWorker, FailedConnectionAnswersThePendingQueue) {
+  TQMExecuteThread worker(QStringLiteral("Provider=SQLite;Data Source=/no/such/folder/x.db"));
+  QSignalSpy failed(&worker, &TQMExecuteThread::statementFailed);
+  QSignalSpy completed(&worker, &TQMExecuteThread::completed);
+  QSignalSpy connected(&worker, &TQMExecuteThread::connected);
+  ASSERT_TRUE(worker.Execute({QStringLiteral("select 1")}, 30, false));
+  worker.start();
+  ASSERT_TRUE(completed.wait(10000));
+  ASSERT_EQ(connected.size(), 1);
+  EXPECT_FALSE(connected.first().first().toString().isEmpty());
+  ASSERT_EQ(failed.size(), 1);
+  EXPECT_EQ(failed.first().at(1).toString(), QStringLiteral("select 1"));
+  EXPECT_EQ(completed.first().first().toInt(), 1);
+  EXPECT_FALSE(worker.Busy());
+  EXPECT_FALSE(worker.Execute({QStringLiteral("select 2")}, 30, false));
+  EXPECT_TRUE(worker.wait(10000));
 }
