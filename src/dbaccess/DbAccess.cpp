@@ -254,6 +254,51 @@ namespace {
 
 enum class TProduct { PostgreSQL, MySQL, SQLite, Firebird, ODBC };
 
+QSqlDatabase SetUpDatabase(TProduct Product, const TConnectionString& Items, const QString& Name) {
+  static const char* const drivers[] = {"QPSQL", "QMYSQL", "QSQLITE", "QIBASE", "QODBC"};
+  const QString driver = QLatin1String(drivers[int(Product)]);
+  if (!QSqlDatabase::isDriverAvailable(driver))
+    throw EQvError(QStringLiteral("The database driver %1 is not installed.").arg(driver));
+  QSqlDatabase db = QSqlDatabase::addDatabase(driver, Name);
+  const QString dataSource = Items.Value(u"Data Source");
+  const QString catalog =
+      Items.Has(u"Initial Catalog") ? Items.Value(u"Initial Catalog") : Items.Value(u"Database");
+  switch (Product) {
+  case TProduct::PostgreSQL:
+  case TProduct::MySQL:
+    db.setHostName(dataSource.isEmpty() ? QStringLiteral("localhost") : dataSource);
+    db.setDatabaseName(catalog);
+    db.setConnectOptions(Product == TProduct::PostgreSQL
+                             ? QStringLiteral("connect_timeout=10")
+                             : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    break;
+  case TProduct::Firebird:
+    db.setHostName(dataSource);
+    db.setDatabaseName(catalog);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    break;
+  case TProduct::SQLite:
+    db.setDatabaseName(dataSource.isEmpty() ? catalog : dataSource);
+    break;
+  case TProduct::ODBC: {
+    // Everything but our own items goes to the driver manager as it stands.
+    TConnectionString odbc = Items;
+    odbc.Remove(u"Provider");
+    odbc.Remove(u"User ID");
+    odbc.Remove(u"Password");
+    db.setDatabaseName(odbc.Text());
+    break;
+  }
+  }
+  bool ok = false;
+  const int port = Items.Value(u"Port").toInt(&ok);
+  if (ok && port > 0) db.setPort(port);
+  // Given to the driver apart, never spliced into a string it parses.
+  db.setUserName(Items.Value(u"User ID"));
+  db.setPassword(Items.Value(u"Password"));
+  return db;
+}
+
 class TQtSqlProvider : public TDbProvider {
 public:
   TQtSqlProvider(TProduct Product, const TConnectionString& Items)
@@ -318,48 +363,8 @@ private:
 };
 
 void TQtSqlProvider::Open() {
-  static const char* const drivers[] = {"QPSQL", "QMYSQL", "QSQLITE", "QIBASE", "QODBC"};
-  const QString driver = QLatin1String(drivers[int(FProduct)]);
-  if (!QSqlDatabase::isDriverAvailable(driver))
-    throw EQvError(QStringLiteral("The database driver %1 is not installed.").arg(driver));
-  QSqlDatabase db = QSqlDatabase::addDatabase(driver, FName);
+  QSqlDatabase db = SetUpDatabase(FProduct, FItems, FName);
   FAdded = true;
-  const QString dataSource = FItems.Value(u"Data Source");
-  const QString catalog =
-      FItems.Has(u"Initial Catalog") ? FItems.Value(u"Initial Catalog") : FItems.Value(u"Database");
-  switch (FProduct) {
-  case TProduct::PostgreSQL:
-  case TProduct::MySQL:
-    db.setHostName(dataSource.isEmpty() ? QStringLiteral("localhost") : dataSource);
-    db.setDatabaseName(catalog);
-    db.setConnectOptions(FProduct == TProduct::PostgreSQL
-                             ? QStringLiteral("connect_timeout=10")
-                             : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    break;
-  case TProduct::Firebird:
-    db.setHostName(dataSource);
-    db.setDatabaseName(catalog);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    break;
-  case TProduct::SQLite:
-    db.setDatabaseName(dataSource.isEmpty() ? catalog : dataSource);
-    break;
-  case TProduct::ODBC: {
-    // Everything but our own items goes to the driver manager as it stands.
-    TConnectionString odbc = FItems;
-    odbc.Remove(u"Provider");
-    odbc.Remove(u"User ID");
-    odbc.Remove(u"Password");
-    db.setDatabaseName(odbc.Text());
-    break;
-  }
-  }
-  bool ok = false;
-  const int port = FItems.Value(u"Port").toInt(&ok);
-  if (ok && port > 0) db.setPort(port);
-  // Given to the driver apart, never spliced into a string it parses.
-  db.setUserName(FItems.Value(u"User ID"));
-  db.setPassword(FItems.Value(u"Password"));
   if (!db.open()) {
     const QSqlError e = db.lastError();
     db = QSqlDatabase();
@@ -683,8 +688,8 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
 
 } // namespace
 
-std::unique_ptr<TDbProvider> CreateProvider(const QString& ConnectionString) {
-  const TConnectionString items(ConnectionString);
+namespace {
+TProduct ProductOf(const TConnectionString& items) {
   const QString provider = items.Value(u"Provider").trimmed();
   TProduct product;
   if (provider.isEmpty() && (items.Has(u"DSN") || items.Has(u"Driver")))
@@ -706,5 +711,16 @@ std::unique_ptr<TDbProvider> CreateProvider(const QString& ConnectionString) {
     throw EQvError(QStringLiteral("Unknown provider \"%1\" (PostgreSQL, MySQL, SQLite, Firebird "
                                   "or ODBC).")
                        .arg(provider));
-  return std::make_unique<TQtSqlProvider>(product, items);
+  return product;
+}
+} // namespace
+
+std::unique_ptr<TDbProvider> CreateProvider(const QString& ConnectionString) {
+  const TConnectionString items(ConnectionString);
+  return std::make_unique<TQtSqlProvider>(ProductOf(items), items);
+}
+
+QSqlDatabase AddQtDatabase(const QString& ConnectionString, const QString& Name) {
+  const TConnectionString items(ConnectionString);
+  return SetUpDatabase(ProductOf(items), items, Name);
 }

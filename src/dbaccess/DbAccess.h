@@ -5,6 +5,7 @@
 // Queries are plain text run as given: no preparation, no parameter parsing.
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -110,6 +111,9 @@ public:
 // User and password given here take precedence over the string's items and
 // reach the driver apart from it. Raises EQvError for an unknown provider.
 std::unique_ptr<TDbProvider> CreateProvider(const QString& ConnectionString);
+// The same set-up as a Qt SQL connection named Name, added but not opened, for
+// a thread that needs a connection of its own. Raises EQvError as above.
+QSqlDatabase AddQtDatabase(const QString& ConnectionString, const QString& Name);
 
 // ADO type codes for native type names, so that the general-purpose reader's
 // type translation works on every provider.

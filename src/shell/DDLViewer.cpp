@@ -79,7 +79,7 @@ TfrmDDLViewer::TfrmDDLViewer(QWidget* Parent, TConfig& Config, TShellPrompts& Pr
   toolbar->addSeparator();
   QAction* execute = AddCommand(QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL"),
                                 QKeySequence(Qt::Key_F9));
-  // Running SQL needs the interactive SQL tool, which this version lacks.
+  // Enabled once an execute handler is given.
   execute->setEnabled(false);
   execute->setToolTip(kLaterTip);
   execute->setStatusTip(kLaterTip);
@@ -195,4 +195,15 @@ bool TfrmDDLViewer::PrintTo(QsciPrinter& Printer) {
     return false;
   }
   return true;
+}
+
+void TfrmDDLViewer::SetExecuteHandler(std::function<void(const QString&)> Handler) {
+  QAction* execute = Action(QStringLiteral("actExecuteSql"));
+  disconnect(execute, &QAction::triggered, this, nullptr);
+  execute->setEnabled(bool(Handler));
+  execute->setToolTip(QString());
+  execute->setStatusTip(QString());
+  if (Handler)
+    connect(execute, &QAction::triggered, this,
+            [this, Handler = std::move(Handler)] { Handler(ActiveText()); });
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QPrinter;
@@ -38,6 +40,9 @@ public:
   QString PositionText() const;
   QString MessageText() const;
   QAction* Action(const QString& Name) const;
+  // "Execute SQL" hands the active tab's text to Handler; without one it stays
+  // disabled.
+  void SetExecuteHandler(std::function<void(const QString&)> Handler);
 
   // The file name offered by Save to File, in the script folder.
   QString ProposedFileName() const;

@@ -431,5 +431,6 @@ void TfrmGenerateDatabase::ShowResult() {
   TfrmDDLViewer viewer(this, FConfig, FPrompts,
                        {{QStringLiteral("Create"), FCreateSQL}, {QStringLiteral("Drop"), FDropSQL}},
                        FHolder->Schema2()->Name(), FHolder->FileName());
+  if (FExecuteSql) viewer.SetExecuteHandler(FExecuteSql);
   viewer.exec();
 }

@@ -33,6 +33,10 @@ public:
 
   TfrmGenerateDatabase(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
                        TModelHolder* Holder, TDesignPage* ActivePage);
+  // Where the result viewer's "Execute SQL" sends its text.
+  void SetExecuteHandler(std::function<void(const QString&)> Handler) {
+    FExecuteSql = std::move(Handler);
+  }
 
   QComboBox* PageList() const { return FPageList; }
   QTabWidget* ListTabs() const { return FListTabs; }
@@ -60,6 +64,7 @@ public:
   void SetShowResult(TShowResult Value) { FShowResult = std::move(Value); }
 
 private:
+  std::function<void(const QString&)> FExecuteSql;
   struct TObjectList {
     QString Caption;
     QWidget* Page = nullptr;

@@ -29,6 +29,7 @@
 #include "shell/PageCompletion.h"
 #include "shell/PageProperties.h"
 #include "shell/Prompts.h"
+#include "shell/QueryToolsLink.h"
 #include "shell/RenameObjectsDialog.h"
 #include "shell/SchemaConfigLink.h"
 #include "shell/ShellSupport.h"
@@ -479,7 +480,12 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       modelMenu, QStringLiteral("actHtmlReport"), QStringLiteral("HTML Report..."), {},
       [this, model] { DiagramOutput::HtmlReport(model(), FConfig, this); }, true);
-  AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
+  if (QueryToolHooks().QueryBuilder)
+    AddCommand(
+        modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."), {},
+        [this] { QueryToolHooks().QueryBuilder(this, FConfig, *FPrompts, CurrentWindow()); }, true);
+  else
+    AddLater(modelMenu, QStringLiteral("actQueryBuilder"), QStringLiteral("Query Builder..."));
   AddCommand(
       modelMenu, QStringLiteral("actSchemaConfiguration"),
       QStringLiteral("Schema Configuration..."), {},
@@ -514,8 +520,21 @@ void TfrmMain::CreateMenus() {
   QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
   database->setObjectName(QStringLiteral("mnuDatabase"));
   AddLater(database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."));
-  AddLater(database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."));
-  AddLater(database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."));
+  if (QueryToolHooks().TableEditor)
+    AddCommand(
+        database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."), {},
+        [this] { QueryToolHooks().TableEditor(this, FConfig, *FPrompts, CurrentWindow()); }, true);
+  else
+    AddLater(database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."));
+  if (QueryToolHooks().ExecuteSql)
+    AddCommand(
+        database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."), {},
+        [this] {
+          QueryToolHooks().ExecuteSql(this, FConfig, *FPrompts, CurrentWindow(), QString());
+        },
+        true);
+  else
+    AddLater(database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."));
   database->addSeparator();
   AddLater(database, QStringLiteral("actReverseEngineering"),
            QStringLiteral("Reverse Engineering..."));
@@ -810,6 +829,10 @@ TModelWindow* TfrmMain::CreateModelWindow() {
                         : nullptr;
       if (!table) return;
       TfrmTableSQL dialog(this, FConfig, *FPrompts, table);
+      if (QueryToolHooks().ExecuteSql)
+        dialog.SetExecuteHandler([this, window](const QString& Text) {
+          QueryToolHooks().ExecuteSql(this, FConfig, *FPrompts, window, Text);
+        });
       dialog.exec();
     });
     sql->setObjectName(QStringLiteral("actTableSQL"));
@@ -1187,6 +1210,10 @@ void TfrmMain::PageProperties() {
 void TfrmMain::GenerateDatabase() {
   TModelWindow* w = CurrentWindow();
   TfrmGenerateDatabase dialog(this, FConfig, *FPrompts, w->Holder(), w->ActivePage());
+  if (QueryToolHooks().ExecuteSql)
+    dialog.SetExecuteHandler([this, w](const QString& Text) {
+      QueryToolHooks().ExecuteSql(this, FConfig, *FPrompts, w, Text);
+    });
   dialog.exec();
   // The options the run stored hold for the other open models too.
   for (int i = 0; i < WindowCount(); ++i)

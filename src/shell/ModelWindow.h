@@ -2,6 +2,7 @@
 // One open model: the window owns the model holder for as long as it is open,
 // shows the active page and lets the user pick the page.
 
+#include "dbaccess/Connection.h"
 #include "designer/DbDesigner.h"
 #include "model/InterfaceControl.h"
 
@@ -25,6 +26,9 @@ public:
   ~TModelWindow() override;
 
   TModelHolder* Holder() const { return FHolder.get(); }
+  // The window's own open connection, if any; replacing it closes the old one.
+  TConnection* Connection() const { return FConnection.get(); }
+  void SetConnection(std::unique_ptr<TConnection> Value) { FConnection = std::move(Value); }
   TDbDesigner* View() const;
   TfrmDesigner* DesignerWindow() const { return FDesignerWindow; }
   // The designer follows the editor settings; called again after Options.
@@ -95,6 +99,7 @@ private:
   void RebuildPageTabs();
 
   std::unique_ptr<TModelHolder> FHolder;
+  std::unique_ptr<TConnection> FConnection;
   TfrmDesigner* FDesignerWindow;
   QTabBar* FPageTabs;
   TResultList* FResults = nullptr;

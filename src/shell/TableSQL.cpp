@@ -70,7 +70,7 @@ TfrmTableSQL::TfrmTableSQL(QWidget* Parent, TConfig& Config, TShellPrompts& Prom
                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
   QAction* execute = AddCommand(QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL"),
                                 QKeySequence(Qt::Key_F9));
-  // Running SQL needs the interactive SQL tool, which this version lacks.
+  // Enabled once an execute handler is given.
   execute->setEnabled(false);
   execute->setToolTip(kLaterTip);
   execute->setStatusTip(kLaterTip);
@@ -122,4 +122,15 @@ bool TfrmTableSQL::SaveToFile() {
 
 void TfrmTableSQL::CopyToClipboard() {
   CopyScriptText(ActiveText(), FMessage);
+}
+
+void TfrmTableSQL::SetExecuteHandler(std::function<void(const QString&)> Handler) {
+  QAction* execute = Action(QStringLiteral("actExecuteSql"));
+  disconnect(execute, &QAction::triggered, this, nullptr);
+  execute->setEnabled(bool(Handler));
+  execute->setToolTip(QString());
+  execute->setStatusTip(QString());
+  if (Handler)
+    connect(execute, &QAction::triggered, this,
+            [this, Handler = std::move(Handler)] { Handler(ActiveText()); });
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QTabWidget;
@@ -26,6 +28,9 @@ public:
   QString ActiveCaption() const;
   QString MessageText() const;
   QAction* Action(const QString& Name) const;
+  // "Execute SQL" hands the active tab's text to Handler; without one it stays
+  // disabled.
+  void SetExecuteHandler(std::function<void(const QString&)> Handler);
 
   // The file name offered by Save to File, in the script folder.
   QString ProposedFileName() const;

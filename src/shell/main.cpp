@@ -6,6 +6,7 @@
 #include "foundation/UnitConfig.h"
 #include "foundation/Version.h"
 #include "model/ModelFile.h"
+#include "querytools/ui/QueryTools.h"
 #include "schema/Schema2.h"
 #include "shell/ShellSupport.h"
 #include "shell/SingleInstance.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   }
   TSchema2::SetSchemaFolderFunc([&config] { return config.FFolder.GetSchemaPath(); });
 
+  RegisterQueryTools();
   TfrmMain mainWindow(config);
   TInstanceServer server;
   QObject::connect(&server, &TInstanceServer::linesReceived, &mainWindow,
