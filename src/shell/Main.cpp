@@ -16,6 +16,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "shell/ConnectionWindows.h"
 #include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
 #include "shell/DiagramOutput.h"
@@ -272,7 +273,9 @@ void TfrmMain::CreateMenus() {
   AddLater(edit, QStringLiteral("actAlignToGrid"), QStringLiteral("Align to Grid"));
   AddLater(edit, QStringLiteral("actResize"), QStringLiteral("&Resize..."));
   AddLater(edit, QStringLiteral("actAutoSize"), QStringLiteral("Auto &Size"));
-  AddLater(edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."));
+  AddCommand(
+      edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."), {},
+      [this] { AutoLayoutWindow(this, FConfig, CurrentWindow()); }, true);
   QMenu* completion = edit->addMenu(QStringLiteral("Page Completion"));
   AddLater(completion, QStringLiteral("actCopyToPage"), QStringLiteral("Copy to Page..."));
   AddLater(completion, QStringLiteral("actAddModelObjects"),
@@ -489,12 +492,15 @@ void TfrmMain::CreateMenus() {
   // Database
   QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
   database->setObjectName(QStringLiteral("mnuDatabase"));
-  AddLater(database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."));
+  AddCommand(
+      database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."), {},
+      [this] { ConnectWindow(this, FConfig, *FPrompts, CurrentWindow()); }, true);
   AddLater(database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."));
   AddLater(database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."));
   database->addSeparator();
-  AddLater(database, QStringLiteral("actReverseEngineering"),
-           QStringLiteral("Reverse Engineering..."));
+  AddCommand(
+      database, QStringLiteral("actReverseEngineering"), QStringLiteral("Reverse Engineering..."),
+      {}, [this] { ReverseEngineerWindow(this, FConfig, *FPrompts, CurrentWindow()); }, true);
   AddLater(database, QStringLiteral("actCompareWithFile"), QStringLiteral("Compare with File..."));
   AddLater(database, QStringLiteral("actCompareWithDatabase"),
            QStringLiteral("Compare with Database..."));
@@ -543,8 +549,9 @@ void TfrmMain::CreateMenus() {
       false);
   tools->addSeparator();
   // Access databases cannot be created here; an SQLite file takes their place.
-  AddLater(tools, QStringLiteral("actCreateDatabaseFile"),
-           QStringLiteral("Create Database File..."));
+  AddCommand(
+      tools, QStringLiteral("actCreateDatabaseFile"), QStringLiteral("Create Database File..."), {},
+      [this] { CreateDatabaseFile(this, FConfig, *FPrompts); }, false);
 
   // Help
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

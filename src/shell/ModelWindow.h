@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class QLabel;
 class QTabBar;
+class TConnection;
 class TConfig;
 class TDesignPage;
 class TDbDesigner;
@@ -67,6 +69,11 @@ public:
   // The whole model was converted to another definition: objects are new.
   void ModelConverted();
 
+  // The window's own open connection ("connect"); none until connected.
+  TConnection* Connection() const { return FConnection.get(); }
+  void SetConnection(std::unique_ptr<TConnection> Value);
+  QLabel* ConnectionStatus() const { return FConnectionStatus; }
+
   // TModelListener
   void ModelChanged() override;
 
@@ -89,6 +96,8 @@ private:
   QTabBar* FPageTabs;
   // Selection changes reach the main window's command states.
   TDesignerEvent FDesignerEvent;
+  std::unique_ptr<TConnection> FConnection;
+  QLabel* FConnectionStatus;
   bool FUpdatingTabs = false;
   bool FLastModified = false;
 };

@@ -7,6 +7,7 @@
 #include "foundation/Version.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "shell/Keyring.h"
 #include "shell/ShellSupport.h"
 #include "shell/SingleInstance.h"
 #include "upgrade/UpgradeClient.h"
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
   }
   TSchema2::SetSchemaFolderFunc([&config] { return config.FFolder.GetSchemaPath(); });
 
+  // Connections may keep their passwords in the desktop keyring.
+  static TKeychainPasswordStore keyring;
+  SetPasswordStore(&keyring);
   TfrmMain mainWindow(config);
   TInstanceServer server;
   QObject::connect(&server, &TInstanceServer::linesReceived, &mainWindow,
