@@ -31,6 +31,14 @@
 
 namespace {
 
+// The first line where two model texts part, for a readable failure.
+std::string FirstDifference(const QString& A, const QString& B) {
+  const QStringList a = A.split(QLatin1Char('\n')), b = B.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return (a[i] + QStringLiteral(" <> ") + b[i]).toStdString();
+  return a.size() == b.size() ? std::string() : "lengths differ";
+}
+
 QByteArray ReadAll(const QString& Path) {
   QFile f(Path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -266,6 +274,7 @@ TEST_F(ConnectionWindowsTest, WizardCancelAtEveryPageLeavesTheModelAsItWas) {
   v->SetName(QStringLiteral("v_parent"));
   v->ViewData()->FSQL = QStringLiteral("SELECT 1");
   h->Pages()->MainPage()->RegisterObject(v);
+  w->ModelEdited(true); // measured as the window shows it
   h->SetModified(false);
   const QString before = h->GetModelXML();
   const int undoSteps = h->UndoList()->Count();
@@ -275,7 +284,9 @@ TEST_F(ConnectionWindowsTest, WizardCancelAtEveryPageLeavesTheModelAsItWas) {
     FDrivers.clear();
     QString viewDuringRun;
     On<TfrmReverseEngineering>([&](TfrmReverseEngineering* W) {
-      if (page >= 1) ASSERT_TRUE(W->Next());
+      if (page >= 1) {
+        ASSERT_TRUE(W->Next());
+      }
       if (page >= 2) {
         ASSERT_TRUE(W->StartRead());
         const auto* during = static_cast<TDbView*>(
@@ -297,7 +308,7 @@ TEST_F(ConnectionWindowsTest, WizardCancelAtEveryPageLeavesTheModelAsItWas) {
       EXPECT_EQ(Prompts->Questions.last(),
                 QStringLiteral("Cancel reverse engineering process? [YN]"));
     }
-    EXPECT_EQ(h->GetModelXML(), before);
+    EXPECT_EQ(FirstDifference(h->GetModelXML(), before), std::string());
     EXPECT_FALSE(h->Modified());
     EXPECT_EQ(h->UndoList()->Count(), undoSteps);
   }
@@ -346,8 +357,13 @@ TEST_F(ConnectionWindowsTest, WizardReadsFilteredTablesAndAcceptsThemIntoTheMode
     if (auto* r = dynamic_cast<TDbRelation*>(main->ObjectList()->Items(i)))
       relations += r->SourceTable() == parent && r->TargetTable() == child;
   EXPECT_EQ(relations, 1);
-  // Placed in a row from x 50, Offset apart.
-  EXPECT_EQ(std::min(parent->Left(), child->Left()), 50);
+  // Placed in a row from x 50: the view first, then tables by descending name.
+  const auto* view = main->GetObjectByName(QStringLiteral("v_parent"), dotView);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(static_cast<const TBoxObject*>(view)->Left(), 50);
+  EXPECT_LT(static_cast<const TBoxObject*>(view)->Left(), parent->Left());
+  EXPECT_LT(parent->Left(), child->Left());
+  EXPECT_EQ(child->Top(), parent->Top());
   EXPECT_TRUE(w->Modified());
   EXPECT_EQ(h->UndoAction(), QStringLiteral("Reverse Engineering"));
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -394,6 +410,7 @@ TEST_F(ConnectionWindowsTest, LiveWizardReadsTheSampleIntoTheModel) {
   if (text.isEmpty()) GTEST_SKIP() << "QV_WIZARD_CONNECTION is not set";
   const int reader = qEnvironmentVariableIntValue("QV_WIZARD_READER");
   const int tables = qEnvironmentVariableIntValue("QV_WIZARD_TABLES");
+  const int views = qEnvironmentVariableIntValue("QV_WIZARD_VIEWS");
   const QString schema = qEnvironmentVariable("QV_WIZARD_SCHEMA");
   SetDefaultTarget(*Config, qEnvironmentVariable("QV_WIZARD_TARGET"));
   TModelWindow* w = WindowWithConnection(text, reader);
@@ -417,9 +434,22 @@ TEST_F(ConnectionWindowsTest, LiveWizardReadsTheSampleIntoTheModel) {
     });
     InstallDriver();
     ReverseEngineerWindow(Main.get(), *Config, *Prompts, w);
-    if (!accept) EXPECT_EQ(w->Holder()->GetModelXML(), before);
+    if (!accept) {
+      EXPECT_EQ(w->Holder()->GetModelXML(), before);
+    }
   }
   EXPECT_EQ(w->Holder()->TableList()->Count(), tables);
+  EXPECT_EQ(w->Holder()->ViewList()->Count(), views);
+  // Every table has its columns, and the foreign keys became relationships.
+  int relationships = 0;
+  TDesignObjectList* list = w->Holder()->Pages()->MainPage()->ObjectList();
+  for (int i = 0; i < list->Count(); ++i) {
+    relationships += list->Items(i)->ObjectType() == dotRelationship;
+    if (auto* t = dynamic_cast<TDbTable*>(list->Items(i))) {
+      EXPECT_GT(t->TableData()->Columns()->Count(), 0) << t->Name().toStdString();
+    }
+  }
+  EXPECT_GT(relationships, 0);
   const QString out = qEnvironmentVariable("QV_WIZARD_OUT");
   if (!out.isEmpty()) w->SaveToFile(out);
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
