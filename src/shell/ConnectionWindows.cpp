@@ -174,6 +174,11 @@ TfrmConnectionString::TfrmConnectionString(QWidget* Parent, const QString& Text)
       lblTest->setText(e.Message());
     }
   });
+  // Tab follows the rows as they are shown.
+  QWidget* order[] = {cbProvider, cbDsn,       edtHost, browse,
+                      edtPort,    edtDatabase, edtUser, edtPassword};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->addButton(udl, QDialogButtonBox::ActionRole);
   buttons->addButton(test, QDialogButtonBox::ActionRole);
@@ -252,7 +257,10 @@ TfrmConnectionEditor::TfrmConnectionEditor(QWidget* Parent, TConnection& Connect
   chkKeyring->setChecked(Connection.Keyring());
   chkKeyring->setEnabled(PasswordStore() != nullptr);
   SetText(Connection.Text());
-  connect(edtString, &QLineEdit::editingFinished, this, [this] { ShowItems(); });
+  connect(edtString, &QLineEdit::editingFinished, this, [this] {
+    ShowItems();
+    PickReader();
+  });
 
   OnConfigure = [this](const QString& Text) {
     TfrmConnectionString dialog(this, Text);
@@ -262,7 +270,10 @@ TfrmConnectionEditor::TfrmConnectionEditor(QWidget* Parent, TConnection& Connect
   connect(configure, &QPushButton::clicked, this, [this] {
     const QString now = Text();
     const QString result = OnConfigure(now);
-    if (result != now) SetText(result);
+    if (result != now) {
+      SetText(result);
+      PickReader();
+    }
   });
   auto* udl = Button(this, QStringLiteral("Open UDL..."), QStringLiteral("btnOpenUdl"));
   connect(udl, &QPushButton::clicked, this, [this] { OpenUdl(); });
@@ -310,6 +321,14 @@ QString TfrmConnectionEditor::Text() const {
   return items.Text();
 }
 
+void TfrmConnectionEditor::PickReader() {
+  // A string for a known product picks its reader while the general one is
+  // still chosen.
+  if (cbDatabase->currentData().toInt() != 1) return;
+  const int reader = ReaderForProvider(TConnectionString(Text()).Value(u"Provider"));
+  if (reader != 1) cbDatabase->setCurrentIndex(std::max(0, cbDatabase->findData(reader)));
+}
+
 void TfrmConnectionEditor::ShowItems() {
   const TConnectionString items(edtString->text());
   QStringList lines;
@@ -324,6 +343,7 @@ void TfrmConnectionEditor::OpenUdl() {
   if (file.isEmpty()) return;
   try {
     SetText(OnConfigure(ReadDataLinkFile(file)));
+    PickReader();
   } catch (const EQvError& e) {
     ReportError(e.Message());
   }
@@ -571,6 +591,7 @@ void ReverseEngineerWindow(QWidget* Parent, TConfig& Config, TShellPrompts& Prom
     if (!ConnectWindow(Parent, Config, Prompts, Window)) return;
   TConnection* c = Window->Connection();
   if (!c || !c->Connected()) throw EQvError(QStringLiteral("Not connected to any database."));
+  const bool emptyBefore = Window->Holder()->Pages()->MainPage()->ObjectList()->Count() == 0;
   TfrmReverseEngineering wizard(Parent, *Window->Holder(), Window->View()->Painter(), *c, Config,
                                 Prompts);
   wizard.show();
@@ -580,6 +601,8 @@ void ReverseEngineerWindow(QWidget* Parent, TConfig& Config, TShellPrompts& Prom
   if (accepted) {
     Window->View()->SelectPage(Window->Holder()->Pages()->MainPage());
     Window->ModelEdited(true);
+    // A page that was empty shows everything that came in.
+    if (emptyBefore) Window->View()->ZoomToFit();
   } else
     Window->ModelChanged();
 }

@@ -81,6 +81,7 @@ public:
 
 private:
   void ShowItems();
+  void PickReader();
   void OpenUdl();
   TConnection& FConnection;
   TShellPrompts& FPrompts;

@@ -98,7 +98,7 @@ TfrmSelectObjectList::TfrmSelectObjectList(QWidget* Parent)
   top->addWidget(chkShort);
   auto* lists = new QHBoxLayout;
   lists->addWidget(lstNames, 3);
-  lists->addWidget(lstShort, 1);
+  lists->addWidget(lstShort, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(lists);
@@ -319,7 +319,8 @@ bool TfrmReverseEngineering::Open() {
   for (const QString& s : schemas) {
     auto* item = new QListWidgetItem(s, lstSchemas);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
+    // The product's own catalogues are offered but not read unless asked for.
+    item->setCheckState(IsSystemSchema(s) ? Qt::Unchecked : Qt::Checked);
   }
   lblNoSchemas->setVisible(schemas.isEmpty());
   lstSchemas->setVisible(!schemas.isEmpty());
@@ -358,6 +359,8 @@ bool TfrmReverseEngineering::Next() {
     return false;
   }
   for (int k = 0; k < 5; ++k) {
+    // Catalogue order means nothing to a reader of the list.
+    listing->Names[k].sort(Qt::CaseInsensitive);
     FLists[k]->Init(listing->Names[k], true);
     tabObjects->setTabVisible(k, listing->Supported[k]);
   }

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -189,6 +190,35 @@ TEST_F(ConnectionWindowsTest, BrowserRegistersEditsAndDeletesConnections) {
   EXPECT_EQ(Prompts->Questions.last(), QStringLiteral("Delete connection \"Sales 2\"? [YN]"));
   EXPECT_EQ(back.LoadFromFile(file), QString());
   EXPECT_EQ(back.Count(), 0);
+}
+
+TEST_F(ConnectionWindowsTest, ConfigureAndDataLinkReplaceTheStringAndPickTheReader) {
+  const QString udl = Path(QStringLiteral("link.udl"));
+  {
+    QFile f(udl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    f.write(encode(QStringLiteral("[oledb]\r\n; comment\r\nProvider=SQLite;Data Source=x.db\r\n")));
+  }
+  TConnection c;
+  TfrmConnectionEditor editor(Main.get(), c, *Prompts);
+  QStringList handed;
+  editor.OnConfigure = [&](const QString& Text) {
+    handed << Text;
+    return Text.isEmpty() ? QStringLiteral("Provider=MySQL;Data Source=h;Password=x") : Text;
+  };
+  editor.findChild<QPushButton*>(QStringLiteral("btnConfigure"))->click();
+  EXPECT_EQ(editor.cbDatabase->currentData().toInt(), 27);
+  EXPECT_EQ(TConnectionString(editor.Text()).Value(u"Password"), QStringLiteral("x"));
+  EXPECT_FALSE(editor.edtString->text().contains(QLatin1String("=x")));
+  // A reader the user chose stays when the string changes.
+  editor.cbDatabase->setCurrentIndex(editor.cbDatabase->findData(6));
+  Prompts->OpenNames.push_back(udl);
+  editor.findChild<QPushButton*>(QStringLiteral("btnOpenUdl"))->click();
+  EXPECT_EQ(handed.last(), QStringLiteral("Provider=SQLite;Data Source=x.db"));
+  EXPECT_EQ(TConnectionString(editor.Text()).Value(u"Data Source"), QStringLiteral("x.db"));
+  EXPECT_EQ(editor.cbDatabase->currentData().toInt(), 6);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(ConnectionWindowsTest, ManualLoginConnectsTheWindowWithTheEnteredUser) {
@@ -419,6 +449,10 @@ TEST_F(ConnectionWindowsTest, LiveWizardReadsTheSampleIntoTheModel) {
   for (bool accept : {false, true}) {
     FDrivers.clear();
     On<TfrmReverseEngineering>([&](TfrmReverseEngineering* W) {
+      // The product's own catalogues start unchecked, the others checked.
+      for (int i = 0; i < W->lstSchemas->count(); ++i)
+        EXPECT_EQ(W->lstSchemas->item(i)->checkState() == Qt::Checked,
+                  !IsSystemSchema(W->lstSchemas->item(i)->text()));
       for (int i = 0; i < W->lstSchemas->count(); ++i)
         W->lstSchemas->item(i)->setCheckState(
             W->lstSchemas->item(i)->text() == schema ? Qt::Checked : Qt::Unchecked);
