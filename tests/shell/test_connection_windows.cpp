@@ -221,6 +221,39 @@ TEST_F(ConnectionWindowsTest, ConfigureAndDataLinkReplaceTheStringAndPickTheRead
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(ConnectionWindowsTest, KeyringKeepsThePasswordOutOfTheString) {
+  TMemoryPasswordStore store;
+  SetPasswordStore(&store);
+  TConnection c;
+  c.SetText(QStringLiteral("Provider=PostgreSQL;User ID=u;Password=s3cret"));
+  {
+    TfrmConnectionEditor editor(Main.get(), c, *Prompts);
+    editor.edtName->setText(QStringLiteral("kept"));
+    editor.chkKeyring->setChecked(true);
+    ASSERT_TRUE(editor.Apply());
+  }
+  EXPECT_TRUE(c.Keyring());
+  EXPECT_FALSE(TConnectionString(c.Text()).Has(u"Password"));
+  EXPECT_EQ(store.Read(PasswordKey(QStringLiteral("kept"))), QStringLiteral("s3cret"));
+  // Renamed, the kept password follows; given up, it returns to the string.
+  {
+    TfrmConnectionEditor editor(Main.get(), c, *Prompts);
+    editor.edtName->setText(QStringLiteral("renamed"));
+    ASSERT_TRUE(editor.Apply());
+  }
+  EXPECT_EQ(store.Read(PasswordKey(QStringLiteral("kept"))), QString());
+  EXPECT_EQ(store.Read(PasswordKey(QStringLiteral("renamed"))), QStringLiteral("s3cret"));
+  {
+    TfrmConnectionEditor editor(Main.get(), c, *Prompts);
+    editor.chkKeyring->setChecked(false);
+    ASSERT_TRUE(editor.Apply());
+  }
+  EXPECT_FALSE(c.Keyring());
+  EXPECT_EQ(TConnectionString(c.Text()).Value(u"Password"), QStringLiteral("s3cret"));
+  EXPECT_EQ(store.Read(PasswordKey(QStringLiteral("renamed"))), QString());
+  SetPasswordStore(nullptr);
+}
+
 TEST_F(ConnectionWindowsTest, ManualLoginConnectsTheWindowWithTheEnteredUser) {
   const QString db = MakeDatabase();
   TConnections& list = AppConnections(*Config);
