@@ -10,6 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"
+. "$here/pg_generate.sh"
 [ $# -ge 1 ] || { echo "usage: $0 QUORVANE-CLI [TABLES ...]" >&2; exit 2; }
 cli="$1"; shift
 sizes=("${@:-1000}")
@@ -23,29 +24,7 @@ now() { date +%s.%N; }
 for n in "${sizes[@]}"; do
   db=$(live_new_db pg)
   trap 'live_drop_db pg "$db" >/dev/null 2>&1 || true' EXIT
-  # In chunks: one transaction may not hold the locks of thousands of tables.
-  for ((from = 1; from <= n; from += 500)); do
-    to=$((from + 499 < n ? from + 499 : n))
-    _pg -d "$db" -q <<SQL
-DO \$\$
-DECLARE i int; cols text;
-BEGIN
-  FOR i IN $from..$to LOOP
-    SELECT string_agg(format('c%s %s', k, CASE k % 4 WHEN 0 THEN 'integer' WHEN 1 THEN
-             'varchar(40)' WHEN 2 THEN 'numeric(10,2) DEFAULT 0' ELSE 'timestamp' END), ', ')
-      INTO cols FROM generate_series(1, 17) k;
-    EXECUTE format('CREATE TABLE t%s (id integer PRIMARY KEY, parent_id integer, code varchar(20) '
-                   'NOT NULL UNIQUE, %s, CHECK (c4 >= 0))', i, cols);
-    IF i > 1 THEN
-      EXECUTE format('ALTER TABLE t%s ADD CONSTRAINT fk_t%s FOREIGN KEY (parent_id) REFERENCES '
-                     't%s (id) ON DELETE CASCADE', i, i, i - 1);
-    END IF;
-    EXECUTE format('CREATE INDEX ix_t%s ON t%s (c1, c2)', i, i);
-  END LOOP;
-END
-\$\$;
-SQL
-  done
+  pg_generate_tables "$db" "$n"
   _pg -d "$db" -q -c "ANALYZE"
   conn="Provider=PostgreSQL;Data Source=$QV_PG_HOST;Port=$QV_PG_PORT;Initial Catalog=$db;User ID=$QV_PG_USER"
   out=$(mktemp -d)

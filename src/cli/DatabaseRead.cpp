@@ -11,18 +11,6 @@
 #include <cstdio>
 
 namespace qvcli {
-namespace {
-
-// The products' own catalogues are left out unless named.
-bool SystemSchema(const QString& Name) {
-  static const char* const names[] = {"information_schema", "pg_catalog", "pg_toast", "mysql",
-                                      "performance_schema", "sys"};
-  for (const char* n : names)
-    if (SameText(Name, QString::fromLatin1(n))) return true;
-  return Name.startsWith(QLatin1String("pg_temp_")) || Name.startsWith(QLatin1String("pg_toast"));
-}
-
-} // namespace
 
 void Progress(const QString& Text) {
   std::fprintf(stderr, "%s\n", Text.toUtf8().constData());
@@ -84,7 +72,7 @@ void ReadSchemata(TCatalogAdo& Catalog, const QStringList& Asked,
   }
   if (wanted.isEmpty())
     for (const QString& s : schemata)
-      if (!SystemSchema(s)) wanted.append(s);
+      if (!IsSystemSchema(s)) wanted.append(s);
   Catalog.FSchemaFilter = wanted;
   Catalog.PrepareReverseSchemata();
   Options.ApplyTo(Catalog, Target);

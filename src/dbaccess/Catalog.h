@@ -441,6 +441,14 @@ protected:
                  QStringList& Names);
 };
 
+// A product's own catalogue schema (information_schema, pg_catalog, mysql...),
+// left out of a read unless asked for.
+bool IsSystemSchema(const QString& Name);
+
+// The reader that suits a provider name of a connection string; 1 (the
+// general-purpose reader) when none does.
+int ReaderForProvider(const QString& Provider);
+
 // Reader ids as connections store them.
 QString CatalogName(int Id);
 std::unique_ptr<TCatalogAdo> CreateCatalog(int Id);

@@ -47,6 +47,23 @@ QString CatalogName(int Id) {
   return QStringLiteral("Unknown");
 }
 
+bool IsSystemSchema(const QString& Name) {
+  static const char* const names[] = {"information_schema", "pg_catalog", "pg_toast", "mysql",
+                                      "performance_schema", "sys"};
+  for (const char* n : names)
+    if (SameText(Name, QString::fromLatin1(n))) return true;
+  return Name.startsWith(QLatin1String("pg_temp_")) || Name.startsWith(QLatin1String("pg_toast"));
+}
+
+int ReaderForProvider(const QString& Provider) {
+  const QString p = Provider.trimmed();
+  if (SameText(p, u"PostgreSQL")) return 15;
+  if (SameText(p, u"MySQL") || SameText(p, u"MariaDB")) return 27;
+  if (SameText(p, u"SQLite")) return 19;
+  if (SameText(p, u"Firebird")) return 31;
+  return 1;
+}
+
 QList<int> CatalogIds() {
   QList<int> ids;
   for (const TCatalogEntry& e : kCatalogs)

@@ -1,5 +1,6 @@
 #include "dbaccess/Connection.h"
 
+#include "dbaccess/ConnectionParts.h"
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 #include "foundation/XML.h"
@@ -21,11 +22,28 @@ TConnection::~TConnection() {
   Close();
 }
 
+void TConnection::Assign(const TConnection& Source) {
+  FName = Source.FName;
+  FText = Source.FText;
+  FCatalog = Source.FCatalog;
+  FManualLogin = Source.FManualLogin;
+  FKeyring = Source.FKeyring;
+}
+
 QString TConnection::OpenText(const TLoginFunc& Login) const {
-  if (!FManualLogin) return FText;
+  QString text = FText;
+  if (FKeyring && PasswordStore() && !TConnectionString(text).Has(u"Password")) {
+    TConnectionString items(text);
+    const QString kept = PasswordStore()->Read(PasswordKey(FName));
+    if (!kept.isEmpty()) {
+      items.SetValue(QStringLiteral("Password"), kept);
+      text = items.Text();
+    }
+  }
+  if (!FManualLogin) return text;
   // Quoted values are read whole and written back quoted, so an entered
   // name or password can never add items of its own.
-  TConnectionString items(FText);
+  TConnectionString items(text);
   QString user = items.Value(u"User ID");
   QString password = items.Value(u"Password");
   if (!Login || !Login(user, password)) Abort();
@@ -47,6 +65,7 @@ void TConnection::Open(const TLoginFunc& Login) {
   std::unique_ptr<TDbProvider> db = CreateProvider(text);
   db->Open();
   FConnectionObject = std::move(db);
+  FOpenedText = text;
 }
 
 void TConnections::Clear() {
@@ -82,6 +101,7 @@ QString TConnections::LoadFromFile(const QString& FileName) {
       c->FText = n->ReadString(u"STRING", QString());
       c->FCatalog = n->ReadInteger(u"SCRIPT", 1);
       c->FManualLogin = n->ReadBoolean(u"MANUALLOGIN", false);
+      c->FKeyring = n->ReadBoolean(u"KEYRING", false);
     }
   if (FLoadError.isEmpty() && doc.Root() && !SameText(doc.Root()->Name(), u"SETUP"))
     FLoadError = QStringLiteral("The root element is not SETUP.");
@@ -104,6 +124,7 @@ void TConnections::SaveToFile(const QString& FileName) const {
     n->WriteString(QStringLiteral("STRING"), c->FText);
     n->WriteInteger(QStringLiteral("SCRIPT"), c->FCatalog);
     n->WriteBoolean(QStringLiteral("MANUALLOGIN"), c->FManualLogin);
+    if (c->FKeyring) n->WriteBoolean(QStringLiteral("KEYRING"), true);
   }
   const QByteArray bytes = doc.SaveToBytes();
   // The strings may hold passwords: the file is the user's alone from the

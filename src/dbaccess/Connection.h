@@ -35,10 +35,17 @@ public:
   void SetCatalog(int Value) { FCatalog = Value; }
   bool ManualLogin() const { return FManualLogin; }
   void SetManualLogin(bool Value) { FManualLogin = Value; }
+  // The password is kept in the password store under the connection's name
+  // instead of in the string.
+  bool Keyring() const { return FKeyring; }
+  void SetKeyring(bool Value) { FKeyring = Value; }
+  // Name, string, reader id and flags of Source.
+  void Assign(const TConnection& Source);
   TDbProvider* ConnectionObject() const { return FConnectionObject.get(); }
   TConnections* Owner() const { return FOwner; }
 
-  // The string that is opened: with a manual login the entered user and
+  // The string that is opened: a kept password is added when the string has
+  // none; with a manual login the entered user and
   // password replace the items of the registered string (an empty value
   // removes its item); FText keeps what was registered. A cancelled login
   // ends silently (EAbort).
@@ -46,7 +53,13 @@ public:
   // Opens a provider for OpenText; the provider's error passes on and the
   // connection stays closed.
   void Open(const TLoginFunc& Login = {});
-  void Close() { FConnectionObject.reset(); }
+  void Close() {
+    FConnectionObject.reset();
+    FOpenedText.clear();
+  }
+  // The string the open connection was opened with (login applied), for a
+  // second provider on another thread; held in memory only.
+  const QString& OpenedText() const { return FOpenedText; }
   bool Connected() const { return FConnectionObject && FConnectionObject->Connected(); }
 
 private:
@@ -55,7 +68,9 @@ private:
   QString FText;
   int FCatalog = 1;
   std::unique_ptr<TDbProvider> FConnectionObject;
+  QString FOpenedText;
   bool FManualLogin = false;
+  bool FKeyring = false;
   TConnections* FOwner = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "designer/DbDesigner.h"
 
+#include "designer/AutoLayoutEngine.h"
 #include "designer/DbConnector.h"
 #include "designer/DesignerHint.h"
 #include "designer/ObjectSizer.h"
@@ -795,6 +796,17 @@ void TDbDesigner::AlignObjects(const TAlignInfo& AlignInfo) {
   FImageChanged = true;
   UpdateObject(nullptr, rmRepaint);
   SetModified(true);
+}
+
+void TDbDesigner::AutoLayout(int AType, int Offset) {
+  TDesignPage* page = ActivePage();
+  if (!page) return;
+  BeginUpdate();
+  TAutoLayout::Run(*FHolder, page, FPainter, static_cast<TAutoLayoutType>(AType), Offset);
+  FImageChanged = true;
+  UpdateObject(nullptr, rmNone);
+  SetModified(true);
+  EndUpdate();
 }
 
 void TDbDesigner::ResizeObjects(TResizeInfo& ResizeInfo) {

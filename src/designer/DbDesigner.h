@@ -135,6 +135,8 @@ public:
   void GroupBoxAutoSelect();
   void FocusObject(TDesignObject* AObject);
   void AlignObjects(const TAlignInfo& AlignInfo);
+  // Lays the active page out (0 rows, 1 columns, 2 levels) as one undo step.
+  void AutoLayout(int AType, int Offset);
   void ResizeObjects(TResizeInfo& ResizeInfo);
 
   // Pages.

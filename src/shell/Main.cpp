@@ -17,6 +17,7 @@
 #include "model/ModelFile.h"
 #include "model/Validation.h"
 #include "schema/Schema2.h"
+#include "shell/ConnectionWindows.h"
 #include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
 #include "shell/DiagramOutput.h"
@@ -284,7 +285,9 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       edit, QStringLiteral("actAutoSize"), QStringLiteral("Auto &Size"), {},
       [model] { PageCompletion::AutoSize(model()); }, true);
-  AddLater(edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."));
+  AddCommand(
+      edit, QStringLiteral("actAutoLayout"), QStringLiteral("Auto Layout..."), {},
+      [this] { AutoLayoutWindow(this, FConfig, CurrentWindow()); }, true);
   QMenu* completion = edit->addMenu(QStringLiteral("Page Completion"));
   AddCommand(
       completion, QStringLiteral("actCopyToPage"), QStringLiteral("Copy to Page..."), {},
@@ -519,7 +522,9 @@ void TfrmMain::CreateMenus() {
   // Database
   QMenu* database = menuBar()->addMenu(QStringLiteral("&Database"));
   database->setObjectName(QStringLiteral("mnuDatabase"));
-  AddLater(database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."));
+  AddCommand(
+      database, QStringLiteral("actConnect"), QStringLiteral("&Connect..."), {},
+      [this] { ConnectWindow(this, FConfig, *FPrompts, CurrentWindow()); }, true);
   if (QueryToolHooks().TableEditor)
     AddCommand(
         database, QStringLiteral("actTableEditor"), QStringLiteral("Table Editor..."), {},
@@ -536,8 +541,9 @@ void TfrmMain::CreateMenus() {
   else
     AddLater(database, QStringLiteral("actExecuteSql"), QStringLiteral("Execute SQL..."));
   database->addSeparator();
-  AddLater(database, QStringLiteral("actReverseEngineering"),
-           QStringLiteral("Reverse Engineering..."));
+  AddCommand(
+      database, QStringLiteral("actReverseEngineering"), QStringLiteral("Reverse Engineering..."),
+      {}, [this] { ReverseEngineerWindow(this, FConfig, *FPrompts, CurrentWindow()); }, true);
   AddLater(database, QStringLiteral("actCompareWithFile"), QStringLiteral("Compare with File..."));
   AddLater(database, QStringLiteral("actCompareWithDatabase"),
            QStringLiteral("Compare with Database..."));
@@ -586,8 +592,9 @@ void TfrmMain::CreateMenus() {
       false);
   tools->addSeparator();
   // Access databases cannot be created here; an SQLite file takes their place.
-  AddLater(tools, QStringLiteral("actCreateDatabaseFile"),
-           QStringLiteral("Create Database File..."));
+  AddCommand(
+      tools, QStringLiteral("actCreateDatabaseFile"), QStringLiteral("Create Database File..."), {},
+      [this] { CreateDatabaseFile(this, FConfig, *FPrompts); }, false);
 
   // Help
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -1,5 +1,7 @@
 #include "shell/ModelWindow.h"
 
+#include "dbaccess/Catalog.h"
+#include "dbaccess/Connection.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerWindow.h"
 #include "foundation/UnitConfig.h"
@@ -11,12 +13,16 @@
 #include "shell/ShellSupport.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
     : QWidget(Parent), FHolder(std::make_unique<TModelHolder>()),
-      FDesignerWindow(new TfrmDesigner(FHolder.get(), this)), FPageTabs(new QTabBar(this)) {
+      FDesignerWindow(new TfrmDesigner(FHolder.get(), this)), FPageTabs(new QTabBar(this)),
+      FConnectionStatus(new QLabel(QStringLiteral("Not connected"), this)) {
+  FConnectionStatus->setObjectName(QStringLiteral("lblConnection"));
   View()->setObjectName(QStringLiteral("DESIGNER%1").arg(DesignerId));
   FPageTabs->setObjectName(QStringLiteral("tabPages"));
   FPageTabs->setShape(QTabBar::RoundedSouth);
@@ -26,7 +32,11 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FDesignerWindow, 1);
-  layout->addWidget(FPageTabs);
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(0, 0, 6, 0);
+  bottom->addWidget(FPageTabs, 1);
+  bottom->addWidget(FConnectionStatus);
+  layout->addLayout(bottom);
 
   ApplyDefaultModelOptions(Config, *FHolder);
   // The defaults keep the dates of the model they were taken from; a new model
@@ -66,6 +76,17 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
 TModelWindow::~TModelWindow() {
   View()->UnregisterEvent(&FDesignerEvent);
   FHolder->SetListener(nullptr);
+}
+
+void TModelWindow::SetConnection(std::unique_ptr<TConnection> Value) {
+  FConnection = std::move(Value);
+  // The name and the reader only: the string may hold a password.
+  FConnectionStatus->setText(
+      FConnection && FConnection->Connected()
+          ? QStringLiteral("Connected: %1 (%2)")
+                .arg(FConnection->Name(), CatalogName(FConnection->Catalog()))
+          : QStringLiteral("Not connected"));
+  emit changed();
 }
 
 TDbDesigner* TModelWindow::View() const {

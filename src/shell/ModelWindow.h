@@ -10,7 +10,9 @@
 
 #include <memory>
 
+class QLabel;
 class QTabBar;
+class TConnection;
 class TConfig;
 class TDesignPage;
 class TDbDesigner;
@@ -26,9 +28,6 @@ public:
   ~TModelWindow() override;
 
   TModelHolder* Holder() const { return FHolder.get(); }
-  // The window's own open connection, if any; replacing it closes the old one.
-  TConnection* Connection() const { return FConnection.get(); }
-  void SetConnection(std::unique_ptr<TConnection> Value) { FConnection = std::move(Value); }
   TDbDesigner* View() const;
   TfrmDesigner* DesignerWindow() const { return FDesignerWindow; }
   // The designer follows the editor settings; called again after Options.
@@ -79,6 +78,11 @@ public:
   // Domains and sequences have no page; the host is asked to show their list.
   void LocateResult(const TWriterItem& Item);
 
+  // The window's own open connection ("connect"); none until connected.
+  TConnection* Connection() const { return FConnection.get(); }
+  void SetConnection(std::unique_ptr<TConnection> Value);
+  QLabel* ConnectionStatus() const { return FConnectionStatus; }
+
   // TModelListener
   void ModelChanged() override;
 
@@ -99,12 +103,13 @@ private:
   void RebuildPageTabs();
 
   std::unique_ptr<TModelHolder> FHolder;
-  std::unique_ptr<TConnection> FConnection;
   TfrmDesigner* FDesignerWindow;
   QTabBar* FPageTabs;
   TResultList* FResults = nullptr;
   // Selection changes reach the main window's command states.
   TDesignerEvent FDesignerEvent;
+  std::unique_ptr<TConnection> FConnection;
+  QLabel* FConnectionStatus;
   bool FUpdatingTabs = false;
   bool FLastModified = false;
 };

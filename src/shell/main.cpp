@@ -8,6 +8,7 @@
 #include "model/ModelFile.h"
 #include "querytools/ui/QueryTools.h"
 #include "schema/Schema2.h"
+#include "shell/Keyring.h"
 #include "shell/ShellSupport.h"
 #include "shell/SingleInstance.h"
 #include "upgrade/UpgradeClient.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
   TSchema2::SetSchemaFolderFunc([&config] { return config.FFolder.GetSchemaPath(); });
 
   RegisterQueryTools();
+  // Connections may keep their passwords in the desktop keyring.
+  static TKeychainPasswordStore keyring;
+  SetPasswordStore(&keyring);
   TfrmMain mainWindow(config);
   TInstanceServer server;
   QObject::connect(&server, &TInstanceServer::linesReceived, &mainWindow,

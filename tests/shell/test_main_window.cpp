@@ -410,11 +410,14 @@ TEST_F(ShellTest, EveryCommandIsPresentAndLaterOnesAreDisabled) {
 
   // Work of later versions is visibly disabled, with a model open as well.
   ASSERT_TRUE(Main->NewModel());
-  for (const char* name : {"actExecuteSql", "actVersionControl", "actConnect"}) {
+  for (const char* name : {"actExecuteSql", "actVersionControl"}) {
     QAction* action = Main->Action(QString::fromLatin1(name));
     EXPECT_FALSE(action->isEnabled()) << name;
     EXPECT_FALSE(action->toolTip().isEmpty()) << name;
   }
+  for (const char* name :
+       {"actConnect", "actReverseEngineering", "actAutoLayout", "actCreateDatabaseFile"})
+    EXPECT_TRUE(Main->Action(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 TEST_F(ShellTest, ModelCommandsNeedAModelWindow) {
