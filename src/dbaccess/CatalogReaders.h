@@ -8,6 +8,9 @@
 class TCatalogPostgreSQL8 : public TCatalogInformationSchema {
 public:
   TCatalogPostgreSQL8();
+  // A column default that is the next value of the column's own (owned)
+  // sequence, Sequence as pg_get_serial_sequence names it.
+  static bool IsSerialDefault(const QString& Default, const QString& Sequence);
   QString TranslateDataType(const QString& AType) override;
   void ResolveParentKeys() override {}
   void GetSequenceNames(QStringList& Names) override;
