@@ -114,9 +114,10 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
     if (!FIgnoreCollationFlag && !q->IsNull(u"collation_name"))
       c->WriteStringProperty(QStringLiteral("COLLATE"), q->StringValue(u"collation_name"));
     QString type = UpperCase(q->NameValue(u"data_type"));
-    const QString def = q->IsNull(u"column_default") ? QString() : q->StringValue(u"column_default");
+    const QString def =
+        q->IsNull(u"column_default") ? QString() : q->StringValue(u"column_default");
     if (IsSerialDefault(def, q->IsNull(u"serial_sequence") ? QString()
-                                                             : q->StringValue(u"serial_sequence"))) {
+                                                           : q->StringValue(u"serial_sequence"))) {
       // What SERIAL stands for: the owned sequence's next value, not null.
       type = type == u"BIGINT"     ? QStringLiteral("BIGSERIAL")
              : type == u"SMALLINT" ? QStringLiteral("SMALLSERIAL")
@@ -140,7 +141,8 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
 void TCatalogPostgreSQL8::ReverseIndexes() {
   auto q = NewQuery(
       QStringLiteral("SELECT n.nspname AS TABLE_SCHEMA, a.relname AS TABLE_NAME, b.relname AS "
-                     "INDEX_NAME, c.attname AS COLUMN_NAME, i.indisunique AS IS_UNIQUE FROM "
+                     "INDEX_NAME, c.attname AS COLUMN_NAME, i.indisunique AS IS_UNIQUE, "
+                     "(i.indoption[k.pos - 1] & 1) = 1 AS IS_DESCENDING FROM "
                      "pg_namespace n JOIN pg_class a ON a.relnamespace = n.oid JOIN pg_index i ON "
                      "i.indrelid = a.oid JOIN pg_class b ON b.oid = i.indexrelid CROSS JOIN "
                      "LATERAL unnest(i.indkey[0:9]) WITH ORDINALITY AS k(attnum, pos) JOIN "
@@ -160,6 +162,8 @@ void TCatalogPostgreSQL8::ReverseIndexes() {
       i->FUnique = q->BooleanValue(u"IS_UNIQUE");
     }
     i->FColumns.append(q->NameValue(u"COLUMN_NAME"));
+    i->FKeyOrder.append(q->BooleanValue(u"IS_DESCENDING") ? QStringLiteral("DESC")
+                                                          : QStringLiteral("ASC"));
   }
 }
 
@@ -330,10 +334,17 @@ void TCatalogPostgreSQL9::ReverseRoutines() {
   ReadFunctionDefinitions();
 }
 
+QString TCatalogPostgreSQL8::SequenceTypeMaximum(const QString& DataType) {
+  // The lowest value of each type is one below minus its highest.
+  if (SameText(DataType, u"smallint")) return QStringLiteral("32767");
+  if (SameText(DataType, u"integer")) return QStringLiteral("2147483647");
+  return QStringLiteral("9223372036854775807");
+}
+
 void TCatalogPostgreSQL8::ReverseSequences() {
   for (auto q = NewQuery(QStringLiteral("SELECT SEQUENCE_SCHEMA, SEQUENCE_NAME, START_VALUE, "
-                                        "MAXIMUM_VALUE, MINIMUM_VALUE, INCREMENT, CYCLE_OPTION "
-                                        "FROM INFORMATION_SCHEMA.SEQUENCES"));
+                                        "MAXIMUM_VALUE, MINIMUM_VALUE, INCREMENT, CYCLE_OPTION, "
+                                        "DATA_TYPE FROM INFORMATION_SCHEMA.SEQUENCES"));
        !q->Eof(); q->Next()) {
     TCatalogSequence* s = GetCatalogSequence(
         QualifyName(q->NameValue(u"SEQUENCE_SCHEMA"), q->NameValue(u"SEQUENCE_NAME")));
@@ -341,8 +352,16 @@ void TCatalogPostgreSQL8::ReverseSequences() {
     // The start value is a column of its own; taking it from the minimum
     // would lose a sequence that starts elsewhere.
     s->FProperties.Write(QStringLiteral("STARTWITH"), q->NameValue(u"START_VALUE"));
-    s->FProperties.Write(QStringLiteral("MINVALUE"), q->NameValue(u"MINIMUM_VALUE"));
-    s->FProperties.Write(QStringLiteral("MAXVALUE"), q->NameValue(u"MAXIMUM_VALUE"));
+    // Bounds the server chose itself (none were given) are left unset, as
+    // they were written.
+    const bool ascending = !q->NameValue(u"INCREMENT").startsWith(QLatin1Char('-'));
+    const QString typeMax = SequenceTypeMaximum(q->NameValue(u"DATA_TYPE"));
+    const QString min = q->NameValue(u"MINIMUM_VALUE");
+    const QString max = q->NameValue(u"MAXIMUM_VALUE");
+    const bool defaultMin = ascending ? min == u"1" : min == QLatin1Char('-') + typeMax;
+    const bool defaultMax = ascending ? max == typeMax : max == u"-1";
+    if (!defaultMin) s->FProperties.Write(QStringLiteral("MINVALUE"), min);
+    if (!defaultMax) s->FProperties.Write(QStringLiteral("MAXVALUE"), max);
     s->FProperties.Write(QStringLiteral("INCREMENT"), q->NameValue(u"INCREMENT"));
     const QString cycle = q->NameValue(u"CYCLE_OPTION");
     s->FProperties.Write(QStringLiteral("CYCLE"),

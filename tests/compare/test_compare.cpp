@@ -255,10 +255,8 @@ TEST_F(CompareTest, ANoActionRuleEqualsNoRuleAgainstADatabaseOnly) {
     const char* Result;
   };
   const Case cases[] = {
-      {"NO ACTION", "CASCADE", true, "="},
-      {"no action", "CASCADE", true, "="},
-      {"NO ACTION", "CASCADE", false, "<>"},
-      {"RESTRICT", "CASCADE", true, "<>"},
+      {"NO ACTION", "CASCADE", true, "="},   {"no action", "CASCADE", true, "="},
+      {"NO ACTION", "CASCADE", false, "<>"}, {"RESTRICT", "CASCADE", true, "<>"},
       {"", "NO ACTION", true, "<>"}, // CASCADE against NO ACTION still differs
   };
   for (const Case& c : cases) {
