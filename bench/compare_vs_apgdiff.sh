@@ -54,10 +54,11 @@ SQL
   conn="Provider=PostgreSQL;Data Source=$QV_PG_HOST;Port=$QV_PG_PORT;Initial Catalog=$db;User ID=$QV_PG_USER"
   export QUORVANE_PASSWORD="$QV_PG_PASSWORD"
   "$cli" reverse --connection "$conn" --target POSTGRESQL9 -o "$out/model.qvm" 2> "$out/log.txt"
-  # apgdiff gets its two files ready-made: the dumps are not timed.
+  # apgdiff gets its two files ready-made: the dumps are not timed. Lines of
+  # psql meta-commands (\restrict ...) are no SQL and stop apgdiff.
   for f in a b; do
     PGPASSWORD="$QV_PG_PASSWORD" "$pg_dump" --schema-only -h "$QV_PG_HOST" -p "$QV_PG_PORT" \
-      -U "$QV_PG_USER" "$db" > "$out/$f.sql"
+      -U "$QV_PG_USER" "$db" | sed -e '/^\\/d' > "$out/$f.sql"
   done
   ours=(); theirs=(); found=""
   for _ in $(seq 1 "$runs"); do

@@ -979,6 +979,7 @@ bool TfrmMain::CompareWithFile() {
 bool TfrmMain::CompareWithDatabase() {
   return Run([this] {
     TModelWindow* window = CurrentWindow();
+    window->View()->UnSelectAll();
     if (!FDatabaseReader) throw EQvError(QStringLiteral("Not connected to any database."));
     // The database is read with the model's own definition.
     TModelHolder scratch;
