@@ -196,9 +196,6 @@ public:
     return FItems.back().get();
   }
   void Clear() { FItems.clear(); }
-  template <typename Pred> void RemoveIf(Pred P) {
-    std::erase_if(FItems, [&](const std::unique_ptr<T>& Item) { return P(*Item); });
-  }
   T* LocateObject(QStringView Name) const {
     for (const auto& p : FItems)
       if (p->Name().compare(Name, Qt::CaseInsensitive) == 0) return p.get();

@@ -277,11 +277,6 @@ void TCatalogMySQL5::ResolveParentKeys() {
       TCatalogForeignKey* k = t->FForeignKeys.Items(i);
       if (const TKeyType* key = keys.GetKeyType(k->FSourceTable, k->FSourceCols))
         k->FParentKey = key->IndexName;
-      // InnoDB gives a foreign key without an index of its own one named
-      // after the key: it belongs to the key and is no index of the model.
-      t->FIndexes.RemoveIf([k](const TCatalogIndex& I) {
-        return !I.FUnique && SameText(I.Name(), k->Name()) && I.FColumns == k->FTargetCols;
-      });
     }
   });
 }
