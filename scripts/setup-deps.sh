@@ -14,6 +14,8 @@ PACKAGES=(
   unixodbc-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils
+  # the schema-diff tool the comparison benchmark runs beside ours
+  apgdiff
   # printed pages and the HTML report: PDF tools, an HTML5 parser, a headless browser
   poppler-utils python3-html5lib chromium
   xvfb xauth

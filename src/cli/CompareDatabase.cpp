@@ -27,8 +27,11 @@ TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, const QString& Conne
   re.Import();
   TReadOptions read;
   read.Indexes = Options.FTableIndexes;
-  read.CheckConstraints = Options.FTableCheckConstraints;
-  read.Triggers = Options.FTableTriggers;
+  // What the reader of this product cannot read is not compared: the model's
+  // objects of that kind would all show as missing from the database.
+  read.CheckConstraints =
+      Options.FTableCheckConstraints && catalog->FObjectTypes.Contains(cotCheckConstraint);
+  read.Triggers = Options.FTableTriggers && catalog->FObjectTypes.Contains(cotTrigger);
   read.ForeignKeys = Options.FExtractForeignKeys;
   return read;
 }

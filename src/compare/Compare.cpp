@@ -14,6 +14,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -210,6 +211,16 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   if (FTarget) {
     SetTargetDDL(FTarget->ParseDDL(ScriptTag, tpl, false));
     FCaption = FTarget->Name();
+  }
+  if (FObjectType == cotForeignKey && FOwner->CompareDB()) {
+    // NO ACTION is what a database does where a model names no rule; whether
+    // a side spells it out is no difference between them.
+    static const QRegularExpression noAction(
+        QStringLiteral("\\s+ON\\s+(UPDATE|DELETE)\\s+NO\\s+ACTION\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    FCompareResult = FOwner->CompareDDLText(QString(FSourceDDL).replace(noAction, QString()),
+                                            QString(FTargetDDL).replace(noAction, QString()));
+    return;
   }
   FCompareResult = FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
 }

@@ -40,10 +40,26 @@ QString TCatalogPostgreSQL8::TranslateDataType(const QString& AType) {
 }
 
 void TCatalogPostgreSQL8::GetSequenceNames(QStringList& Names) {
+  // A sequence that belongs to a serial or identity column is part of that
+  // column, which is read as SERIAL: not an object of its own.
   ListNames(
-      QStringLiteral("SELECT SEQUENCE_SCHEMA, SEQUENCE_NAME FROM INFORMATION_SCHEMA.SEQUENCES") +
-          SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("SEQUENCE_SCHEMA")),
+      QStringLiteral(
+          "SELECT n.nspname AS SEQUENCE_SCHEMA, c.relname AS SEQUENCE_NAME FROM pg_class c JOIN "
+          "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'S' AND NOT EXISTS (SELECT "
+          "1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND "
+          "d.deptype IN ('a', 'i') AND d.refobjsubid > 0) AND CASE WHEN c.relkind = 'S' THEN "
+          "has_sequence_privilege(c.oid, 'SELECT, USAGE, UPDATE') END ") +
+          SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("n.nspname")),
       QStringLiteral("SEQUENCE_SCHEMA"), QStringLiteral("SEQUENCE_NAME"), Names);
+}
+
+bool TCatalogPostgreSQL8::IsSerialDefault(const QString& Default, const QString& Sequence) {
+  if (Sequence.isEmpty() || !Default.startsWith(QLatin1String("nextval('"))) return false;
+  // The default names the sequence as the search path shows it: with or
+  // without its schema.
+  const QString named = Default.mid(9).section(QLatin1Char('\''), 0, 0);
+  return Default.endsWith(QLatin1String("'::regclass)")) &&
+         (named == Sequence || Sequence.endsWith(QLatin1Char('.') + named));
 }
 
 void TCatalogPostgreSQL8::ReverseTableColumns() {
@@ -68,7 +84,9 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
           "WHEN m.tid IN (1083, 1114, 1184, 1266) THEN CASE WHEN m.tmod < 0 THEN 6 ELSE m.tmod END "
           "WHEN m.tid = 1186 THEN CASE WHEN m.tmod < 0 OR m.tmod & 65535 = 65535 THEN 6 ELSE "
           "m.tmod & 65535 END END AS datetime_precision, NULL::name AS character_set_name, "
-          "co.collname AS collation_name FROM pg_attribute a LEFT JOIN pg_attrdef ad ON "
+          "co.collname AS collation_name, CASE WHEN a.atttypid IN (20, 21, 23) THEN "
+          "pg_get_serial_sequence(format('%I.%I', nc.nspname, c.relname), a.attname) END AS "
+          "serial_sequence FROM pg_attribute a LEFT JOIN pg_attrdef ad ON "
           "a.attrelid = ad.adrelid AND a.attnum = ad.adnum JOIN (pg_class c JOIN pg_namespace nc "
           "ON c.relnamespace = nc.oid) ON a.attrelid = c.oid JOIN (pg_type t JOIN pg_namespace nt "
           "ON t.typnamespace = nt.oid) ON a.atttypid = t.oid LEFT JOIN (pg_type bt JOIN "
@@ -95,9 +113,18 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
       c->WriteStringProperty(QStringLiteral("CHARACTERSET"), q->StringValue(u"character_set_name"));
     if (!FIgnoreCollationFlag && !q->IsNull(u"collation_name"))
       c->WriteStringProperty(QStringLiteral("COLLATE"), q->StringValue(u"collation_name"));
-    if (!q->IsNull(u"column_default"))
-      c->WriteStringProperty(QStringLiteral("DEFAULT"), q->StringValue(u"column_default"));
     QString type = UpperCase(q->NameValue(u"data_type"));
+    const QString def =
+        q->IsNull(u"column_default") ? QString() : q->StringValue(u"column_default");
+    if (IsSerialDefault(def, q->IsNull(u"serial_sequence") ? QString()
+                                                           : q->StringValue(u"serial_sequence"))) {
+      // What SERIAL stands for: the owned sequence's next value, not null.
+      type = type == u"BIGINT"     ? QStringLiteral("BIGSERIAL")
+             : type == u"SMALLINT" ? QStringLiteral("SMALLSERIAL")
+                                   : QStringLiteral("SERIAL");
+    } else if (!def.isNull()) {
+      c->WriteStringProperty(QStringLiteral("DEFAULT"), def);
+    }
     const bool withZone = type == u"TIME WITH TIME ZONE" || type == u"TIMESTAMP WITH TIME ZONE";
     if (type == u"TIME WITHOUT TIME ZONE")
       type = QStringLiteral("TIME");
@@ -114,7 +141,8 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
 void TCatalogPostgreSQL8::ReverseIndexes() {
   auto q = NewQuery(
       QStringLiteral("SELECT n.nspname AS TABLE_SCHEMA, a.relname AS TABLE_NAME, b.relname AS "
-                     "INDEX_NAME, c.attname AS COLUMN_NAME, i.indisunique AS IS_UNIQUE FROM "
+                     "INDEX_NAME, c.attname AS COLUMN_NAME, i.indisunique AS IS_UNIQUE, "
+                     "(i.indoption[k.pos - 1] & 1) = 1 AS IS_DESCENDING FROM "
                      "pg_namespace n JOIN pg_class a ON a.relnamespace = n.oid JOIN pg_index i ON "
                      "i.indrelid = a.oid JOIN pg_class b ON b.oid = i.indexrelid CROSS JOIN "
                      "LATERAL unnest(i.indkey[0:9]) WITH ORDINALITY AS k(attnum, pos) JOIN "
@@ -134,6 +162,8 @@ void TCatalogPostgreSQL8::ReverseIndexes() {
       i->FUnique = q->BooleanValue(u"IS_UNIQUE");
     }
     i->FColumns.append(q->NameValue(u"COLUMN_NAME"));
+    i->FKeyOrder.append(q->BooleanValue(u"IS_DESCENDING") ? QStringLiteral("DESC")
+                                                          : QStringLiteral("ASC"));
   }
 }
 
@@ -304,10 +334,17 @@ void TCatalogPostgreSQL9::ReverseRoutines() {
   ReadFunctionDefinitions();
 }
 
+QString TCatalogPostgreSQL8::SequenceTypeMaximum(const QString& DataType) {
+  // The lowest value of each type is one below minus its highest.
+  if (SameText(DataType, u"smallint")) return QStringLiteral("32767");
+  if (SameText(DataType, u"integer")) return QStringLiteral("2147483647");
+  return QStringLiteral("9223372036854775807");
+}
+
 void TCatalogPostgreSQL8::ReverseSequences() {
   for (auto q = NewQuery(QStringLiteral("SELECT SEQUENCE_SCHEMA, SEQUENCE_NAME, START_VALUE, "
-                                        "MAXIMUM_VALUE, MINIMUM_VALUE, INCREMENT, CYCLE_OPTION "
-                                        "FROM INFORMATION_SCHEMA.SEQUENCES"));
+                                        "MAXIMUM_VALUE, MINIMUM_VALUE, INCREMENT, CYCLE_OPTION, "
+                                        "DATA_TYPE FROM INFORMATION_SCHEMA.SEQUENCES"));
        !q->Eof(); q->Next()) {
     TCatalogSequence* s = GetCatalogSequence(
         QualifyName(q->NameValue(u"SEQUENCE_SCHEMA"), q->NameValue(u"SEQUENCE_NAME")));
@@ -315,8 +352,16 @@ void TCatalogPostgreSQL8::ReverseSequences() {
     // The start value is a column of its own; taking it from the minimum
     // would lose a sequence that starts elsewhere.
     s->FProperties.Write(QStringLiteral("STARTWITH"), q->NameValue(u"START_VALUE"));
-    s->FProperties.Write(QStringLiteral("MINVALUE"), q->NameValue(u"MINIMUM_VALUE"));
-    s->FProperties.Write(QStringLiteral("MAXVALUE"), q->NameValue(u"MAXIMUM_VALUE"));
+    // Bounds the server chose itself (none were given) are left unset, as
+    // they were written.
+    const bool ascending = !q->NameValue(u"INCREMENT").startsWith(QLatin1Char('-'));
+    const QString typeMax = SequenceTypeMaximum(q->NameValue(u"DATA_TYPE"));
+    const QString min = q->NameValue(u"MINIMUM_VALUE");
+    const QString max = q->NameValue(u"MAXIMUM_VALUE");
+    const bool defaultMin = ascending ? min == u"1" : min == QLatin1Char('-') + typeMax;
+    const bool defaultMax = ascending ? max == typeMax : max == u"-1";
+    if (!defaultMin) s->FProperties.Write(QStringLiteral("MINVALUE"), min);
+    if (!defaultMax) s->FProperties.Write(QStringLiteral("MAXVALUE"), max);
     s->FProperties.Write(QStringLiteral("INCREMENT"), q->NameValue(u"INCREMENT"));
     const QString cycle = q->NameValue(u"CYCLE_OPTION");
     s->FProperties.Write(QStringLiteral("CYCLE"),

@@ -8,6 +8,12 @@
 class TCatalogPostgreSQL8 : public TCatalogInformationSchema {
 public:
   TCatalogPostgreSQL8();
+  // A column default that is the next value of the column's own (owned)
+  // sequence, Sequence as pg_get_serial_sequence names it.
+  static bool IsSerialDefault(const QString& Default, const QString& Sequence);
+  // The highest value of a sequence of the data type (smallint, integer or
+  // bigint): the bound PostgreSQL gives one that names none.
+  static QString SequenceTypeMaximum(const QString& DataType);
   QString TranslateDataType(const QString& AType) override;
   void ResolveParentKeys() override {}
   void GetSequenceNames(QStringList& Names) override;

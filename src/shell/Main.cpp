@@ -37,6 +37,7 @@
 #include "shell/TableSQL.h"
 #include "shell/TemplateList.h"
 #include "shell/ToolWindows.h"
+#include "shell/VersionControl.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,6 +46,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -171,7 +173,9 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       file, QStringLiteral("actSaveImage"), QStringLiteral("Save as &Image..."), {},
       [this, model] { DiagramOutput::SaveAsImage(model(), FConfig, this); }, true);
-  AddLater(file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."));
+  AddCommand(
+      file, QStringLiteral("actVersionControl"), QStringLiteral("Version Control..."), {},
+      [this] { VersionControl(); }, true);
   QMenu* import = file->addMenu(QStringLiteral("Import"));
   AddCommand(
       import, QStringLiteral("actImportCsv"), QStringLiteral("Comma-separated Values (*.csv)"), {},
@@ -544,9 +548,12 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       database, QStringLiteral("actReverseEngineering"), QStringLiteral("Reverse Engineering..."),
       {}, [this] { ReverseEngineerWindow(this, FConfig, *FPrompts, CurrentWindow()); }, true);
-  AddLater(database, QStringLiteral("actCompareWithFile"), QStringLiteral("Compare with File..."));
-  AddLater(database, QStringLiteral("actCompareWithDatabase"),
-           QStringLiteral("Compare with Database..."));
+  AddCommand(
+      database, QStringLiteral("actCompareWithFile"), QStringLiteral("Compare with File..."), {},
+      [this] { CompareWithFile(); }, true);
+  AddCommand(
+      database, QStringLiteral("actCompareWithDatabase"),
+      QStringLiteral("Compare with Database..."), {}, [this] { CompareWithDatabase(); }, true);
   database->addSeparator();
   AddCommand(
       database, QStringLiteral("actGenerateDatabase"), QStringLiteral("Generate Database..."),
@@ -1016,6 +1023,75 @@ bool TfrmMain::NewModel() {
   w->RefreshPages();
   WindowChanged();
   return true;
+}
+
+// ---------------------------------------------------------------- comparison
+
+void TfrmMain::CompareWithModelFile(TModelWindow* Window, const QString& FileName,
+                                    const QString& Caption, TCompareMode Mode,
+                                    const QString& DestName) {
+  TModelHolder other;
+  other.LoadFromFile(FileName);
+  TfrmCompareDiagram form(this, FConfig, *FPrompts, Caption);
+  form.FOnModelUpdated = [Window] { Window->ModelEdited(true); };
+  form.Prepare(Window->Holder(), &other, DestName, Mode);
+  if (FOnCompareWindow) FOnCompareWindow(form);
+  form.exec();
+}
+
+bool TfrmMain::CompareWithFile() {
+  return Run([this] {
+    TModelWindow* window = CurrentWindow();
+    const QString name =
+        FPrompts->OpenFileName(this, FConfig.FFolder.GetModelPath(), OpenModelFilter());
+    if (name.isEmpty()) Abort();
+    CompareWithModelFile(window, name, QStringLiteral("Compare with File"), cmFile,
+                         QFileInfo(name).fileName());
+  });
+}
+
+bool TfrmMain::CompareWithDatabase() {
+  return Run([this] {
+    TModelWindow* window = CurrentWindow();
+    window->View()->UnSelectAll();
+    if (!FDatabaseReader) throw EQvError(QStringLiteral("Not connected to any database."));
+    // The database is read with the model's own definition.
+    TModelHolder scratch;
+    scratch.Schema2()->Assign(*window->Holder()->Schema2());
+    TCompareOptions options;
+    QString destName;
+    if (!FDatabaseReader(scratch, options, destName)) Abort();
+    TfrmCompareDiagram form(this, FConfig, *FPrompts, QStringLiteral("Compare with Database"));
+    form.FOnModelUpdated = [window] { window->ModelEdited(true); };
+    const QStringList exclude;
+    form.Prepare(window->Holder(), &scratch, destName, cmDatabase, &exclude, &options);
+    if (FOnCompareWindow) FOnCompareWindow(form);
+    form.exec();
+  });
+}
+
+bool TfrmMain::VersionControl() {
+  return Run([this] {
+    TModelWindow* window = CurrentWindow();
+    const QFileInfo model(window->FileName());
+    const QString proposed =
+        QDir(window->HasFolder() ? model.absolutePath() : FConfig.FFolder.GetModelPath())
+            .filePath(model.completeBaseName() + QStringLiteral(".qva"));
+    const QString name = FPrompts->OpenOrNewFileName(
+        this, proposed, QStringLiteral("Version Control File (*.qva);;All Files (*)"));
+    if (name.isEmpty()) Abort();
+    TfrmVersionControl form(this, *FPrompts, window->Holder(), name);
+    form.FOnCompare = [this, window](const QString& File, const QString& DestName) {
+      CompareWithModelFile(window, File, QStringLiteral("Compare Revision"), cmRevision, DestName);
+    };
+    form.FOnModelChanged = [window](bool Replaced) {
+      if (Replaced)
+        window->ModelConverted();
+      else
+        window->SetModified(true);
+    };
+    form.exec();
+  });
 }
 
 bool TfrmMain::OpenModelDialog() {

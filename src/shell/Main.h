@@ -3,6 +3,8 @@
 // tool windows, runs start-up and shut-down and routes every command to the
 // current model window or to the dialog that owns the work.
 
+#include "compare/Compare.h"
+#include "shell/CompareDiagram.h"
 #include "shell/Prompts.h"
 
 #include <QMainWindow>
@@ -20,6 +22,7 @@ class QMenu;
 class QTabWidget;
 class TConfig;
 class TModel;
+class TModelHolder;
 class TModelWindow;
 class TSchema2;
 class TToolWindows;
@@ -53,6 +56,23 @@ public:
   bool TranslateModelCommand();
   // Converts the current model itself to another target, as one undo step.
   bool ConvertModelCommand();
+
+  // The comparisons of the current model and its version archive.
+  bool CompareWithFile();
+  bool CompareWithDatabase();
+  bool VersionControl();
+  // The compare window over Window's model and the model of FileName.
+  void CompareWithModelFile(TModelWindow* Window, const QString& FileName, const QString& Caption,
+                            TCompareMode Mode, const QString& DestName);
+  // Reads the database of the open connection into Target, which carries the
+  // model's definition; answers false when the user cancelled. DestName takes
+  // the connection's name, Options what was read. Without a reader there is
+  // no connection.
+  using TDatabaseReader =
+      std::function<bool(TModelHolder& Target, TCompareOptions& Options, QString& DestName)>;
+  void SetDatabaseReader(TDatabaseReader Reader) { FDatabaseReader = std::move(Reader); }
+  // Called with each compare window before it is shown (tests drive it).
+  std::function<void(TfrmCompareDiagram&)> FOnCompareWindow;
 
   int WindowCount() const;
   TModelWindow* Window(int Index) const;
@@ -110,6 +130,7 @@ private:
 
   TConfig& FConfig;
   std::unique_ptr<TShellPrompts> FPrompts;
+  TDatabaseReader FDatabaseReader;
   QTabWidget* FTabs = nullptr;
   QComboBox* FZoom = nullptr;
   QList<QAction*> FModelActions;

@@ -4,6 +4,7 @@
 #include "shell/SelectSchema.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -23,6 +24,16 @@ TShellPrompts::TAnswer TDialogPrompts::Ask(QWidget* Parent, const QString& Text,
 QString TDialogPrompts::OpenFileName(QWidget* Parent, const QString& Folder,
                                      const QString& Filter) {
   return QFileDialog::getOpenFileName(Parent, QStringLiteral("Open"), Folder, Filter);
+}
+
+QString TDialogPrompts::OpenOrNewFileName(QWidget* Parent, const QString& Proposed,
+                                          const QString& Filter) {
+  QFileDialog dialog(Parent, QStringLiteral("Open"), QFileInfo(Proposed).path(), Filter);
+  // A name that does not exist yet starts a new file.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(QFileInfo(Proposed).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
 }
 
 QString TDialogPrompts::SaveFileName(QWidget* Parent, const QString& Caption,

@@ -21,6 +21,12 @@ public:
   virtual QString OpenFileName(QWidget* Parent, const QString& Folder, const QString& Filter) = 0;
   virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Proposed,
                                const QString& Filter) = 0;
+  // A file to open or to create (the version archive); the dialog starts at
+  // Proposed. By default the open question.
+  virtual QString OpenOrNewFileName(QWidget* Parent, const QString& Proposed,
+                                    const QString& Filter) {
+    return OpenFileName(Parent, Proposed, Filter);
+  }
   // A target short name from the target selection dialog; empty when cancelled.
   virtual QString SelectTarget(QWidget* Parent, const QString& Caption, TConfig& Config) = 0;
   // Shows a conversion report that has entries.
@@ -35,6 +41,8 @@ public:
   QString OpenFileName(QWidget* Parent, const QString& Folder, const QString& Filter) override;
   QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Proposed,
                        const QString& Filter) override;
+  QString OpenOrNewFileName(QWidget* Parent, const QString& Proposed,
+                            const QString& Filter) override;
   QString SelectTarget(QWidget* Parent, const QString& Caption, TConfig& Config) override;
   void ShowReport(QWidget* Parent, const TConversionReport& Report) override;
 };

@@ -239,3 +239,37 @@ TEST_F(CompareTest, DatabaseModeLeavesOutExcludedObjectsAndOtherSchemataAndNever
   EXPECT_TRUE(Find(files, QStringLiteral("Domain"), QStringLiteral("D_MONEY")));
   EXPECT_TRUE(Find(files, QStringLiteral("Table"), QStringLiteral("other.ELSEWHERE")));
 }
+
+TEST_F(CompareTest, ANoActionRuleEqualsNoRuleAgainstADatabaseOnly) {
+  TDbRelation* rels[2] = {};
+  for (TModelHolder* m : {&S, &T}) {
+    TDbTable* p = AddTable(*m, QStringLiteral("P"), {"*ID"});
+    TDbTable* c = AddTable(*m, QStringLiteral("C"), {"*ID", "P_ID"});
+    rels[m == &T] = Connect(*m, p, c);
+  }
+  rels[0]->RelationData()->FDeleteRule = QStringLiteral("CASCADE");
+  struct Case {
+    const char* Update;
+    const char* Delete;
+    bool Database;
+    const char* Result;
+  };
+  const Case cases[] = {
+      {"NO ACTION", "CASCADE", true, "="},   {"no action", "CASCADE", true, "="},
+      {"NO ACTION", "CASCADE", false, "<>"}, {"RESTRICT", "CASCADE", true, "<>"},
+      {"", "NO ACTION", true, "<>"}, // CASCADE against NO ACTION still differs
+  };
+  for (const Case& c : cases) {
+    rels[1]->RelationData()->FUpdateRule = QString::fromLatin1(c.Update);
+    rels[1]->RelationData()->FDeleteRule = QString::fromLatin1(c.Delete);
+    TCompareList list(&S, &T, c.Database);
+    list.Compare();
+    TCompareObject* fk = nullptr;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Items(i)->ObjectType() == cotForeignKey) fk = list.Items(i);
+    ASSERT_TRUE(fk);
+    EXPECT_EQ(fk->CompareResult(), QString::fromLatin1(c.Result))
+        << c.Update << "/" << c.Delete << (c.Database ? " database" : " file") << "\n"
+        << fk->TargetDDL().toStdString();
+  }
+}

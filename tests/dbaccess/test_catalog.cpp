@@ -2,6 +2,7 @@
 // general-purpose reader, on catalogue rows replayed from recordings.
 
 #include "dbaccess/Catalog.h"
+#include "dbaccess/CatalogReaders.h"
 #include "dbaccess/ReplayProvider.h"
 #include "schema/Schema2.h"
 
@@ -223,4 +224,28 @@ TEST(CatalogIds, ReadersAndTheKindsTheyRead) {
     EXPECT_EQ(reader->FObjectTypes.Contains(cotCheckConstraint), c.Check) << c.Id;
   }
   EXPECT_EQ(CatalogIds().size(), 29);
+}
+
+TEST(CatalogHelpers, SerialDefaultIsTheNextValueOfTheColumnsOwnSequence) {
+  struct Case {
+    const char* Default;
+    const char* Sequence;
+    bool Serial;
+  };
+  const Case cases[] = {
+      {"nextval('orders_order_id_seq'::regclass)", "public.orders_order_id_seq", true},
+      {"nextval('sales.orders_order_id_seq'::regclass)", "sales.orders_order_id_seq", true},
+      {"nextval('\"Odd Name_id_seq\"'::regclass)", "public.\"Odd Name_id_seq\"", true},
+      // Another sequence, or none owned by the column: a default of its own.
+      {"nextval('seq_invoice_number'::regclass)", "public.orders_order_id_seq", false},
+      {"nextval('orders_order_id_seq'::regclass)", "", false},
+      {"nextval('x_orders_order_id_seq'::regclass)", "public.orders_order_id_seq", false},
+      {"(nextval('orders_order_id_seq'::regclass) + 1)", "public.orders_order_id_seq", false},
+      {"0", "public.orders_order_id_seq", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TCatalogPostgreSQL8::IsSerialDefault(QString::fromUtf8(c.Default),
+                                                   QString::fromUtf8(c.Sequence)),
+              c.Serial)
+        << c.Default;
 }

@@ -410,7 +410,7 @@ TEST_F(ShellTest, EveryCommandIsPresentAndLaterOnesAreDisabled) {
 
   // Work of later versions is visibly disabled, with a model open as well.
   ASSERT_TRUE(Main->NewModel());
-  for (const char* name : {"actExecuteSql", "actVersionControl"}) {
+  for (const char* name : {"actExecuteSql"}) {
     QAction* action = Main->Action(QString::fromLatin1(name));
     EXPECT_FALSE(action->isEnabled()) << name;
     EXPECT_FALSE(action->toolTip().isEmpty()) << name;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# compare_generated.sh KIND SOURCE TARGET QUORVANE-CLI [read-only]
+#
+# No false differences. SOURCE is a model file of TARGET, or a public sample
+# script that is loaded with the product's own client and read back into a
+# model. The model is generated into an empty database, and comparing the
+# model with that database reports nothing; so does the model against itself
+# through --file, and a sample's model against the database it was read from.
+# "read-only" stops before generating, for samples whose code the product's
+# batch client cannot take back as one script.
+set -euo pipefail
+here="$(dirname "$0")"
+. "$here/lib.sh"
+[ $# -ge 4 ] || { echo "usage: $0 KIND SOURCE TARGET QUORVANE-CLI" >&2; exit 2; }
+kind="$1"; source="$2"; target="$3"; cli="$4"; mode="${5:-}"
+[ -r "$source" ] || live_unavailable "$source is not there"
+live_connect "$kind"
+
+work=$(mktemp -d)
+export QUORVANE_CONFIG_DIR="$work/cfg" QUORVANE_USER_DATA_DIR="$work/data"
+dbs=()
+cleanup() {
+  local d
+  for d in "${dbs[@]}"; do live_drop_db "$kind" "$d" >/dev/null 2>&1 || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+case "$kind" in
+  pg) conn() { echo "Provider=PostgreSQL;Data Source=$QV_PG_HOST;Port=$QV_PG_PORT;Initial Catalog=$1;User ID=$QV_PG_USER"; }
+      export QUORVANE_PASSWORD="$QV_PG_PASSWORD"
+      on() { :; } ;;
+  my) conn() { echo "Provider=MySQL;Data Source=$QV_MY_HOST;Port=$QV_MY_PORT;User ID=$QV_MY_USER"; }
+      export QUORVANE_PASSWORD="$QV_MY_PASSWORD"
+      # The schema is the database itself.
+      on() { echo "--schema"; echo "$1"; } ;;
+  *) live_unavailable "no comparison with $kind here" ;;
+esac
+
+# compare MODEL DB: nothing may differ.
+no_differences() {
+  local status=0
+  "$cli" compare "$1" --connection "$(conn "$2")" $(on "$2") > "$work/out.txt" 2> "$work/err.txt" \
+    || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/out.txt" "$work/err.txt"; fail "$3 (exit $status)"; }
+}
+
+# Code is read with its statement terminators, so that the generated script
+# runs; the comparison reads with the same stored setting.
+mkdir -p "$QUORVANE_CONFIG_DIR"
+printf '[REVERSE ENGINEERING]\nappendscriptterm=1\n' > "$QUORVANE_CONFIG_DIR/Config.ini"
+
+model="$work/model.qvm"
+case "$source" in
+  *.qvm) cp "$source" "$model" ;;
+  *)
+    db=$(live_new_db "$kind"); dbs+=("$db")
+    case "$kind" in
+      pg) sed -E -e '/OWNER TO/d' -e '/(TO|FROM) postgres;$/d' -e '/^(DROP|CREATE) DATABASE/d' \
+            -e '/^\\c /d' "$source" > "$work/sample.sql" ;;
+      my) sed -E -e '/^(DROP|CREATE) (DATABASE|SCHEMA)/d' -e "s/^USE .*;/USE $db;/" \
+            -e "s/([ (])sakila\\./\\1$db./g" "$source" > "$work/sample.sql" ;;
+    esac
+    live_run_sql "$kind" "$db" "$work/sample.sql" || fail "loading the sample"
+    "$cli" reverse --connection "$(conn "$db")" $(on "$db") --target "$target" \
+      -o "$model" 2> "$work/progress.txt" \
+      || { cat "$work/progress.txt"; fail "reading the sample back"; }
+    no_differences "$model" "$db" "the sample's model differs from the database it was read from"
+    ;;
+esac
+
+status=0
+"$cli" compare "$model" --file "$model" > "$work/out.txt" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "the model differs from itself"; }
+[ "$mode" != read-only ] || { echo "OK: $(basename "$source") on $target: no differences"; exit 0; }
+
+"$cli" generate "$model" -o "$work/create.sql" > "$work/generate.out" 2>&1 \
+  || { cat "$work/generate.out"; fail "generate"; }
+copy=$(live_new_db "$kind"); dbs+=("$copy")
+if [ "$kind" = my ]; then
+  # Names qualified with the sample's database point at the copy.
+  [ -z "${db:-}" ] || sed -i "s/\\b$db\\./$copy./g" "$work/create.sql" "$model"
+fi
+live_run_sql "$kind" "$copy" "$work/create.sql" || fail "the create script"
+no_differences "$model" "$copy" "the model differs from the database generated from it"
+echo "OK: $(basename "$source") on $target: no differences"
