@@ -298,6 +298,7 @@ void TConfig::DeclareGroups() {
   gen.AddBool(QStringLiteral("nullkeyword"), false);
   gen.AddBool(QStringLiteral("tablefkconstraints"), false);
   gen.AddBool(QStringLiteral("emptycomments"), false);
+  gen.AddBool(QStringLiteral("createschemas"), false);
 
   TObjectConfig& cmp = FCompareWithDatabase;
   for (const char16_t* key : {u"tables", u"views", u"routines", u"sequences", u"generators",
@@ -566,6 +567,7 @@ const TGenerateKey kGenerateKeys[] = {
     {u"nullkeyword", &TGenerateDatabaseConfig::FApplyNullKeyword},
     {u"tablefkconstraints", &TGenerateDatabaseConfig::FTableFKConstraints},
     {u"emptycomments", &TGenerateDatabaseConfig::FEmptyComments},
+    {u"createschemas", &TGenerateDatabaseConfig::FCreateSchemas},
 };
 constexpr const char16_t* kUseEnclosuresKey = u"useenclosures";
 } // namespace

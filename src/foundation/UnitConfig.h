@@ -105,6 +105,7 @@ public:
   bool FApplyNullKeyword = false;
   bool FTableFKConstraints = false;
   bool FEmptyComments = false;
+  bool FCreateSchemas = false; // CREATE SCHEMA for the schemas the objects use
 
   bool Domains() const { return FDomains; }
   bool Indexes() const { return FIndexes; }
@@ -119,6 +120,7 @@ public:
   bool ApplyNullKeyword() const { return FApplyNullKeyword; }
   bool TableFKConstraints() const { return FTableFKConstraints; }
   bool EmptyComments() const { return FEmptyComments; }
+  bool CreateSchemas() const { return FCreateSchemas; }
 
   // From and to the settings group (keys of "GENERATE DATABASE").
   void ReadConfig(const TObjectConfig& Group);

@@ -96,6 +96,10 @@ bool TSchema2::CanScriptForeignKeys() const {
   return UseForeignKeys() && (SeparateForeignKeys(*this) || InTableForeignKeys(*this));
 }
 
+bool TSchema2::CanCreateSchemas() const {
+  return UseSchemas() && !GetScriptTag(u"CREATE_SCHEMA").trimmed().isEmpty();
+}
+
 bool TSchema2::IsIndexOption(QStringView AName) const {
   return FIndexProperties.FindField(AName) != nullptr;
 }

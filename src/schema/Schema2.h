@@ -38,4 +38,6 @@ public:
   bool ForeignKeysOnlyInTable() const;
   // Whether the target can declare a foreign key at all, in either place.
   bool CanScriptForeignKeys() const;
+  // The target has schemas and a CREATE_SCHEMA template for them.
+  bool CanCreateSchemas() const;
 };

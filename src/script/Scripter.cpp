@@ -216,6 +216,7 @@ void TScripter::Generate() {
   QString create = header;
   if (modelScript)
     AddSection(create, QStringLiteral("MODEL SCRIPT BEGIN"), modelText(m->FBeginScript));
+  if (o.CreateSchemas()) AddSection(create, QStringLiteral("CREATE SCHEMAS"), SchemasDDL());
   AddSection(create, QStringLiteral("CREATE GLOBAL ROUTINES"), FGlobalRoutineDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE SEQUENCES"), FSequenceDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE GENERATOR"), FGeneratorDDL.CreateDDL());
@@ -235,6 +236,49 @@ void TScripter::Generate() {
 QString TScripter::CommentLine(const QString& Text) const {
   const TSchema2* s = FDesigner->Schema2();
   return s->ScriptCommentBegin() + Text + s->ScriptCommentEnd() + kLineBreak;
+}
+
+QString TScripter::SchemasDDL() const {
+  const TSchema2* s = FDesigner->Schema2();
+  if (!s->CanCreateSchemas()) return QString();
+  // Every schema named by an object of the script, once, in order of first use.
+  QStringList names;
+  auto note = [&names](const QString& Name) {
+    if (Name.isEmpty()) return;
+    for (const QString& n : names)
+      if (n == Name) return;
+    names.append(Name);
+  };
+  for (TDbTable* t : FTables)
+    note(t->Schema_Name());
+  for (TDbView* v : FViews)
+    note(v->Schema_Name());
+  for (TRoutine* r : FRoutines)
+    note(r->Schema_Name());
+  for (TSequence* q : FSequences)
+    note(q->Schema_Name());
+  for (TSequence* g : FGenerators)
+    note(g->Schema_Name());
+  if (TDomains* domains = FDesigner->Domains())
+    for (int i = 0; i < domains->Count(); ++i)
+      note(domains->Items(i)->Schema_Name());
+  const QString tpl = s->GetScriptTag(u"CREATE_SCHEMA");
+  const QString term = s->GetScriptTerminator();
+  QString out;
+  for (const QString& name : names) {
+    const QString formatted = FDesigner->FormatObjectName(name);
+    const QString statement = ExpandTemplate(
+        tpl,
+        [&](const QString& Tag) {
+          if (Tag.compare(u"SCHEMA_NAME", Qt::CaseInsensitive) == 0) return formatted;
+          if (Tag.compare(u"SCHEMA", Qt::CaseInsensitive) == 0) return name;
+          if (Tag.compare(u"TERM", Qt::CaseInsensitive) == 0) return term;
+          return QString();
+        },
+        false, TLiteralEscaping{true, s->BackslashEscapesInLiterals()});
+    out += FinishStatement(statement);
+  }
+  return out;
 }
 
 QString TScripter::LeftOutLine(const TDbRelation* Relation) const {

@@ -59,6 +59,7 @@ private:
   void AddSection(QString& Script, const QString& Title, const QString& Text) const;
   QString CommentLine(const QString& Text) const;
   QString LeftOutLine(const TDbRelation* Relation) const;
+  QString SchemasDDL() const;
 
   TDDL FDomainDDL;
   TDDL FGeneratorDDL;

@@ -52,6 +52,7 @@ const TOptionBox kOptionBoxes[] = {
     {"Include foreign key constraints in create table statement",
      &TGenerateDatabaseConfig::FTableFKConstraints},
     {"Generate empty comment statements", &TGenerateDatabaseConfig::FEmptyComments},
+    {"Create the schemas the objects use", &TGenerateDatabaseConfig::FCreateSchemas},
 };
 
 const char* const kEnclosureCaptions[] = {"No enclosures", "Use enclosures", "Use schema default"};
@@ -241,6 +242,7 @@ QWidget* TfrmGenerateDatabase::CreateOptions() {
     native->setChecked(true);
     native->setEnabled(false);
   }
+  boxOf(&TGenerateDatabaseConfig::FCreateSchemas)->setVisible(schema.CanCreateSchemas());
   if (schema.ForeignKeysOnlyInTable()) {
     // The target has no separate statement for them: inside CREATE TABLE or nowhere.
     QCheckBox* inTable = boxOf(&TGenerateDatabaseConfig::FTableFKConstraints);

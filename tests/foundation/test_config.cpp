@@ -280,7 +280,7 @@ TEST_F(ConfigTest, DefaultsWithoutAnySettings) {
   };
   for (const auto& g : groups)
     EXPECT_EQ(g.Group.GetInteger(QString::fromLatin1(g.Key)), g.Default) << g.Key;
-  EXPECT_EQ(c.FGenerateDatabase.Keys().size(), 13);
+  EXPECT_EQ(c.FGenerateDatabase.Keys().size(), 14);
   EXPECT_EQ(c.FCompareWithDatabase.Keys().size(), 12);
   EXPECT_EQ(c.FReverseEngineering.Keys().size(), 9);
   EXPECT_TRUE(c.FAddModelObjects.Keys().isEmpty());

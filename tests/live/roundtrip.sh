@@ -7,6 +7,8 @@
 # server without a single error and checks that the catalogue is empty
 # afterwards, also in the schemas made for the scripts.
 # CLI is the quorvane-cli binary (default $QUORVANE_CLI).
+# QV_CREATE_SCHEMAS=1: the script creates the schemas itself (generate option
+# "createschemas"), so none is made beforehand.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 [ $# -ge 2 ] || { echo "usage: $0 MODEL TARGET [CLI]" >&2; exit 2; }
@@ -63,7 +65,11 @@ fi
 
 create="$LIVE_TMP/$name.$target.create.sql"
 drop="$LIVE_TMP/$name.$target.drop.sql"
-"$cli" generate "$work" -o "$create" --drop "$drop" "${without[@]}" > "$LIVE_TMP/generate.out" 2>&1 \
+own_schemas="${QV_CREATE_SCHEMAS:-0}"
+options=()
+[ "$own_schemas" = 1 ] && options=(--option createschemas=1)
+"$cli" generate "$work" -o "$create" --drop "$drop" "${without[@]}" "${options[@]}" \
+  > "$LIVE_TMP/generate.out" 2>&1 \
   || { cat "$LIVE_TMP/generate.out"; fail "generate $name for $target"; }
 [ -s "$create" ] || fail "generate wrote no create script"
 [ -s "$drop" ] || fail "generate wrote no drop script"
@@ -96,7 +102,12 @@ all_objects() {
 }
 
 db=$(live_new_db "$kind") || fail "no fresh $kind database"
-if [ ${#schemas[@]} -gt 0 ] && [ "$kind" = pg ]; then
+if [ "$own_schemas" = 1 ]; then
+  [ ${#schemas[@]} -gt 0 ] || fail "$name names no schema on $target"
+  tr -d '\r' < "$create" | grep -qE '^CREATE (SCHEMA|DATABASE) ' \
+    || fail "the create script of $name makes no schema"
+  [ "$kind" = my ] && made=("${schemas[@]}")
+elif [ ${#schemas[@]} -gt 0 ] && [ "$kind" = pg ]; then
   schema_sql CREATE "$LIVE_TMP/schemas.create.sql"
   live_run_sql "$kind" "$db" "$LIVE_TMP/schemas.create.sql" || fail "schemas for $name on $target"
 elif [ ${#schemas[@]} -gt 0 ]; then

@@ -157,7 +157,7 @@ TEST(GenerateOptions, SettingsKeysAndValues) {
   TObjectConfig group(QStringLiteral("GENERATE DATABASE"));
   TGenerateDatabaseConfig o;
   EXPECT_EQ(o.UseEnclosures(), 2);
-  EXPECT_EQ(TGenerateDatabaseConfig::Keys().size(), 13);
+  EXPECT_EQ(TGenerateDatabaseConfig::Keys().size(), 14);
   for (const QString& k : TGenerateDatabaseConfig::Keys())
     if (k == u"useenclosures")
       group.AddInteger(k, 0);
@@ -327,4 +327,55 @@ TEST_F(ScripterTest, ForeignKeysATargetCannotDeclareAreNamedInTheScript) {
   const QString whole = Create.mid(at, Create.indexOf(u'\n', at) - at).trimmed();
   EXPECT_EQ(whole.count(QStringLiteral("*/")), 1) << whole.toStdString();
   EXPECT_TRUE(whole.endsWith(QStringLiteral("*/"))) << whole.toStdString();
+}
+
+// With the option the script first makes every schema its objects name, once
+// each, in the target's own statement; targets without one are left as they are.
+TEST_F(ScripterTest, CreateSchemasOptionMakesEachSchemaOnce) {
+  const struct {
+    const char* Target;
+    const char* First; // the statement for schema "sales"
+  } cases[] = {
+      {"POSTGRESQL9", "CREATE SCHEMA IF NOT EXISTS sales;"},
+      {"MYSQL5", "CREATE DATABASE IF NOT EXISTS sales;"},
+      {"MSSQLSERVER2012", "IF SCHEMA_ID('sales') IS NULL EXEC('CREATE SCHEMA sales')\r\nGO"},
+      {"DB2UD10", "CREATE SCHEMA sales;"},
+      {"ORACLE11G", nullptr},
+  };
+  AddTable(QStringLiteral("sales.T1"), {QStringLiteral("*ID")});
+  AddTable(QStringLiteral("sales.T2"), {QStringLiteral("*ID")});
+  AddTable(QStringLiteral("hr.E"), {QStringLiteral("*ID")});
+  AddTable(QStringLiteral("PLAIN"), {QStringLiteral("*ID")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    Load(c.Target);
+    Options() = TGenerateDatabaseConfig();
+    Run();
+    EXPECT_FALSE(Create.contains(u"CREATE SCHEMAS")) << Create.toStdString();
+    Options().FCreateSchemas = true;
+    Run();
+    if (!c.First) {
+      EXPECT_FALSE(Create.contains(u"CREATE SCHEMAS")) << Create.toStdString();
+      continue;
+    }
+    const qsizetype first = Create.indexOf(QString::fromLatin1(c.First));
+    ASSERT_GE(first, 0) << Create.toStdString();
+    EXPECT_EQ(Create.count(QString::fromLatin1(c.First)), 1) << Create.toStdString();
+    const qsizetype hr = Create.indexOf(
+        QString::fromLatin1(c.First).replace(QStringLiteral("sales"), QStringLiteral("hr")));
+    EXPECT_GT(hr, first) << Create.toStdString();
+    EXPECT_LT(hr, Create.indexOf(u"CREATE TABLE")) << Create.toStdString();
+  }
+}
+
+TEST_F(ScripterTest, CreateSchemasQuotesTheSchemaName) {
+  Load("MSSQLSERVER2012");
+  Options().FCreateSchemas = true;
+  Options().FUseEnclosures = TGenerateDatabaseConfig::ueUse;
+  AddTable(QStringLiteral("o'b]x.T"), {QStringLiteral("*ID")});
+  Run();
+  // In the literal the apostrophe is doubled, in the identifier the closing bracket.
+  EXPECT_TRUE(Create.contains(
+      QStringLiteral("IF SCHEMA_ID('o''b]x') IS NULL EXEC('CREATE SCHEMA [o''b]]x]')")))
+      << Create.toStdString();
 }
