@@ -331,6 +331,22 @@ void BM_SaveToFile(benchmark::State& state, int Tables) {
   Report(state, c, base);
 }
 
+// Freeing a loaded model, as closing its window or reading a snapshot over it
+// does: every list lets go of thousands of items.
+void BM_FreeModel(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto holder = std::make_unique<TModelHolder>();
+    holder->LoadFromFile(c.Path);
+    state.ResumeTiming();
+    holder.reset();
+  }
+  Report(state, c, base);
+}
+
 // The snapshot an undo step takes before a change.
 void BM_GetModelXML(benchmark::State& state, int Tables) {
   const TCase& c = Case(Tables);
@@ -424,7 +440,7 @@ int main(int argc, char** argv) {
     for (int n : sizes) {
       for (auto [name, fn] :
            {std::pair{"BM_LoadFromFile", &BM_LoadFromFile},
-            std::pair{"BM_SaveToFile", &BM_SaveToFile},
+            std::pair{"BM_SaveToFile", &BM_SaveToFile}, std::pair{"BM_FreeModel", &BM_FreeModel},
             std::pair{"BM_GetModelXML", &BM_GetModelXML},
             std::pair{"BM_SetModelXML", &BM_SetModelXML}, std::pair{"BM_UndoStep", &BM_UndoStep},
             std::pair{"BM_RedoStep", &BM_RedoStep}}) {

@@ -35,6 +35,9 @@ TDbRelation* AddRelationship(TModelHolder* Holder, TDesignPage* Page, TDbTable* 
   r->MaskName(Parent, Child);
   r->Link(Parent, Child);
   r->SynchronizeParentKey();
+  // As the model-wide update sets it: optional when no foreign-key columns
+  // were made, now rather than only after the model is next read.
+  r->UpdateMandatoryFlag();
   ApplyDefaultFormat(Holder, r);
   Page->RegisterObject(r);
   return r;

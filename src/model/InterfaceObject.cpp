@@ -6,6 +6,8 @@
 #include "schema/DataTypeDefs.h"
 #include "schema/Schema2.h"
 
+#include <algorithm>
+
 namespace {
 TEditHook& EditHook() {
   static TEditHook hook;
@@ -216,9 +218,11 @@ TInterfaceCollection::TInterfaceCollection(TInterfaceControl* ADesigner) : FDesi
 }
 
 TInterfaceCollection::~TInterfaceCollection() {
-  // Not the virtual Clear: subclasses are gone already.
+  // Not the virtual Clear: subclasses are gone already. Front first, taken
+  // off the end of the turned list, as TBaseList frees its items.
+  std::reverse(FItems.begin(), FItems.end());
   while (!FItems.empty())
-    delete FItems.front();
+    delete FItems.back();
 }
 
 int TInterfaceCollection::IndexOf(const TInterfaceObject* AObject) const {
@@ -237,8 +241,9 @@ void TInterfaceCollection::Move(int CurIndex, int NewIndex) {
 }
 
 void TInterfaceCollection::Clear() {
+  std::reverse(FItems.begin(), FItems.end());
   while (!FItems.empty())
-    delete FItems.front(); // each item leaves the list
+    delete FItems.back(); // each item leaves the list
   FIDIndex.Clear();
   FNameIndex.Clear();
   FNameKeys.clear();
@@ -363,8 +368,12 @@ void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
 }
 
 void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
-  const int i = IndexOf(AObject);
-  if (i >= 0) FItems.erase(FItems.begin() + i);
+  if (!FItems.empty() && FItems.back() == AObject) {
+    FItems.pop_back(); // a list being freed
+  } else {
+    const int i = IndexOf(AObject);
+    if (i >= 0) FItems.erase(FItems.begin() + i);
+  }
   FIDIndex.Remove(AObject->ObjectID(), AObject);
   // The stored key: a name getter cannot be trusted while the item is destroyed.
   if (FNameIndexed) {

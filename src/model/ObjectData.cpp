@@ -3,6 +3,8 @@
 #include "foundation/XML.h"
 #include "model/ERObject.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- TBaseObject / TBaseList
 
 TBaseObject::TBaseObject(TBaseList* AOwner) : FOwner(AOwner) {
@@ -21,14 +23,23 @@ void TBaseObject::DetachFromOwner() {
   if (!FOwner) return;
   TBaseList* owner = FOwner;
   FOwner = nullptr;
-  const int i = owner->IndexOf(this);
-  if (i >= 0) owner->FItems.erase(owner->FItems.begin() + i);
+  std::vector<TBaseObject*>& items = owner->FItems;
+  if (!items.empty() && items.back() == this) {
+    items.pop_back(); // a list being freed
+  } else {
+    const int i = owner->IndexOf(this);
+    if (i >= 0) items.erase(items.begin() + i);
+  }
   owner->ItemRemoved(this);
 }
 
+// Freed front first, as the items were made, but each taken off the end: the
+// list is turned round first, so freeing thousands of items moves none of the
+// others. An item that frees others takes them out wherever they are.
 TBaseList::~TBaseList() {
+  std::reverse(FItems.begin(), FItems.end());
   while (!FItems.empty())
-    delete FItems.front();
+    delete FItems.back();
 }
 
 int TBaseList::IndexOf(const TBaseObject* AObject) const {
@@ -47,8 +58,9 @@ void TBaseList::Move(int CurIndex, int NewIndex) {
 }
 
 void TBaseList::Clear() {
+  std::reverse(FItems.begin(), FItems.end());
   while (!FItems.empty())
-    delete FItems.front();
+    delete FItems.back();
 }
 
 // ---------------------------------------------------------------- TObjectData

@@ -224,3 +224,39 @@ TEST_F(ConnectTest, NewObjectsTakeTheDefaultFormat) {
   TDbRelation* plain = M.CreateRelationship(student, course);
   EXPECT_EQ(plain->LineColor(), clBlack);
 }
+
+// A new relationship is in the state the next model-wide update would leave
+// it in: its mandatory flag follows the foreign-key columns it has, so it is
+// drawn the same before and after the model is saved and read back.
+TEST_F(ConnectTest, NewRelationshipTakesTheMandatoryFlagItsColumnsGive) {
+  struct Case {
+    const char* Name;
+    bool AutoCreateFK;
+    bool ParentKey;
+    bool Mandatory;
+  };
+  const Case cases[] = {
+      {"foreign-key columns made", true, true, true},
+      {"no foreign-key columns made", false, true, false},
+      {"parent without a key", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A model of its own: the option changed here would reach the
+    // relationships of the other cases at the next model-wide update.
+    TModelHolder h;
+    h.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+    h.Model()->FAutoCreateFK = c.AutoCreateFK;
+    TDesignPage* page = h.Pages()->MainPage();
+    TDbTable* parent = AddTable(QStringLiteral("P"),
+                                {c.ParentKey ? QStringLiteral("*ID") : QStringLiteral("ID")}, page);
+    TDbTable* child = AddTable(QStringLiteral("C"), {QStringLiteral("*NO")}, page);
+    for (TDbRelation* r : {h.CreateRelationship(parent, child),
+                           RelationsTo(page, h.CreateManyToMany(parent, child)).first()}) {
+      EXPECT_EQ(r->RelationData()->FParentMandatory, c.Mandatory);
+      const QString text = h.GetModelXML();
+      h.Pages()->UpdateAll();
+      EXPECT_EQ(h.GetModelXML(), text);
+    }
+  }
+}
