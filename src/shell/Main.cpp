@@ -12,6 +12,8 @@
 #include "model/DbTable.h"
 #include "model/DbView.h"
 #include "model/Domains.h"
+#include "dbaccess/Catalog.h"
+#include "dbaccess/ReverseEngineering.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"
@@ -1050,17 +1052,66 @@ bool TfrmMain::CompareWithFile() {
   });
 }
 
+void TfrmMain::ReadWindowDatabase(TModelWindow* Window, TModelHolder& Target,
+                                  TCompareOptions& Options, QString& DestName) {
+  // Without a connection the user is offered one, as "Connect..." does.
+  TConnection* connection = Window->Connection();
+  if (!connection || !connection->ConnectionObject()) {
+    if (!ConnectWindow(this, FConfig, *FPrompts, Window)) Abort();
+    connection = Window->Connection();
+  }
+  if (!connection || !connection->ConnectionObject())
+    throw EQvError(QStringLiteral("Not connected to any database."));
+  TReverseEngineeringConfig reverse;
+  reverse.ReadConfig(FConfig.FReverseEngineering);
+  std::unique_ptr<TCatalogAdo> catalog = CreateCatalog(connection->Catalog());
+  catalog->Open(Target.Schema2(), connection->ConnectionObject());
+  QStringList schemata;
+  catalog->GetSchemata(schemata);
+  QStringList wanted;
+  for (const QString& s : schemata)
+    if (!IsSystemSchema(s)) wanted.append(s);
+  catalog->FSchemaFilter = wanted;
+  catalog->PrepareReverseSchemata();
+  reverse.ApplyTo(*catalog, *Target.Schema2());
+  {
+    const QScopedPointer<QProgressDialog> progress(
+        new QProgressDialog(QStringLiteral("Reading the database..."), QString(), 0, 0, this));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->show();
+    QCoreApplication::processEvents();
+    catalog->Execute();
+  }
+  if (!catalog->FErrors.isEmpty())
+    throw EQvError(QStringLiteral("Reading the catalogue failed:\n") +
+                   catalog->FErrors.join(QLatin1Char('\n')));
+  TReverseEngineering re(Target, *catalog);
+  re.FExtractViewColumns = reverse.FExtractViewColumns;
+  re.Import();
+  // What the reader of this product cannot read is not compared.
+  Options.Indexes = reverse.FTableIndexes;
+  Options.CheckConstraints =
+      reverse.FTableCheckConstraints && catalog->FObjectTypes.Contains(cotCheckConstraint);
+  Options.Triggers = reverse.FTableTriggers && catalog->FObjectTypes.Contains(cotTrigger);
+  Options.ForeignKeys = reverse.FExtractForeignKeys;
+  DestName = connection->Name();
+}
+
 bool TfrmMain::CompareWithDatabase() {
   return Run([this] {
     TModelWindow* window = CurrentWindow();
     window->View()->UnSelectAll();
-    if (!FDatabaseReader) throw EQvError(QStringLiteral("Not connected to any database."));
     // The database is read with the model's own definition.
     TModelHolder scratch;
     scratch.Schema2()->Assign(*window->Holder()->Schema2());
     TCompareOptions options;
     QString destName;
-    if (!FDatabaseReader(scratch, options, destName)) Abort();
+    if (FDatabaseReader) {
+      if (!FDatabaseReader(scratch, options, destName)) Abort();
+    } else {
+      ReadWindowDatabase(window, scratch, options, destName);
+    }
     TfrmCompareDiagram form(this, FConfig, *FPrompts, QStringLiteral("Compare with Database"));
     form.FOnModelUpdated = [window] { window->ModelEdited(true); };
     const QStringList exclude;

@@ -71,6 +71,9 @@ public:
   using TDatabaseReader =
       std::function<bool(TModelHolder& Target, TCompareOptions& Options, QString& DestName)>;
   void SetDatabaseReader(TDatabaseReader Reader) { FDatabaseReader = std::move(Reader); }
+  // The default reader: the model window's connection (offered when none is open).
+  void ReadWindowDatabase(TModelWindow* Window, TModelHolder& Target, TCompareOptions& Options,
+                          QString& DestName);
   // Called with each compare window before it is shown (tests drive it).
   std::function<void(TfrmCompareDiagram&)> FOnCompareWindow;
 
