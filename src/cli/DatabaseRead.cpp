@@ -37,6 +37,12 @@ int ReaderForTarget(const QString& Target) {
   if (t == u"MSSQLSERVER2005") return 3;
   if (t == u"MSSQLSERVER2008") return 14;
   if (t.startsWith(QLatin1String("MSSQLSERVER"))) return 20;
+  if (t.startsWith(QLatin1String("SQLITE"))) return 19;
+  if (t.startsWith(QLatin1String("FIREBIRD"))) return t == u"FIREBIRD3" ? 31 : 12;
+  if (t == u"INTERBASE2007") return 17;
+  if (t == u"INTERBASE2009") return 18;
+  if (t.startsWith(QLatin1String("INTERBASEXE"))) return 22;
+  if (t.startsWith(QLatin1String("INTERBASE"))) return 7;
   return 1;
 }
 

@@ -663,32 +663,34 @@ void TCatalogAdo::ReverseTableColumns() {
   FCatalogTables.ForEach([this](TCatalogTable* t) {
     auto q = NewDataSet(siColumns, {QString(), t->ObjectSchema(), t->ObjectName()});
     int counter = 0;
-    for (; !q->Eof(); q->Next()) {
-      TCatalogColumn* c = t->FColumns.Add(q->NameValue(u"COLUMN_NAME"));
-      const int code = q->IntegerValue(u"DATA_TYPE");
-      c->FDataType = TranslateDataType(AdoTypeName(code));
-      c->ProviderType = code;
-      c->FOrdinalPosition =
-          q->StringValue(u"ORDINAL_POSITION").trimmed().isEmpty() || q->IsNull(u"ORDINAL_POSITION")
-              ? counter++
-              : q->IntegerValue(u"ORDINAL_POSITION");
-      c->FNullable = q->BooleanValue(u"IS_NULLABLE");
-      c->FDescription = q->IsNull(u"DESCRIPTION") ? QString() : q->StringValue(u"DESCRIPTION");
-      if (FSaveAdoType)
-        c->FDescription += QStringLiteral(" (sourcetype=") + AdoTypeName(code) + QLatin1Char(')');
-      ReadLengths(*q, c);
-      if (!q->IsNull(u"CHARACTER_SET_NAME"))
-        c->WriteStringProperty(QStringLiteral("CHARACTERSET"),
-                               q->StringValue(u"CHARACTER_SET_NAME"));
-      if (!FIgnoreCollationFlag && !q->IsNull(u"COLLATION_NAME"))
-        c->WriteStringProperty(QStringLiteral("COLLATE"), q->StringValue(u"COLLATION_NAME"));
-      if (!q->IsNull(u"COLUMN_DEFAULT"))
-        c->WriteStringProperty(QStringLiteral("DEFAULT"), q->StringValue(u"COLUMN_DEFAULT"));
-    }
+    for (; !q->Eof(); q->Next())
+      ReadColumnRow(*q, t, counter);
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
     });
   });
+}
+
+void TCatalogAdo::ReadColumnRow(TCatalogQuery& Q, TCatalogTable* Table, int& Counter) {
+  TCatalogColumn* c = Table->FColumns.Add(Q.NameValue(u"COLUMN_NAME"));
+  const int code = Q.IntegerValue(u"DATA_TYPE");
+  c->FDataType = TranslateDataType(AdoTypeName(code));
+  c->ProviderType = code;
+  c->FOrdinalPosition =
+      Q.StringValue(u"ORDINAL_POSITION").trimmed().isEmpty() || Q.IsNull(u"ORDINAL_POSITION")
+          ? Counter++
+          : Q.IntegerValue(u"ORDINAL_POSITION");
+  c->FNullable = Q.BooleanValue(u"IS_NULLABLE");
+  c->FDescription = Q.IsNull(u"DESCRIPTION") ? QString() : Q.StringValue(u"DESCRIPTION");
+  if (FSaveAdoType)
+    c->FDescription += QStringLiteral(" (sourcetype=") + AdoTypeName(code) + QLatin1Char(')');
+  ReadLengths(Q, c);
+  if (!Q.IsNull(u"CHARACTER_SET_NAME"))
+    c->WriteStringProperty(QStringLiteral("CHARACTERSET"), Q.StringValue(u"CHARACTER_SET_NAME"));
+  if (!FIgnoreCollationFlag && !Q.IsNull(u"COLLATION_NAME"))
+    c->WriteStringProperty(QStringLiteral("COLLATE"), Q.StringValue(u"COLLATION_NAME"));
+  if (!Q.IsNull(u"COLUMN_DEFAULT"))
+    c->WriteStringProperty(QStringLiteral("DEFAULT"), Q.StringValue(u"COLUMN_DEFAULT"));
 }
 
 void TCatalogAdo::ReverseIndexes() {

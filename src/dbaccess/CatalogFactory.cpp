@@ -1,4 +1,5 @@
 #include "dbaccess/Catalog.h"
+#include "dbaccess/CatalogLocal.h"
 #include "dbaccess/CatalogReaders.h"
 
 namespace {
@@ -79,6 +80,18 @@ std::unique_ptr<TCatalogAdo> CreateCatalog(int Id) {
     return std::make_unique<TCatalogMySQL5>();
   case 27:
     return std::make_unique<TCatalogMySQL56>();
+  case 19:
+    return std::make_unique<TCatalogSQLite3>();
+  case 12:
+  case 31:
+    return std::make_unique<TCatalogFirebird2>();
+  case 7:
+    return std::make_unique<TCatalogInterbase7>();
+  case 17:
+  case 18:
+  case 22:
+  case 24:
+    return std::make_unique<TCatalogInterbase2007>();
   default:
     return std::make_unique<TCatalogAdo>();
   }

@@ -270,6 +270,10 @@ void TReverseEngineering::Import() {
   options->FAutoDeleteFK = false;
   FBoxes.clear();
   Log(QStringLiteral("\r\nExtracting database objects..."));
+  for (const QString& line : FCatalog.FSkipped) {
+    Log(line);
+    ++FCounts.Skipped;
+  }
 
   QHash<QString, TDbTable*> imported;
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
