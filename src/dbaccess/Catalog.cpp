@@ -481,6 +481,7 @@ void TCatalogAdo::Execute() {
         ReverseForeignKeys();
         ResolveParentKeys();
       });
+    FinishTables();
     FCatalogTables.ForEach([this](TCatalogTable* t) {
       t->Validate();
       if (!FExtractTableIndexes) t->FIndexes.Clear();

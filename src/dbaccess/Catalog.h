@@ -362,6 +362,8 @@ public:
   virtual void ReverseRoutines();
   virtual void ReverseSequences() {}
   virtual void ReverseGenerators() {}
+  // After every table phase, before the tables are validated.
+  virtual void FinishTables() {}
 
   void Open(TSchema2* DestSchema, TDbProvider* Connection);
   void PrepareCatalogTables(const QStringList& Names);
@@ -419,6 +421,8 @@ public:
 
   // Phases that failed, with their messages, in order.
   QStringList FErrors;
+  // Routines callees first, where the reader knows it; the rest follow by name.
+  QStringList FRoutineOrder;
   // Objects of the catalogue that no model object can hold, each named with
   // the reason ("[kind] name: reason").
   QStringList FSkipped;

@@ -1,10 +1,14 @@
 #include "dbaccess/CatalogLocal.h"
-
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 #include "schema/Schema2.h"
 
 #include <QHash>
+#include <QMultiHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
 
 // --- pure decoders ------------------------------------------------------------------
 
@@ -105,8 +109,8 @@ QString FirebirdViewColumns(const QStringList& Names) {
 
 QString FirebirdViewScript(const QString& Name, const QStringList& Columns,
                            const QString& Definition) {
-  return QStringLiteral("CREATE VIEW \"") + Name + QLatin1Char('"') +
-         FirebirdViewColumns(Columns) + QStringLiteral(" AS\r\n") + Definition;
+  return QStringLiteral("CREATE VIEW \"") + Name + QLatin1Char('"') + FirebirdViewColumns(Columns) +
+         QStringLiteral(" AS\r\n") + Definition;
 }
 
 QString FirebirdParameterText(const TFirebirdParameter& P) {
@@ -154,10 +158,16 @@ QString InterbaseTriggerScript(const QString& Name, const QString& Table, int Ty
   return s + QStringLiteral("\r\n") + Definition;
 }
 
+bool FirebirdSystemName(const QString& Name) {
+  static const QRegularExpression made(QStringLiteral("^INTEG_[0-9]+$"));
+  return made.match(Name).hasMatch();
+}
+
 // --- Firebird ---------------------------------------------------------------------------
 
 namespace {
-const QString kUserRelation = QStringLiteral("(r.rdb$system_flag = 0 or r.rdb$system_flag is null)");
+const QString kUserRelation =
+    QStringLiteral("(r.rdb$system_flag = 0 or r.rdb$system_flag is null)");
 } // namespace
 
 TCatalogFirebird2::TCatalogFirebird2() {
@@ -219,9 +229,9 @@ void TCatalogFirebird2::GetRoutineNames(QStringList& Names) {
 
 void TCatalogFirebird2::GetGeneratorNames(QStringList& Names) {
   Names.clear();
-  for (auto q = NewQuery(QStringLiteral(
-           "select rdb$generator_name as generator_name from rdb$generators where "
-           "rdb$system_flag = 0 or rdb$system_flag is null"));
+  for (auto q = NewQuery(
+           QStringLiteral("select rdb$generator_name as generator_name from rdb$generators where "
+                          "rdb$system_flag = 0 or rdb$system_flag is null"));
        !q->Eof(); q->Next())
     Names.append(q->NameValue(u"generator_name"));
 }
@@ -240,11 +250,11 @@ QString TCatalogFirebird2::CharacterSetName(int Id) {
 
 QString TCatalogFirebird2::CollationName(int Collation, int CharacterSet) {
   try {
-    auto q = NewQuery(QStringLiteral("SELECT RDB$COLLATION_NAME AS NAME FROM RDB$COLLATIONS C "
-                                     "WHERE C.RDB$COLLATION_ID = ") +
-                      QString::number(Collation) +
-                      QStringLiteral(" AND   C.RDB$CHARACTER_SET_ID = ") +
-                      QString::number(CharacterSet));
+    auto q =
+        NewQuery(QStringLiteral("SELECT RDB$COLLATION_NAME AS NAME FROM RDB$COLLATIONS C "
+                                "WHERE C.RDB$COLLATION_ID = ") +
+                 QString::number(Collation) + QStringLiteral(" AND   C.RDB$CHARACTER_SET_ID = ") +
+                 QString::number(CharacterSet));
     const QString n = q->Eof() ? QString() : q->NameValue(u"NAME");
     return SameText(n, u"NONE") ? QString() : n;
   } catch (const EQvError&) {
@@ -255,21 +265,21 @@ QString TCatalogFirebird2::CollationName(int Collation, int CharacterSet) {
 void TCatalogFirebird2::ReverseTableColumns() {
   // Not-null flags and defaults may sit on the domain a column is made of;
   // as domains are not read, the column takes them.
-  auto q = NewQuery(QStringLiteral(
-      "select r.rdb$relation_name as table_name, r.rdb$field_position as ordinal_pos, "
-      "r.rdb$field_name as column_name, r.rdb$field_source as column_name_link, "
-      "r.rdb$description as description, coalesce(r.rdb$default_source, f.rdb$default_source) "
-      "as default_value, coalesce(r.rdb$null_flag, f.rdb$null_flag) as nullable, "
-      "f.rdb$field_length as charlength, f.rdb$character_length as character_length, "
-      "f.rdb$field_precision as numeric_precision, f.rdb$field_scale as numeric_scale, "
-      "f.rdb$field_type as data_type, f.rdb$field_sub_type as data_subtype, "
-      "coalesce(r.rdb$collation_id, f.rdb$collation_id) as collation_id, "
-      "f.rdb$character_set_id as character_set_id, f.rdb$validation_source as check_condition, "
-      "f.rdb$computed_source as computed_source, f.rdb$segment_length as segment_length, "
-      "f.rdb$dimensions as dimensions from rdb$relation_fields r left join rdb$fields f on "
-      "f.rdb$field_name = r.rdb$field_source where ") +
-                    kUserRelation +
-                    QStringLiteral(" order by r.rdb$relation_name, r.rdb$field_position"));
+  auto q = NewQuery(
+      QStringLiteral(
+          "select r.rdb$relation_name as table_name, r.rdb$field_position as ordinal_pos, "
+          "r.rdb$field_name as column_name, r.rdb$field_source as column_name_link, "
+          "r.rdb$description as description, coalesce(r.rdb$default_source, f.rdb$default_source) "
+          "as default_value, coalesce(r.rdb$null_flag, f.rdb$null_flag) as nullable, "
+          "f.rdb$field_length as charlength, f.rdb$character_length as character_len, "
+          "f.rdb$field_precision as numeric_precision, f.rdb$field_scale as numeric_scale, "
+          "f.rdb$field_type as data_type, f.rdb$field_sub_type as data_subtype, "
+          "coalesce(r.rdb$collation_id, f.rdb$collation_id) as collation_id, "
+          "f.rdb$character_set_id as character_set_id, f.rdb$validation_source as check_condition, "
+          "f.rdb$computed_source as computed_source, f.rdb$segment_length as segment_length, "
+          "f.rdb$dimensions as dimensions from rdb$relation_fields r left join rdb$fields f on "
+          "f.rdb$field_name = r.rdb$field_source where ") +
+      kUserRelation + QStringLiteral(" order by r.rdb$relation_name, r.rdb$field_position"));
   QHash<QString, QString> charsets, collations;
   for (; !q->Eof(); q->Next()) {
     TCatalogTable* t = GetCatalogTable(q->NameValue(u"table_name"));
@@ -279,20 +289,21 @@ void TCatalogFirebird2::ReverseTableColumns() {
     const int sub = q->IntegerValue(u"data_subtype");
     QString type = FirebirdTypeName(code, sub);
     const QString computed = q->StringValue(u"computed_source");
+    // A computed column is a type of its own in the definitions.
     if (!q->IsNull(u"computed_source") && !computed.trimmed().isEmpty())
-      type = QStringLiteral("COMPUTED BY");
+      type = QStringLiteral("COMPUTED_COLUMN");
     c->FOrdinalPosition = q->IntegerValue(u"ordinal_pos");
     c->FNullable = q->IntegerValue(u"nullable") != 1;
     c->FDescription = q->IsNull(u"description") ? QString() : q->StringValue(u"description");
     // The stored length counts bytes; a character type is as long as its
     // characters (a UTF8 VARCHAR(10) holds 40 bytes).
     const bool chars = code == 14 || code == 37 || code == 40;
-    const int length = chars && !q->IsNull(u"character_length")
-                           ? q->IntegerValue(u"character_length")
-                           : q->IntegerValue(u"charlength");
+    const int length = chars && !q->IsNull(u"character_len") ? q->IntegerValue(u"character_len")
+                                                             : q->IntegerValue(u"charlength");
     c->WriteIntegerProperty(QStringLiteral("LENGTH"), length);
     c->WriteIntegerProperty(QStringLiteral("LENGTH"), q->IntegerValue(u"numeric_precision"));
-    c->WriteIntegerProperty(QStringLiteral("DECIMALS"), std::abs(q->IntegerValue(u"numeric_scale")));
+    c->WriteIntegerProperty(QStringLiteral("DECIMALS"),
+                            std::abs(q->IntegerValue(u"numeric_scale")));
     if (!q->IsNull(u"data_subtype"))
       c->WriteStringProperty(QStringLiteral("SUBTYPE"), QString::number(sub));
     if (!q->IsNull(u"segment_length"))
@@ -311,7 +322,9 @@ void TCatalogFirebird2::ReverseTableColumns() {
           c->WriteStringProperty(QStringLiteral("COLLATE"), collations.value(key));
       }
     }
-    if (type == u"COMPUTED BY") c->WriteStringProperty(QStringLiteral("STATEMENT"), computed);
+    // The stored source keeps the brackets the definition writes itself.
+    if (type == u"COMPUTED_COLUMN")
+      c->WriteStringProperty(QStringLiteral("STATEMENT"), StripBracketPairs(computed));
     if (!q->IsNull(u"dimensions") && q->IntegerValue(u"dimensions") > 0) {
       QList<std::pair<int, int>> bounds;
       for (auto d = NewQuery(QStringLiteral("SELECT RDB$DIMENSION, RDB$LOWER_BOUND, "
@@ -327,7 +340,8 @@ void TCatalogFirebird2::ReverseTableColumns() {
       QString check = q->StringValue(u"check_condition");
       if (Interbase() && check.left(6).compare(u"check(", Qt::CaseInsensitive) == 0)
         check = check.mid(5);
-      c->WriteStringProperty(QStringLiteral("CHECK"), StripParentheses(check));
+      // The keyword of the stored source would be written twice.
+      c->WriteStringProperty(QStringLiteral("CHECK"), FirebirdCheck(check));
     }
     if (!q->IsNull(u"default_value"))
       c->WriteStringProperty(QStringLiteral("DEFAULT"),
@@ -447,6 +461,53 @@ void TCatalogFirebird2::ReverseForeignKeys() {
   }
 }
 
+// Made-up constraint names are given names of the model's own kind, unique in
+// the database and within the product's 31 characters; foreign keys follow
+// their parent key to its new name.
+void TCatalogFirebird2::FinishTables() {
+  QSet<QString> used;
+  FCatalogTables.ForEach([&](TCatalogTable* t) {
+    for (int i = 0; i < t->FIndexes.Count(); ++i)
+      used.insert(UpperCase(t->FIndexes.Items(i)->Name()));
+    for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+      used.insert(UpperCase(t->FCheckConstraints.Items(i)->Name()));
+    for (int i = 0; i < t->FForeignKeys.Count(); ++i)
+      used.insert(UpperCase(t->FForeignKeys.Items(i)->Name()));
+  });
+  auto fresh = [&](const QString& Prefix, const QString& Table) {
+    const QString base = (Prefix + Table).left(31);
+    QString name = base;
+    for (int n = 2; used.contains(UpperCase(name)); ++n) {
+      const QString suffix = QLatin1Char('_') + QString::number(n);
+      name = base.left(31 - suffix.size()) + suffix;
+    }
+    used.insert(UpperCase(name));
+    return name;
+  };
+  QHash<QString, QString> renamed; // old key name -> new, for the parent keys
+  FCatalogTables.ForEach([&](TCatalogTable* t) {
+    for (int i = 0; i < t->FIndexes.Count(); ++i) {
+      TCatalogIndex* x = t->FIndexes.Items(i);
+      if (!FirebirdSystemName(x->Name())) continue;
+      const QString name =
+          fresh(x->FPrimary ? QStringLiteral("PK_") : QStringLiteral("UQ_"), t->Name());
+      renamed.insert(UpperCase(x->Name()), name);
+      x->SetName(name);
+    }
+    for (int i = 0; i < t->FCheckConstraints.Count(); ++i) {
+      TCatalogCheckConstraint* c = t->FCheckConstraints.Items(i);
+      if (FirebirdSystemName(c->Name())) c->SetName(fresh(QStringLiteral("CK_"), t->Name()));
+    }
+  });
+  FCatalogTables.ForEach([&](TCatalogTable* t) {
+    for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
+      TCatalogForeignKey* k = t->FForeignKeys.Items(i);
+      if (FirebirdSystemName(k->Name())) k->SetName(fresh(QStringLiteral("FK_"), t->Name()));
+      k->FParentKey = renamed.value(UpperCase(k->FParentKey), k->FParentKey);
+    }
+  });
+}
+
 QStringList TCatalogFirebird2::ViewColumns(const QString& View) {
   QStringList names;
   try {
@@ -486,7 +547,7 @@ void TCatalogFirebird2::ReverseRoutines() {
            "select pp.rdb$procedure_name as procedure_name, pp.rdb$parameter_name as "
            "parameter_name, pp.rdb$parameter_type as parameter_type, f.rdb$field_type as "
            "field_type, f.rdb$field_sub_type as field_sub_type, f.rdb$character_length as "
-           "char_length, f.rdb$field_precision as field_precision, f.rdb$field_scale as "
+           "char_len, f.rdb$field_precision as field_precision, f.rdb$field_scale as "
            "field_scale, f.rdb$segment_length as segment_length, cs.rdb$character_set_name as "
            "character_set_name from rdb$procedure_parameters pp join rdb$fields f on "
            "f.rdb$field_name = pp.rdb$field_source left join rdb$character_sets cs on "
@@ -498,7 +559,7 @@ void TCatalogFirebird2::ReverseRoutines() {
     p.Output = q->IntegerValue(u"parameter_type") != 0;
     p.FieldType = q->IntegerValue(u"field_type");
     p.SubType = q->IntegerValue(u"field_sub_type");
-    p.CharLength = q->IntegerValue(u"char_length");
+    p.CharLength = q->IntegerValue(u"char_len");
     p.Precision = q->IntegerValue(u"field_precision");
     p.Scale = q->IntegerValue(u"field_scale");
     p.SegmentLength = q->IntegerValue(u"segment_length");
@@ -513,7 +574,27 @@ void TCatalogFirebird2::ReverseRoutines() {
     if (TCatalogRoutine* r = GetCatalogRoutine(name))
       r->SetScript(FirebirdProcedureScript(name, parameters.value(UpperCase(name)),
                                            q->StringValue(u"definition")));
-  }
+  } // Callees before callers: a procedure cannot be made before one it calls.
+  QMultiHash<QString, QString> calls;
+  for (auto q = NewQuery(QStringLiteral(
+           "select distinct rdb$dependent_name as caller, rdb$depended_on_name as callee from "
+           "rdb$dependencies where rdb$dependent_type = 5 and rdb$depended_on_type = 5"));
+       !q->Eof(); q->Next())
+    calls.insert(UpperCase(q->NameValue(u"caller")), UpperCase(q->NameValue(u"callee")));
+  FRoutineOrder.clear();
+  QSet<QString> placed, visiting;
+  std::function<void(const QString&)> place = [&](const QString& Name) {
+    const QString key = UpperCase(Name);
+    if (placed.contains(key) || visiting.contains(key)) return;
+    visiting.insert(key);
+    for (const QString& callee : calls.values(key))
+      if (TCatalogRoutine* r = GetCatalogRoutine(callee)) place(r->Name());
+    visiting.remove(key);
+    placed.insert(key);
+    FRoutineOrder.append(Name);
+  };
+  for (const QString& name : FCatalogRoutines.Names())
+    place(name);
 }
 
 // --- InterBase ----------------------------------------------------------------------------
@@ -536,10 +617,9 @@ void TCatalogInterbase7::ReverseTableTriggers() {
     if (!t) continue;
     const QString name = q->NameValue(u"trigger_name");
     TCatalogTrigger* g = t->FTriggers.Add(name);
-    g->SetScript(InterbaseTriggerScript(name, t->Name(), q->IntegerValue(u"trigger_type"),
-                                        q->IntegerValue(u"trigger_sequence"),
-                                        q->IntegerValue(u"trigger_inactive") == 1,
-                                        q->StringValue(u"definition")));
+    g->SetScript(InterbaseTriggerScript(
+        name, t->Name(), q->IntegerValue(u"trigger_type"), q->IntegerValue(u"trigger_sequence"),
+        q->IntegerValue(u"trigger_inactive") == 1, q->StringValue(u"definition")));
     g->FComment = q->IsNull(u"trigger_comment") ? QString() : q->StringValue(u"trigger_comment");
   }
 }

@@ -55,6 +55,10 @@ struct TFirebirdParameter {
 QString FirebirdParameterText(const TFirebirdParameter& P);
 QString FirebirdProcedureScript(const QString& Name, const QList<TFirebirdParameter>& Parameters,
                                 const QString& Definition);
+// A constraint name the product made up for a constraint written without one
+// (INTEG_12): written back it would clash with the names the product makes up
+// in the new database.
+bool FirebirdSystemName(const QString& Name);
 QString InterbaseTriggerScript(const QString& Name, const QString& Table, int Type, int Sequence,
                                bool Inactive, const QString& Definition);
 
@@ -76,6 +80,7 @@ public:
   void ReverseForeignKeys() override;
   void ReverseViews() override;
   void ReverseRoutines() override;
+  void FinishTables() override;
 
 protected:
   // The column query; InterBase reads lengths and names its own way.

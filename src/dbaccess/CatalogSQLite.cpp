@@ -1,5 +1,4 @@
 #include "dbaccess/CatalogLocal.h"
-
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 
@@ -149,16 +148,15 @@ void TCatalogSQLite3::ResolveParentKeys() {
     for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
       TCatalogForeignKey* k = t->FForeignKeys.Items(i);
       const TCatalogTable* parent = GetCatalogTable(k->FSourceTable);
-      if (const TKeyType* key =
-              parent ? keys.GetKeyType(parent->Name(), k->FSourceCols) : nullptr)
+      if (const TKeyType* key = parent ? keys.GetKeyType(parent->Name(), k->FSourceCols) : nullptr)
         k->FParentKey = key->IndexName;
     }
   });
 }
 
 void TCatalogSQLite3::ReverseViews() {
-  for (auto q = NewQuery(QStringLiteral(
-           "SELECT NAME AS VIEW_NAME, SQL FROM SQLITE_MASTER  WHERE TYPE = 'view'"));
+  for (auto q = NewQuery(
+           QStringLiteral("SELECT NAME AS VIEW_NAME, SQL FROM SQLITE_MASTER  WHERE TYPE = 'view'"));
        !q->Eof(); q->Next())
     if (TCatalogView* v = GetCatalogView(q->NameValue(u"VIEW_NAME"))) {
       v->SetScript(q->StringValue(u"SQL"));

@@ -560,8 +560,7 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QS
 std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const QStringList& R) {
   auto tables = [](const QString& Type, const QString& Only, const QString& Join = QString()) {
     return QStringLiteral(" FROM sqlite_master m ") + Join + QStringLiteral(" WHERE m.type = ") +
-           SqlQuote(Type) +
-           QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
+           SqlQuote(Type) + QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
            (Only.isEmpty() ? QString() : QStringLiteral(" AND m.name = ") + SqlQuote(Only));
   };
   auto field = [](TDbRowset& Rows, QStringView Name) { return Rows.Value(Rows.FieldByName(Name)); };
@@ -583,28 +582,30 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     return out;
   }
   case siColumns: {
-    auto out = std::make_unique<TDbRowset>(QStringList{
-        QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"),
-        QStringLiteral("ORDINAL_POSITION"), QStringLiteral("IS_NULLABLE"),
-        QStringLiteral("DESCRIPTION"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
-        QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("DATETIME_PRECISION"),
-        QStringLiteral("NUMERIC_SCALE"), QStringLiteral("CHARACTER_SET_NAME"),
-        QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT"),
-        QStringLiteral("NATIVE_TYPE")});
+    auto out = std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+                    QStringLiteral("DATA_TYPE"), QStringLiteral("ORDINAL_POSITION"),
+                    QStringLiteral("IS_NULLABLE"), QStringLiteral("DESCRIPTION"),
+                    QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), QStringLiteral("NUMERIC_PRECISION"),
+                    QStringLiteral("DATETIME_PRECISION"), QStringLiteral("NUMERIC_SCALE"),
+                    QStringLiteral("CHARACTER_SET_NAME"), QStringLiteral("COLLATION_NAME"),
+                    QStringLiteral("COLUMN_DEFAULT"), QStringLiteral("NATIVE_TYPE")});
     // Hidden columns of virtual tables (hidden 1) are no columns of the table.
-    auto c = Query(QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
-                                  "p.dflt_value") +
-                   tables(QStringLiteral("table"), Restriction(R, 2), QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) + QStringLiteral(" AND p.hidden <> 1") +
-                   QStringLiteral(" ORDER BY m.name, p.cid"));
+    auto c =
+        Query(QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
+                             "p.dflt_value") +
+              tables(QStringLiteral("table"), Restriction(R, 2),
+                     QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
+              QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
     for (; !c->Eof(); c->Next()) {
       const QString type = field(*c, u"type").toString();
       const qsizetype p = type.indexOf(QLatin1Char('('));
       const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
-      const QStringList args = p < 0 || e < p ? QStringList()
-                                              : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+      const QStringList args =
+          p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
       const int code = NativeTypeToAdoCode(type);
-      const bool chars = code == 129 || code == 200 || code == 130 || code == 202 ||
-                         code == 128 || code == 204;
+      const bool chars =
+          code == 129 || code == 200 || code == 130 || code == 202 || code == 128 || code == 204;
       const QVariant len =
           !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
       const QVariant prec =
@@ -617,17 +618,18 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     return out;
   }
   case siIndexes: {
-    auto out = std::make_unique<TDbRowset>(
-        QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                    QStringLiteral("INDEX_NAME"), QStringLiteral("PRIMARY_KEY"),
-                    QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
-                    QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
+    auto out = std::make_unique<TDbRowset>(QStringList{
+        QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+        QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
+        QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
     // Key columns only; an expression key has no column name.
     auto i = Query(
         QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
                        "x.name AS col, x.\"desc\" AS descending") +
-        tables(QStringLiteral("table"), Restriction(R, 4), QStringLiteral("JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) + QStringLiteral(" AND x.\"key\" = 1") +
-        QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
+        tables(
+            QStringLiteral("table"), Restriction(R, 4),
+            QStringLiteral("JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
+        QStringLiteral(" AND x.\"key\" = 1") + QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
     for (; !i->Eof(); i->Next()) {
       const QString origin = field(*i, u"origin").toString();
       out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
@@ -641,8 +643,9 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
                     QStringLiteral("COLUMN_NAME"), QStringLiteral("ORDINAL")});
     for (auto c = Query(QStringLiteral("SELECT m.name AS tbl, p.name, p.pk") +
-                        tables(QStringLiteral("table"), Restriction(R, 2), QStringLiteral("JOIN pragma_table_info(m.name) p")) + QStringLiteral(" AND p.pk > 0") +
-                        QStringLiteral(" ORDER BY m.name, p.pk"));
+                        tables(QStringLiteral("table"), Restriction(R, 2),
+                               QStringLiteral("JOIN pragma_table_info(m.name) p")) +
+                        QStringLiteral(" AND p.pk > 0") + QStringLiteral(" ORDER BY m.name, p.pk"));
          !c->Eof(); c->Next())
       out->AddRow({QVariant(), c->Value(0), c->Value(1), c->Value(2)});
     return out;
@@ -653,7 +656,9 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
                     QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("CONSTRAINT_NAME")});
     for (auto i = Query(QStringLiteral("SELECT m.name AS tbl, l.name") +
-                        tables(QStringLiteral("table"), Restriction(R, 5), QStringLiteral("JOIN pragma_index_list(m.name) l")) + QStringLiteral(" AND l.origin = 'u'") +
+                        tables(QStringLiteral("table"), Restriction(R, 5),
+                               QStringLiteral("JOIN pragma_index_list(m.name) l")) +
+                        QStringLiteral(" AND l.origin = 'u'") +
                         QStringLiteral(" ORDER BY m.name, l.name"));
          !i->Eof(); i->Next())
       out->AddRow({QVariant(), i->Value(0), QStringLiteral("UNIQUE"), i->Value(1)});
@@ -667,13 +672,14 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
         QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
     // A key without parent columns names the parent's primary key.
-    auto f = Query(
-        QStringLiteral(
-            "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
-            "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
-            "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
-        tables(QStringLiteral("table"), Restriction(R, 5), QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
-        QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
+    auto f =
+        Query(QStringLiteral(
+                  "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
+                  "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
+                  "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
+              tables(QStringLiteral("table"), Restriction(R, 5),
+                     QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
+              QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
     for (; !f->Eof(); f->Next())
       out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
                    field(*f, u"col"), QVariant(), field(*f, u"on_update"), field(*f, u"on_delete"),

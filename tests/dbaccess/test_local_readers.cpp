@@ -15,12 +15,28 @@ TEST(FirebirdDecoders, TypeCodes) {
     int Code, SubType;
     const char* Name;
   } cases[] = {
-      {7, 0, "SMALLINT"},   {7, 1, "NUMERIC"},         {8, 2, "DECIMAL"},  {8, 0, "INTEGER"},
-      {16, 0, "INT64"},     {16, 1, "NUMERIC"},        {16, 2, "DECIMAL"}, {9, 0, "QUAD"},
-      {10, 0, "FLOAT"},     {11, 0, "D_FLOAT"},        {12, 0, "DATE"},    {13, 0, "TIME"},
-      {14, 0, "CHAR"},      {17, 0, "BOOLEAN"},        {23, 0, "BOOLEAN"}, // Firebird 3
-      {27, 0, "DOUBLE PRECISION"}, {35, 0, "TIMESTAMP"}, {37, 0, "VARCHAR"}, {40, 0, "CSTRING"},
-      {261, 1, "BLOB"},     {99, 0, "UNKNOWN"},        {0, 0, "UNKNOWN"},
+      {7, 0, "SMALLINT"},
+      {7, 1, "NUMERIC"},
+      {8, 2, "DECIMAL"},
+      {8, 0, "INTEGER"},
+      {16, 0, "INT64"},
+      {16, 1, "NUMERIC"},
+      {16, 2, "DECIMAL"},
+      {9, 0, "QUAD"},
+      {10, 0, "FLOAT"},
+      {11, 0, "D_FLOAT"},
+      {12, 0, "DATE"},
+      {13, 0, "TIME"},
+      {14, 0, "CHAR"},
+      {17, 0, "BOOLEAN"},
+      {23, 0, "BOOLEAN"}, // Firebird 3
+      {27, 0, "DOUBLE PRECISION"},
+      {35, 0, "TIMESTAMP"},
+      {37, 0, "VARCHAR"},
+      {40, 0, "CSTRING"},
+      {261, 1, "BLOB"},
+      {99, 0, "UNKNOWN"},
+      {0, 0, "UNKNOWN"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FirebirdTypeName(c.Code, c.SubType), QLatin1String(c.Name))
@@ -72,7 +88,8 @@ TEST(FirebirdDecoders, ViewProcedureAndTriggerScripts) {
   TFirebirdParameter id{QStringLiteral("ID"), false, 8, 0, 0, 0, 0, 0, QString()};
   TFirebirdParameter amount{QStringLiteral("AMOUNT"), false, 16, 1, 0, 15, -2, 0, QString()};
   TFirebirdParameter name{QStringLiteral("NAME"), true, 37, 0, 20, 0, 0, 0, QStringLiteral("UTF8")};
-  TFirebirdParameter memo{QStringLiteral("MEMO"), true, 261, 1, 0, 0, 0, 80, QStringLiteral("NONE")};
+  TFirebirdParameter memo{QStringLiteral("MEMO"), true, 261, 1, 0, 0, 0, 80,
+                          QStringLiteral("NONE")};
   TFirebirdParameter big{QStringLiteral("BIG"), true, 16, 0, 0, 0, 0, 0, QString()};
   EXPECT_EQ(FirebirdProcedureScript(QStringLiteral("P"), {id, amount, name, memo, big},
                                     QStringLiteral("BEGIN END")),
@@ -115,7 +132,7 @@ TEST(FirebirdReplay, ColumnsDecodeTypesLengthsAndQuoteNames) {
   db.Record(columns,
             MakeRowset(QStringLiteral("table_name|ordinal_pos|column_name|column_name_link|"
                                       "description|default_value|nullable|charlength|"
-                                      "character_length|numeric_precision|numeric_scale|data_type|"
+                                      "character_len|numeric_precision|numeric_scale|data_type|"
                                       "data_subtype|collation_id|character_set_id|check_condition|"
                                       "computed_source|segment_length|dimensions"),
                        {"T  |0|FLAG|RDB$1|\\N|DEFAULT FALSE|1|1|\\N|\\N|0|23|\\N|\\N|\\N|\\N|\\N|"
@@ -188,9 +205,9 @@ TEST_F(SQLiteReaderTest, KeysIndexesAndForeignKeysOfAFile) {
   Read();
 
   // sqlite_sequence (made by AUTOINCREMENT) is the product's own
-  EXPECT_EQ(Reader.FCatalogTables.Names(),
-            (QStringList{QStringLiteral("cast_member"), QStringLiteral("film"),
-                         QStringLiteral("lang")}));
+  EXPECT_EQ(
+      Reader.FCatalogTables.Names(),
+      (QStringList{QStringLiteral("cast_member"), QStringLiteral("film"), QStringLiteral("lang")}));
   EXPECT_EQ(Reader.FCatalogViews.Names(), QStringList{QStringLiteral("titles")});
 
   const TCatalogTable* film = Reader.GetCatalogTable(QStringLiteral("film"));
@@ -254,8 +271,9 @@ TEST_F(SQLiteReaderTest, KeysIndexesAndForeignKeysOfAFile) {
   EXPECT_TRUE(uniqueCode);
   ASSERT_EQ(film->FTriggers.Count(), 1);
   EXPECT_TRUE(film->FTriggers.Items(0)->Script().startsWith(QStringLiteral("CREATE TRIGGER")));
-  EXPECT_TRUE(
-      Reader.GetCatalogView(QStringLiteral("titles"))->Script().startsWith(QStringLiteral("CREATE VIEW")));
+  EXPECT_TRUE(Reader.GetCatalogView(QStringLiteral("titles"))
+                  ->Script()
+                  .startsWith(QStringLiteral("CREATE VIEW")));
 }
 
 TEST_F(SQLiteReaderTest, NamesWithQuotesAndEmptyFile) {
