@@ -747,13 +747,31 @@ void TCatalogAdo::ReadForeignKeyRows(TCatalogQuery& Q) {
     const QString parent =
         QualifyName(Q.NameValue(u"PK_TABLE_SCHEMA"), Q.NameValue(u"PK_TABLE_NAME"));
     QString name = Q.IsNull(u"FK_NAME") ? QString() : Q.NameValue(u"FK_NAME");
-    if (name.isEmpty() || SameText(name, u"NULL")) {
+    const bool unnamed = name.isEmpty() || SameText(name, u"NULL");
+    if (unnamed) {
       const qsizetype p = parent.indexOf(QLatin1Char('.'));
       const qsizetype c = child.indexOf(QLatin1Char('.'));
       name = QStringLiteral("FK_") + (p < 0 ? parent : parent.mid(p + 1)) + QLatin1Char('_') +
              (c < 0 ? child : child.mid(c + 1));
     }
     TCatalogForeignKey* k = t->FForeignKeys.GetConstraint(name, child);
+    // Keys without names are told apart by their column position: a second
+    // key of one child to one parent starts again at 1 and must not be
+    // merged into the first.
+    if (k && unnamed && Q.HasField(u"ORDINAL") && Q.IntegerValue(u"ORDINAL") == 1) {
+      const QString base = name;
+      for (int n = 2; t->FForeignKeys.GetConstraint(name, child); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+      k = nullptr;
+    } else if (unnamed && Q.HasField(u"ORDINAL")) {
+      // the latest key of that name takes the following columns
+      for (int i = t->FForeignKeys.Count() - 1; i >= 0; --i)
+        if (t->FForeignKeys.Items(i)->Name().startsWith(name, Qt::CaseInsensitive) &&
+            SameText(t->FForeignKeys.Items(i)->FTargetTable, child)) {
+          k = t->FForeignKeys.Items(i);
+          break;
+        }
+    }
     if (!k) {
       k = t->FForeignKeys.Add(name);
       k->FSourceTable = parent;

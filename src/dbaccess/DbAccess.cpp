@@ -1,10 +1,12 @@
 #include "dbaccess/DbAccess.h"
 
+#include "dbaccess/OdbcCatalog.h"
 #include "dbaccess/ReplayProvider.h"
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -351,6 +353,9 @@ void TQtSqlProvider::Open() {
     odbc.Remove(u"User ID");
     odbc.Remove(u"Password");
     db.setDatabaseName(odbc.Text());
+    // The catalogue functions answer with the column names and date types of
+    // the version asked for; the driver's default is the old one.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
     break;
   }
   }
@@ -421,6 +426,15 @@ std::unique_ptr<TDbRowset> AdoColumns(const TDbRowset& Source) {
 
 std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QStringList& R) {
   if (FProduct == TProduct::SQLite) return SQLiteSchema(Kind, R);
+  // ODBC sources answer from the driver's catalogue functions, whatever the
+  // product behind them.
+  if (FProduct == TProduct::ODBC) {
+    if (!Connected()) throw EQvError(QStringLiteral("Not connected to any database."));
+    const QVariant handle = Db().driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(void*))
+      throw EQvError(QStringLiteral("The ODBC driver gives no connection handle"));
+    return OdbcCatalogRowset(*static_cast<void* const*>(handle.constData()), Kind, R);
+  }
   if (FProduct == TProduct::Firebird)
     throw EQvError(QStringLiteral("The provider offers no catalogue rowsets"));
   const bool pg = FProduct == TProduct::PostgreSQL;

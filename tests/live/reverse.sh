@@ -13,7 +13,8 @@
 # "without-code" leaves routines and triggers out of the second proof, for
 # code whose statements the product's batch client cannot take as one.
 # READER is a reader id to use instead of the target's own (an InterBase
-# reader on the Firebird server, say).
+# reader on the Firebird server, say), or "odbc" for the general-purpose
+# reader over the product's ODBC driver.
 # Objects the reader does not read (Firebird domains, exceptions, and triggers
 # for the Firebird reader) must be named in its log; the exceptions the
 # routines raise are made in the new database beforehand, as a DBA would, and
@@ -71,6 +72,20 @@ case "$kind" in
 esac
 readers=()
 [ -z "$reader" ] || readers=(--reader "$reader")
+# "odbc": the general-purpose reader over the product's ODBC driver, named in
+# the connection string (no data source set up beforehand).
+if [ "$reader" = odbc ]; then
+  readers=(--reader 1)
+  case "$kind" in
+    pg) conn="Driver={PostgreSQL Unicode};Server=$QV_PG_HOST;Port=$QV_PG_PORT;Database=$db;User ID=$QV_PG_USER" ;;
+    my) conn="Driver={MariaDB Unicode};Server=$QV_MY_HOST;Port=$QV_MY_PORT;Database=$db;User ID=$QV_MY_USER"
+        schema=() ;;
+    lite) conn="Driver={SQLite3};Database=$db" ;;
+    *) echo "no ODBC driver for $kind" >&2; exit 2 ;;
+  esac
+  driver=$(sed -E 's/.*Driver=\{([^}]*)\}.*/\1/' <<< "$conn")
+  odbcinst -q -d -n "$driver" > /dev/null 2>&1 || live_unavailable "ODBC driver $driver is not installed"
+fi
 QUORVANE_PASSWORD="$password" "$cli" reverse --connection "$conn" --target "$target" \
   "${schema[@]}" "${readers[@]}" --option appendscriptterm=1 -o "$work/model.qvm" 2> "$work/progress.txt" || {
   cat "$work/progress.txt"; echo "FAIL: reverse"; exit 1; }
@@ -122,6 +137,12 @@ without=()
 if [ "$mode" = without-code ]; then
   without=(--without routines,user-triggers)
   grep -vE '^(procedure|function|trigger|routine) ' "$work/before.txt" > "$work/code.txt" || true
+  mv "$work/code.txt" "$work/before.txt"
+fi
+# ODBC has no call that gives a view's text or a table's triggers: the views
+# are in the model (first proof) but cannot be made again.
+if [ "$reader" = odbc ]; then
+  grep -vE '^(view|trigger) ' "$work/before.txt" > "$work/code.txt" || true
   mv "$work/code.txt" "$work/before.txt"
 fi
 # SQLite takes foreign keys only inside CREATE TABLE.
