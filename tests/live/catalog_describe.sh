@@ -85,11 +85,13 @@ UNION ALL
 SELECT CONCAT('view ', table_name, ' ', MD5(REPLACE(view_definition, CONCAT('\`', @db, '\`.'), '')))
   FROM information_schema.views WHERE table_schema = @db
 UNION ALL
-SELECT CONCAT(LOWER(routine_type), ' ', routine_name, ' ', MD5(routine_definition))
+-- the model keeps code with tabs as blanks and without trailing blanks
+SELECT CONCAT(LOWER(routine_type), ' ', routine_name, ' ',
+              MD5(REGEXP_REPLACE(routine_definition, '[[:space:]]+', ' ')))
   FROM information_schema.routines WHERE routine_schema = @db
 UNION ALL
 SELECT CONCAT('trigger ', trigger_name, ' ', action_timing, ' ', event_manipulation, ' ',
-              event_object_table, ' ', MD5(action_statement))
+              event_object_table, ' ', MD5(REGEXP_REPLACE(action_statement, '[[:space:]]+', ' ')))
   FROM information_schema.triggers WHERE trigger_schema = @db
 ORDER BY 1;
 SQL

@@ -160,6 +160,22 @@ if [ "$kind" = fb ] && grep -qi '^CREATE EXCEPTION' "$work/sample.sql"; then
     "$work/sample.sql" > "$work/exceptions.sql"
   live_run_sql fb "$copy" "$work/exceptions.sql"
 fi
+# The MariaDB client ends a statement at every ";", also inside a routine or
+# trigger body: each of those is given its own delimiter, as one does to run
+# such code in the client (the body ends at "END;" before the blank line that
+# follows every object of the script).
+if [ "$kind" = my ]; then
+  awk '
+    function flush() { if (held != "") { print held; held = "" } }
+    /^CREATE (DEFINER=[^ ]+ )?(PROCEDURE|FUNCTION|TRIGGER) / { flush(); print "DELIMITER $$"; on = 1 }
+    on && held != "" && /^[[:space:]]*$/ { sub(/;[[:space:]]*$/, " $$", held); print held; held = ""
+                                           print "DELIMITER ;"; on = 0 }
+    on && /^[[:space:]]*END;[[:space:]]*$/ { flush(); held = $0; next }
+    { flush(); print }
+    END { if (held != "") { sub(/;[[:space:]]*$/, " $$", held); print held; print "DELIMITER ;" } }
+  ' "$work/create.sql" > "$work/create.client.sql"
+  mv "$work/create.client.sql" "$work/create.sql"
+fi
 live_run_sql "$kind" "${copy:-$db}" "$work/create.sql"
 live_describe "$kind" "${copy:-$db}" > "$work/after.txt"
 if ! diff -u "$work/before.txt" "$work/after.txt"; then
