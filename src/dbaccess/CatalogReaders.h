@@ -10,6 +10,7 @@ public:
   TCatalogPostgreSQL8();
   QString TranslateDataType(const QString& AType) override;
   void ResolveParentKeys() override {}
+  void GetTableNames(QStringList& Names) override;
   void GetSequenceNames(QStringList& Names) override;
   void ReverseTableColumns() override;
   void ReversePrimaryKeys() override;

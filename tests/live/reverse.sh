@@ -114,6 +114,15 @@ case "$kind" in
   lite) expect relationships "$(count 'foreign key')" ;;
 esac
 # What the reader leaves out is named in its log, with the reason.
+if [ "$kind" = pg ] && [ -z "$reader" ]; then
+  for what in "trigger:pg_trigger WHERE NOT tgisinternal" "domain:pg_type WHERE typtype = 'd' AND typnamespace > 99 AND typnamespace::regnamespace::text NOT IN ('information_schema')" \
+              "aggregate:pg_proc WHERE prokind = 'a' AND pronamespace::regnamespace::text NOT IN ('pg_catalog', 'information_schema')"; do
+    k="${what%%:*}"
+    have=$(_pg -d "$db" -tA -c "SELECT count(*) FROM ${what#*:}")
+    named=$(grep -c "^\[$k\] " "$work/progress.txt" || true)
+    [ "$have" = "$named" ] || { echo "FAIL: $have ${k}s in the database, $named named in the log"; exit 1; }
+  done
+fi
 if [ "$kind" = fb ]; then
   named() {  # kind, names...
     local k="$1" n; shift
