@@ -123,8 +123,8 @@ QString FirebirdParameterText(const TFirebirdParameter& P) {
     type += QLatin1Char('(') + QString::number(P.Precision) + QLatin1Char(',') +
             QString::number(std::abs(P.Scale)) + QLatin1Char(')');
   else if (type == u"BLOB")
-    type += QStringLiteral(" SUB_TYPE ") + QString::number(P.SubType) +
-            QStringLiteral(" SEGMENT SIZE ") + QString::number(P.SegmentLength);
+    type += QLatin1Char('(') + QString::number(P.SegmentLength) + QLatin1Char(',') +
+            QString::number(P.SubType) + QLatin1Char(')');
   if (!P.CharacterSet.isEmpty() && !SameText(P.CharacterSet, u"NONE"))
     type += QStringLiteral(" CHARACTER SET ") + P.CharacterSet;
   return QLatin1Char('"') + P.Name + QStringLiteral("\" ") + type;
@@ -317,7 +317,9 @@ void TCatalogFirebird2::ReverseTableColumns() {
         const QString key = csKey + QLatin1Char('/') + q->StringValue(u"collation_id");
         if (!collations.contains(key))
           collations.insert(key, CollationName(q->IntegerValue(u"collation_id"), cs));
-        // The character set's own default collation bears its name.
+        // The character set's default collation bears the set's name and is
+        // implied; written out it would follow a BLOB's segment size, where
+        // the product takes no collation.
         if (!SameText(collations.value(key), charsets.value(csKey)))
           c->WriteStringProperty(QStringLiteral("COLLATE"), collations.value(key));
       }

@@ -95,7 +95,7 @@ TEST(FirebirdDecoders, ViewProcedureAndTriggerScripts) {
                                     QStringLiteral("BEGIN END")),
             QStringLiteral("CREATE PROCEDURE \"P\"\r\n(\r\n\"ID\" INTEGER,\r\n\"AMOUNT\" "
                            "NUMERIC(15,2)\r\n)\r\nRETURNS \r\n(\r\n\"NAME\" VARCHAR(20) CHARACTER "
-                           "SET UTF8,\r\n\"MEMO\" BLOB SUB_TYPE 1 SEGMENT SIZE 80,\r\n\"BIG\" "
+                           "SET UTF8,\r\n\"MEMO\" BLOB(80,1),\r\n\"BIG\" "
                            "BIGINT\r\n)\r\n AS\r\n\r\nBEGIN END"));
   EXPECT_EQ(FirebirdProcedureScript(QStringLiteral("Q"), {}, QStringLiteral("BEGIN END")),
             QStringLiteral("CREATE PROCEDURE \"Q\" AS\r\n\r\nBEGIN END"));

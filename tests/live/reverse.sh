@@ -131,7 +131,8 @@ if [ "$kind" = fb ]; then
     done
   }
   mapfile -t domains < <(printf 'select trim(rdb$field_name) from rdb$fields where coalesce(rdb$system_flag, 0) = 0 and rdb$field_name not starting '"'"'RDB$'"'"';\n' \
-    | _fb "$db" -q | sed -e 's/[[:space:]]*$//' | grep -vE '^(=*|TRIM)$' || true)
+    | _fb "$db" | sed -e 's/[[:space:]]*$//' | grep -vE '^(=*|TRIM)$' || true)
+  echo "domains in the database: ${#domains[@]}"
   named domain "${domains[@]}"
   if [ -z "$reader" ]; then
     mapfile -t triggers < <(grep '^trigger ' "$work/before.txt" | awk '{ print $2 }')
