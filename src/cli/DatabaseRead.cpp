@@ -35,6 +35,12 @@ int ReaderForTarget(const QString& Target) {
   if (t.startsWith(QLatin1String("MAXDB"))) return 8;
   if (t == u"INFORMIX11") return 11;
   if (t.startsWith(QLatin1String("INFORMIX"))) return 10;
+  if (t.startsWith(QLatin1String("SQLITE"))) return 19;
+  if (t.startsWith(QLatin1String("FIREBIRD"))) return t == u"FIREBIRD3" ? 31 : 12;
+  if (t == u"INTERBASE2007") return 17;
+  if (t == u"INTERBASE2009") return 18;
+  if (t.startsWith(QLatin1String("INTERBASEXE"))) return 22;
+  if (t.startsWith(QLatin1String("INTERBASE"))) return 17;
   return 1;
 }
 

@@ -92,6 +92,7 @@ int Reverse(const TArgs& Args) {
     std::swap(catalog->FCatalogTables, kept);
   }
 
+  reasons.append(catalog->FSkipped);
   TReverseEngineering re(holder, *catalog);
   re.FExtractViewColumns = options.FExtractViewColumns;
   re.OnLog = [&](const QString& Line) {

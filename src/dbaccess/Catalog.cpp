@@ -481,6 +481,7 @@ void TCatalogAdo::Execute() {
         ReverseForeignKeys();
         ResolveParentKeys();
       });
+    FinishTables();
     FCatalogTables.ForEach([this](TCatalogTable* t) {
       t->Validate();
       if (!FExtractTableIndexes) t->FIndexes.Clear();
@@ -663,32 +664,34 @@ void TCatalogAdo::ReverseTableColumns() {
   FCatalogTables.ForEach([this](TCatalogTable* t) {
     auto q = NewDataSet(siColumns, {QString(), t->ObjectSchema(), t->ObjectName()});
     int counter = 0;
-    for (; !q->Eof(); q->Next()) {
-      TCatalogColumn* c = t->FColumns.Add(q->NameValue(u"COLUMN_NAME"));
-      const int code = q->IntegerValue(u"DATA_TYPE");
-      c->FDataType = TranslateDataType(AdoTypeName(code));
-      c->ProviderType = code;
-      c->FOrdinalPosition =
-          q->StringValue(u"ORDINAL_POSITION").trimmed().isEmpty() || q->IsNull(u"ORDINAL_POSITION")
-              ? counter++
-              : q->IntegerValue(u"ORDINAL_POSITION");
-      c->FNullable = q->BooleanValue(u"IS_NULLABLE");
-      c->FDescription = q->IsNull(u"DESCRIPTION") ? QString() : q->StringValue(u"DESCRIPTION");
-      if (FSaveAdoType)
-        c->FDescription += QStringLiteral(" (sourcetype=") + AdoTypeName(code) + QLatin1Char(')');
-      ReadLengths(*q, c);
-      if (!q->IsNull(u"CHARACTER_SET_NAME"))
-        c->WriteStringProperty(QStringLiteral("CHARACTERSET"),
-                               q->StringValue(u"CHARACTER_SET_NAME"));
-      if (!FIgnoreCollationFlag && !q->IsNull(u"COLLATION_NAME"))
-        c->WriteStringProperty(QStringLiteral("COLLATE"), q->StringValue(u"COLLATION_NAME"));
-      if (!q->IsNull(u"COLUMN_DEFAULT"))
-        c->WriteStringProperty(QStringLiteral("DEFAULT"), q->StringValue(u"COLUMN_DEFAULT"));
-    }
+    for (; !q->Eof(); q->Next())
+      ReadColumnRow(*q, t, counter);
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
     });
   });
+}
+
+void TCatalogAdo::ReadColumnRow(TCatalogQuery& Q, TCatalogTable* Table, int& Counter) {
+  TCatalogColumn* c = Table->FColumns.Add(Q.NameValue(u"COLUMN_NAME"));
+  const int code = Q.IntegerValue(u"DATA_TYPE");
+  c->FDataType = TranslateDataType(AdoTypeName(code));
+  c->ProviderType = code;
+  c->FOrdinalPosition =
+      Q.StringValue(u"ORDINAL_POSITION").trimmed().isEmpty() || Q.IsNull(u"ORDINAL_POSITION")
+          ? Counter++
+          : Q.IntegerValue(u"ORDINAL_POSITION");
+  c->FNullable = Q.BooleanValue(u"IS_NULLABLE");
+  c->FDescription = Q.IsNull(u"DESCRIPTION") ? QString() : Q.StringValue(u"DESCRIPTION");
+  if (FSaveAdoType)
+    c->FDescription += QStringLiteral(" (sourcetype=") + AdoTypeName(code) + QLatin1Char(')');
+  ReadLengths(Q, c);
+  if (!Q.IsNull(u"CHARACTER_SET_NAME"))
+    c->WriteStringProperty(QStringLiteral("CHARACTERSET"), Q.StringValue(u"CHARACTER_SET_NAME"));
+  if (!FIgnoreCollationFlag && !Q.IsNull(u"COLLATION_NAME"))
+    c->WriteStringProperty(QStringLiteral("COLLATE"), Q.StringValue(u"COLLATION_NAME"));
+  if (!Q.IsNull(u"COLUMN_DEFAULT"))
+    c->WriteStringProperty(QStringLiteral("DEFAULT"), Q.StringValue(u"COLUMN_DEFAULT"));
 }
 
 void TCatalogAdo::ReverseIndexes() {
@@ -744,13 +747,31 @@ void TCatalogAdo::ReadForeignKeyRows(TCatalogQuery& Q) {
     const QString parent =
         QualifyName(Q.NameValue(u"PK_TABLE_SCHEMA"), Q.NameValue(u"PK_TABLE_NAME"));
     QString name = Q.IsNull(u"FK_NAME") ? QString() : Q.NameValue(u"FK_NAME");
-    if (name.isEmpty() || SameText(name, u"NULL")) {
+    const bool unnamed = name.isEmpty() || SameText(name, u"NULL");
+    if (unnamed) {
       const qsizetype p = parent.indexOf(QLatin1Char('.'));
       const qsizetype c = child.indexOf(QLatin1Char('.'));
       name = QStringLiteral("FK_") + (p < 0 ? parent : parent.mid(p + 1)) + QLatin1Char('_') +
              (c < 0 ? child : child.mid(c + 1));
     }
     TCatalogForeignKey* k = t->FForeignKeys.GetConstraint(name, child);
+    // Keys without names are told apart by their column position: a second
+    // key of one child to one parent starts again at 1 and must not be
+    // merged into the first.
+    if (k && unnamed && Q.HasField(u"ORDINAL") && Q.IntegerValue(u"ORDINAL") == 1) {
+      const QString base = name;
+      for (int n = 2; t->FForeignKeys.GetConstraint(name, child); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+      k = nullptr;
+    } else if (unnamed && Q.HasField(u"ORDINAL")) {
+      // the latest key of that name takes the following columns
+      for (int i = t->FForeignKeys.Count() - 1; i >= 0; --i)
+        if (t->FForeignKeys.Items(i)->Name().startsWith(name, Qt::CaseInsensitive) &&
+            SameText(t->FForeignKeys.Items(i)->FTargetTable, child)) {
+          k = t->FForeignKeys.Items(i);
+          break;
+        }
+    }
     if (!k) {
       k = t->FForeignKeys.Add(name);
       k->FSourceTable = parent;

@@ -196,6 +196,9 @@ public:
     return FItems.back().get();
   }
   void Clear() { FItems.clear(); }
+  void Remove(const T* Item) {
+    std::erase_if(FItems, [Item](const std::unique_ptr<T>& p) { return p.get() == Item; });
+  }
   T* LocateObject(QStringView Name) const {
     for (const auto& p : FItems)
       if (p->Name().compare(Name, Qt::CaseInsensitive) == 0) return p.get();
@@ -359,6 +362,8 @@ public:
   virtual void ReverseRoutines();
   virtual void ReverseSequences() {}
   virtual void ReverseGenerators() {}
+  // After every table phase, before the tables are validated.
+  virtual void FinishTables() {}
 
   void Open(TSchema2* DestSchema, TDbProvider* Connection);
   void PrepareCatalogTables(const QStringList& Names);
@@ -416,6 +421,11 @@ public:
 
   // Phases that failed, with their messages, in order.
   QStringList FErrors;
+  // Routines callees first, where the reader knows it; the rest follow by name.
+  QStringList FRoutineOrder;
+  // Objects of the catalogue that no model object can hold, each named with
+  // the reason ("[kind] name: reason").
+  QStringList FSkipped;
 
 protected:
   void ReadForeignKeyRows(TCatalogQuery& Q);
@@ -423,6 +433,9 @@ protected:
   void AppendScriptTerminators();
   // Reads the column properties every reader writes from the usual fields.
   void ReadLengths(TCatalogQuery& Q, TCatalogColumn* Column, bool DateTimePrecision = true);
+  // One row of the column rowset into Table; Counter numbers rows without a
+  // position.
+  void ReadColumnRow(TCatalogQuery& Q, TCatalogTable* Table, int& Counter);
   void RunPhase(const QString& Caption, const std::function<void()>& Fn);
 };
 

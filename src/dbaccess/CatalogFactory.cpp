@@ -1,5 +1,6 @@
 #include "dbaccess/Catalog.h"
 #include "dbaccess/CatalogProductReaders.h"
+#include "dbaccess/CatalogLocal.h"
 #include "dbaccess/CatalogReaders.h"
 
 namespace {
@@ -115,6 +116,16 @@ std::unique_ptr<TCatalogAdo> CreateCatalog(int Id) {
     return std::make_unique<TCatalogInformix10>();
   case 11:
     return std::make_unique<TCatalogInformix11>();
+  case 19:
+    return std::make_unique<TCatalogSQLite3>();
+  case 12:
+  case 31:
+    return std::make_unique<TCatalogFirebird2>();
+  case 17:
+  case 18:
+  case 22:
+  case 24:
+    return std::make_unique<TCatalogInterbase2007>();
   default:
     return std::make_unique<TCatalogAdo>();
   }

@@ -7,6 +7,34 @@ TCatalogPostgreSQL8::TCatalogPostgreSQL8() {
                   cotSequence, cotCheckConstraint, cotTableComment};
 }
 
+void TCatalogPostgreSQL8::GetTableNames(QStringList& Names) {
+  TCatalogInformationSchema::GetTableNames(Names);
+  // What the model has no object for is named, not left out unseen.
+  try {
+    for (auto q = NewQuery(QStringLiteral(
+             "SELECT k.kind, n.nspname AS schema_name, k.name, k.reason FROM (SELECT 'domain' AS "
+             "kind, typnamespace AS ns, typname::text AS name, 'domains are not read; its columns "
+             "take its type' AS reason FROM pg_type WHERE typtype = 'd' UNION ALL SELECT 'type', "
+             "typnamespace, typname::text, 'enumerations are not read; its columns keep its "
+             "name' FROM pg_type WHERE typtype = 'e' UNION ALL SELECT 'trigger', c.relnamespace, "
+             "c.relname || '.' || t.tgname, 'triggers are not read from this product' FROM "
+             "pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal UNION "
+             "ALL SELECT 'aggregate', pronamespace, proname::text, 'aggregates are no routines of "
+             "the model' FROM pg_proc WHERE prokind = 'a' UNION ALL SELECT 'materialized view', "
+             "relnamespace, relname::text, 'materialized views are not read' FROM pg_class WHERE "
+             "relkind = 'm') k JOIN pg_namespace n ON n.oid = k.ns WHERE n.nspname NOT IN "
+             "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' ORDER BY 1, "
+             "2, 3"));
+         !q->Eof(); q->Next())
+      if (AcceptSchema(q->NameValue(u"schema_name")))
+        FSkipped.append(QLatin1Char('[') + q->NameValue(u"kind") + QStringLiteral("] ") +
+                        q->NameValue(u"schema_name") + QLatin1Char('.') + q->NameValue(u"name") +
+                        QStringLiteral(": ") + q->NameValue(u"reason"));
+  } catch (const EQvError&) {
+    // a server without these catalogues has nothing to name
+  }
+}
+
 // Table comments and, in the same pass, column comments (the information
 // schema has neither).
 void TCatalogPostgreSQL8::ReverseTableComments() {

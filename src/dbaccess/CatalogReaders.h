@@ -16,6 +16,7 @@ public:
   static QString SequenceTypeMaximum(const QString& DataType);
   QString TranslateDataType(const QString& AType) override;
   void ResolveParentKeys() override {}
+  void GetTableNames(QStringList& Names) override;
   void GetSequenceNames(QStringList& Names) override;
   void ReverseTableColumns() override;
   void ReversePrimaryKeys() override;

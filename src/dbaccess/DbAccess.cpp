@@ -1,10 +1,12 @@
 #include "dbaccess/DbAccess.h"
 
+#include "dbaccess/OdbcCatalog.h"
 #include "dbaccess/ReplayProvider.h"
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -287,6 +289,9 @@ QSqlDatabase SetUpDatabase(TProduct Product, const TConnectionString& Items, con
     odbc.Remove(u"User ID");
     odbc.Remove(u"Password");
     db.setDatabaseName(odbc.Text());
+    // The catalogue functions answer with the column names and date types of
+    // the version asked for; the driver's default is the old one.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
     break;
   }
   }
@@ -426,6 +431,15 @@ std::unique_ptr<TDbRowset> AdoColumns(const TDbRowset& Source) {
 
 std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QStringList& R) {
   if (FProduct == TProduct::SQLite) return SQLiteSchema(Kind, R);
+  // ODBC sources answer from the driver's catalogue functions, whatever the
+  // product behind them.
+  if (FProduct == TProduct::ODBC) {
+    if (!Connected()) throw EQvError(QStringLiteral("Not connected to any database."));
+    const QVariant handle = Db().driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(void*))
+      throw EQvError(QStringLiteral("The ODBC driver gives no connection handle"));
+    return OdbcCatalogRowset(*static_cast<void* const*>(handle.constData()), Kind, R);
+  }
   if (FProduct == TProduct::Firebird)
     throw EQvError(QStringLiteral("The provider offers no catalogue rowsets"));
   const bool pg = FProduct == TProduct::PostgreSQL;
@@ -559,18 +573,16 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QS
   return Query(sql);
 }
 
+// The rowsets over the pragma table functions, each one query for every table
+// (or the one a restriction names); user tables only. Rows carry TABLE_NAME so
+// that a reader can take all tables at once.
 std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const QStringList& R) {
-  auto tables = [this](const QString& Type) {
-    return Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ") + SqlQuote(Type) +
-                 QStringLiteral(" AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+  auto tables = [](const QString& Type, const QString& Only, const QString& Join = QString()) {
+    return QStringLiteral(" FROM sqlite_master m ") + Join + QStringLiteral(" WHERE m.type = ") +
+           SqlQuote(Type) + QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
+           (Only.isEmpty() ? QString() : QStringLiteral(" AND m.name = ") + SqlQuote(Only));
   };
-  auto names = [&](const QString& Table) {
-    QStringList l;
-    if (!Table.isEmpty()) return QStringList{Table};
-    for (auto t = tables(QStringLiteral("table")); !t->Eof(); t->Next())
-      l.append(t->Value(0).toString());
-    return l;
-  };
+  auto field = [](TDbRowset& Rows, QStringView Name) { return Rows.Value(Rows.FieldByName(Name)); };
   switch (Kind) {
   case siSchemata:
     return std::make_unique<TDbRowset>(QStringList{QStringLiteral("SCHEMA_NAME")});
@@ -581,92 +593,116 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     const QString only = Restriction(R, 3);
     for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")}) {
       if (!only.isEmpty() && !SameText(only, type)) continue;
-      for (auto t = tables(type); !t->Eof(); t->Next())
+      for (auto t = Query(QStringLiteral("SELECT m.name") + tables(type, Restriction(R, 2)) +
+                          QStringLiteral(" ORDER BY m.name"));
+           !t->Eof(); t->Next())
         out->AddRow({QVariant(), t->Value(0), UpperCase(type)});
     }
     return out;
   }
   case siColumns: {
     auto out = std::make_unique<TDbRowset>(
-        QStringList{QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"),
-                    QStringLiteral("ORDINAL_POSITION"), QStringLiteral("IS_NULLABLE"),
-                    QStringLiteral("DESCRIPTION"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
-                    QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("DATETIME_PRECISION"),
-                    QStringLiteral("NUMERIC_SCALE"), QStringLiteral("CHARACTER_SET_NAME"),
-                    QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT")});
-    for (const QString& table : names(Restriction(R, 2)))
-      for (auto c =
-               Query(QStringLiteral("PRAGMA table_info(") + SqlQuote(table) + QLatin1Char(')'));
-           !c->Eof(); c->Next()) {
-        const QString type = c->Value(c->FieldByName(u"type")).toString();
-        const qsizetype p = type.indexOf(QLatin1Char('('));
-        const QStringList args =
-            p < 0 ? QStringList() : type.mid(p + 1).chopped(1).split(QLatin1Char(','));
-        const int code = NativeTypeToAdoCode(type);
-        const bool chars = code == 129 || code == 200 || code == 130 || code == 202;
-        const QVariant len =
-            !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
-        const QVariant prec =
-            !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
-        const QVariant scale = args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant();
-        out->AddRow(
-            {c->Value(c->FieldByName(u"name")), code, c->Value(c->FieldByName(u"cid")).toInt() + 1,
-             c->Value(c->FieldByName(u"notnull")).toInt() == 0, QVariant(), len, prec, QVariant(),
-             scale, QVariant(), QVariant(), c->Value(c->FieldByName(u"dflt_value"))});
-      }
+        QStringList{QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+                    QStringLiteral("DATA_TYPE"), QStringLiteral("ORDINAL_POSITION"),
+                    QStringLiteral("IS_NULLABLE"), QStringLiteral("DESCRIPTION"),
+                    QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), QStringLiteral("NUMERIC_PRECISION"),
+                    QStringLiteral("DATETIME_PRECISION"), QStringLiteral("NUMERIC_SCALE"),
+                    QStringLiteral("CHARACTER_SET_NAME"), QStringLiteral("COLLATION_NAME"),
+                    QStringLiteral("COLUMN_DEFAULT"), QStringLiteral("NATIVE_TYPE")});
+    // Hidden columns of virtual tables (hidden 1) are no columns of the table.
+    auto c =
+        Query(QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
+                             "p.dflt_value") +
+              tables(QStringLiteral("table"), Restriction(R, 2),
+                     QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
+              QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
+    for (; !c->Eof(); c->Next()) {
+      const QString type = field(*c, u"type").toString();
+      const qsizetype p = type.indexOf(QLatin1Char('('));
+      const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
+      const QStringList args =
+          p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+      const int code = NativeTypeToAdoCode(type);
+      const bool chars =
+          code == 129 || code == 200 || code == 130 || code == 202 || code == 128 || code == 204;
+      const QVariant len =
+          !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
+      const QVariant prec =
+          !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
+      const QVariant scale = args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant();
+      out->AddRow({c->Value(0), field(*c, u"name"), code, field(*c, u"cid").toInt() + 1,
+                   field(*c, u"notnull").toInt() == 0, QVariant(), len, prec, QVariant(), scale,
+                   QVariant(), QVariant(), field(*c, u"dflt_value"), type});
+    }
     return out;
   }
   case siIndexes: {
     auto out = std::make_unique<TDbRowset>(QStringList{
-        QStringLiteral("TABLE_SCHEMA"), QStringLiteral("INDEX_NAME"), QStringLiteral("PRIMARY_KEY"),
-        QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME")});
-    for (const QString& table : names(Restriction(R, 4)))
-      for (auto i =
-               Query(QStringLiteral("PRAGMA index_list(") + SqlQuote(table) + QLatin1Char(')'));
-           !i->Eof(); i->Next()) {
-        const QString name = i->Value(i->FieldByName(u"name")).toString();
-        const bool pk = i->Value(i->FieldByName(u"origin")).toString() == QLatin1String("pk");
-        const bool unique = i->Value(i->FieldByName(u"unique")).toInt() != 0;
-        for (auto c =
-                 Query(QStringLiteral("PRAGMA index_info(") + SqlQuote(name) + QLatin1Char(')'));
-             !c->Eof(); c->Next())
-          out->AddRow({QVariant(), name, pk, unique, c->Value(c->FieldByName(u"name"))});
-      }
-    return out;
-  }
-  case siPrimaryKeys: {
-    auto out = std::make_unique<TDbRowset>(QStringList{QStringLiteral("COLUMN_NAME")});
-    for (const QString& table : names(Restriction(R, 2))) {
-      QList<std::pair<int, QVariant>> keys;
-      for (auto c =
-               Query(QStringLiteral("PRAGMA table_info(") + SqlQuote(table) + QLatin1Char(')'));
-           !c->Eof(); c->Next())
-        if (int k = c->Value(c->FieldByName(u"pk")).toInt(); k > 0)
-          keys.append({k, c->Value(c->FieldByName(u"name"))});
-      std::sort(keys.begin(), keys.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& k : keys)
-        out->AddRow({k.second});
+        QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+        QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
+        QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
+    // Key columns only; an expression key has no column name.
+    auto i = Query(
+        QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
+                       "x.name AS col, x.\"desc\" AS descending") +
+        tables(
+            QStringLiteral("table"), Restriction(R, 4),
+            QStringLiteral("JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
+        QStringLiteral(" AND x.\"key\" = 1") + QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
+    for (; !i->Eof(); i->Next()) {
+      const QString origin = field(*i, u"origin").toString();
+      out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
+                   field(*i, u"uniq").toInt() != 0, field(*i, u"col"),
+                   field(*i, u"descending").toInt() != 0 ? 2 : 1, origin});
     }
     return out;
   }
-  case siTableConstraints:
-    return std::make_unique<TDbRowset>(
-        QStringList{QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("CONSTRAINT_NAME")});
+  case siPrimaryKeys: {
+    auto out = std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
+                    QStringLiteral("COLUMN_NAME"), QStringLiteral("ORDINAL")});
+    for (auto c = Query(QStringLiteral("SELECT m.name AS tbl, p.name, p.pk") +
+                        tables(QStringLiteral("table"), Restriction(R, 2),
+                               QStringLiteral("JOIN pragma_table_info(m.name) p")) +
+                        QStringLiteral(" AND p.pk > 0") + QStringLiteral(" ORDER BY m.name, p.pk"));
+         !c->Eof(); c->Next())
+      out->AddRow({QVariant(), c->Value(0), c->Value(1), c->Value(2)});
+    return out;
+  }
+  case siTableConstraints: {
+    // Unique constraints stand as the indexes the product made for them.
+    auto out = std::make_unique<TDbRowset>(
+        QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
+                    QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("CONSTRAINT_NAME")});
+    for (auto i = Query(QStringLiteral("SELECT m.name AS tbl, l.name") +
+                        tables(QStringLiteral("table"), Restriction(R, 5),
+                               QStringLiteral("JOIN pragma_index_list(m.name) l")) +
+                        QStringLiteral(" AND l.origin = 'u'") +
+                        QStringLiteral(" ORDER BY m.name, l.name"));
+         !i->Eof(); i->Next())
+      out->AddRow({QVariant(), i->Value(0), QStringLiteral("UNIQUE"), i->Value(1)});
+    return out;
+  }
   case siForeignKeys: {
     auto out = std::make_unique<TDbRowset>(QStringList{
         QStringLiteral("PK_TABLE_SCHEMA"), QStringLiteral("PK_TABLE_NAME"),
         QStringLiteral("PK_COLUMN_NAME"), QStringLiteral("FK_TABLE_SCHEMA"),
         QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_COLUMN_NAME"),
-        QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE")});
-    for (const QString& table : names(Restriction(R, 5)))
-      for (auto f = Query(QStringLiteral("PRAGMA foreign_key_list(") + SqlQuote(table) +
-                          QLatin1Char(')'));
-           !f->Eof(); f->Next())
-        out->AddRow(
-            {QVariant(), f->Value(f->FieldByName(u"table")), f->Value(f->FieldByName(u"to")),
-             QVariant(), table, f->Value(f->FieldByName(u"from")), QVariant(),
-             f->Value(f->FieldByName(u"on_update")), f->Value(f->FieldByName(u"on_delete"))});
+        QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
+        QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
+    // A key without parent columns names the parent's primary key.
+    auto f =
+        Query(QStringLiteral(
+                  "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
+                  "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
+                  "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
+              tables(QStringLiteral("table"), Restriction(R, 5),
+                     QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
+              QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
+    for (; !f->Eof(); f->Next())
+      out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
+                   field(*f, u"col"), QVariant(), field(*f, u"on_update"), field(*f, u"on_delete"),
+                   field(*f, u"id"), field(*f, u"seq").toInt() + 1});
     return out;
   }
   case siViews: {

@@ -270,6 +270,10 @@ void TReverseEngineering::Import() {
   options->FAutoDeleteFK = false;
   FBoxes.clear();
   Log(QStringLiteral("\r\nExtracting database objects..."));
+  for (const QString& line : FCatalog.FSkipped) {
+    Log(line);
+    ++FCounts.Skipped;
+  }
 
   QHash<QString, TDbTable*> imported;
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
@@ -362,7 +366,7 @@ void TReverseEngineering::Import() {
       if (auto* gd = dynamic_cast<TRoutineGroupData*>(FHolder.RoutineGroupList()->Items(i)))
         for (int j = 0; j < gd->Routines()->Count(); ++j)
           existing.insert(UpperCase(gd->Routines()->Items(j)->Name()));
-    FCatalog.FCatalogRoutines.ForEach([&](TCatalogRoutine* rr) {
+    auto importRoutine = [&](TCatalogRoutine* rr) {
       if (existing.contains(UpperCase(rr->Name()))) {
         Log(QStringLiteral("[routine] ") + rr->Name() + QStringLiteral(" already exists, ignored"));
         ++FCounts.Skipped;
@@ -373,6 +377,17 @@ void TReverseEngineering::Import() {
         Log(QStringLiteral("[routine] ") + rr->Name() +
             QStringLiteral(": no script definition available"));
       ++FCounts.Routines;
+    };
+    // A reader that knows which routine calls which gives them in that order,
+    // so that the script creates every routine before its callers.
+    QSet<TCatalogRoutine*> done;
+    for (const QString& name : FCatalog.FRoutineOrder)
+      if (TCatalogRoutine* rr = FCatalog.GetCatalogRoutine(name); rr && !done.contains(rr)) {
+        done.insert(rr);
+        importRoutine(rr);
+      }
+    FCatalog.FCatalogRoutines.ForEach([&](TCatalogRoutine* rr) {
+      if (!done.contains(rr)) importRoutine(rr);
     });
   }
 

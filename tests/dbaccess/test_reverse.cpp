@@ -222,3 +222,26 @@ TEST(ReverseOptions, KeysOfTheSettingsSection) {
   EXPECT_FALSE(reader.FExtractTableIndexes);
   EXPECT_TRUE(reader.FIgnoreCollationFlag);
 }
+
+// Routines come in the reader's call order (callees first), the rest by name;
+// what the reader could not hold is logged and counted as skipped.
+TEST_F(ReverseTest, RoutinesInCallOrderAndUnreadObjectsLogged) {
+  Reader.PrepareCatalogRoutines(
+      {QStringLiteral("a_caller"), QStringLiteral("b_callee"), QStringLiteral("c_alone")});
+  Reader.FRoutineOrder = {QStringLiteral("b_callee"), QStringLiteral("a_caller"),
+                          QStringLiteral("gone")};
+  Reader.FSkipped = {QStringLiteral("[domain] d: domains are not read; its columns take its type")};
+  TReverseEngineering re(Holder, Reader);
+  re.Import();
+  auto* group = dynamic_cast<TDbRoutineGroup*>(
+      Main()->GetObjectByName(QStringLiteral("RE_ROUTINEGROUP"), dotRoutineGroup));
+  ASSERT_NE(group, nullptr);
+  QStringList order;
+  for (int i = 0; i < group->Routines()->Count(); ++i)
+    order.append(group->Routines()->Items(i)->Name());
+  EXPECT_EQ(order, (QStringList{QStringLiteral("b_callee"), QStringLiteral("a_caller"),
+                                QStringLiteral("c_alone")}));
+  EXPECT_TRUE(re.FLog.contains(Reader.FSkipped.first()));
+  EXPECT_EQ(re.FCounts.Skipped, 1);
+  EXPECT_EQ(re.FCounts.Routines, 3);
+}

@@ -87,8 +87,9 @@ live_new_db() {
     pg) _pg -d postgres -c "CREATE DATABASE $name" >&2 || return 1; echo "$name" ;;
     my) _my -e "CREATE DATABASE $name" >&2 || return 1; echo "$name" ;;
     fb)
-      out=$(printf "create database '%s' default character set UTF8;\n" \
-              "$QV_FB_HOST/$QV_FB_PORT:$QV_FB_DIR/$name.fdb" \
+      # LIVE_FB_CHARSET: another default character set than UTF8
+      out=$(printf "create database '%s' default character set %s;\n" \
+              "$QV_FB_HOST/$QV_FB_PORT:$QV_FB_DIR/$name.fdb" "${LIVE_FB_CHARSET:-UTF8}" \
             | ISC_USER="$QV_FB_USER" ISC_PASSWORD="$QV_FB_PASSWORD" isql-fb -q -bail 2>&1) \
         && [ -z "$out" ] || { echo "$out" >&2; return 1; }
       # Forced writes cost a second per script; these databases are thrown away.

@@ -1,0 +1,107 @@
+#pragma once
+// Readers of the products that keep their catalogue in tables of their own
+// and run here without a server of their kind: SQLite (a file), Firebird and
+// InterBase (the system relations), and the general-purpose reader over the
+// ODBC catalogue functions. The pure decoders are free functions so that they
+// can be tested on their own.
+
+#include "dbaccess/Catalog.h"
+
+#include <QList>
+
+class TCatalogSQLite3 : public TCatalogAdo {
+public:
+  TCatalogSQLite3();
+  void GetSchemata(QStringList& Names) override { Names.clear(); }
+  void GetTableNames(QStringList& Names) override;
+  void GetViewNames(QStringList& Names) override;
+  void GetRoutineNames(QStringList& Names) override { Names.clear(); }
+  void ResolveParentKeys() override;
+  void ReverseTableColumns() override;
+  void ReverseIndexes() override;
+  void ReversePrimaryKeys() override;
+  void ReverseUniqueConstraints() override;
+  void ReverseTableTriggers() override;
+  void ReverseForeignKeys() override;
+  void ReverseViews() override;
+};
+
+// --- Firebird and InterBase ----------------------------------------------------
+
+// The type name of a field type code (RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE).
+QString FirebirdTypeName(int Code, int SubType);
+// "DEFAULT 0" -> "0": the source without the keyword and its blank.
+QString FirebirdDefault(const QString& Source, bool Trim);
+// The validation source of a domain or column without its CHECK keyword.
+QString FirebirdCheck(const QString& Source);
+// Dimension text of an array field from (lower, upper) bounds in order.
+QString FirebirdDimensions(const QList<std::pair<int, int>>& Bounds);
+// The column list of a view script: empty, or the names enclosed in brackets.
+QString FirebirdViewColumns(const QStringList& Names);
+QString FirebirdViewScript(const QString& Name, const QStringList& Columns,
+                           const QString& Definition);
+
+struct TFirebirdParameter {
+  QString Name;
+  bool Output = false;
+  int FieldType = 0;
+  int SubType = 0;
+  int CharLength = 0;
+  int Precision = 0;
+  int Scale = 0;
+  int SegmentLength = 0;
+  QString CharacterSet;
+};
+QString FirebirdParameterText(const TFirebirdParameter& P);
+QString FirebirdProcedureScript(const QString& Name, const QList<TFirebirdParameter>& Parameters,
+                                const QString& Definition);
+// A constraint name the product made up for a constraint written without one
+// (INTEG_12): written back it would clash with the names the product makes up
+// in the new database.
+bool FirebirdSystemName(const QString& Name);
+QString InterbaseTriggerScript(const QString& Name, const QString& Table, int Type, int Sequence,
+                               bool Inactive, const QString& Definition);
+
+class TCatalogFirebird2 : public TCatalogAdo {
+public:
+  TCatalogFirebird2();
+  QString TranslateDataType(const QString& AType) override;
+  void ResolveParentKeys() override {}
+  void GetSchemata(QStringList& Names) override { Names.clear(); }
+  void GetTableNames(QStringList& Names) override;
+  void GetViewNames(QStringList& Names) override;
+  void GetRoutineNames(QStringList& Names) override;
+  void GetGeneratorNames(QStringList& Names) override;
+  void ReverseTableColumns() override;
+  void ReverseIndexes() override;
+  void ReversePrimaryKeys() override;
+  void ReverseUniqueConstraints() override;
+  void ReverseCheckConstraints() override;
+  void ReverseForeignKeys() override;
+  void ReverseViews() override;
+  void ReverseRoutines() override;
+  void FinishTables() override;
+
+protected:
+  // The column query; InterBase reads lengths and names its own way.
+  virtual bool Interbase() const { return false; }
+  QStringList ViewColumns(const QString& View);
+  void ReadKeyConstraints(const QString& Type);
+  QString CharacterSetName(int Id);
+  QString CollationName(int Collation, int CharacterSet);
+};
+
+class TCatalogInterbase7 : public TCatalogFirebird2 {
+public:
+  TCatalogInterbase7();
+  void ReverseTableTriggers() override;
+
+protected:
+  bool Interbase() const override { return true; }
+};
+
+class TCatalogInterbase2007 : public TCatalogInterbase7 {
+public:
+  TCatalogInterbase2007();
+  void ReverseTableComments() override;
+};

@@ -1,0 +1,165 @@
+#include "dbaccess/CatalogLocal.h"
+#include "foundation/Errors.h"
+#include "foundation/Strings.h"
+
+#include <QHash>
+
+TCatalogSQLite3::TCatalogSQLite3() {
+  FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger};
+}
+
+namespace {
+// The product's own tables (sqlite_sequence, sqlite_stat1, ...) are no part
+// of any model.
+bool InternalName(const QString& Name) {
+  return Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+} // namespace
+
+void TCatalogSQLite3::GetTableNames(QStringList& Names) {
+  Names.clear();
+  for (auto q = NewQuery(
+           QStringLiteral(" SELECT NAME as TABLE_NAME FROM SQLITE_MASTER  WHERE TYPE = 'table'"));
+       !q->Eof(); q->Next()) {
+    const QString name = q->NameValue(u"TABLE_NAME");
+    if (!InternalName(name)) Names.append(name);
+  }
+}
+
+void TCatalogSQLite3::GetViewNames(QStringList& Names) {
+  Names.clear();
+  for (auto q = NewQuery(
+           QStringLiteral(" SELECT NAME AS VIEW_NAME FROM SQLITE_MASTER  WHERE TYPE = 'view'"));
+       !q->Eof(); q->Next())
+    Names.append(q->NameValue(u"VIEW_NAME"));
+}
+
+// The general rowsets are read once for every table and dealt out by name:
+// a query per table would cost most of a large read.
+void TCatalogSQLite3::ReverseTableColumns() {
+  QHash<TCatalogTable*, int> counters;
+  for (auto q = NewDataSet(siColumns, {}); !q->Eof(); q->Next())
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+      ReadColumnRow(*q, t, counters[t]);
+  FCatalogTables.ForEach([](TCatalogTable* t) {
+    t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
+      return a.FOrdinalPosition < b.FOrdinalPosition;
+    });
+  });
+}
+
+void TCatalogSQLite3::ReverseIndexes() {
+  QList<std::pair<TCatalogTable*, TCatalogIndex*>> skipped;
+  for (auto q = NewDataSet(siIndexes, {}); !q->Eof(); q->Next()) {
+    TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
+    const QString name = q->NameValue(u"INDEX_NAME");
+    // The primary key's own index is the key itself, read with the keys.
+    if (!t || name.isEmpty() || q->BooleanValue(u"PRIMARY_KEY") || !AcceptIndex(name)) continue;
+    TCatalogIndex* i = t->FIndexes.LocateObject(name);
+    if (!i) {
+      i = t->FIndexes.Add(name);
+      i->FUnique = q->BooleanValue(u"UNIQUE");
+    }
+    const QString column = q->NameValue(u"COLUMN_NAME");
+    if (column.isEmpty()) {
+      if (!skipped.contains(std::pair(t, i))) skipped.append({t, i});
+      continue;
+    }
+    i->FColumns.append(column);
+    i->FKeyOrder.append(q->IntegerValue(u"COLLATION") == 2 ? QStringLiteral("DESC")
+                                                           : QStringLiteral("ASC"));
+  }
+  // A key over an expression has no column to name in the model.
+  for (const auto& [t, i] : skipped) {
+    FSkipped.append(QStringLiteral("[index] ") + t->Name() + QLatin1Char('.') + i->Name() +
+                    QStringLiteral(": its key holds an expression"));
+    t->FIndexes.Remove(i);
+  }
+}
+
+void TCatalogSQLite3::ReversePrimaryKeys() {
+  for (auto q = NewDataSet(siPrimaryKeys, {}); !q->Eof(); q->Next())
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"))) {
+      TCatalogIndex* i = t->FIndexes.GetIndexKey(QStringLiteral("PRIMARY_KEY"));
+      i->SetPrimary(true);
+      i->AppendColumn(q->NameValue(u"COLUMN_NAME"));
+    }
+}
+
+void TCatalogSQLite3::ReverseUniqueConstraints() {
+  for (auto q = NewDataSet(siTableConstraints, {}); !q->Eof(); q->Next())
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+      if (SameText(q->NameValue(u"CONSTRAINT_TYPE"), u"UNIQUE"))
+        if (TCatalogIndex* i = t->FIndexes.LocateObject(q->NameValue(u"CONSTRAINT_NAME"))) {
+          i->FUnique = true;
+          i->FConstraint = true;
+        }
+}
+
+void TCatalogSQLite3::ReverseTableTriggers() {
+  for (auto q = NewQuery(QStringLiteral("SELECT NAME AS TRIGGER_NAME, TBL_NAME AS TABLE_NAME, SQL "
+                                        "FROM SQLITE_MASTER WHERE TYPE = 'trigger'"));
+       !q->Eof(); q->Next())
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+      t->FTriggers.Add(q->NameValue(u"TRIGGER_NAME"))->SetScript(q->StringValue(u"SQL"));
+}
+
+// Keys have no names in this catalogue: each is named after its two tables,
+// numbered when a table refers to one parent more than once, so that two keys
+// never melt into one.
+void TCatalogSQLite3::ReverseForeignKeys() {
+  QHash<QString, TCatalogForeignKey*> byId;
+  for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
+    const QString child = q->NameValue(u"FK_TABLE_NAME");
+    TCatalogTable* t = GetCatalogTable(child);
+    if (!t) continue;
+    const QString id = child + QLatin1Char('\n') + q->StringValue(u"FK_ID");
+    TCatalogForeignKey* k = byId.value(id);
+    if (!k) {
+      const QString parent = q->NameValue(u"PK_TABLE_NAME");
+      const QString base = QStringLiteral("FK_") + parent + QLatin1Char('_') + child;
+      QString name = base;
+      for (int n = 2; t->FForeignKeys.GetConstraint(name, child); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+      k = t->FForeignKeys.Add(name);
+      k->FSourceTable = parent;
+      k->FTargetTable = child;
+      k->FUpdateRule = q->NameValue(u"UPDATE_RULE");
+      k->FDeleteRule = q->NameValue(u"DELETE_RULE");
+      byId.insert(id, k);
+    }
+    k->FSourceCols.append(q->NameValue(u"PK_COLUMN_NAME"));
+    k->FTargetCols.append(q->NameValue(u"FK_COLUMN_NAME"));
+  }
+}
+
+// The parent keys come from the keys already read for the parent tables.
+void TCatalogSQLite3::ResolveParentKeys() {
+  TKeyTypes keys;
+  FCatalogTables.ForEach([&](TCatalogTable* t) {
+    for (int i = 0; i < t->FIndexes.Count(); ++i) {
+      const TCatalogIndex* x = t->FIndexes.Items(i);
+      if (x->FUnique || x->FPrimary)
+        for (const QString& c : x->FColumns)
+          keys.AddColumn(t->Name(), x->Name(), c);
+    }
+  });
+  FCatalogTables.ForEach([&](TCatalogTable* t) {
+    for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
+      TCatalogForeignKey* k = t->FForeignKeys.Items(i);
+      const TCatalogTable* parent = GetCatalogTable(k->FSourceTable);
+      if (const TKeyType* key = parent ? keys.GetKeyType(parent->Name(), k->FSourceCols) : nullptr)
+        k->FParentKey = key->IndexName;
+    }
+  });
+}
+
+void TCatalogSQLite3::ReverseViews() {
+  for (auto q = NewQuery(
+           QStringLiteral("SELECT NAME AS VIEW_NAME, SQL FROM SQLITE_MASTER  WHERE TYPE = 'view'"));
+       !q->Eof(); q->Next())
+    if (TCatalogView* v = GetCatalogView(q->NameValue(u"VIEW_NAME"))) {
+      v->SetScript(q->StringValue(u"SQL"));
+      v->FDescription.clear();
+    }
+}

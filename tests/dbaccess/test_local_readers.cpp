@@ -1,0 +1,295 @@
+// The readers of SQLite, Firebird and InterBase: the pure decoders on tables
+// of cases, and the SQLite reader on a real database file.
+
+#include "dbaccess/CatalogLocal.h"
+#include "dbaccess/ReplayProvider.h"
+#include "foundation/Errors.h"
+#include "schema/Schema2.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(FirebirdDecoders, TypeCodes) {
+  struct {
+    int Code, SubType;
+    const char* Name;
+  } cases[] = {
+      {7, 0, "SMALLINT"},
+      {7, 1, "NUMERIC"},
+      {8, 2, "DECIMAL"},
+      {8, 0, "INTEGER"},
+      {16, 0, "INT64"},
+      {16, 1, "NUMERIC"},
+      {16, 2, "DECIMAL"},
+      {9, 0, "QUAD"},
+      {10, 0, "FLOAT"},
+      {11, 0, "D_FLOAT"},
+      {12, 0, "DATE"},
+      {13, 0, "TIME"},
+      {14, 0, "CHAR"},
+      {17, 0, "BOOLEAN"},
+      {23, 0, "BOOLEAN"}, // Firebird 3
+      {27, 0, "DOUBLE PRECISION"},
+      {35, 0, "TIMESTAMP"},
+      {37, 0, "VARCHAR"},
+      {40, 0, "CSTRING"},
+      {261, 1, "BLOB"},
+      {99, 0, "UNKNOWN"},
+      {0, 0, "UNKNOWN"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirebirdTypeName(c.Code, c.SubType), QLatin1String(c.Name))
+        << c.Code << "/" << c.SubType;
+}
+
+TEST(FirebirdDecoders, DefaultsChecksAndDimensions) {
+  struct {
+    const char* Source;
+    bool Trim;
+    const char* Default;
+  } defaults[] = {
+      {"DEFAULT 0", true, "0"},
+      {"  DEFAULT 'N'  ", true, "'N'"},
+      {"default CURRENT_TIMESTAMP", true, "CURRENT_TIMESTAMP"},
+      {"DEFAULT 'a b'", false, "'a b'"},
+  };
+  for (const auto& d : defaults)
+    EXPECT_EQ(FirebirdDefault(QString::fromLatin1(d.Source), d.Trim), QLatin1String(d.Default))
+        << d.Source;
+
+  struct {
+    const char* Source;
+    const char* Check;
+  } checks[] = {
+      {"CHECK (x > 0)", "x > 0"},
+      {"check(x>0)", "x>0"}, // no blank after the keyword: the bracket stays a pair
+      {"CHECK ((a > 0) AND (b > 0))", "(a > 0) AND (b > 0)"},
+      {"CHECK (VALUE IN ('A', 'B'))", "VALUE IN ('A', 'B')"},
+      {"CHECK ((a) = ')(')", "(a) = ')('"},
+  };
+  for (const auto& c : checks)
+    EXPECT_EQ(FirebirdCheck(QString::fromLatin1(c.Source)), QLatin1String(c.Check)) << c.Source;
+
+  EXPECT_EQ(FirebirdDimensions({{1, 5}}), QStringLiteral("5"));
+  EXPECT_EQ(FirebirdDimensions({{1, 4}, {0, 3}, {-2, 2}}), QStringLiteral("4,0:3,-2:2"));
+  EXPECT_EQ(FirebirdDimensions({}), QString());
+}
+
+TEST(FirebirdDecoders, ViewProcedureAndTriggerScripts) {
+  EXPECT_EQ(FirebirdViewScript(QStringLiteral("V"), {}, QStringLiteral("SELECT 1 FROM T")),
+            QStringLiteral("CREATE VIEW \"V\" AS\r\nSELECT 1 FROM T"));
+  EXPECT_EQ(FirebirdViewScript(QStringLiteral("PHONE_LIST"),
+                               {QStringLiteral("EMP_NO"), QStringLiteral("PHONE")},
+                               QStringLiteral("SELECT a, b FROM e")),
+            QStringLiteral("CREATE VIEW \"PHONE_LIST\"\r\n(\r\nEMP_NO, PHONE\r\n)\r\n AS\r\n"
+                           "SELECT a, b FROM e"));
+
+  TFirebirdParameter id{QStringLiteral("ID"), false, 8, 0, 0, 0, 0, 0, QString()};
+  TFirebirdParameter amount{QStringLiteral("AMOUNT"), false, 16, 1, 0, 15, -2, 0, QString()};
+  TFirebirdParameter name{QStringLiteral("NAME"), true, 37, 0, 20, 0, 0, 0, QStringLiteral("UTF8")};
+  TFirebirdParameter memo{QStringLiteral("MEMO"), true, 261, 1, 0, 0, 0, 80,
+                          QStringLiteral("NONE")};
+  TFirebirdParameter big{QStringLiteral("BIG"), true, 16, 0, 0, 0, 0, 0, QString()};
+  EXPECT_EQ(FirebirdProcedureScript(QStringLiteral("P"), {id, amount, name, memo, big},
+                                    QStringLiteral("BEGIN END")),
+            QStringLiteral("CREATE PROCEDURE \"P\"\r\n(\r\n\"ID\" INTEGER,\r\n\"AMOUNT\" "
+                           "NUMERIC(15,2)\r\n)\r\nRETURNS \r\n(\r\n\"NAME\" VARCHAR(20) CHARACTER "
+                           "SET UTF8,\r\n\"MEMO\" BLOB(80,1),\r\n\"BIG\" "
+                           "BIGINT\r\n)\r\n AS\r\n\r\nBEGIN END"));
+  EXPECT_EQ(FirebirdProcedureScript(QStringLiteral("Q"), {}, QStringLiteral("BEGIN END")),
+            QStringLiteral("CREATE PROCEDURE \"Q\" AS\r\n\r\nBEGIN END"));
+
+  struct {
+    int Type, Sequence;
+    bool Inactive;
+    const char* Script;
+  } triggers[] = {
+      {3, 5, true, "CREATE TRIGGER \"TR\" FOR \"T\" INACTIVE\r\n  BEFORE UPDATE POSITION 5\r\nAS"},
+      {2, 0, false, "CREATE TRIGGER \"TR\" FOR \"T\"\r\n  AFTER INSERT\r\nAS"},
+      {6, 1, false, "CREATE TRIGGER \"TR\" FOR \"T\"\r\n  AFTER DELETE POSITION 1\r\nAS"},
+      {17, 0, false, "CREATE TRIGGER \"TR\" FOR \"T\"\r\n\r\nAS"}, // several events: no text
+  };
+  for (const auto& t : triggers)
+    EXPECT_EQ(InterbaseTriggerScript(QStringLiteral("TR"), QStringLiteral("T"), t.Type, t.Sequence,
+                                     t.Inactive, QStringLiteral("AS")),
+              QLatin1String(t.Script))
+        << t.Type;
+}
+
+// Every catalogue name that reaches a query of its own is quoted: a field
+// source with a quote must not end the literal.
+TEST(FirebirdReplay, ColumnsDecodeTypesLengthsAndQuoteNames) {
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TReplayProvider db;
+  TCatalogFirebird2 reader;
+  reader.Open(&schema, &db);
+  reader.PrepareCatalogTables({QStringLiteral("T")});
+  EXPECT_THROW(reader.ReverseTableColumns(), EQvError);
+  ASSERT_EQ(db.Missed().size(), 1);
+  const QString columns = db.Missed().first();
+  db.Record(columns,
+            MakeRowset(QStringLiteral("table_name|ordinal_pos|column_name|column_name_link|"
+                                      "description|default_value|nullable|charlength|"
+                                      "character_len|numeric_precision|numeric_scale|data_type|"
+                                      "data_subtype|collation_id|character_set_id|check_condition|"
+                                      "computed_source|segment_length|dimensions"),
+                       {"T  |0|FLAG|RDB$1|\\N|DEFAULT FALSE|1|1|\\N|\\N|0|23|\\N|\\N|\\N|\\N|\\N|"
+                        "\\N|\\N",
+                        "T|1|NAME|RDB$2|who|\\N|\\N|40|10|\\N|0|37|0|\\N|\\N|\\N|\\N|\\N|\\N",
+                        "T|2|PRICE|RDB$3|\\N|\\N|\\N|8|\\N|15|-2|16|1|\\N|\\N|\\N|\\N|\\N|\\N",
+                        "T|3|GRID|A'B|\\N|\\N|\\N|4|\\N|\\N|0|8|0|\\N|\\N|\\N|\\N|\\N|1"}));
+  const QString dims = QStringLiteral("SELECT RDB$DIMENSION, RDB$LOWER_BOUND, RDB$UPPER_BOUND FROM "
+                                      "RDB$FIELD_DIMENSIONS WHERE  RDB$FIELD_NAME = 'A''B' ORDER "
+                                      "BY RDB$DIMENSION");
+  db.Record(dims, MakeRowset(QStringLiteral("RDB$DIMENSION|RDB$LOWER_BOUND|RDB$UPPER_BOUND"),
+                             {"0|1|4", "1|0|2"}));
+  reader.ReverseTableColumns();
+  const TCatalogTable* t = reader.GetCatalogTable(QStringLiteral("T"));
+  ASSERT_EQ(t->FColumns.Count(), 4);
+  const TCatalogColumn* flag = t->FColumns.ColumnByName(u"FLAG");
+  EXPECT_EQ(flag->FDataType, schema.TranslateDataType(QStringLiteral("BOOLEAN"), false));
+  EXPECT_FALSE(flag->FNullable);
+  EXPECT_EQ(flag->GetDefaultValue(), QStringLiteral("FALSE"));
+  const TCatalogColumn* name = t->FColumns.ColumnByName(u"NAME");
+  EXPECT_EQ(name->FDataTypeProperties.GetValue(u"LENGTH"), QStringLiteral("10"));
+  EXPECT_TRUE(name->FNullable);
+  EXPECT_EQ(name->FDescription, QStringLiteral("who"));
+  const TCatalogColumn* price = t->FColumns.ColumnByName(u"PRICE");
+  EXPECT_EQ(price->FDataTypeProperties.GetValue(u"LENGTH"), QStringLiteral("15"));
+  EXPECT_EQ(price->FDataTypeProperties.GetValue(u"DECIMALS"), QStringLiteral("2"));
+  EXPECT_EQ(t->FColumns.ColumnByName(u"GRID")->FDataTypeProperties.GetValue(u"DIMENSION"),
+            QStringLiteral("4,0:2"));
+}
+
+namespace {
+class SQLiteReaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/SQLITE3.ini"));
+    Db = CreateProvider(QStringLiteral("Provider=SQLite;Data Source=") +
+                        Dir.filePath(QStringLiteral("t.db")));
+    Db->Open();
+  }
+  void Read() {
+    Reader.Open(&Schema, Db.get());
+    Reader.FObjectTypes.Include(cotTrigger);
+    Reader.PrepareReverseSchemata();
+    Reader.Execute();
+    ASSERT_TRUE(Reader.FErrors.isEmpty()) << Reader.FErrors.join(QLatin1Char('\n')).toStdString();
+  }
+  QTemporaryDir Dir;
+  TSchema2 Schema;
+  std::unique_ptr<TDbProvider> Db;
+  TCatalogSQLite3 Reader;
+};
+} // namespace
+
+TEST_F(SQLiteReaderTest, KeysIndexesAndForeignKeysOfAFile) {
+  for (const char* sql : {
+           "CREATE TABLE lang (id INTEGER PRIMARY KEY AUTOINCREMENT, code CHAR(2) NOT NULL "
+           "UNIQUE, name NVARCHAR(40))",
+           "CREATE TABLE film (id INTEGER NOT NULL, part INTEGER NOT NULL, lang INTEGER "
+           "REFERENCES lang, orig INTEGER REFERENCES lang(id) ON DELETE SET NULL ON UPDATE "
+           "CASCADE, price DECIMAL(4,2) DEFAULT 4.99, title VARCHAR(255) NOT NULL, PRIMARY KEY "
+           "(part, id))",
+           "CREATE TABLE cast_member (film INTEGER, part INTEGER, who TEXT, FOREIGN KEY (part, "
+           "film) REFERENCES film (part, id))",
+           "CREATE INDEX film_title ON film (title DESC, price)",
+           "CREATE INDEX film_lower ON film (lower(title))",
+           "CREATE VIEW titles AS SELECT title FROM film",
+           "CREATE TRIGGER film_touch AFTER UPDATE ON film BEGIN SELECT 1; END",
+       })
+    Db->ExecSQL(QString::fromLatin1(sql));
+  Read();
+
+  // sqlite_sequence (made by AUTOINCREMENT) is the product's own
+  EXPECT_EQ(
+      Reader.FCatalogTables.Names(),
+      (QStringList{QStringLiteral("cast_member"), QStringLiteral("film"), QStringLiteral("lang")}));
+  EXPECT_EQ(Reader.FCatalogViews.Names(), QStringList{QStringLiteral("titles")});
+
+  const TCatalogTable* film = Reader.GetCatalogTable(QStringLiteral("film"));
+  ASSERT_EQ(film->FColumns.Count(), 6);
+  EXPECT_EQ(film->FColumns.Items(0)->Name(), QStringLiteral("id"));
+  const TCatalogColumn* price = film->FColumns.ColumnByName(u"price");
+  EXPECT_EQ(price->FDataTypeProperties.GetValue(u"LENGTH"), QStringLiteral("4"));
+  EXPECT_EQ(price->FDataTypeProperties.GetValue(u"DECIMALS"), QStringLiteral("2"));
+  EXPECT_EQ(price->GetDefaultValue(), QStringLiteral("4.99"));
+  EXPECT_FALSE(film->FColumns.ColumnByName(u"title")->FNullable);
+
+  // one primary key, in key order, and no second one from the key's own index
+  const TCatalogIndex* pk = film->FIndexes.GetPrimaryKey();
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->FColumns, (QStringList{QStringLiteral("part"), QStringLiteral("id")}));
+  int primaries = 0;
+  for (int i = 0; i < film->FIndexes.Count(); ++i)
+    primaries += film->FIndexes.Items(i)->FPrimary ? 1 : 0;
+  EXPECT_EQ(primaries, 1);
+  const TCatalogIndex* byTitle = film->FIndexes.LocateObject(u"film_title");
+  ASSERT_NE(byTitle, nullptr);
+  EXPECT_EQ(byTitle->FColumns, (QStringList{QStringLiteral("title"), QStringLiteral("price")}));
+  EXPECT_EQ(byTitle->FKeyOrder, (QStringList{QStringLiteral("DESC"), QStringLiteral("ASC")}));
+  // the expression index is named with its reason, not half read
+  EXPECT_EQ(film->FIndexes.LocateObject(u"film_lower"), nullptr);
+  ASSERT_EQ(Reader.FSkipped.size(), 1);
+  EXPECT_TRUE(Reader.FSkipped.first().contains(QStringLiteral("film_lower")));
+
+  // two keys to one parent stay two; a key without parent columns takes the
+  // parent's primary key
+  ASSERT_EQ(film->FForeignKeys.Count(), 2);
+  QStringList children, rules;
+  for (int i = 0; i < 2; ++i) {
+    const TCatalogForeignKey* k = film->FForeignKeys.Items(i);
+    EXPECT_EQ(k->FSourceTable, QStringLiteral("lang"));
+    EXPECT_EQ(k->FSourceCols, QStringList{QStringLiteral("id")});
+    children += k->FTargetCols;
+    rules += k->FDeleteRule + QLatin1Char('/') + k->FUpdateRule;
+  }
+  children.sort();
+  EXPECT_EQ(children, (QStringList{QStringLiteral("lang"), QStringLiteral("orig")}));
+  EXPECT_TRUE(rules.contains(QStringLiteral("SET NULL/CASCADE")));
+  EXPECT_NE(film->FForeignKeys.Items(0)->Name(), film->FForeignKeys.Items(1)->Name());
+
+  // a two-column key keeps its pairs in order and finds the parent's key
+  const TCatalogTable* members = Reader.GetCatalogTable(QStringLiteral("cast_member"));
+  ASSERT_EQ(members->FForeignKeys.Count(), 1);
+  const TCatalogForeignKey* k = members->FForeignKeys.Items(0);
+  EXPECT_EQ(k->FTargetCols, (QStringList{QStringLiteral("part"), QStringLiteral("film")}));
+  EXPECT_EQ(k->FSourceCols, (QStringList{QStringLiteral("part"), QStringLiteral("id")}));
+  EXPECT_EQ(k->FParentKey, QStringLiteral("PRIMARY_KEY"));
+
+  // the unique constraint is a constraint, not a plain index
+  const TCatalogTable* lang = Reader.GetCatalogTable(QStringLiteral("lang"));
+  bool uniqueCode = false;
+  for (int i = 0; i < lang->FIndexes.Count(); ++i) {
+    const TCatalogIndex* x = lang->FIndexes.Items(i);
+    if (x->FColumns == QStringList{QStringLiteral("code")})
+      uniqueCode = x->FUnique && x->FConstraint && !x->FPrimary;
+  }
+  EXPECT_TRUE(uniqueCode);
+  ASSERT_EQ(film->FTriggers.Count(), 1);
+  EXPECT_TRUE(film->FTriggers.Items(0)->Script().startsWith(QStringLiteral("CREATE TRIGGER")));
+  EXPECT_TRUE(Reader.GetCatalogView(QStringLiteral("titles"))
+                  ->Script()
+                  .startsWith(QStringLiteral("CREATE VIEW")));
+}
+
+TEST_F(SQLiteReaderTest, NamesWithQuotesAndEmptyFile) {
+  Read();
+  EXPECT_EQ(Reader.FCatalogTables.Count(), 0);
+  Db->ExecSQL(QStringLiteral("CREATE TABLE \"it's\" (\"a'b\" INTEGER PRIMARY KEY, c INTEGER "
+                             "REFERENCES \"it's\")"));
+  TCatalogSQLite3 again;
+  again.Open(&Schema, Db.get());
+  again.PrepareReverseSchemata();
+  again.Execute();
+  EXPECT_TRUE(again.FErrors.isEmpty()) << again.FErrors.join(QLatin1Char('\n')).toStdString();
+  const TCatalogTable* t = again.GetCatalogTable(QStringLiteral("it's"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->FColumns.Count(), 2);
+  EXPECT_TRUE(t->FColumns.IsPrimaryKey(u"a'b"));
+  ASSERT_EQ(t->FForeignKeys.Count(), 1);
+  EXPECT_EQ(t->FForeignKeys.Items(0)->FSourceCols, QStringList{QStringLiteral("a'b")});
+}
