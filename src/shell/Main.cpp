@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include "dbaccess/Catalog.h"
+#include "dbaccess/ReverseEngineering.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerWindow.h"
 #include "editors/EditorSupport.h"
@@ -12,8 +14,6 @@
 #include "model/DbTable.h"
 #include "model/DbView.h"
 #include "model/Domains.h"
-#include "dbaccess/Catalog.h"
-#include "dbaccess/ReverseEngineering.h"
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"

@@ -11,6 +11,7 @@
 #include "querytools/ui/SQLTool.h"
 #include "querytools/ui/TableDataEditor.h"
 #include "schema/Schema2.h"
+#include "shell/ConnectionWindows.h"
 #include "shell/ModelWindow.h"
 #include "shell/QueryToolsLink.h"
 
@@ -51,7 +52,8 @@ void OpenQueryBuilder(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
   builder->show();
 }
 
-void OpenTableEditor(QWidget* Parent, TConfig& Config, TShellPrompts&, TModelWindow* Window) {
+void OpenTableEditor(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
+                     TModelWindow* Window) {
   if (!Window) return;
   TDesignPage* page = Window->ActivePage();
   TDbTable* table = nullptr;
@@ -72,7 +74,7 @@ void OpenTableEditor(QWidget* Parent, TConfig& Config, TShellPrompts&, TModelWin
     if (!ok) return;
     table = tables[names.indexOf(name)];
   }
-  TConnection* connection = ModelWindowConnection(Parent, Config, Window);
+  TConnection* connection = ModelWindowConnection(Parent, Config, Prompts, Window);
   if (!connection) return;
   TTableEditSource source;
   source.TableName = table->Name();
@@ -105,56 +107,19 @@ std::vector<TQBCandidate> PageCandidates(TDesignPage* Page) {
   return list;
 }
 
-TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TModelWindow* Window) {
+TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
+                                   TModelWindow* Window) {
   if (!Window) return nullptr;
   if (Window->Connection() && Window->Connection()->Connected()) return Window->Connection();
-  TQSQLSettings settings;
-  settings.Read(Config.Ini());
-  bool ok = false;
-  const QString text = QInputDialog::getText(
-      Parent, QStringLiteral("Connect"),
-      QStringLiteral("Connection string (Provider=PostgreSQL|MySQL|SQLite|Firebird; Data "
-                     "Source=host or file; Port=...; Initial Catalog=database; User ID=...):"),
-      QLineEdit::Normal,
-      settings.ConnectionString.isEmpty()
-          ? QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Port=5432;Initial "
-                           "Catalog=;User ID=")
-          : settings.ConnectionString,
-      &ok);
-  if (!ok || text.trimmed().isEmpty()) return nullptr;
-  TConnectionString items(text);
-  if (!items.Has(u"Password") && !items.Value(u"User ID").isEmpty()) {
-    const QString password =
-        QInputDialog::getText(Parent, QStringLiteral("Login"), QStringLiteral("Password:"),
-                              QLineEdit::Password, QString(), &ok);
-    if (!ok) return nullptr;
-    items.SetValue(QStringLiteral("Password"), password);
-  }
-  auto connection = std::make_unique<TConnection>();
-  connection->SetName(QStringLiteral("Execute SQL"));
-  connection->SetText(items.Text());
-  try {
-    connection->Open();
-  } catch (const EQvError& e) {
-    ReportError(e.Message());
-    return nullptr;
-  } catch (const EAbort&) {
-    return nullptr;
-  }
-  settings.ConnectionString = text;
-  settings.Write(Config.Ini());
-  try {
-    Config.WriteIni();
-  } catch (const EQvError&) {
-    // Only the remembered string is lost.
-  }
-  Window->SetConnection(std::move(connection));
-  return Window->Connection();
+  // Not connected yet: "connect" first, as the model window's command does.
+  if (!ConnectWindow(Parent, Config, Prompts, Window)) return nullptr;
+  TConnection* connection = Window->Connection();
+  return connection && connection->Connected() ? connection : nullptr;
 }
 
 TfrmSQLTool* OpenSqlTool(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
                          TModelWindow* Window, const QString& Script, bool Run) {
-  TConnection* connection = ModelWindowConnection(Parent, Config, Window);
+  TConnection* connection = ModelWindowConnection(Parent, Config, Prompts, Window);
   if (!connection) return nullptr;
   // From a modal window (the DDL viewer, Table SQL) the tool must belong to it
   // to take input at all; it then closes with it.

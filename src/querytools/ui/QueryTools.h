@@ -17,10 +17,10 @@ class TfrmSQLTool;
 
 void RegisterQueryTools();
 
-// The window's open connection; without one the user is asked for a
-// connection string (and, when it has none, the password apart). Null when
-// cancelled or when it cannot be opened (reported).
-TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TModelWindow* Window);
+// The window's open connection; without one the connection browser is
+// offered ("connect"). Null when cancelled or when it cannot be opened.
+TConnection* ModelWindowConnection(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
+                                   TModelWindow* Window);
 
 // The tables of a page with their columns and relationships, by name.
 std::vector<TQBCandidate> PageCandidates(TDesignPage* Page);
