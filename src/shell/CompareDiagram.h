@@ -27,7 +27,7 @@ class TModelHolder;
 class TShellPrompts;
 class TTextCompareExt;
 
-enum TCompareMode { cmRevision, cmDatabase, cmFile };
+enum TCompareMode : int { cmRevision, cmDatabase, cmFile };
 
 class TfrmCompareDiagram : public QDialog {
   Q_OBJECT

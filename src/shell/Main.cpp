@@ -1,7 +1,5 @@
 #include "shell/Main.h"
 
-#include "dbaccess/Catalog.h"
-#include "dbaccess/ReverseEngineering.h"
 #include "designer/DbDesigner.h"
 #include "designer/DesignerWindow.h"
 #include "editors/EditorSupport.h"
@@ -20,8 +18,10 @@
 #include "model/Validation.h"
 #include "schema/Schema2.h"
 #include "shell/ConnectionWindows.h"
+#include "shell/CompareDiagram.h"
 #include "shell/CsvImportExport.h"
 #include "shell/DataTypeConversion.h"
+#include "shell/DatabaseCompareRead.h"
 #include "shell/DiagramOutput.h"
 #include "shell/GenerateDatabase.h"
 #include "shell/ModelChecks.h"
@@ -1054,48 +1054,12 @@ bool TfrmMain::CompareWithFile() {
 
 void TfrmMain::ReadWindowDatabase(TModelWindow* Window, TModelHolder& Target,
                                   TCompareOptions& Options, QString& DestName) {
-  // Without a connection the user is offered one, as "Connect..." does.
-  TConnection* connection = Window->Connection();
-  if (!connection || !connection->ConnectionObject()) {
-    if (!ConnectWindow(this, FConfig, *FPrompts, Window)) Abort();
-    connection = Window->Connection();
-  }
-  if (!connection || !connection->ConnectionObject())
-    throw EQvError(QStringLiteral("Not connected to any database."));
-  TReverseEngineeringConfig reverse;
-  reverse.ReadConfig(FConfig.FReverseEngineering);
-  std::unique_ptr<TCatalogAdo> catalog = CreateCatalog(connection->Catalog());
-  catalog->Open(Target.Schema2(), connection->ConnectionObject());
-  QStringList schemata;
-  catalog->GetSchemata(schemata);
-  QStringList wanted;
-  for (const QString& s : schemata)
-    if (!IsSystemSchema(s)) wanted.append(s);
-  catalog->FSchemaFilter = wanted;
-  catalog->PrepareReverseSchemata();
-  reverse.ApplyTo(*catalog, *Target.Schema2());
-  {
-    const QScopedPointer<QProgressDialog> progress(
-        new QProgressDialog(QStringLiteral("Reading the database..."), QString(), 0, 0, this));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(0);
-    progress->show();
-    QCoreApplication::processEvents();
-    catalog->Execute();
-  }
-  if (!catalog->FErrors.isEmpty())
-    throw EQvError(QStringLiteral("Reading the catalogue failed:\n") +
-                   catalog->FErrors.join(QLatin1Char('\n')));
-  TReverseEngineering re(Target, *catalog);
-  re.FExtractViewColumns = reverse.FExtractViewColumns;
-  re.Import();
-  // What the reader of this product cannot read is not compared.
-  Options.Indexes = reverse.FTableIndexes;
-  Options.CheckConstraints =
-      reverse.FTableCheckConstraints && catalog->FObjectTypes.Contains(cotCheckConstraint);
-  Options.Triggers = reverse.FTableTriggers && catalog->FObjectTypes.Contains(cotTrigger);
-  Options.ForeignKeys = reverse.FExtractForeignKeys;
-  DestName = connection->Name();
+  TDatabaseReadParts parts;
+  if (!ReadConnectionDatabase(this, FConfig, *FPrompts, Window, Target, parts, DestName)) Abort();
+  Options.Indexes = parts.Indexes;
+  Options.CheckConstraints = parts.CheckConstraints;
+  Options.Triggers = parts.Triggers;
+  Options.ForeignKeys = parts.ForeignKeys;
 }
 
 bool TfrmMain::CompareWithDatabase() {

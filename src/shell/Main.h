@@ -3,8 +3,6 @@
 // tool windows, runs start-up and shut-down and routes every command to the
 // current model window or to the dialog that owns the work.
 
-#include "compare/Compare.h"
-#include "shell/CompareDiagram.h"
 #include "shell/Prompts.h"
 
 #include <QMainWindow>
@@ -14,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+// Kept out of this header: the comparison and the catalogue name their kinds alike.
+enum TCompareMode : int;
+struct TCompareOptions;
+class TfrmCompareDiagram;
 class QAction;
 class QComboBox;
 class QDockWidget;

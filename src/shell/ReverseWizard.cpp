@@ -468,3 +468,7 @@ void TfrmReverseEngineering::done(int Result) {
   WriteOptions();
   QDialog::done(Result);
 }
+
+// Compiled here, not with the other windows: the catalogue and the comparison
+// name their object kinds alike.
+#include "moc_ReverseWizard.cpp"
