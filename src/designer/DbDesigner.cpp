@@ -1017,6 +1017,7 @@ void TDbDesigner::SetNotation(int Value) {
 }
 
 void TDbDesigner::ModelReplaced() {
+  FPainter.EndMove();
   FDrag.End();
   FDragging = false;
   FMarking = false;
@@ -1173,6 +1174,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   FResizeControl->hide();
   FSizing = false;
   if (!FDragging) {
+    FPainter.BeginMove(ActivePage());
     FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
@@ -1189,6 +1191,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
 }
 
 void TDbDesigner::EndDrag(bool Cancel) {
+  FPainter.EndMove();
   FDrag.End();
   FImageChanged = true;
   FDragging = false;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <gif_lib.h>
 #include <memory>
 #include <system_error>
@@ -97,6 +98,37 @@ QSize PictureSize(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
   return {Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact)};
 }
 
+namespace {
+// Pictures smaller than this are worked on by one thread.
+constexpr qint64 kSharedPixels = 4LL * 1000 * 1000;
+
+int PictureThreads(QSize Size) {
+  return qint64(Size.width()) * Size.height() < kSharedPixels
+             ? 1
+             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Work(Part, From, To) on the rows 0..Rows cut into Parts parts, side by side,
+// the first part on this thread.
+void ForRowParts(int Rows, int Parts, const std::function<void(int, int, int)>& Work) {
+  const auto from = [&](int k) { return int(qint64(Rows) * k / Parts); };
+  std::vector<std::thread> threads;
+  int k = 1;
+  try {
+    for (; k < Parts; ++k)
+      threads.emplace_back(Work, k, from(k), from(k + 1));
+  } catch (const std::system_error&) {
+    // No more threads to be had: the rest is done here.
+    for (; k < Parts; ++k)
+      Work(k, from(k), from(k + 1));
+  }
+  Work(0, 0, from(1));
+  for (std::thread& t : threads)
+    t.join();
+}
+
+} // namespace
+
 void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, double ZoomFact,
                  QPoint Origin, uint8_t Flags, const QRect& Fill) {
   if (!Fill.isEmpty()) Target.fillRect(Fill, ToQColor(Page->FPageColor));
@@ -119,8 +151,24 @@ QImage PaintPageToBitmap(TPagePainter& Painter, TDesignPage* Page, double ZoomFa
   CheckSize(size);
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) throw EQvError(ImageTooLargeMessage());
+  const QColor colour = ToQColor(Page->FPageColor);
+  QRect fill = image.rect();
+  if (colour.alpha() == 255) {
+    // The first touch of a large picture's memory is much of its cost: the
+    // page colour is written by every processor.
+    uchar* bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const QRgb pixel = colour.rgba();
+    ForRowParts(size.height(), PictureThreads(size), [&](int, int From, int To) {
+      for (int y = From; y < To; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * line);
+        std::fill(row, row + size.width(), pixel);
+      }
+    });
+    fill = QRect();
+  }
   QPainter p(&image);
-  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, image.rect());
+  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, fill);
   return image;
 }
 
@@ -228,9 +276,6 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
   deflateEnd(&z);
   Piece.Ok = ok;
 }
-
-// Pictures smaller than this are deflated in one piece.
-constexpr qint64 kPiecePixels = 4LL * 1000 * 1000;
 } // namespace
 
 QByteArray EncodePng(const QImage& Image, int Pieces) {
@@ -241,27 +286,13 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
           : Image.convertToFormat(QImage::Format_RGB32);
   if (img.isNull()) throw EQvError(ImageTooLargeMessage());
   const int w = img.width(), h = img.height();
-  if (Pieces <= 0)
-    Pieces = qint64(w) * h < kPiecePixels
-                 ? 1
-                 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (Pieces <= 0) Pieces = PictureThreads(img.size());
   Pieces = std::clamp(Pieces, 1, h);
-  // The rows in Pieces parts, deflated side by side, the first on this thread.
+  // The rows in Pieces parts, deflated side by side.
   std::vector<TPngPiece> pieces(static_cast<size_t>(Pieces));
-  const auto from = [&](int k) { return int(qint64(h) * k / Pieces); };
-  std::vector<std::thread> threads;
-  try {
-    for (int k = 1; k < Pieces; ++k)
-      threads.emplace_back(DeflateRows, std::cref(img), from(k), from(k + 1), k == Pieces - 1,
-                           std::ref(pieces[size_t(k)]));
-  } catch (const std::system_error&) {
-    // No more threads to be had: the rest is deflated here.
-    for (size_t k = threads.size() + 1; k < pieces.size(); ++k)
-      DeflateRows(img, from(int(k)), from(int(k) + 1), int(k) == Pieces - 1, pieces[k]);
-  }
-  DeflateRows(img, 0, from(1), Pieces == 1, pieces[0]);
-  for (std::thread& t : threads)
-    t.join();
+  ForRowParts(h, Pieces, [&](int K, int From, int To) {
+    DeflateRows(img, From, To, K == Pieces - 1, pieces[size_t(K)]);
+  });
 
   // A zlib stream: header (deflate, 32K window, fastest), the pieces, and
   // the checksum of all filtered rows.
