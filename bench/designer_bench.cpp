@@ -13,10 +13,10 @@
 // objects. A frame of 16 ms is the goal for a drag step and a zoom.
 //
 // BM_DragFirstStep is the step that starts a drag: it opens the undo step (a
-// snapshot of the whole model, counter undo_ms) and renders the picture
-// without the moving table (paint_ms). BM_DragStep is every later step: the
-// table moves, its lines are routed again and the cached picture is drawn with
-// the moving objects over it.
+// snapshot of the page's geometry, counter undo_ms) and renders the picture
+// without the moving table (paint_ms); *_cpu_ms count this thread's CPU time. BM_DragStep is every
+// later step: the table moves, its lines are routed again and the cached picture is drawn with the
+// moving objects over it.
 
 #include "ModelBenchSupport.h"
 #include "designer/DbDesigner.h"
@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -125,6 +126,14 @@ QPoint TablePoint(TDbDesigner& D) {
   throw std::runtime_error("no table to drag in the view");
 }
 
+// CPU time of this thread in milliseconds: on a shared machine the clock on
+// the wall also counts other programs.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void Report(benchmark::State& State, TCase& C) {
   State.counters["zoom_%"] = C.Designer->ZoomFact();
 }
@@ -145,7 +154,7 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
   ApplyView(c, View);
   TDbDesigner& d = *c.Designer;
   const QPoint p = TablePoint(d);
-  double undoMs = 0, paintMs = 0;
+  double undoMs = 0, paintMs = 0, undoCpu = 0, paintCpu = 0;
   QElapsedTimer timer;
   for (auto _ : State) {
     State.PauseTiming();
@@ -153,11 +162,15 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
     Repaint(d);
     State.ResumeTiming();
     timer.start();
+    double cpu = ThreadCpuMs();
     SendMouse(d, QEvent::MouseMove, p + QPoint(6, 3), Qt::NoButton, Qt::LeftButton);
     undoMs += timer.nsecsElapsed() / 1e6;
+    undoCpu += ThreadCpuMs() - cpu;
     timer.start();
+    cpu = ThreadCpuMs();
     Repaint(d);
     paintMs += timer.nsecsElapsed() / 1e6;
+    paintCpu += ThreadCpuMs() - cpu;
     State.PauseTiming();
     if (!d.Dragging()) State.SkipWithError("the press did not start a drag");
     // Back where it was, then released: the model stays the same each round.
@@ -169,6 +182,8 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
   const double n = std::max<double>(1, State.iterations());
   State.counters["undo_ms"] = undoMs / n;
   State.counters["paint_ms"] = paintMs / n;
+  State.counters["undo_cpu_ms"] = undoCpu / n;
+  State.counters["paint_cpu_ms"] = paintCpu / n;
   Report(State, c);
 }
 

@@ -1,6 +1,7 @@
 // Speed of the ways a model leaves the program, on generated models: the main
 // page as a PNG picture at 100 % (drawing and encoding, counters paint_ms,
-// encode_ms, megapixels, mb) and the HTML data dictionary of the whole model
+// encode_ms, their CPU time over all threads, megapixels, mb; then the encoder
+// alone, in one piece and in one per processor) and the HTML data dictionary of the whole model
 // (counter mb). Tables as in the other benchmarks (18 columns, a key and an
 // index, some comments), one or two relationships each to earlier tables,
 // laid out in a grid. The goal for 2,000 tables is 3 s each.
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +40,13 @@ std::unique_ptr<TModelHolder> BuildModel(int Tables) {
 }
 
 std::map<int, std::unique_ptr<TModelHolder>> gModels;
+// CPU time of the whole process (all threads), in milliseconds: on a shared
+// machine the clock on the wall also counts other programs.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 TModelHolder& Model(int Tables) {
   auto& m = gModels[Tables];
@@ -53,17 +62,21 @@ TModelHolder& Model(int Tables) {
 void BM_PngExport(benchmark::State& State, int Tables) {
   TModelHolder& m = Model(Tables);
   TDesignPage* page = m.Pages()->MainPage();
-  double paintMs = 0, encodeMs = 0, pixels = 0, bytes = 0;
+  double paintMs = 0, encodeMs = 0, paintCpu = 0, encodeCpu = 0, pixels = 0, bytes = 0;
   for (auto _ : State) {
     // A fresh painter: the export measures the page as a new window would.
     TPagePainter painter;
     QElapsedTimer t;
     t.start();
+    double cpu = ProcessCpuMs();
     const QImage image = PaintPageToBitmap(painter, page, 100);
     paintMs += double(t.nsecsElapsed()) / 1e6;
+    paintCpu += ProcessCpuMs() - cpu;
     t.restart();
+    cpu = ProcessCpuMs();
     const QByteArray png = EncodeImage(image, ifPNG);
     encodeMs += double(t.nsecsElapsed()) / 1e6;
+    encodeCpu += ProcessCpuMs() - cpu;
     pixels = double(image.width()) * image.height();
     bytes = double(png.size());
     benchmark::DoNotOptimize(png.data());
@@ -71,7 +84,27 @@ void BM_PngExport(benchmark::State& State, int Tables) {
   const double n = double(State.iterations());
   State.counters["paint_ms"] = paintMs / n;
   State.counters["encode_ms"] = encodeMs / n;
+  State.counters["paint_cpu_ms"] = paintCpu / n;
+  State.counters["encode_cpu_ms"] = encodeCpu / n;
   State.counters["megapixels"] = pixels / 1e6;
+  State.counters["mb"] = bytes / 1e6;
+}
+
+// The encoder alone on the picture of BM_PngExport, in one piece as one
+// thread deflates it and in as many as the machine has processors.
+void BM_PngEncode(benchmark::State& State, int Tables, int Pieces) {
+  TModelHolder& m = Model(Tables);
+  TPagePainter painter;
+  const QImage image = PaintPageToBitmap(painter, m.Pages()->MainPage(), 100);
+  double bytes = 0, cpu = 0;
+  for (auto _ : State) {
+    const double start = ProcessCpuMs();
+    const QByteArray png = EncodePng(image, Pieces);
+    cpu += ProcessCpuMs() - start;
+    bytes = double(png.size());
+    benchmark::DoNotOptimize(png.data());
+  }
+  State.counters["cpu_ms"] = cpu / double(State.iterations());
   State.counters["mb"] = bytes / 1e6;
 }
 
@@ -120,6 +153,14 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
+    for (int pieces : {1, 0})
+      benchmark::RegisterBenchmark(
+          ("BM_PngEncode/" + std::to_string(n) + (pieces == 1 ? "/one_piece" : "/all_cpus"))
+              .c_str(),
+          BM_PngEncode, n, pieces)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(3);
     benchmark::RegisterBenchmark(("BM_PageSvg/" + std::to_string(n)).c_str(), BM_PageSvg, n)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

@@ -1030,6 +1030,7 @@ void TDbDesigner::SetNotation(int Value) {
 }
 
 void TDbDesigner::ModelReplaced() {
+  FPainter.EndMove();
   FDrag.End();
   FDragging = false;
   FMarking = false;
@@ -1186,6 +1187,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   FResizeControl->hide();
   FSizing = false;
   if (!FDragging) {
+    FPainter.BeginMove(ActivePage());
     FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
@@ -1202,6 +1204,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
 }
 
 void TDbDesigner::EndDrag(bool Cancel) {
+  FPainter.EndMove();
   FDrag.End();
   FImageChanged = true;
   FDragging = false;

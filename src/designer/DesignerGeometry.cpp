@@ -8,6 +8,7 @@
 #include "model/ERObject.h"
 
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -170,15 +171,20 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
     FSingle = Current;
   } else {
     std::unordered_set<const TDesignObject*> boxes;
+    QSet<QString> ids;
     for (TDesignObject* o : sel)
       if (!dynamic_cast<TDbConnector*>(o)) {
         FMoved.push_back(o);
         boxes.insert(o);
+        ids.insert(o->ObjectID());
       }
+    // A line's ends are looked up by identifier: only lines that name a
+    // moving box are looked up at all, not the thousands of others.
     TDesignObjectList* list = Page->ObjectList();
     for (int i = 0; i < list->Count(); ++i) {
       auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
-      if (!c || !c->Valid()) continue;
+      if (!c || (!ids.contains(c->SourceID()) && !ids.contains(c->TargetID())) || !c->Valid())
+        continue;
       const bool s = boxes.count(c->Source()) != 0, t = boxes.count(c->Target()) != 0;
       if (s && t)
         FMoved.push_back(c);

@@ -273,13 +273,27 @@ bool TPagePainter::BoundsCurrent(const TDesignPage* Page, const TModel* Options)
          FBoundsChanges == FChanges && FBoundsOptions == LineOptions(Options);
 }
 
+void TPagePainter::BeginMove(const TDesignPage* Page) {
+  FMoveHeld = BoundsCurrent(Page, FSlotsOptions);
+  FMovePage = Page;
+}
+
+void TPagePainter::EndMove() {
+  // The moved objects' notes are old: the next paint looks at everything.
+  if (FMoveHeld) FBoundsKnown = false;
+  FMoveHeld = false;
+  FMovePage = nullptr;
+}
+
 void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info,
                              bool LevelZero, const QRect& Area,
                              const std::function<bool(const TDesignObject*)>& Skip) {
   if (!Page) return;
   UpdateSlots(Page);
   const TModel* options = FSlotsOptions;
-  if (BoundsCurrent(Page, options)) {
+  const bool held = FMoveHeld && Skip && Page == FMovePage && FBoundsKnown && Page == FSlotsPage &&
+                    FBoundsChanges == FChanges && FBoundsOptions == LineOptions(options);
+  if (held || BoundsCurrent(Page, options)) {
     // Nothing moved: only what reaches into the area is looked at.
     for (const TSlot& slot : FSlots) {
       if (slot.LevelZero != LevelZero || (!slot.Always && !slot.Bounds.intersects(Area))) continue;

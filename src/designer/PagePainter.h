@@ -45,6 +45,12 @@ public:
   void HighlightKeys(QPainter& Painter, class TDbTable* Table, const TCanvasInfo& Info,
                      const QStringList& Names);
 
+  // A drag begins: until EndMove only objects that the paints skip change
+  // their geometry, so the bounds noted for the others keep holding and a
+  // paint culls from them although the model moved.
+  void BeginMove(const TDesignPage* Page);
+  void EndMove();
+
   // Everything the page's objects cover, in model units (empty for an empty page).
   QRect ObjectsBounds(TDesignPage* Page);
   // The page as a picture: the objects' bounds plus 30 units on every side,
@@ -113,6 +119,8 @@ private:
   uint64_t FBoundsChanges = 0;
   std::array<int, 3> FBoundsOptions{};
   bool FBoundsPending = false;
+  bool FMoveHeld = false; // the notes held when the drag began
+  const TDesignPage* FMovePage = nullptr;
   uint64_t FBoundsStartEpoch = 0;
   uint64_t FBoundsStartChanges = 0;
   // Measuring a page again finds nothing to do when no object was invalidated

@@ -14,9 +14,13 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <gif_lib.h>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -94,6 +98,37 @@ QSize PictureSize(TPagePainter& Painter, TDesignPage* Page, double ZoomFact) {
   return {Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact)};
 }
 
+namespace {
+// Pictures smaller than this are worked on by one thread.
+constexpr qint64 kSharedPixels = 4LL * 1000 * 1000;
+
+int PictureThreads(QSize Size) {
+  return qint64(Size.width()) * Size.height() < kSharedPixels
+             ? 1
+             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Work(Part, From, To) on the rows 0..Rows cut into Parts parts, side by side,
+// the first part on this thread.
+void ForRowParts(int Rows, int Parts, const std::function<void(int, int, int)>& Work) {
+  const auto from = [&](int k) { return int(qint64(Rows) * k / Parts); };
+  std::vector<std::thread> threads;
+  int k = 1;
+  try {
+    for (; k < Parts; ++k)
+      threads.emplace_back(Work, k, from(k), from(k + 1));
+  } catch (const std::system_error&) {
+    // No more threads to be had: the rest is done here.
+    for (; k < Parts; ++k)
+      Work(k, from(k), from(k + 1));
+  }
+  Work(0, 0, from(1));
+  for (std::thread& t : threads)
+    t.join();
+}
+
+} // namespace
+
 void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, double ZoomFact,
                  QPoint Origin, uint8_t Flags, const QRect& Fill) {
   if (!Fill.isEmpty()) Target.fillRect(Fill, ToQColor(Page->FPageColor));
@@ -116,8 +151,24 @@ QImage PaintPageToBitmap(TPagePainter& Painter, TDesignPage* Page, double ZoomFa
   CheckSize(size);
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) throw EQvError(ImageTooLargeMessage());
+  const QColor colour = ToQColor(Page->FPageColor);
+  QRect fill = image.rect();
+  if (colour.alpha() == 255) {
+    // The first touch of a large picture's memory is much of its cost: the
+    // page colour is written by every processor.
+    uchar* bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const QRgb pixel = colour.rgba();
+    ForRowParts(size.height(), PictureThreads(size), [&](int, int From, int To) {
+      for (int y = From; y < To; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * line);
+        std::fill(row, row + size.width(), pixel);
+      }
+    });
+    fill = QRect();
+  }
   QPainter p(&image);
-  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, image.rect());
+  PaintPageAt(p, Painter, Page, ZoomFact, area.topLeft(), ciImage, fill);
   return image;
 }
 
@@ -167,32 +218,25 @@ void PutChunk(QByteArray& Out, const char* Type, const char* Data, uint32_t Leng
 }
 } // namespace
 
-QByteArray EncodePng(const QImage& Image) {
-  if (Image.isNull()) throw EQvError(NoValidImageMessage());
-  const QImage img =
-      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
-          ? Image
-          : Image.convertToFormat(QImage::Format_RGB32);
-  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
-  const int w = img.width(), h = img.height();
-  QByteArray out("\x89PNG\r\n\x1a\n", 8);
-  char ihdr[13];
-  for (int i = 0; i < 4; ++i) {
-    ihdr[i] = char(uint32_t(w) >> (24 - 8 * i));
-    ihdr[4 + i] = char(uint32_t(h) >> (24 - 8 * i));
-  }
-  ihdr[8] = 8;  // bits per sample
-  ihdr[9] = 2;  // truecolour
-  ihdr[10] = 0; // deflate
-  ihdr[11] = 0; // adaptive filtering
-  ihdr[12] = 0; // not interlaced
-  PutChunk(out, "IHDR", ihdr, 13);
-  // Every row filtered by its left neighbour (flat areas become zeros) and
-  // the fastest deflate level: much faster than trying every filter per row
-  // at the usual level, on pages of thousands of tables, at a similar size.
+namespace {
+// Rows From..To of an RGB32 picture as PNG rows: each filtered by its left
+// neighbour (flat areas become zeros) and deflated at the fastest level, much
+// faster than trying every filter per row at the usual level, on pages of
+// thousands of tables, at a similar size. A piece that is not the last ends
+// on a byte boundary without ending the stream, so that pieces deflated
+// apart join into one stream (as parallel gzip tools do).
+struct TPngPiece {
+  QByteArray Data;
+  uLong Adler = adler32(0, nullptr, 0);
+  z_off_t Length = 0;
+  bool Ok = false;
+};
+
+void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Piece) {
   z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw EQvError(ImageTooLargeMessage());
+  // Raw deflate: the zlib header and checksum are written around the pieces.
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  const int w = Image.width();
   std::vector<unsigned char> row(size_t(w) * 3 + 1);
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;
@@ -200,17 +244,16 @@ QByteArray EncodePng(const QImage& Image) {
     do {
       z.next_out = buffer.data();
       z.avail_out = uInt(buffer.size());
-      const int rc = deflate(&z, Flush);
-      if (rc == Z_STREAM_ERROR) {
+      if (deflate(&z, Flush) == Z_STREAM_ERROR) {
         ok = false;
         return;
       }
-      const uint32_t n = uint32_t(buffer.size() - z.avail_out);
-      if (n > 0) PutChunk(out, "IDAT", reinterpret_cast<const char*>(buffer.data()), n);
+      Piece.Data.append(reinterpret_cast<const char*>(buffer.data()),
+                        qsizetype(buffer.size() - z.avail_out));
     } while (z.avail_out == 0);
   };
-  for (int y = 0; y < h && ok; ++y) {
-    const auto* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+  for (int y = From; y < To && ok; ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
     row[0] = 1; // Sub
     unsigned char pr = 0, pg = 0, pb = 0;
     unsigned char* o = row.data() + 1;
@@ -223,13 +266,67 @@ QByteArray EncodePng(const QImage& Image) {
       pg = g;
       pb = b;
     }
+    Piece.Adler = adler32(Piece.Adler, row.data(), uInt(row.size()));
+    Piece.Length += z_off_t(row.size());
     z.next_in = row.data();
     z.avail_in = uInt(row.size());
     drain(Z_NO_FLUSH);
   }
-  if (ok) drain(Z_FINISH);
+  if (ok) drain(Last ? Z_FINISH : Z_SYNC_FLUSH);
   deflateEnd(&z);
-  if (!ok) throw EQvError(ImageTooLargeMessage());
+  Piece.Ok = ok;
+}
+} // namespace
+
+QByteArray EncodePng(const QImage& Image, int Pieces) {
+  if (Image.isNull()) throw EQvError(NoValidImageMessage());
+  const QImage img =
+      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
+          ? Image
+          : Image.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
+  const int w = img.width(), h = img.height();
+  if (Pieces <= 0) Pieces = PictureThreads(img.size());
+  Pieces = std::clamp(Pieces, 1, h);
+  // The rows in Pieces parts, deflated side by side.
+  std::vector<TPngPiece> pieces(static_cast<size_t>(Pieces));
+  ForRowParts(h, Pieces, [&](int K, int From, int To) {
+    DeflateRows(img, From, To, K == Pieces - 1, pieces[size_t(K)]);
+  });
+
+  // A zlib stream: header (deflate, 32K window, fastest), the pieces, and
+  // the checksum of all filtered rows.
+  QByteArray stream("\x78\x01", 2);
+  uLong adler = adler32(0, nullptr, 0);
+  qsizetype total = 6;
+  for (const TPngPiece& p : pieces) {
+    if (!p.Ok) throw EQvError(ImageTooLargeMessage());
+    total += p.Data.size();
+  }
+  stream.reserve(total);
+  for (TPngPiece& p : pieces) {
+    stream.append(p.Data);
+    adler = adler32_combine(adler, p.Adler, p.Length);
+    p.Data = QByteArray();
+  }
+  PutU32(stream, uint32_t(adler));
+
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  out.reserve(stream.size() + stream.size() / (1 << 20) * 12 + 64);
+  char ihdr[13];
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = char(uint32_t(w) >> (24 - 8 * i));
+    ihdr[4 + i] = char(uint32_t(h) >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per sample
+  ihdr[9] = 2;  // truecolour
+  ihdr[10] = 0; // deflate
+  ihdr[11] = 0; // adaptive filtering
+  ihdr[12] = 0; // not interlaced
+  PutChunk(out, "IHDR", ihdr, 13);
+  constexpr qsizetype kIdat = 1 << 20;
+  for (qsizetype at = 0; at < stream.size(); at += kIdat)
+    PutChunk(out, "IDAT", stream.constData() + at, uint32_t(std::min(kIdat, stream.size() - at)));
   PutChunk(out, "IEND", nullptr, 0);
   return out;
 }
@@ -299,6 +396,7 @@ void SavePagePicture(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, 
     bytes = PageToSvg(Painter, Page, ZoomFact);
   } else if (Image) {
     bytes = EncodeImage(*Image, Format);
+
   } else {
     const QImage image = PaintPageToBitmap(Painter, Page, ZoomFact);
     bytes = EncodeImage(image, Format);

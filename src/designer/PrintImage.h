@@ -50,8 +50,10 @@ void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, dou
 
 // An encoded bitmap; fails with the encoder message.
 QByteArray EncodeImage(const QImage& Image, TImageFormat Format);
-// PNG through zlib: rows filtered by their left neighbour, the fastest deflate level.
-QByteArray EncodePng(const QImage& Image);
+// PNG through zlib: rows filtered by their left neighbour, the fastest deflate
+// level. A large picture is deflated in Pieces parts of its rows side by side
+// (0: one per processor), joined into one stream.
+QByteArray EncodePng(const QImage& Image, int Pieces = 0);
 // GIF through giflib: the picture reduced to a palette of 256 colours.
 QByteArray EncodeGif(const QImage& Image);
 // The page as vector drawings, at ZoomFact; fail with the encoder message.

@@ -12,7 +12,28 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace {
+// The bytes of a PNG's IDAT chunks inflated by zlib, which checks the
+// stream's checksum (empty when the stream is broken).
+QByteArray InflatedRows(const QByteArray& Png, qsizetype Expected) {
+  QByteArray stream;
+  for (qsizetype at = 8; at + 12 <= Png.size();) {
+    const auto* p = reinterpret_cast<const uchar*>(Png.constData() + at);
+    const qsizetype length = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    if (Png.mid(at + 4, 4) == "IDAT") stream += Png.mid(at + 8, length);
+    at += length + 12;
+  }
+  QByteArray rows(Expected + 1, '\0');
+  uLongf size = uLongf(rows.size());
+  if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                 reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())) != Z_OK)
+    return {};
+  rows.resize(qsizetype(size));
+  return rows;
+}
+
 class PictureTest : public DrawTest {
 protected:
   // Two shapes at the corners of 1000 x 600 model units, a table between.
@@ -162,15 +183,26 @@ TEST_F(PictureTest, PdfIsOnePageOfThePictureSize) {
 }
 
 TEST_F(PictureTest, PngKeepsEveryPixel) {
-  // Odd sizes, every channel varying, and a row wider than the deflate buffer.
-  for (QSize size : {QSize(1, 1), QSize(301, 7), QSize(400000, 2)}) {
-    QImage image(size, QImage::Format_RGB32);
+  // Odd sizes, every channel varying, and a row wider than the deflate buffer;
+  // deflated in one piece, in pieces joined into one stream, and in more
+  // pieces than there are rows.
+  struct Case {
+    QSize Size;
+    int Pieces;
+  };
+  for (const Case& c :
+       {Case{{1, 1}, 1}, Case{{1, 1}, 3}, Case{{301, 7}, 1}, Case{{301, 7}, 3}, Case{{301, 7}, 9},
+        Case{{97, 600}, 0}, Case{{97, 600}, 5}, Case{{400000, 2}, 2}}) {
+    QImage image(c.Size, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
         image.setPixel(x, y, qRgb((x * 7) % 256, (y * 13 + x) % 256, (x * y) % 256));
-    const QByteArray png = EncodePng(image);
+    const QByteArray png = EncodePng(image, c.Pieces);
     QImage back = QImage::fromData(png, "png");
-    ASSERT_FALSE(back.isNull()) << size.width();
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << size.width();
+    ASSERT_FALSE(back.isNull()) << c.Size.width() << " " << c.Pieces;
+    const qsizetype rows = qsizetype(c.Size.height()) * (c.Size.width() * 3 + 1);
+    EXPECT_EQ(InflatedRows(png, rows).size(), rows) << c.Size.width() << " " << c.Pieces;
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image)
+        << c.Size.width() << " " << c.Pieces;
   }
 }
