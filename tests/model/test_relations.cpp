@@ -354,9 +354,9 @@ TEST_F(ModelTest, RenamedParentColumnAndTableReachChildAsOptionsSay) {
   M.Pages()->UpdateAll();
   EXPECT_EQ(r->Name(), QStringLiteral("FK_ORDERS_CUSTOMER"));
   EXPECT_EQ(r->SourceTable(), cust);
-  EXPECT_TRUE(r->KeyExists(QStringLiteral("ID"), QStringLiteral("ID")));
+  EXPECT_TRUE(r->KeyExists(QStringLiteral("CLIENT.ID"), QStringLiteral("ORDERS.ID")));
   M.Model()->FRegenerateNameFK = true;
   cust->RegenerateRelationshipNames();
   EXPECT_EQ(r->Name(), QStringLiteral("FK_ORDERS_CLIENT"));
-  EXPECT_TRUE(r->KeyExists(QStringLiteral("ID"), QStringLiteral("ID")));
+  EXPECT_TRUE(r->KeyExists(QStringLiteral("CLIENT.ID"), QStringLiteral("ORDERS.ID")));
 }
