@@ -1,5 +1,6 @@
 #include "designer/DesignerWindow.h"
 
+#include "designer/Icons.h"
 #include "foundation/Errors.h"
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
@@ -38,7 +39,8 @@ TfrmDesigner::TfrmDesigner(TModelHolder* Holder, QWidget* Parent)
   setObjectName(QStringLiteral("frmDesigner"));
   FToolBar->setObjectName(QStringLiteral("tbDesigner"));
   FToolBar->setOrientation(Qt::Vertical);
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // Pictures only; the mode's name and key are the tool tip.
+  FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   FPageList->setObjectName(QStringLiteral("lbPages"));
   FPageList->setMaximumWidth(180);
   FPageList->hide();
@@ -79,6 +81,13 @@ TfrmDesigner::TfrmDesigner(TModelHolder* Holder, QWidget* Parent)
           QStringLiteral("L"));
   AddMode(QStringLiteral("actModeShape"), QStringLiteral("Shape (P)"), dmShape, false,
           QStringLiteral("P"));
+  for (QAction* a : FModeGroup->actions()) {
+    // "actModeManyToMany" draws "mode-many-to-many".
+    QString icon = a->objectName().mid(3);
+    for (qsizetype i = icon.size() - 1; i > 0; --i)
+      if (icon.at(i).isUpper()) icon.insert(i, QLatin1Char('-'));
+    a->setIcon(QvIcon(icon.toLower()));
+  }
   ModeAction(dmBrowse)->setChecked(true);
 
   FDesigner->installEventFilter(this);

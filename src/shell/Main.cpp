@@ -2,6 +2,7 @@
 
 #include "designer/DbDesigner.h"
 #include "designer/DesignerWindow.h"
+#include "designer/Icons.h"
 #include "editors/EditorSupport.h"
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
@@ -60,6 +61,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 
@@ -155,16 +157,13 @@ void TfrmMain::CreateMenus() {
   FFileMenu = file;
   AddCommand(
       file, QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New,
-      [this] { NewModel(); }, false)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
+      [this] { NewModel(); }, false);
   AddCommand(
       file, QStringLiteral("actOpen"), QStringLiteral("&Open..."), QKeySequence::Open,
-      [this] { OpenModelDialog(); }, false)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+      [this] { OpenModelDialog(); }, false);
   AddCommand(
       file, QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save,
-      [this, model] { Save(model()); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+      [this, model] { Save(model()); }, true);
   AddCommand(
       file, QStringLiteral("actSaveAs"), QStringLiteral("Save &As..."), {},
       [this, model] { SaveAs(model()); }, true);
@@ -236,8 +235,7 @@ void TfrmMain::CreateMenus() {
   edit->setObjectName(QStringLiteral("mnuEdit"));
   AddCommand(
       edit, QStringLiteral("actUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
-      [this, model] { model()->Undo(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+      [this, model] { model()->Undo(); }, true);
   // The tool button keeps its short caption so that the bar does not shift; the
   // step's name is in the menu and the tool tip.
   Action(QStringLiteral("actUndo"))->setIconText(QStringLiteral("Undo"));
@@ -246,21 +244,17 @@ void TfrmMain::CreateMenus() {
       [this, model] { model()->Redo(); }, true);
   redo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
   redo->setIconText(QStringLiteral("Redo"));
   edit->addSeparator();
   AddCommand(
       edit, QStringLiteral("actCut"), QStringLiteral("Cut"), QKeySequence::Cut,
-      [this, model] { model()->Cut(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
+      [this, model] { model()->Cut(); }, true);
   AddCommand(
       edit, QStringLiteral("actCopy"), QStringLiteral("&Copy"), QKeySequence::Copy,
-      [this, model] { model()->Copy(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+      [this, model] { model()->Copy(); }, true);
   AddCommand(
       edit, QStringLiteral("actPaste"), QStringLiteral("&Paste"), QKeySequence::Paste,
-      [this, model] { model()->Paste(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
+      [this, model] { model()->Paste(); }, true);
   AddCommand(
       edit, QStringLiteral("actDelete"), QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
       [this, model] { model()->DeleteSelection(); }, true);
@@ -346,8 +340,7 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       view, QStringLiteral("actZoomIn"), QStringLiteral("Zoom &In"),
       QKeySequence(Qt::CTRL | Qt::Key_I),
-      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() - 1); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() - 1); }, true);
   // The keys every desktop program zooms with, besides the classic ones.
   Action(QStringLiteral("actZoomIn"))
       ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_Plus),
@@ -355,18 +348,15 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       view, QStringLiteral("actZoomOut"), QStringLiteral("Zoom &Out"),
       QKeySequence(Qt::CTRL | Qt::Key_U),
-      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() + 1); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+      [model, zoomTo] { zoomTo(model()->View()->ZoomIndex() + 1); }, true);
   Action(QStringLiteral("actZoomOut"))
       ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   AddCommand(
       view, QStringLiteral("actZoomToFit"), QStringLiteral("Zoom to Fit"),
-      QKeySequence(Qt::SHIFT | Qt::Key_F9), [model] { model()->View()->ZoomToFit(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
+      QKeySequence(Qt::SHIFT | Qt::Key_F9), [model] { model()->View()->ZoomToFit(); }, true);
   AddCommand(
       view, QStringLiteral("actZoom100"), QStringLiteral("&Back to 100%"),
-      QKeySequence(Qt::SHIFT | Qt::Key_F10), [model] { model()->View()->Zoom100(); }, true)
-      ->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
+      QKeySequence(Qt::SHIFT | Qt::Key_F10), [model] { model()->View()->Zoom100(); }, true);
   Action(QStringLiteral("actZoom100"))
       ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
@@ -611,10 +601,10 @@ void TfrmMain::CreateMenus() {
   AddCommand(
       help, QStringLiteral("actHelpIndex"), QStringLiteral("Help &Index..."),
       QKeySequence::HelpContents,
-      [this] { OpenHelpDocument(QStringLiteral("quorvane7_help.pdf")); }, false);
+      [this] { OpenHelpDocument(QStringLiteral("quorvane_help.html")); }, false);
   AddCommand(
       help, QStringLiteral("actKeyboardShortcuts"), QStringLiteral("&Keyboard Shortcuts..."), {},
-      [this] { OpenHelpDocument(QStringLiteral("Quorvane7_shortcuts.pdf")); }, false);
+      [this] { OpenHelpDocument(QStringLiteral("quorvane_shortcuts.html")); }, false);
   help->addSeparator();
   AddCommand(
       help, QStringLiteral("actAbout"), QStringLiteral("&About..."), {},
@@ -629,6 +619,33 @@ void TfrmMain::CreateMenus() {
 }
 
 void TfrmMain::CreateToolbars() {
+  // The words stay in the menus and as tool tips.
+  const std::pair<const char*, const char*> icons[] = {{"actNew", "new"},
+                                                       {"actOpen", "open"},
+                                                       {"actSave", "save"},
+                                                       {"actPrint", "print"},
+                                                       {"actUndo", "undo"},
+                                                       {"actRedo", "redo"},
+                                                       {"actCut", "cut"},
+                                                       {"actCopy", "copy"},
+                                                       {"actPaste", "paste"},
+                                                       {"actDelete", "delete"},
+                                                       {"actZoomIn", "zoom-in"},
+                                                       {"actZoomOut", "zoom-out"},
+                                                       {"actZoomToFit", "zoom-fit"},
+                                                       {"actZoom100", "zoom-100"},
+                                                       {"actSearch", "search"},
+                                                       {"actValidate", "validate"},
+                                                       {"actGenerateDatabase", "generate"},
+                                                       {"actOptions", "options"},
+                                                       {"actHelpIndex", "help"},
+                                                       {"actNewPage", "kind-page"},
+                                                       {"actDomains", "kind-domain"},
+                                                       {"actSequences", "kind-sequence"},
+                                                       {"actGenerators", "kind-generator"}};
+  for (const auto& [action, icon] : icons)
+    Action(QString::fromLatin1(action))->setIcon(QvIcon(QString::fromLatin1(icon)));
+
   QToolBar* standard = addToolBar(QStringLiteral("Standard"));
   standard->setObjectName(QStringLiteral("tbStandard"));
   for (const char* name : {"actNew", "actOpen", "actSave"})
@@ -980,11 +997,66 @@ void TfrmMain::UpdateStatus() {
 }
 
 void TfrmMain::OpenHelpDocument(const QString& FileName) {
-  const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + FileName;
-  if (!QFileInfo::exists(path))
-    throw EQvError(QStringLiteral("The help document \"%1\" is not installed.").arg(path));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    throw EQvError(QStringLiteral("No viewer could open \"%1\".").arg(path));
+  // Beside the program in the build tree, in <prefix>/share/quorvane/doc when installed.
+  const QString bin = QCoreApplication::applicationDirPath();
+  QString path;
+  QStringList folders{bin, bin + QStringLiteral("/../share/quorvane/doc")};
+  if (!FHelpFolder.isEmpty()) folders.prepend(FHelpFolder);
+  for (const QString& folder : std::as_const(folders))
+    if (QFileInfo::exists(folder + QLatin1Char('/') + FileName)) {
+      path = QFileInfo(folder + QLatin1Char('/') + FileName).canonicalFilePath();
+      break;
+    }
+  if (path.isEmpty())
+    throw EQvError(QStringLiteral("The help document \"%1\" is not installed.").arg(FileName));
+  // One reader window per document, shown again when asked for again.
+  const QString name = QStringLiteral("frmHelp_") + QFileInfo(FileName).baseName();
+  auto* reader = findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
+  if (!reader) {
+    reader = new QTextBrowser(this);
+    reader->setObjectName(name);
+    reader->setWindowFlag(Qt::Window);
+    reader->setOpenExternalLinks(true);
+    reader->resize(760, 640);
+    reader->setSource(QUrl::fromLocalFile(path));
+    reader->setWindowTitle(reader->documentTitle().isEmpty() ? kAppTitle : reader->documentTitle());
+  }
+  reader->show();
+  reader->raise();
+  reader->activateWindow();
+}
+
+QString TfrmMain::ShortcutListHtml() const {
+  QString rows;
+  std::function<void(const QMenu*, const QString&)> walk = [&](const QMenu* Menu,
+                                                               const QString& Path) {
+    for (const QAction* a : Menu->actions()) {
+      QString text = a->text();
+      text.remove(QLatin1Char('&'));
+      if (a->menu()) {
+        walk(a->menu(), Path + QStringLiteral(" / ") + text);
+        continue;
+      }
+      if (a->shortcuts().isEmpty()) continue;
+      QStringList keys;
+      for (const QKeySequence& k : a->shortcuts())
+        keys << k.toString(QKeySequence::PortableText).toHtmlEscaped();
+      rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                  .arg(Path.toHtmlEscaped(), text.toHtmlEscaped(), keys.join(QStringLiteral(", ")));
+    }
+  };
+  for (const QAction* top : menuBar()->actions())
+    if (top->menu()) walk(top->menu(), top->text().remove(QLatin1Char('&')));
+  return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                        "<title>Quorvane 7 keyboard shortcuts</title></head><body>\n"
+                        "<h1>Keyboard shortcuts</h1>\n"
+                        "<p>The keys of the main window's commands. In a diagram, Space, W and Z "
+                        "switch to a mode while held; Ctrl+1..5 go to a bookmark and "
+                        "Ctrl+Shift+1..5 set one.</p>\n"
+                        "<table border=\"1\" cellpadding=\"3\">\n"
+                        "<tr><th>Menu</th><th>Command</th><th>Keys</th></tr>\n%1"
+                        "</table>\n</body></html>\n")
+      .arg(rows);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -89,6 +89,11 @@ public:
   QLabel* StatusPanel(int Index) const;
   int DesignerId() const { return FDesignerId; }
   TToolWindows* ToolWindows() const { return FToolWindows; }
+  // The keyboard-shortcut document, made from the menus as built; the build writes
+  // it beside the program (quorvane --write-shortcuts FILE).
+  QString ShortcutListHtml() const;
+  // Where the help documents are looked for first (tests; the program's own folders follow).
+  void SetHelpFolder(const QString& Folder) { FHelpFolder = Folder; }
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -153,6 +158,7 @@ private:
   QMenu* FFileMenu = nullptr;
   QAction* FRecentSeparator = nullptr;
   int FDesignerId = 0;
+  QString FHelpFolder;
   bool FStartup = false;
   bool FClosing = false;
 };

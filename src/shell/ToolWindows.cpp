@@ -1,6 +1,7 @@
 #include "shell/ToolWindows.h"
 
 #include "designer/CanvasInfo.h"
+#include "designer/Icons.h"
 #include "editors/DomainEditors.h"
 #include "editors/EditorSupport.h"
 #include "foundation/Colors.h"
@@ -78,6 +79,29 @@ TModelRef::TKind KindOf(const TDesignObject* Object) {
     return TModelRef::rkRoutineGroup;
   default:
     return TModelRef::rkNone;
+  }
+}
+
+QIcon KindIcon(TModelRef::TKind Kind) {
+  switch (Kind) {
+  case TModelRef::rkTable:
+    return QvIcon(QStringLiteral("kind-table"));
+  case TModelRef::rkView:
+    return QvIcon(QStringLiteral("kind-view"));
+  case TModelRef::rkRelationship:
+    return QvIcon(QStringLiteral("kind-relationship"));
+  case TModelRef::rkRoutineGroup:
+    return QvIcon(QStringLiteral("kind-routine-group"));
+  case TModelRef::rkDomain:
+    return QvIcon(QStringLiteral("kind-domain"));
+  case TModelRef::rkSequence:
+    return QvIcon(QStringLiteral("kind-sequence"));
+  case TModelRef::rkGenerator:
+    return QvIcon(QStringLiteral("kind-generator"));
+  case TModelRef::rkPage:
+    return QvIcon(QStringLiteral("kind-page"));
+  default:
+    return QIcon();
   }
 }
 
@@ -298,6 +322,10 @@ void TObjectBrowser::Refresh() {
     }
     item->setData(0, kRefKind, static_cast<int>(e.Ref.Kind));
     item->setData(0, kRefID, e.Ref.ID);
+    // A group shows the picture of the kind it lists.
+    item->setIcon(0, KindIcon(e.Ref.Kind == TModelRef::rkGroup
+                                  ? static_cast<TModelRef::TKind>(e.Ref.ID.toInt())
+                                  : e.Ref.Kind));
     if (e.Ref == current) newCurrent = item;
   }
   FTree->addTopLevelItems(groups);

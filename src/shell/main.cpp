@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
@@ -117,6 +118,21 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quorvane"));
   QApplication::setApplicationVersion(QString::fromLatin1(QvVersion));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane 7"));
+
+  // The build writes the shortcut document from the menus themselves, so that it
+  // cannot disagree with them; no settings are read or written for it.
+  if (const QStringList args = QApplication::arguments();
+      args.size() == 3 && args.at(1) == QStringLiteral("--write-shortcuts")) {
+    TConfig config;
+    TfrmMain mainWindow(config);
+    QFile out(args.at(2));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      std::fprintf(stderr, "quorvane: cannot write %s\n", qPrintable(args.at(2)));
+      return 1;
+    }
+    out.write(mainWindow.ShortcutListHtml().toUtf8());
+    return out.error() == QFileDevice::NoError ? 0 : 1;
+  }
 
   QStringList files;
   for (const QString& argument : QApplication::arguments().mid(1))

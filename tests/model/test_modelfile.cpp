@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -470,4 +472,100 @@ TEST_F(ModelFileTest, DefaultOptionsFromModelXml) {
   EXPECT_EQ(fresh.Model()->FBeginScript, QString());
   EXPECT_EQ(fresh.Model()->FEndScriptDrop, QString());
   EXPECT_EQ(reread.DefaultModelXML().Root()->Name(), QStringLiteral("DEFAULTS"));
+}
+
+namespace {
+// Every element of Node's tree by kind ("TABLE"; a definition's "DATA" by its wrapper,
+// "RELDATA/DATA"), each occurrence with its children's names in order.
+void CollectChildLists(const TXMLNode* Node, const QString& Parent,
+                       QMultiMap<QString, QStringList>& Lists) {
+  const QString kind = Node->Name() == u"DATA" ? Parent + QStringLiteral("/DATA") : Node->Name();
+  if (Node->Count() > 0) Lists.insert(kind, ChildNames(Node));
+  for (int i = 0; i < Node->Count(); ++i)
+    CollectChildLists(Node->Items(i), Node->Name(), Lists);
+}
+
+// Whether Items appear in Order in the same sequence (some elements are written only
+// when they hold something).
+bool InOrderWithin(const QStringList& Items, const QStringList& Order) {
+  qsizetype at = 0;
+  for (const QString& item : Items) {
+    while (at < Order.size() && Order.at(at) != item)
+      ++at;
+    if (at == Order.size()) return false;
+    ++at;
+  }
+  return true;
+}
+} // namespace
+
+// The element names of every model object, in file order. Writer and reader share the
+// names, so renaming one in both still breaks the files users have: this table holds them.
+TEST(ModelFileElementsTest, EveryObjectKindWritesItsElementsInFileOrder) {
+  const std::pair<const char*, const char*> kinds[] = {
+      {"TABLE",
+       "OID X Y WIDTH HEIGHT GEN_DDL FONTDATA BACKCOLOR DIVCOLOR CAPTEXTCOLOR CAPBACKCOLOR "
+       "CAPGRADIENTCOLOR CAPGRADIENT CAPALIGNMENT BORDERCOLOR CLTEXTCOLOR PKTEXTCOLOR FKTEXTCOLOR "
+       "IXTEXTCOLOR HDTEXTSTYLE PKTEXTSTYLE FKTEXTSTYLE IXTEXTSTYLE"},
+      {"TABLEDATA/DATA", "ID NAME COMMENT COLUMNS INDEXKEYS CHECKCONSTRAINTS TRIGGERS BC_SCRIPT "
+                         "AC_SCRIPT STORAGE VARIABLES"},
+      {"COLUMN",
+       "OID NAME COMMENTS TYPE FULLTYPE PROPERTIES DESCRIPTION PRIMARYKEY REQUIRED AUTOINCREMENT"},
+      {"INDEXKEY", "OID NAME NAMEMASK PRIMARY UNIQUE CONSTRAINT INDEXTYPE COLUMNS KEYORDER "
+                   "KEYLENGTH PROPERTIES STORAGE COMMENTS RELID"},
+      {"CHECKCONSTRAINT", "OID NAME NAMEMASK CONDITION DESC COMMENTS"},
+      {"TRIGGER", "OID NAME NAMEMASK DESC CODE AI_ENABLED AI_COLUMN AI_SEQUENCE AI_USERDEFINED "
+                  "EXPORT COMMENTS"},
+      {"RELATION", "OID POINTS GEN_DDL CAPOFFSETX CAPOFFSETY SLOFFSETX SLOFFSETY TLOFFSETX "
+                   "TLOFFSETY FONTDATA LINECOLOR TEXTCOLOR"},
+      {"RELDATA/DATA",
+       "ID NAME COMMENT SOURCEID TARGETID CAPTION PARENTKEY PARENTMANDATORY COLUMNS1 COLUMNS2 "
+       "FKAUTOINDEX CARDINALITY PARENTROLE CHILDROLE UPDATERULE DELETERULE"},
+      {"VIEW", "OID X Y WIDTH HEIGHT GEN_DDL FONTDATA BACKCOLOR TEXTCOLOR CAPTEXTCOLOR "
+               "CAPBACKCOLOR CAPGRADIENT CAPTEXTSTYLE CAPGRADIENTCOLOR"},
+      {"VIEWDATA/DATA", "ID NAME COMMENT SQL COLUMNS"},
+      {"ROUTINEGROUP",
+       "OID X Y WIDTH HEIGHT COLLAPSED GEN_DDL FONTDATA BACKCOLOR TEXTCOLOR CAPTEXTCOLOR "
+       "CAPBACKCOLOR CAPGRADIENT CAPTEXTSTYLE CAPGRADIENTCOLOR FOOTERTEXTCOLOR FOOTERFILLCOLOR"},
+      {"ROUTINEGROUPDATA/DATA", "ID NAME COMMENT EXPINDEX ROUTINES"},
+      {"ROUTINE", "OID NAME DESC CODE ROUTINETYPE ROUTINESCOPE COMMENTS EXPORT"},
+      {"NOTE", "NAME OID X Y WIDTH HEIGHT TEXT FONTDATA TRANSPARENT BACKCOLOR TEXTCOLOR "
+               "BORDERCOLOR LAYOUT ALIGNMENT BORDERVISIBLE"},
+      {"GROUPBOX", "NAME OID X Y WIDTH HEIGHT TEXT FONTDATA TRANSPARENT ALIGNMENT LAYOUT BACKCOLOR "
+                   "TEXTCOLOR BORDERCOLOR BORDERVISIBLE ROUNDRECT"},
+      {"STAMP", "OID X Y WIDTH HEIGHT MASK FONTDATA TRANSPARENT BACKCOLOR TEXTCOLOR BORDERCOLOR "
+                "BORDERVISIBLE ROWLINECOLOR ROWLINEVISIBLE ROWSPACING"},
+      {"SHAPE", "OID X Y WIDTH HEIGHT FONTDATA TRANSPARENT BACKCOLOR BORDERCOLOR BORDERVISIBLE "
+                "LINEWIDTH SHAPETYPE"},
+      {"DOMAIN", "OID NAME DESCRIPTION GEN_DDL TYPE FULLTYPE PROPERTIES COMMENTS"},
+      {"SEQUENCE", "OID NAME CTYPE DESCRIPTION GEN_DDL COMMENTS PROPERTIES"},
+      {"PAGEINFO", "PNAME PID COMMENT FONTDATA PAGECOLOR OBJECTSHADOW OBJECTSHADOWCOLOR PRINTSCALE "
+                   "PRINTORIENTATION"},
+  };
+  QTemporaryDir dir;
+  QMultiMap<QString, QStringList> lists;
+  for (const char* example :
+       {"Example1.qvm", "Example2.qvm", "GradingExample.qvm", "AdventureWorks.qvm"}) {
+    TModelHolder m;
+    m.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QString::fromLatin1(example));
+    const QString file = dir.filePath(QString::fromLatin1(example));
+    m.SaveToFile(file);
+    TXMLDocument written;
+    written.LoadFromFile(file);
+    CollectChildLists(written.Root(), QString(), lists);
+  }
+  for (const auto& [kindName, names] : kinds) {
+    const QString kind = QString::fromLatin1(kindName);
+    const QStringList expected = QString::fromLatin1(names).split(QLatin1Char(' '));
+    const QList<QStringList> found = lists.values(kind);
+    ASSERT_FALSE(found.isEmpty()) << kindName;
+    QSet<QString> used;
+    for (const QStringList& children : found) {
+      EXPECT_TRUE(InOrderWithin(children, expected))
+          << kindName << ": " << children.join(QLatin1Char(' ')).toStdString();
+      used.unite(QSet<QString>(children.cbegin(), children.cend()));
+    }
+    for (const QString& name : expected)
+      EXPECT_TRUE(used.contains(name)) << kindName << " never writes " << name.toStdString();
+  }
 }

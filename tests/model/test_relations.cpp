@@ -277,3 +277,86 @@ TEST_F(ModelTest, TranslateClearsUnsupportedRulesAndMapsTypes) {
   EXPECT_TRUE(dest.DataTypeDefExists(cust->Columns()->Items(0)->DataTypeDef()));
   EXPECT_TRUE(w.Messages.contains(QStringLiteral("404:CUSTOMER")));
 }
+
+TEST_F(ModelTest, ParentKeyIsResolvedFromTheSourceColumnsAndFollowsItsRenames) {
+  TDbTable* cust =
+      AddTable(QStringLiteral("CUSTOMER"),
+               {QStringLiteral("*ID"), QStringLiteral("CODE"), QStringLiteral("MAIL")});
+  TIndexKey* uk = cust->IndexKeys()->CreateIndex();
+  uk->FUnique = true;
+  uk->FConstraint = true;
+  uk->AddColumn(QStringLiteral("CODE"), false);
+  TIndexKey* plain = cust->IndexKeys()->CreateIndex(); // not unique: never a parent key
+  plain->AddColumn(QStringLiteral("MAIL"), false);
+  struct TCase {
+    QStringList Source;
+    QString Key; // resolved parent key; empty: the pairs are dropped
+  };
+  const TCase cases[] = {
+      {{"ID"}, QStringLiteral("PRIMARY KEY")},
+      {{"code"}, uk->Name()},
+      {{"MAIL"}, QString()},
+  };
+  for (const TCase& c : cases) {
+    TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("A")});
+    TDbRelation* r = Connect(cust, ord);
+    r->RelationData()->FParentKey.clear();
+    r->RelationData()->FSourceColumns = c.Source;
+    r->RelationData()->FTargetColumns = QStringList{QStringLiteral("A")};
+    r->SynchronizeParentKey();
+    const std::string where = c.Source.join(',').toStdString();
+    EXPECT_EQ(r->RelationData()->FParentKey, c.Key) << where;
+    EXPECT_EQ(r->RelationData()->FSourceColumns.isEmpty(), c.Key.isEmpty()) << where;
+    delete r;
+    delete ord;
+  }
+
+  // A renamed unique key keeps its relationships bound to it.
+  TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {});
+  TDbRelation* r = Connect(cust, ord);
+  r->RelationData()->FParentKey = uk->Name();
+  r->SynchronizeParentKey();
+  ASSERT_EQ(r->RelationData()->FSourceColumns, (QStringList{"CODE"}));
+  const QString old = uk->Name();
+  uk->SetName(QStringLiteral("UQ_CUSTOMER_CODE"));
+  r->RenameParentKey(old, uk->Name());
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(r->RelationData()->FParentKey, QStringLiteral("UQ_CUSTOMER_CODE"));
+  EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"CODE"}));
+  EXPECT_TRUE(ord->Columns()->ColumnByName(r->RelationData()->FTargetColumns.value(0)));
+}
+
+TEST_F(ModelTest, RenamedParentColumnAndTableReachChildAsOptionsSay) {
+  // Column renames: the child's foreign-key column follows only with cascading on.
+  for (const bool cascade : {false, true}) {
+    M.Model()->FCascadeRenameFK = cascade;
+    TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
+    TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("*NO")});
+    TDbRelation* r = Connect(cust, ord);
+    ASSERT_TRUE(cust->RenameColumn(QStringLiteral("ID"), QStringLiteral("CUST_ID")));
+    M.Pages()->UpdateAll();
+    const QString child = QString::fromLatin1(cascade ? "CUST_ID" : "ID");
+    EXPECT_EQ(r->RelationData()->FSourceColumns, (QStringList{"CUST_ID"})) << cascade;
+    EXPECT_EQ(r->RelationData()->FTargetColumns, QStringList{child}) << cascade;
+    EXPECT_EQ(ColumnNames(ord), (QStringList{"NO", child})) << cascade;
+    EXPECT_TRUE(ord->Columns()->ColumnByName(child)->ForeignKey()) << cascade;
+    delete r;
+    delete cust;
+    delete ord;
+  }
+
+  // Table renames: the pairs stay, the name is made again only with the option on.
+  TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
+  TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {});
+  TDbRelation* r = Connect(cust, ord);
+  cust->SetName(QStringLiteral("CLIENT"));
+  cust->RegenerateRelationshipNames();
+  M.Pages()->UpdateAll();
+  EXPECT_EQ(r->Name(), QStringLiteral("FK_ORDERS_CUSTOMER"));
+  EXPECT_EQ(r->SourceTable(), cust);
+  EXPECT_TRUE(r->KeyExists(QStringLiteral("CLIENT.ID"), QStringLiteral("ORDERS.ID")));
+  M.Model()->FRegenerateNameFK = true;
+  cust->RegenerateRelationshipNames();
+  EXPECT_EQ(r->Name(), QStringLiteral("FK_ORDERS_CLIENT"));
+  EXPECT_TRUE(r->KeyExists(QStringLiteral("CLIENT.ID"), QStringLiteral("ORDERS.ID")));
+}

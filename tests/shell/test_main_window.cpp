@@ -7,22 +7,27 @@
 #include "model/ERObject.h"
 #include "model/Model.h"
 #include "model/ObjectData.h"
+#include "shell/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWidgetAction>
 
 #include <functional>
 
@@ -844,4 +849,182 @@ TEST_F(ShellTest, AboutBoxShowsTheRelease) {
   about->trigger();
   EXPECT_TRUE(text.contains(QStringLiteral("Version %1").arg(QString::fromLatin1(QvVersion))))
       << text.toStdString();
+}
+
+namespace {
+// Every menu's commands in order, by menu path ("Edit/Page Completion"); the recent-file
+// entries are left out.
+QMap<QString, QStringList> MenuPlaces(const QMenuBar* Bar) {
+  QMap<QString, QStringList> places;
+  std::function<void(const QMenu*, const QString&)> walk = [&](const QMenu* Menu,
+                                                               const QString& Path) {
+    QStringList& here = places[Path];
+    for (const QAction* a : Menu->actions()) {
+      if (a->menu())
+        walk(a->menu(), Path + QLatin1Char('/') + a->text().remove(QLatin1Char('&')));
+      else if (!a->isSeparator() && !a->objectName().startsWith(QStringLiteral("actRecent")))
+        here << a->objectName();
+    }
+  };
+  for (const QAction* top : Bar->actions())
+    if (top->menu()) walk(top->menu(), top->text().remove(QLatin1Char('&')));
+  return places;
+}
+
+QStringList Split(const char* Names) {
+  return QString::fromLatin1(Names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST_F(ShellTest, EachCommandSitsInItsMenuAndOnlyLaterOnesStayDisabled) {
+  const std::pair<const char*, const char*> places[] = {
+      {"File", "actNew actOpen actSave actSaveAs actSaveAll actSaveImage actVersionControl "
+               "actClose actCloseAll actPrint actExit"},
+      {"File/Import", "actImportCsv"},
+      {"File/Export", "actExportCsv"},
+      {"Edit", "actUndo actRedo actCut actCopy actPaste actDelete actSelectAll actEditObject "
+               "actScreenCapture actAlign actAlignToGrid actResize actAutoSize actAutoLayout"},
+      {"Edit/Page Completion", "actCopyToPage actAddModelObjects actAddRelatedTables "
+                               "actAddRelatedTablesDialog actAddMissingRelationships "
+                               "actRemoveObjects"},
+      {"View", "actDisplayGrid actPagePreview actModelNavigator actObjectBrowser "
+               "actCommentWindow actZoomIn actZoomOut actZoomToFit actZoom100 actSearch "
+               "actPageList actTodoList actStyleManager"},
+      {"Bookmark", "actSetBookmark1 actSetBookmark2 actSetBookmark3 actSetBookmark4 "
+                   "actSetBookmark5 actGotoBookmark1 actGotoBookmark2 actGotoBookmark3 "
+                   "actGotoBookmark4 actGotoBookmark5 actClearBookmarks"},
+      {"Model", "actDomains actGenerators actSequences actValidate actTranslate actHtmlReport "
+                "actQueryBuilder actSchemaConfiguration actNewPage actDeletePage "
+                "actPageProperties actModelProperties actModelCreateScript actModelDropScript"},
+      {"Model/Notation", "actNotation1 actNotation4 actNotation2 actNotation3 actNotation0 "
+                         "actRelRoles actRelCaption"},
+      {"Model/View Display", "actViewColumns actViewColumnDescription"},
+      {"Model/Table Display",
+       "actDisplayLevel0 actDisplayLevel1 actDisplayLevel2 actDisplayLevel3 "
+       "actTableColumnDescription actKeysOnly actIndexes actCheckConstraints actTriggers "
+       "actPKIndicator actFKIndicator actNNIndicator"},
+      {"Database", "actConnect actTableEditor actExecuteSql actReverseEngineering "
+                   "actCompareWithFile actCompareWithDatabase actGenerateDatabase"},
+      {"Tools", "actOptions actRenameObjects actSchemaConversion actDataTypeConversion "
+                "actScriptTemplates actCreateDatabaseFile"},
+      {"Help", "actHelpIndex actKeyboardShortcuts actAbout"},
+  };
+  QMap<QString, QStringList> expected;
+  for (const auto& [path, names] : places)
+    expected[QString::fromLatin1(path)] = Split(names);
+  const QMap<QString, QStringList> actual = MenuPlaces(Main->menuBar());
+  EXPECT_EQ(actual.keys(), expected.keys());
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+    EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString();
+
+  // Commands of later versions: the one list to shorten as they come.
+  const QStringList later =
+      Split("actVersionControl actAutoLayout actQueryBuilder actConnect actTableEditor "
+            "actExecuteSql actReverseEngineering actCompareWithFile actCompareWithDatabase "
+            "actCreateDatabaseFile");
+  // Commands that wait for a selection, an undo step, the clipboard or a zoom level.
+  const QStringList byState =
+      Split("actUndo actRedo actCut actCopy actPaste actDelete actAlign actAlignToGrid "
+            "actResize actAutoSize actCopyToPage actAddModelObjects actAddRelatedTables "
+            "actAddRelatedTablesDialog actAddMissingRelationships "
+            "actRemoveObjects actZoomIn actZoomOut");
+  ASSERT_TRUE(Main->NewModel());
+  QStringList disabled;
+  for (const QStringList& names : actual)
+    for (const QString& name : names) {
+      const QAction* action = Main->Action(name);
+      ASSERT_NE(action, nullptr) << name.toStdString();
+      if (!action->isEnabled() && !byState.contains(name)) disabled << name;
+    }
+  disabled.sort();
+  QStringList sortedLater = later;
+  sortedLater.sort();
+  EXPECT_EQ(disabled.join(' ').toStdString(), sortedLater.join(' ').toStdString());
+  for (const QString& name : later)
+    EXPECT_EQ(Main->Action(name)->toolTip(), QStringLiteral("Not available in this version"))
+        << name.toStdString();
+}
+
+TEST_F(ShellTest, ShortcutDocumentListsExactlyTheMenusShortcuts) {
+  // The document the build wrote from the program's menus ...
+  QFile file(QStringLiteral(QV_PROGRAM_DIR "/quorvane_shortcuts.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QString html = QString::fromUtf8(file.readAll());
+  QStringList listed;
+  static const QRegularExpression row(
+      QStringLiteral("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>"));
+  for (auto it = row.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    listed << m.captured(1) + QLatin1Char('|') + m.captured(2) + QLatin1Char('|') + m.captured(3);
+  }
+  // ... against the menus of a window built here, read action by action.
+  QStringList held;
+  std::function<void(const QMenu*, const QString&)> walk = [&](const QMenu* Menu,
+                                                               const QString& Path) {
+    for (const QAction* a : Menu->actions()) {
+      const QString text = a->text().remove(QLatin1Char('&'));
+      if (a->menu()) walk(a->menu(), Path + QStringLiteral(" / ") + text);
+      if (a->menu() || a->shortcuts().isEmpty()) continue;
+      QStringList keys;
+      for (const QKeySequence& k : a->shortcuts())
+        keys << k.toString(QKeySequence::PortableText);
+      held << Path + QLatin1Char('|') + text + QLatin1Char('|') + keys.join(QStringLiteral(", "));
+    }
+  };
+  for (const QAction* top : Main->menuBar()->actions())
+    if (top->menu()) walk(top->menu(), top->text().remove(QLatin1Char('&')));
+  ASSERT_FALSE(held.isEmpty());
+  EXPECT_EQ(listed, held);
+  EXPECT_TRUE(listed.contains(QStringLiteral("View|Zoom to Fit|Shift+F9")));
+  EXPECT_EQ(Main->ShortcutListHtml(), html);
+}
+
+TEST_F(ShellTest, HelpCommandsOpenTheirDocuments) {
+  Main->SetHelpFolder(QStringLiteral(QV_PROGRAM_DIR));
+  const std::pair<const char*, const char*> cases[] = {
+      {"actHelpIndex", "Quorvane 7 help"},
+      {"actKeyboardShortcuts", "Quorvane 7 keyboard shortcuts"},
+  };
+  for (const auto& [action, title] : cases) {
+    Main->Action(QString::fromLatin1(action))->trigger();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    QTextBrowser* shown = nullptr;
+    for (QTextBrowser* b : Main->findChildren<QTextBrowser*>())
+      if (b->isVisible() && b->documentTitle() == QString::fromLatin1(title)) shown = b;
+    ASSERT_NE(shown, nullptr) << action;
+    EXPECT_GT(shown->document()->characterCount(), 200) << action;
+  }
+  // Where no document is found the command says which one.
+  delete Main->findChild<QTextBrowser*>(QStringLiteral("frmHelp_quorvane_help"));
+  Main->SetHelpFolder(Path(QStringLiteral("nohelp")));
+  Main->Action(QStringLiteral("actHelpIndex"))->trigger();
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors.first().contains(QStringLiteral("quorvane_help.html")))
+      << Errors.first().toStdString();
+}
+
+TEST_F(ShellTest, ToolBarAndModeCommandsShowIconsWithTheirWordsAsTips) {
+  ASSERT_TRUE(Main->NewModel());
+  QList<QToolBar*> bars = Main->findChildren<QToolBar*>();
+  ASSERT_NE(Main->CurrentWindow()->findChild<QToolBar*>(QStringLiteral("tbDesigner")), nullptr);
+  int checked = 0;
+  for (const QToolBar* bar : bars)
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || bar->widgetForAction(a) == nullptr || qobject_cast<QWidgetAction*>(a))
+        continue;
+      EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+      EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
+      EXPECT_FALSE(a->toolTip().isEmpty()) << a->objectName().toStdString();
+      ++checked;
+    }
+  // Both main bars and every designer mode.
+  EXPECT_EQ(checked, 11 + 15);
+  // The object browser's groups show the kind they list.
+  Main->ToolWindows()->Browser()->Refresh();
+  QTreeWidget* tree = Main->ToolWindows()->Browser()->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    EXPECT_FALSE(tree->topLevelItem(i)->icon(0).isNull())
+        << tree->topLevelItem(i)->text(0).toStdString();
 }
