@@ -1,6 +1,6 @@
 #include "dbaccess/Catalog.h"
-#include "dbaccess/CatalogProductReaders.h"
 #include "dbaccess/CatalogLocal.h"
+#include "dbaccess/CatalogProductReaders.h"
 #include "dbaccess/CatalogReaders.h"
 
 namespace {

@@ -917,11 +917,9 @@ TEST_F(ShellTest, EachCommandSitsInItsMenuAndOnlyLaterOnesStayDisabled) {
   for (auto it = expected.cbegin(); it != expected.cend(); ++it)
     EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString();
 
-  // Commands of later versions: the one list to shorten as they come.
-  const QStringList later =
-      Split("actVersionControl actAutoLayout actQueryBuilder actConnect actTableEditor "
-            "actExecuteSql actReverseEngineering actCompareWithFile actCompareWithDatabase "
-            "actCreateDatabaseFile");
+  // Commands whose windows this test program does not link (the query tools
+  // are registered by the program itself).
+  const QStringList later = Split("actQueryBuilder actTableEditor actExecuteSql");
   // Commands that wait for a selection, an undo step, the clipboard or a zoom level.
   const QStringList byState =
       Split("actUndo actRedo actCut actCopy actPaste actDelete actAlign actAlignToGrid "
