@@ -338,9 +338,21 @@ TEST_F(CompareWindowTest, UpdateModelTakesTheOtherSideAndComparesAgain) {
 }
 
 TEST_F(CompareWindowTest, CompareWithDatabaseNeedsAConnectionAndUsesTheReader) {
+  // Without a connection the connection browser is offered; cancelled, nothing
+  // is compared and nothing reported.
+  QString offered;
+  QTimer::singleShot(0, [&offered] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      offered = w->windowTitle();
+      w->close();
+    }
+  });
+  bool compared = false;
+  Main->FOnCompareWindow = [&](TfrmCompareDiagram&) { compared = true; };
   Main->Action(QStringLiteral("actCompareWithDatabase"))->trigger();
-  EXPECT_EQ(Errors, QStringList({QStringLiteral("Not connected to any database.")}));
-  Errors.clear();
+  EXPECT_EQ(offered, QStringLiteral("Database Connections using ADO"));
+  EXPECT_FALSE(compared);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
 
   // The database side as a reader would leave it: the other file's tables.
   Main->SetDatabaseReader([this](TModelHolder& Target, TCompareOptions& Options, QString& Name) {
