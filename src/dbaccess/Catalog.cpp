@@ -1,5 +1,6 @@
 #include "dbaccess/Catalog.h"
 
+#include "dbaccess/CatalogProductReaders.h"
 #include "foundation/Errors.h"
 #include "schema/Schema2.h"
 
@@ -597,10 +598,8 @@ QString TCatalogAdo::StripQuotes(const QString& Text) {
 }
 
 QString TCatalogAdo::StripParentheses(const QString& Text) {
-  QString s = Text.trimmed();
-  while (s.size() >= 2 && s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')')))
-    s = s.mid(1, s.size() - 2);
-  return s;
+  // Only pairs that enclose the whole text: "(a) + (b)" stays as it is.
+  return CatalogStripParentheses(Text);
 }
 
 // --- general-purpose implementations ------------------------------------------------

@@ -42,7 +42,10 @@ TEST(CatalogHelpers, TextHelpers) {
             QStringLiteral("a.t"));
   EXPECT_EQ(TCatalogAdo::StripQuotes(QStringLiteral("\"`'x'\"")), QStringLiteral("x"));
   EXPECT_EQ(TCatalogAdo::StripParentheses(QStringLiteral(" ((0)) ")), QStringLiteral("0"));
-  EXPECT_EQ(TCatalogAdo::StripParentheses(QStringLiteral("(a) + (b)")), QStringLiteral("a) + (b"));
+  EXPECT_EQ(TCatalogAdo::StripParentheses(QStringLiteral("(a) + (b)")),
+            QStringLiteral("(a) + (b)"));
+  EXPECT_EQ(TCatalogAdo::StripParentheses(QStringLiteral("((a > 0) AND (b > 0))")),
+            QStringLiteral("(a > 0) AND (b > 0)"));
   EXPECT_EQ(TCatalogAdo::NormalizeScript(QStringLiteral("\r\n\nSELECT\t1  \nFROM x \t\n\n  ")),
             QStringLiteral("SELECT    1\r\nFROM x"));
   EXPECT_EQ(TCatalogAdo::AdoTypeName(131), QStringLiteral("adNumeric"));
