@@ -244,10 +244,7 @@ QString TScripter::SchemasDDL() const {
   // Every schema named by an object of the script, once, in order of first use.
   QStringList names;
   auto note = [&names](const QString& Name) {
-    if (Name.isEmpty()) return;
-    for (const QString& n : names)
-      if (n == Name) return;
-    names.append(Name);
+    if (!Name.isEmpty() && !names.contains(Name)) names.append(Name);
   };
   for (TDbTable* t : FTables)
     note(t->Schema_Name());
