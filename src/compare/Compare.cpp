@@ -10,6 +10,7 @@
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
 #include "schema/Schema2.h"
+#include "script/DDL.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -234,6 +235,17 @@ void TCompareObject::CreateDDL(const TSchema2* Schema, const QString& Section,
                                 Schema->GetScriptTag(Section)));
     Script.append(QString());
     return;
+  }
+  if (FObjectType == cotTrigger || FObjectType == cotView || FObjectType == cotRoutine) {
+    // Code as the create script writes it: its line breaks kept and ended
+    // with the statement terminator, so that the next statement starts anew.
+    TDDL ddl;
+    GenerateDDL(FSource, ddl);
+    if (!ddl.CreateDDL().trimmed().isEmpty()) {
+      Script.append(ddl.CreateDDL().trimmed());
+      Script.append(QString());
+      return;
+    }
   }
   Script.append(FSource->ParseDDL(Schema->GetScriptTag(Section), false));
   Script.append(QString());
