@@ -118,7 +118,9 @@ case "$kind" in
   pg) expected+=("Sequence	seq_audit	public	>" "Column	name	public.customer	<>"
                  "Check Constraint	ck_customer_status	public.customer	>") ;;
   my) expected+=("Column	name	public.customer	<>") ;;
-  lite) expected+=("Trigger	tr_note_body	public.note	<>" "Trigger	tr_customer_audit	public.customer	>"
+  fb) expected+=("Column	score	public.customer	<>" "Generator	gen_audit	public	>" "Generator	gen_old	public	<" "Column	name	public.customer	<>"
+                 "Column	name	public.region	<>" "Check Constraint	ck_customer_status	public.customer	>") ;;
+  lite) expected+=("Column	score	public.customer	<>" "Trigger	tr_note_body	public.note	<>" "Trigger	tr_customer_audit	public.customer	>"
                    "Trigger	tr_region_name	public.region	<") ;;
 esac
 for pattern in "${expected[@]}"; do
@@ -127,6 +129,8 @@ for pattern in "${expected[@]}"; do
   [ "$kind" != fb ] || pattern=$(echo "$pattern" | awk -F'\t' -v OFS='\t' '{ for (i = 2; i <= NF; i++) $i = toupper($i); print }')
   grep -qF "$pattern" "$work/out.txt" || fail "not listed: $pattern"
 done
+[ "$kind" = lite ] || ! grep -qiE '^DROP TABLE (customer|region|note)\b' "$work/alter.sql" \
+  || { cat "$work/alter.sql"; fail "a table that can be altered is dropped"; }
 live_run_sql "$kind" "$db" "$work/alter.sql" || { cat "$work/alter.sql"; fail "the alter script failed"; }
 
 run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db")
@@ -140,4 +144,9 @@ run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db")
   = "$(printf '1:7:first\n2:-:second')" ] || fail "note rows changed"
 [ "$(rows "SELECT $(joined region_id name) FROM region ORDER BY region_id")" = "$(printf '1:North\n2:South')" ] \
   || fail "region rows changed"
+if [ "$kind" = fb ] || [ "$kind" = lite ]; then
+  # A column that lost its default and its NOT NULL keeps its values.
+  [ "$(rows "SELECT $(joined customer_id score) FROM customer ORDER BY customer_id")" = "$(printf '1:5\n2:0')" ] \
+    || fail "customer scores changed"
+fi
 echo "OK: alter script applied, no difference left, rows kept"
