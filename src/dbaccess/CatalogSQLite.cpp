@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger};
 }
@@ -106,30 +108,53 @@ void TCatalogSQLite3::ReverseTableTriggers() {
 
 // Keys have no names in this catalogue: each is named after its two tables,
 // numbered when a table refers to one parent more than once, so that two keys
-// never melt into one.
+// never melt into one. The numbers follow the keys' columns, not the order
+// the table declares them in, so that a table made again from its model reads
+// back with the same names.
 void TCatalogSQLite3::ReverseForeignKeys() {
-  QHash<QString, TCatalogForeignKey*> byId;
+  struct TKeyRows {
+    TCatalogTable* Table = nullptr;
+    QString Parent, UpdateRule, DeleteRule;
+    QStringList ParentCols, ChildCols;
+  };
+  QList<TKeyRows> keys;
+  QHash<QString, qsizetype> byId;
   for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
     const QString child = q->NameValue(u"FK_TABLE_NAME");
     TCatalogTable* t = GetCatalogTable(child);
     if (!t) continue;
     const QString id = child + QLatin1Char('\n') + q->StringValue(u"FK_ID");
-    TCatalogForeignKey* k = byId.value(id);
-    if (!k) {
-      const QString parent = q->NameValue(u"PK_TABLE_NAME");
-      const QString base = QStringLiteral("FK_") + parent + QLatin1Char('_') + child;
-      QString name = base;
-      for (int n = 2; t->FForeignKeys.GetConstraint(name, child); ++n)
-        name = base + QLatin1Char('_') + QString::number(n);
-      k = t->FForeignKeys.Add(name);
-      k->FSourceTable = parent;
-      k->FTargetTable = child;
-      k->FUpdateRule = q->NameValue(u"UPDATE_RULE");
-      k->FDeleteRule = q->NameValue(u"DELETE_RULE");
-      byId.insert(id, k);
+    auto at = byId.constFind(id);
+    if (at == byId.cend()) {
+      TKeyRows k;
+      k.Table = t;
+      k.Parent = q->NameValue(u"PK_TABLE_NAME");
+      k.UpdateRule = q->NameValue(u"UPDATE_RULE");
+      k.DeleteRule = q->NameValue(u"DELETE_RULE");
+      at = byId.insert(id, keys.size());
+      keys.append(k);
     }
-    k->FSourceCols.append(q->NameValue(u"PK_COLUMN_NAME"));
-    k->FTargetCols.append(q->NameValue(u"FK_COLUMN_NAME"));
+    keys[*at].ParentCols.append(q->NameValue(u"PK_COLUMN_NAME"));
+    keys[*at].ChildCols.append(q->NameValue(u"FK_COLUMN_NAME"));
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const TKeyRows& a, const TKeyRows& b) {
+    if (const int c = a.Table->Name().compare(b.Table->Name(), Qt::CaseInsensitive)) return c < 0;
+    return a.ChildCols.join(QLatin1Char(','))
+               .compare(b.ChildCols.join(QLatin1Char(',')), Qt::CaseInsensitive) < 0;
+  });
+  for (const TKeyRows& r : keys) {
+    const QString child = r.Table->Name();
+    const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
+    QString name = base;
+    for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child); ++n)
+      name = base + QLatin1Char('_') + QString::number(n);
+    TCatalogForeignKey* k = r.Table->FForeignKeys.Add(name);
+    k->FSourceTable = r.Parent;
+    k->FTargetTable = child;
+    k->FUpdateRule = r.UpdateRule;
+    k->FDeleteRule = r.DeleteRule;
+    k->FSourceCols = r.ParentCols;
+    k->FTargetCols = r.ChildCols;
   }
 }
 

@@ -293,3 +293,37 @@ TEST_F(SQLiteReaderTest, NamesWithQuotesAndEmptyFile) {
   ASSERT_EQ(t->FForeignKeys.Count(), 1);
   EXPECT_EQ(t->FForeignKeys.Items(0)->FSourceCols, QStringList{QStringLiteral("a'b")});
 }
+
+// Keys are named after their tables and numbered by their columns: a table
+// made again with its keys in another order reads back with the same names,
+// so that a comparison pairs them.
+TEST_F(SQLiteReaderTest, KeyNamesDoNotFollowTheDeclarationOrder) {
+  auto keyNames = [this](const char* File, const char* Film) {
+    std::unique_ptr<TDbProvider> db = CreateProvider(
+        QStringLiteral("Provider=SQLite;Data Source=") + Dir.filePath(QString::fromLatin1(File)));
+    db->Open();
+    db->ExecSQL(QStringLiteral("CREATE TABLE lang (id INTEGER PRIMARY KEY)"));
+    db->ExecSQL(QString::fromLatin1(Film));
+    TCatalogSQLite3 reader;
+    reader.Open(&Schema, db.get());
+    reader.PrepareReverseSchemata();
+    reader.Execute();
+    EXPECT_TRUE(reader.FErrors.isEmpty());
+    QStringList out;
+    const TCatalogTable* t = reader.GetCatalogTable(QStringLiteral("film"));
+    for (int i = 0; t && i < t->FForeignKeys.Count(); ++i)
+      out.append(t->FForeignKeys.Items(i)->Name() + QLatin1Char('=') +
+                 t->FForeignKeys.Items(i)->FTargetCols.join(QLatin1Char(',')));
+    out.sort();
+    return out;
+  };
+  const QStringList first =
+      keyNames("first.db", "CREATE TABLE film (id INTEGER, lang INTEGER REFERENCES "
+                           "lang, orig INTEGER REFERENCES lang)");
+  const QStringList second =
+      keyNames("second.db", "CREATE TABLE film (id INTEGER, orig INTEGER REFERENCES "
+                            "lang, lang INTEGER REFERENCES lang)");
+  EXPECT_EQ(first, (QStringList{QStringLiteral("FK_lang_film=lang"),
+                                QStringLiteral("FK_lang_film_2=orig")}));
+  EXPECT_EQ(second, first);
+}
