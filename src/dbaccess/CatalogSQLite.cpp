@@ -3,11 +3,61 @@
 #include "foundation/Strings.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 TCatalogSQLite3::TCatalogSQLite3() {
-  FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger};
+  FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
+}
+
+QStringList SQLiteTableParts(const QString& Sql) {
+  QStringList parts;
+  QString current;
+  int depth = 0;
+  const qsizetype n = Sql.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar ch = Sql.at(i);
+    const QChar next = i + 1 < n ? Sql.at(i + 1) : QChar();
+    if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
+      const QChar close = ch == u'[' ? QChar(u']') : ch;
+      qsizetype j = i + 1;
+      for (; j < n; ++j)
+        if (Sql.at(j) == close) {
+          // A doubled quote stands for itself.
+          if (close != u']' && j + 1 < n && Sql.at(j + 1) == close) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      if (depth > 0) current += Sql.mid(i, j - i + 1);
+      i = j;
+      continue;
+    }
+    if (ch == u'-' && next == u'-') {
+      while (i < n && Sql.at(i) != u'\n')
+        ++i;
+      continue;
+    }
+    if (ch == u'/' && next == u'*') {
+      const qsizetype end = Sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 1;
+      continue;
+    }
+    if (ch == u'(' && ++depth == 1) continue;
+    if (ch == u')' && --depth == 0) {
+      parts.append(current.trimmed());
+      break;
+    }
+    if (ch == u',' && depth == 1) {
+      parts.append(current.trimmed());
+      current.clear();
+      continue;
+    }
+    if (depth > 0) current += ch;
+  }
+  return parts;
 }
 
 namespace {
@@ -96,6 +146,37 @@ void TCatalogSQLite3::ReverseUniqueConstraints() {
           i->FUnique = true;
           i->FConstraint = true;
         }
+}
+
+// Check constraints live only in the text of the table's statement: the
+// table-level ones are read from there; an unnamed one is named after its
+// table.
+void TCatalogSQLite3::ReverseCheckConstraints() {
+  static const QRegularExpression check(
+      QStringLiteral(
+          R"(^(?:CONSTRAINT\s+("(?:[^"]|"")+"|\[[^\]]+\]|`[^`]+`|\S+)\s+)?CHECK\s*\((.*)\)$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  for (auto q = NewQuery(QStringLiteral(
+           "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
+       !q->Eof(); q->Next()) {
+    TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
+    if (!t) continue;
+    for (const QString& part : SQLiteTableParts(q->StringValue(u"SQL"))) {
+      const QRegularExpressionMatch m = check.match(part);
+      if (!m.hasMatch()) continue;
+      QString name = m.captured(1);
+      if (name.size() > 1 && (name.front() == u'"' || name.front() == u'[' || name.front() == u'`'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+      if (name.isEmpty()) {
+        const QString base = QStringLiteral("CK_") + t->Name();
+        name = base;
+        for (int i = 2; t->FCheckConstraints.LocateObject(name); ++i)
+          name = base + QLatin1Char('_') + QString::number(i);
+      }
+      if (t->FCheckConstraints.LocateObject(name)) continue;
+      t->FCheckConstraints.Add(name)->FDefinition = m.captured(2).trimmed();
+    }
+  }
 }
 
 void TCatalogSQLite3::ReverseTableTriggers() {

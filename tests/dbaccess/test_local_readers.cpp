@@ -327,3 +327,27 @@ TEST_F(SQLiteReaderTest, KeyNamesDoNotFollowTheDeclarationOrder) {
                                 QStringLiteral("FK_lang_film_2=orig")}));
   EXPECT_EQ(second, first);
 }
+
+// Checks are read from the table's statement: commas and brackets inside
+// literals, quoted names and comments split nothing, and a column's own
+// check is no table constraint.
+TEST_F(SQLiteReaderTest, TableChecksAreReadFromTheStatementText) {
+  EXPECT_EQ(SQLiteTableParts(QStringLiteral("CREATE TABLE \"t(\" (a INT DEFAULT ',)', "
+                                            "[b,] TEXT -- x, )\n, CHECK (a IN (1, 2)))")),
+            (QStringList{QStringLiteral("a INT DEFAULT ',)'"), QStringLiteral("[b,] TEXT"),
+                         QStringLiteral("CHECK (a IN (1, 2))")}));
+  Db->ExecSQL(QStringLiteral(
+      "CREATE TABLE t (a INTEGER CHECK (a > 0), b TEXT DEFAULT 'x,)' /* c, ) */, c INTEGER, "
+      "CONSTRAINT \"ck ,b\" CHECK (b IN ('(', ')')), CHECK (a < 10))"));
+  Read();
+  const TCatalogTable* t = Reader.GetCatalogTable(QStringLiteral("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FColumns.Count(), 3);
+  QStringList checks;
+  for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+    checks.append(t->FCheckConstraints.Items(i)->Name() + QLatin1Char('=') +
+                  t->FCheckConstraints.Items(i)->FDefinition);
+  checks.sort();
+  EXPECT_EQ(checks,
+            (QStringList{QStringLiteral("CK_t=a < 10"), QStringLiteral("ck ,b=b IN ('(', ')')")}));
+}

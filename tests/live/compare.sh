@@ -120,7 +120,8 @@ case "$kind" in
   my) expected+=("Column	name	public.customer	<>") ;;
   fb) expected+=("Column	score	public.customer	<>" "Generator	gen_audit	public	>" "Generator	gen_old	public	<" "Column	name	public.customer	<>"
                  "Column	name	public.region	<>" "Check Constraint	ck_customer_status	public.customer	>") ;;
-  lite) expected+=("Column	score	public.customer	<>" "Trigger	tr_note_body	public.note	<>" "Trigger	tr_customer_audit	public.customer	>"
+  lite) expected+=("Column	score	public.customer	<>" "Check Constraint	ck_customer_status	public.customer	>"
+                   "Trigger	tr_note_body	public.note	<>" "Trigger	tr_customer_audit	public.customer	>"
                    "Trigger	tr_region_name	public.region	<") ;;
 esac
 for pattern in "${expected[@]}"; do
