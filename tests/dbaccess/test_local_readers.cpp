@@ -126,6 +126,9 @@ TEST(FirebirdReplay, ColumnsDecodeTypesLengthsAndQuoteNames) {
   TCatalogFirebird2 reader;
   reader.Open(&schema, &db);
   reader.PrepareCatalogTables({QStringLiteral("T")});
+  // The database's own character set comes first.
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8"}));
   EXPECT_THROW(reader.ReverseTableColumns(), EQvError);
   ASSERT_EQ(db.Missed().size(), 1);
   const QString columns = db.Missed().first();
