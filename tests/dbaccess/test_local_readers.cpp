@@ -354,3 +354,45 @@ TEST_F(SQLiteReaderTest, TableChecksAreReadFromTheStatementText) {
   EXPECT_EQ(checks,
             (QStringList{QStringLiteral("CK_t=a < 10"), QStringLiteral("ck ,b=b IN ('(', ')')")}));
 }
+
+// An unnamed check over one column is that column's own check, as the
+// product stores a column's CHECK clause; a named one, one over two columns,
+// and a second one on a column that has its check stay table constraints.
+TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TReplayProvider db;
+  TCatalogFirebird2 reader;
+  reader.Open(&schema, &db);
+  reader.PrepareCatalogTables({QStringLiteral("T")});
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8"}));
+  EXPECT_THROW(reader.ReverseTableColumns(), EQvError);
+  ASSERT_FALSE(db.Missed().isEmpty());
+  db.Record(db.Missed().last(),
+            MakeRowset(QStringLiteral("table_name|ordinal_pos|column_name|column_name_link|"
+                                      "description|default_value|nullable|charlength|"
+                                      "character_len|numeric_precision|numeric_scale|data_type|"
+                                      "data_subtype|collation_id|character_set_id|check_condition|"
+                                      "computed_source|segment_length|dimensions"),
+                       {"T|0|A|RDB$1|\\N|\\N|\\N|4|\\N|\\N|0|8|0|\\N|\\N|\\N|\\N|\\N|\\N",
+                        "T|1|B|RDB$2|\\N|\\N|\\N|4|\\N|\\N|0|8|0|\\N|\\N|\\N|\\N|\\N|\\N"}));
+  reader.ReverseTableColumns();
+  EXPECT_THROW(reader.ReverseCheckConstraints(), EQvError);
+  db.Record(
+      db.Missed().last(),
+      MakeRowset(QStringLiteral("constraint_name|table_name|first_field|last_field|definition"),
+                 {"INTEG_1|T|A|A|CHECK (A > 0)", "INTEG_2|T|A|B|CHECK (A < B)",
+                  "CK_B|T|B|B|CHECK (B > 1)", "INTEG_3|T|A|A|CHECK (A < 100)"}));
+  reader.ReverseCheckConstraints();
+  const TCatalogTable* t = reader.GetCatalogTable(QStringLiteral("T"));
+  EXPECT_EQ(t->FColumns.ColumnByName(u"A")->FDataTypeProperties.GetValue(u"CHECK"),
+            QStringLiteral("A > 0"));
+  EXPECT_TRUE(t->FColumns.ColumnByName(u"B")->FDataTypeProperties.GetValue(u"CHECK").isEmpty());
+  QStringList tableChecks;
+  for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+    tableChecks.append(t->FCheckConstraints.Items(i)->Name());
+  tableChecks.sort();
+  EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
+                                      QStringLiteral("INTEG_3")}));
+}
