@@ -5,8 +5,12 @@
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
 #include "model/InterfaceControl.h"
+#include "schema/DataTypeDefs.h"
 #include "schema/Schema2.h"
+#include "script/DDL.h"
+#include "script/Scripter.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -53,9 +57,120 @@ const TAlterGroup kGroups[] = {
 };
 
 const QString kAlterColumnTag = QStringLiteral("ALTER_TABLECOLUMN");
+const QString kRebuildTableTag = QStringLiteral("REBUILD_TABLE");
 
 bool ChangedColumn(const TCompareObject* Item) {
   return Item->ObjectType() == cotColumn && Item->Source() && Item->Target();
+}
+
+// Template expanded on Object, with a few values of the alter script's own
+// answered before the object's.
+QString ExpandWith(const TSchema2* Schema, TInterfaceObject* Object, const QString& Template,
+                   const QHash<QString, QString>& Extra) {
+  return ExpandTemplate(
+      Template,
+      [&](const QString& Name) {
+        const auto it = Extra.constFind(Name.toUpper());
+        if (it != Extra.cend()) return *it;
+        return Object->ParseDDL(QLatin1Char('%') + Name + QLatin1Char('%'), false);
+      },
+      false, TLiteralEscaping{true, Schema->BackslashEscapesInLiterals()});
+}
+
+QString ValueOf(TInterfaceObject* Object, const char* Name) {
+  return Object->ParseDDL(QLatin1Char('%') + QLatin1String(Name) + QLatin1Char('%'), false)
+      .trimmed();
+}
+
+// The in-place change of a column: besides the model's values, what differs
+// from the database, so that a product can leave out a statement that would
+// change nothing or fail there (dropping a default that is not there).
+QString AlterColumnDDL(const TSchema2* Schema, const TCompareObject* Item, const QString& Tpl) {
+  TInterfaceObject* src = Item->Source();
+  TInterfaceObject* dst = Item->Target();
+  const auto* column = dynamic_cast<const TColumn*>(src);
+  const auto* old = dynamic_cast<const TColumn*>(dst);
+  const bool required = column && column->Required();
+  QHash<QString, QString> extra;
+  extra.insert(QStringLiteral("NULL_ACTION"),
+               required ? QStringLiteral("SET NOT NULL") : QStringLiteral("DROP NOT NULL"));
+  if (!old || old->Required() != required)
+    extra.insert(QStringLiteral("NULL_CHANGE"), extra.value(QStringLiteral("NULL_ACTION")));
+  else
+    extra.insert(QStringLiteral("NULL_CHANGE"), QString());
+  const QString type = ValueOf(src, "DATA_TYPE");
+  extra.insert(QStringLiteral("NEW_DATA_TYPE"),
+               type.compare(ValueOf(dst, "DATA_TYPE"), Qt::CaseInsensitive) != 0 ? type
+                                                                                 : QString());
+  const QString def = ValueOf(src, "DEFAULT");
+  const QString oldDef = ValueOf(dst, "DEFAULT");
+  QString defaultAction;
+  if (!def.isEmpty()) {
+    if (def != oldDef) defaultAction = QStringLiteral("SET DEFAULT ") + def;
+  } else if (!oldDef.isEmpty()) {
+    defaultAction = QStringLiteral("DROP DEFAULT");
+  }
+  extra.insert(QStringLiteral("DEFAULT_ACTION"), defaultAction);
+  return ExpandWith(Schema, src, Tpl, extra);
+}
+
+// Whether a checked part of a table needs rebuilding the table: a changed
+// column the product cannot alter, or a kind of part it cannot make or drop
+// on its own (an empty tag), which it keeps inside the table's definition and
+// reads back from there.
+bool NeedsRebuild(const TSchema2* Schema, TCompareObject* Item, bool AlterColumn) {
+  const TCompareObject* table = Item->Parent();
+  if (!table || !table->Source() || !table->Target() || !Item->Checked()) return false;
+  if (ChangedColumn(Item)) return !AlterColumn;
+  for (const TAlterGroup& g : kGroups)
+    if ((g.Mask & CompareKindBit(Item->ObjectType())) &&
+        Schema->GetScriptTag(QString::fromLatin1(g.Tag)).trimmed().isEmpty())
+      return true;
+  return false;
+}
+
+// A table made again from the model: a new table under a passing name takes
+// the rows of the columns both sides have, the old one goes, the new one
+// takes its name, and the table's indexes and triggers follow.
+void RebuildTableDDL(const TSchema2* Schema, TCompareList* List, TCompareObject* Table,
+                     const QString& Tpl, QStringList& Script) {
+  auto* s = dynamic_cast<TDbTable*>(Table->Source());
+  TInterfaceControl* designer = s ? s->Designer() : nullptr;
+  if (!s || !designer) return;
+  QStringList shared;
+  for (TCompareObject* c : List->Children(Table))
+    if (ChangedColumn(c)) shared.append(c->Source()->ScriptName());
+  if (shared.isEmpty()) {
+    // Nothing to keep: the plain way.
+    Table->DropDDL(Schema, QStringLiteral("DROP_TABLE"), Script);
+    Table->CreateDDL(Schema, QStringLiteral("CREATE_TABLE"), Script);
+  } else {
+    QString tpl = Tpl;
+    tpl.replace(QLatin1String("%CREATE_TABLE%"),
+                Schema->GetScriptTag(QStringLiteral("CREATE_TABLE"))
+                    .replace(QLatin1String("%TABLE_NAME%"), QLatin1String("%NEW_TABLE_NAME%"),
+                             Qt::CaseInsensitive),
+                Qt::CaseInsensitive);
+    QHash<QString, QString> extra;
+    extra.insert(QStringLiteral("NEW_TABLE_NAME"),
+                 designer->FormatObjectName(QStringLiteral("qv_new_") + s->Name()));
+    extra.insert(QStringLiteral("COPY_COLUMNS"), shared.join(QStringLiteral(", ")));
+    Script.append(ExpandWith(Schema, s, tpl, extra));
+    Script.append(QString());
+  }
+  if (s->IndexKeys())
+    for (TIndexKey* index : s->IndexKeys()->GetIndexes()) {
+      Script.append(index->ParseDDL(Schema->GetScriptTag(QStringLiteral("CREATE_INDEX")), false));
+      Script.append(QString());
+    }
+  if (s->TableData() && s->TableData()->Triggers())
+    for (int i = 0; i < s->TableData()->Triggers()->Count(); ++i) {
+      TDDL ddl;
+      GenerateDDL(s->TableData()->Triggers()->Items(i), ddl);
+      if (ddl.CreateDDL().trimmed().isEmpty()) continue;
+      Script.append(ddl.CreateDDL().trimmed());
+      Script.append(QString());
+    }
 }
 
 } // namespace
@@ -77,12 +192,25 @@ void TCompareList::GetAlterScript(QStringList& Script) {
       if (r && droppedTables.contains(r->SourceTable())) item->SetChecked(true);
     }
 
+  // Where the product lacks a statement a changed table needs, a table it
+  // can rebuild is rebuilt, and its parts are left to that.
+  const QString rebuild = schema->GetScriptTag(kRebuildTableTag);
+  QList<TCompareObject*> rebuilt;
+  if (!rebuild.trimmed().isEmpty())
+    for (const auto& item : FItems)
+      if (!rebuilt.contains(item->Parent()) &&
+          NeedsRebuild(schema, item.get(), !alterColumn.trimmed().isEmpty()))
+        rebuilt.append(item->Parent());
+  auto inRebuilt = [&](const TCompareObject* Item) {
+    return Item->Parent() && rebuilt.contains(Item->Parent());
+  };
+
   // Where the product cannot alter a column in place, the script says which
   // columns lose their data before it does anything.
   if (alterColumn.trimmed().isEmpty()) {
     QStringList lost;
     for (const auto& item : FItems)
-      if (item->Checked() && ChangedColumn(item.get()))
+      if (item->Checked() && ChangedColumn(item.get()) && !inRebuilt(item.get()))
         lost.append((item->Parent() ? item->Parent()->Caption() + QLatin1Char('.') : QString()) +
                     item->Caption());
     if (!lost.isEmpty())
@@ -94,7 +222,9 @@ void TCompareList::GetAlterScript(QStringList& Script) {
   QList<TCompareObject*> items;
   for (const TAlterGroup& g : kGroups) {
     GetCheckedObjects(items, g.Mask);
-    if (items.isEmpty()) continue;
+    items.removeIf(inRebuilt);
+    const bool rebuildHere = !g.Drop && g.Mask == B(cotTable) && !rebuilt.isEmpty();
+    if (items.isEmpty() && !rebuildHere) continue;
     Script.append(CommentLine(schema, QString::fromLatin1(g.Heading)));
     for (TCompareObject* item : items) {
       const QString tag = QString::fromLatin1(
@@ -102,13 +232,7 @@ void TCompareList::GetAlterScript(QStringList& Script) {
       if (!alterColumn.trimmed().isEmpty() && ChangedColumn(item)) {
         // Altered in place, so that its data stays.
         if (!g.Drop) {
-          const auto* column = dynamic_cast<const TColumn*>(item->Source());
-          QString tpl = alterColumn;
-          tpl.replace(QLatin1String("%NULL_ACTION%"),
-                      column && column->Required() ? QLatin1String("SET NOT NULL")
-                                                   : QLatin1String("DROP NOT NULL"),
-                      Qt::CaseInsensitive);
-          Script.append(item->Source()->ParseDDL(tpl, false));
+          Script.append(AlterColumnDDL(schema, item, alterColumn));
           Script.append(QString());
         }
         continue;
@@ -118,5 +242,11 @@ void TCompareList::GetAlterScript(QStringList& Script) {
       else
         item->CreateDDL(schema, tag, Script);
     }
+    if (rebuildHere)
+      for (TCompareObject* table : rebuilt)
+        RebuildTableDDL(schema, this, table, rebuild, Script);
   }
+  // Code read from a model breaks lines with a carriage return alone.
+  for (QString& line : Script)
+    line = UniformLineBreaks(line);
 }

@@ -10,6 +10,7 @@
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
 #include "schema/Schema2.h"
+#include "script/DDL.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -25,24 +26,30 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // Identifier quotes would make every text differ from a database's: the
 // option is off during a comparison and back afterwards, also on failure.
+// Against a database, columns of a domain are compared by the domain's type,
+// default and check, which is what the catalogue readers give for them.
 class TEnclosureGuard {
 public:
-  TEnclosureGuard(TInterfaceControl* A, TInterfaceControl* B) {
+  TEnclosureGuard(TInterfaceControl* A, TInterfaceControl* B, bool NativeDomains) {
     for (TInterfaceControl* d : {A, B})
       if (d) {
-        FSaved.append({d, d->GenerateOptions().FUseEnclosures});
+        FSaved.append(
+            {d, {d->GenerateOptions().FUseEnclosures, d->GenerateOptions().FNativeDomains}});
         d->GenerateOptions().FUseEnclosures = TGenerateDatabaseConfig::ueNone;
+        if (NativeDomains) d->GenerateOptions().FNativeDomains = true;
       }
   }
   ~TEnclosureGuard() {
-    for (const auto& s : FSaved)
-      s.first->GenerateOptions().FUseEnclosures = s.second;
+    for (const auto& s : FSaved) {
+      s.first->GenerateOptions().FUseEnclosures = s.second.first;
+      s.first->GenerateOptions().FNativeDomains = s.second.second;
+    }
   }
   TEnclosureGuard(const TEnclosureGuard&) = delete;
   TEnclosureGuard& operator=(const TEnclosureGuard&) = delete;
 
 private:
-  QList<QPair<TInterfaceControl*, int32_t>> FSaved;
+  QList<QPair<TInterfaceControl*, QPair<int32_t, bool>>> FSaved;
 };
 
 QString JoinNonBlankLines(const QString& Text) {
@@ -234,6 +241,17 @@ void TCompareObject::CreateDDL(const TSchema2* Schema, const QString& Section,
                                 Schema->GetScriptTag(Section)));
     Script.append(QString());
     return;
+  }
+  if (FObjectType == cotTrigger || FObjectType == cotView || FObjectType == cotRoutine) {
+    // Code as the create script writes it: its line breaks kept and ended
+    // with the statement terminator, so that the next statement starts anew.
+    TDDL ddl;
+    GenerateDDL(FSource, ddl);
+    if (!ddl.CreateDDL().trimmed().isEmpty()) {
+      Script.append(ddl.CreateDDL().trimmed());
+      Script.append(QString());
+      return;
+    }
   }
   Script.append(FSource->ParseDDL(Schema->GetScriptTag(Section), false));
   Script.append(QString());
@@ -447,7 +465,7 @@ void TCompareList::AlignDefaultSchema() {
 void TCompareList::Compare() {
   Clear();
   if (FCompareDB) AlignDefaultSchema();
-  TEnclosureGuard guard(FSource, FTarget);
+  TEnclosureGuard guard(FSource, FTarget, FCompareDB);
   const TSchema2* def = FSource->Schema2();
   auto scripted = [this](const QString& TypeName, TCompareObjectType Kind, int Image,
                          const QString& Tag) {

@@ -263,6 +263,13 @@ QString TCatalogFirebird2::CollationName(int Collation, int CharacterSet) {
 }
 
 void TCatalogFirebird2::ReverseTableColumns() {
+  // A column in the database's own character set names none, as a model
+  // column written without one is made.
+  QString databaseCharset;
+  for (auto d = NewQuery(QStringLiteral("select rdb$character_set_name as charset from "
+                                        "rdb$database"));
+       !d->Eof(); d->Next())
+    databaseCharset = d->StringValue(u"charset").trimmed();
   // Not-null flags and defaults may sit on the domain a column is made of;
   // as domains are not read, the column takes them.
   auto q = NewQuery(
@@ -312,7 +319,8 @@ void TCatalogFirebird2::ReverseTableColumns() {
       const int cs = q->IntegerValue(u"character_set_id");
       const QString csKey = QString::number(cs);
       if (!charsets.contains(csKey)) charsets.insert(csKey, CharacterSetName(cs));
-      c->WriteStringProperty(QStringLiteral("CHARACTERSET"), charsets.value(csKey));
+      if (!SameText(charsets.value(csKey), databaseCharset))
+        c->WriteStringProperty(QStringLiteral("CHARACTERSET"), charsets.value(csKey));
       if (!FIgnoreCollationFlag && !q->IsNull(u"collation_id")) {
         const QString key = csKey + QLatin1Char('/') + q->StringValue(u"collation_id");
         if (!collations.contains(key))
@@ -414,9 +422,18 @@ void TCatalogFirebird2::ReverseUniqueConstraints() {
   ReadKeyConstraints(QStringLiteral("UNIQUE"));
 }
 
+// An unnamed check over one column is that column's own check, as a column's
+// CHECK clause (and a domain's, with the column read as its type) is written
+// and stored alike: read as a table constraint it would differ from the
+// model it was made from.
 void TCatalogFirebird2::ReverseCheckConstraints() {
+  QSet<QString> done; // constraints taken by their column
   for (auto q = NewQuery(QStringLiteral(
            "select c.rdb$constraint_name as constraint_name, c.rdb$relation_name as table_name, "
+           "(select min(d.rdb$field_name) from rdb$dependencies d where d.rdb$dependent_name = "
+           "t.rdb$trigger_name and d.rdb$depended_on_name = c.rdb$relation_name) as first_field, "
+           "(select max(d.rdb$field_name) from rdb$dependencies d where d.rdb$dependent_name = "
+           "t.rdb$trigger_name and d.rdb$depended_on_name = c.rdb$relation_name) as last_field, "
            "t.rdb$trigger_source as definition from rdb$check_constraints cc join "
            "rdb$relation_constraints c on c.rdb$constraint_name = cc.rdb$constraint_name join "
            "rdb$relations r on r.rdb$relation_name = c.rdb$relation_name join rdb$triggers t on "
@@ -425,8 +442,17 @@ void TCatalogFirebird2::ReverseCheckConstraints() {
        !q->Eof(); q->Next()) {
     TCatalogTable* t = GetCatalogTable(q->NameValue(u"table_name"));
     const QString name = q->NameValue(u"constraint_name");
-    if (!t || t->FCheckConstraints.LocateObject(name)) continue;
-    t->FCheckConstraints.Add(name)->FDefinition = FirebirdCheck(q->StringValue(u"definition"));
+    if (!t || t->FCheckConstraints.LocateObject(name) || done.contains(name)) continue;
+    const QString check = FirebirdCheck(q->StringValue(u"definition"));
+    const QString field = q->NameValue(u"first_field");
+    if (FirebirdSystemName(name) && !field.isEmpty() && field == q->NameValue(u"last_field"))
+      if (TCatalogColumn* c = t->FColumns.LocateObject(field))
+        if (c->FDataTypeProperties.GetValue(u"CHECK").isEmpty()) {
+          c->WriteStringProperty(QStringLiteral("CHECK"), check);
+          done.insert(name);
+          continue;
+        }
+    t->FCheckConstraints.Add(name)->FDefinition = check;
   }
 }
 

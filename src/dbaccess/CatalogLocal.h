@@ -21,10 +21,16 @@ public:
   void ReverseIndexes() override;
   void ReversePrimaryKeys() override;
   void ReverseUniqueConstraints() override;
+  void ReverseCheckConstraints() override;
   void ReverseTableTriggers() override;
   void ReverseForeignKeys() override;
   void ReverseViews() override;
 };
+
+// The column and constraint definitions of a CREATE TABLE statement, split
+// at the commas of its list; quoted names, literals and brackets stay whole
+// and comments go.
+QStringList SQLiteTableParts(const QString& Sql);
 
 // --- Firebird and InterBase ----------------------------------------------------
 

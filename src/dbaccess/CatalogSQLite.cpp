@@ -3,9 +3,61 @@
 #include "foundation/Strings.h"
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 TCatalogSQLite3::TCatalogSQLite3() {
-  FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger};
+  FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
+}
+
+QStringList SQLiteTableParts(const QString& Sql) {
+  QStringList parts;
+  QString current;
+  int depth = 0;
+  const qsizetype n = Sql.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar ch = Sql.at(i);
+    const QChar next = i + 1 < n ? Sql.at(i + 1) : QChar();
+    if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
+      const QChar close = ch == u'[' ? QChar(u']') : ch;
+      qsizetype j = i + 1;
+      for (; j < n; ++j)
+        if (Sql.at(j) == close) {
+          // A doubled quote stands for itself.
+          if (close != u']' && j + 1 < n && Sql.at(j + 1) == close) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      if (depth > 0) current += Sql.mid(i, j - i + 1);
+      i = j;
+      continue;
+    }
+    if (ch == u'-' && next == u'-') {
+      while (i < n && Sql.at(i) != u'\n')
+        ++i;
+      continue;
+    }
+    if (ch == u'/' && next == u'*') {
+      const qsizetype end = Sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 1;
+      continue;
+    }
+    if (ch == u'(' && ++depth == 1) continue;
+    if (ch == u')' && --depth == 0) {
+      parts.append(current.trimmed());
+      break;
+    }
+    if (ch == u',' && depth == 1) {
+      parts.append(current.trimmed());
+      current.clear();
+      continue;
+    }
+    if (depth > 0) current += ch;
+  }
+  return parts;
 }
 
 namespace {
@@ -96,6 +148,37 @@ void TCatalogSQLite3::ReverseUniqueConstraints() {
         }
 }
 
+// Check constraints live only in the text of the table's statement: the
+// table-level ones are read from there; an unnamed one is named after its
+// table.
+void TCatalogSQLite3::ReverseCheckConstraints() {
+  static const QRegularExpression check(
+      QStringLiteral(
+          R"(^(?:CONSTRAINT\s+("(?:[^"]|"")+"|\[[^\]]+\]|`[^`]+`|\S+)\s+)?CHECK\s*\((.*)\)$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  for (auto q = NewQuery(QStringLiteral(
+           "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
+       !q->Eof(); q->Next()) {
+    TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
+    if (!t) continue;
+    for (const QString& part : SQLiteTableParts(q->StringValue(u"SQL"))) {
+      const QRegularExpressionMatch m = check.match(part);
+      if (!m.hasMatch()) continue;
+      QString name = m.captured(1);
+      if (name.size() > 1 && (name.front() == u'"' || name.front() == u'[' || name.front() == u'`'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+      if (name.isEmpty()) {
+        const QString base = QStringLiteral("CK_") + t->Name();
+        name = base;
+        for (int i = 2; t->FCheckConstraints.LocateObject(name); ++i)
+          name = base + QLatin1Char('_') + QString::number(i);
+      }
+      if (t->FCheckConstraints.LocateObject(name)) continue;
+      t->FCheckConstraints.Add(name)->FDefinition = m.captured(2).trimmed();
+    }
+  }
+}
+
 void TCatalogSQLite3::ReverseTableTriggers() {
   for (auto q = NewQuery(QStringLiteral("SELECT NAME AS TRIGGER_NAME, TBL_NAME AS TABLE_NAME, SQL "
                                         "FROM SQLITE_MASTER WHERE TYPE = 'trigger'"));
@@ -106,30 +189,53 @@ void TCatalogSQLite3::ReverseTableTriggers() {
 
 // Keys have no names in this catalogue: each is named after its two tables,
 // numbered when a table refers to one parent more than once, so that two keys
-// never melt into one.
+// never melt into one. The numbers follow the keys' columns, not the order
+// the table declares them in, so that a table made again from its model reads
+// back with the same names.
 void TCatalogSQLite3::ReverseForeignKeys() {
-  QHash<QString, TCatalogForeignKey*> byId;
+  struct TKeyRows {
+    TCatalogTable* Table = nullptr;
+    QString Parent, UpdateRule, DeleteRule;
+    QStringList ParentCols, ChildCols;
+  };
+  QList<TKeyRows> keys;
+  QHash<QString, qsizetype> byId;
   for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
     const QString child = q->NameValue(u"FK_TABLE_NAME");
     TCatalogTable* t = GetCatalogTable(child);
     if (!t) continue;
     const QString id = child + QLatin1Char('\n') + q->StringValue(u"FK_ID");
-    TCatalogForeignKey* k = byId.value(id);
-    if (!k) {
-      const QString parent = q->NameValue(u"PK_TABLE_NAME");
-      const QString base = QStringLiteral("FK_") + parent + QLatin1Char('_') + child;
-      QString name = base;
-      for (int n = 2; t->FForeignKeys.GetConstraint(name, child); ++n)
-        name = base + QLatin1Char('_') + QString::number(n);
-      k = t->FForeignKeys.Add(name);
-      k->FSourceTable = parent;
-      k->FTargetTable = child;
-      k->FUpdateRule = q->NameValue(u"UPDATE_RULE");
-      k->FDeleteRule = q->NameValue(u"DELETE_RULE");
-      byId.insert(id, k);
+    auto at = byId.constFind(id);
+    if (at == byId.cend()) {
+      TKeyRows k;
+      k.Table = t;
+      k.Parent = q->NameValue(u"PK_TABLE_NAME");
+      k.UpdateRule = q->NameValue(u"UPDATE_RULE");
+      k.DeleteRule = q->NameValue(u"DELETE_RULE");
+      at = byId.insert(id, keys.size());
+      keys.append(k);
     }
-    k->FSourceCols.append(q->NameValue(u"PK_COLUMN_NAME"));
-    k->FTargetCols.append(q->NameValue(u"FK_COLUMN_NAME"));
+    keys[*at].ParentCols.append(q->NameValue(u"PK_COLUMN_NAME"));
+    keys[*at].ChildCols.append(q->NameValue(u"FK_COLUMN_NAME"));
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const TKeyRows& a, const TKeyRows& b) {
+    if (const int c = a.Table->Name().compare(b.Table->Name(), Qt::CaseInsensitive)) return c < 0;
+    return a.ChildCols.join(QLatin1Char(','))
+               .compare(b.ChildCols.join(QLatin1Char(',')), Qt::CaseInsensitive) < 0;
+  });
+  for (const TKeyRows& r : keys) {
+    const QString child = r.Table->Name();
+    const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
+    QString name = base;
+    for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child); ++n)
+      name = base + QLatin1Char('_') + QString::number(n);
+    TCatalogForeignKey* k = r.Table->FForeignKeys.Add(name);
+    k->FSourceTable = r.Parent;
+    k->FTargetTable = child;
+    k->FUpdateRule = r.UpdateRule;
+    k->FDeleteRule = r.DeleteRule;
+    k->FSourceCols = r.ParentCols;
+    k->FTargetCols = r.ChildCols;
   }
 }
 

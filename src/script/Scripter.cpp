@@ -21,15 +21,6 @@
 namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 
-// Code read from a model file breaks its lines with a carriage return alone
-// (the reader drops line feeds); a script breaks every line with CR LF, or
-// clients that only know line feeds see "AS" and "SELECT" run together.
-QString UniformLineBreaks(QString Script) {
-  Script.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Script.replace(u'\r', u'\n');
-  Script.replace(QStringLiteral("\n"), kLineBreak);
-  return Script;
-}
 constexpr int kHeaderWidth = 80;
 
 // Relationships of the main page by the identifiers of their tables.
@@ -53,6 +44,16 @@ struct TRelationIndex {
   }
 };
 } // namespace
+
+// Code read from a model file breaks its lines with a carriage return alone
+// (the reader drops line feeds); a script breaks every line with CR LF, or
+// clients that only know line feeds see "AS" and "SELECT" run together.
+QString UniformLineBreaks(QString Script) {
+  Script.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Script.replace(u'\r', u'\n');
+  Script.replace(QStringLiteral("\n"), kLineBreak);
+  return Script;
+}
 
 TScripter::TScripter(TModelHolder* ADesigner) : FDesigner(ADesigner) {}
 

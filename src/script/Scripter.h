@@ -18,6 +18,9 @@ class TSequence;
 class TSchema2;
 class TGenerateDatabaseConfig;
 
+// Every line break of Script as CR LF.
+QString UniformLineBreaks(QString Script);
+
 class TScripter {
 public:
   explicit TScripter(TModelHolder* ADesigner);

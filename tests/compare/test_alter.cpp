@@ -88,6 +88,8 @@ TEST_F(CompareTest, AChangedColumnIsAlteredInPlaceWhereTheProductCan) {
 
 TEST_F(CompareTest, WithoutAnInPlaceAlterTheScriptNamesEveryColumnWhoseDataItDiscards) {
   Load("SQLITE3");
+  // A product that can neither alter a column nor rebuild a table.
+  S.Schema2()->Scripts().SetValues(QStringLiteral("REBUILD_TABLE"), QString());
   AddTable(S, QStringLiteral("A"), {"*ID", "NAME VARCHAR(40)", "QTY INTEGER"});
   AddTable(T, QStringLiteral("A"), {"*ID", "NAME VARCHAR(20)", "QTY TEXT"});
   TCompareList list(&S, &T, true);
@@ -129,4 +131,98 @@ TEST_F(CompareTest, MarkingTicksWholeTablesOrTheDifferingPartsAndHeadingsStayFor
   EXPECT_TRUE(script.contains(QLatin1String("PRIMARY KEY (ID)")));
   EXPECT_LT(script.indexOf(QLatin1String("CREATE TABLE NEWT")),
             script.indexOf(QLatin1String("/* Create Primary Key Constraints */")));
+}
+
+TEST_F(CompareTest, WhatOnlyARebuildCanChangeRebuildsTheTableAndKeepsTheSharedColumnsRows) {
+  Load("SQLITE3");
+  TDbTable* a = AddTable(S, QStringLiteral("A"), {"*ID", "!NAME TEXT", "QTY INTEGER", "NEWC TEXT"});
+  AddTable(T, QStringLiteral("A"), {"*ID", "NAME TEXT", "QTY INTEGER", "OLDC TEXT"});
+  TIndexKey* ix = a->IndexKeys()->CreateIndex();
+  ix->SetName(QStringLiteral("IX_A_QTY"));
+  ix->AddColumn(QStringLiteral("QTY"), false);
+  // Only a column added: the product does that in place.
+  AddTable(S, QStringLiteral("B"), {"*ID", "NOTE TEXT"});
+  AddTable(T, QStringLiteral("B"), {"*ID"});
+  TCompareList list(&S, &T, true);
+  list.Compare();
+  list.MarkAllDifferences();
+  const QString script = Script(list);
+  const QStringList order{
+      QStringLiteral("PRAGMA foreign_keys = OFF;"),
+      QStringLiteral("CREATE TABLE qv_new_A ("),
+      QStringLiteral("NAME TEXT NOT NULL"),
+      QStringLiteral("INSERT INTO qv_new_A (ID, NAME, QTY) SELECT ID, NAME, QTY FROM A;"),
+      QStringLiteral("DROP TABLE A;"),
+      QStringLiteral("ALTER TABLE qv_new_A RENAME TO A;"),
+      QStringLiteral("CREATE INDEX IX_A_QTY ON A (QTY);")};
+  qsizetype at = -1;
+  for (const QString& step : order) {
+    const qsizetype next = script.indexOf(step);
+    EXPECT_GT(next, at) << step.toStdString() << "\n" << script.toStdString();
+    at = next;
+  }
+  // The rebuilt table's parts are not changed on their own as well.
+  EXPECT_FALSE(script.contains(QLatin1String("DROP COLUMN OLDC"))) << script.toStdString();
+  EXPECT_FALSE(script.contains(QLatin1String("ADD COLUMN NEWC"))) << script.toStdString();
+  EXPECT_FALSE(script.contains(QLatin1String("Warning")));
+  EXPECT_TRUE(script.contains(QLatin1String("ALTER TABLE B ADD COLUMN NOTE TEXT;")));
+  EXPECT_FALSE(script.contains(QLatin1String("qv_new_B")));
+}
+
+TEST_F(CompareTest, AnAlteredColumnChangesOnlyWhatDiffersWhereEachChangeIsAStatement) {
+  struct Case {
+    const char* Model;
+    const char* ModelDefault;
+    const char* Database;
+    const char* DatabaseDefault;
+    QStringList Expected;
+    QStringList Absent;
+  };
+  const Case cases[] = {
+      {"NAME VARCHAR(40)",
+       "",
+       "NAME VARCHAR(20)",
+       "",
+       {"ALTER TABLE A ALTER NAME TYPE VARCHAR(40);"},
+       {"NOT NULL", "DEFAULT"}},
+      {"!NAME VARCHAR(20)",
+       "'x'",
+       "NAME VARCHAR(20)",
+       "",
+       {"ALTER TABLE A ALTER NAME SET NOT NULL;", "ALTER TABLE A ALTER NAME SET DEFAULT 'x';"},
+       {"TYPE", "DROP"}},
+      // No default to drop where there is none, but one dropped where it is.
+      {"NAME VARCHAR(20)",
+       "",
+       "!NAME VARCHAR(20)",
+       "'x'",
+       {"ALTER TABLE A ALTER NAME DROP NOT NULL;", "ALTER TABLE A ALTER NAME DROP DEFAULT;"},
+       {"TYPE", "SET"}},
+      {"NAME VARCHAR(20)",
+       "'y'",
+       "NAME VARCHAR(20)",
+       "'x'",
+       {"ALTER TABLE A ALTER NAME SET DEFAULT 'y';"},
+       {"TYPE", "NOT NULL", "DROP"}},
+  };
+  for (const Case& c : cases) {
+    TModelHolder model, database;
+    for (TModelHolder* m : {&model, &database})
+      m->Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+    TDbTable* s = AddTable(model, QStringLiteral("A"), {"*ID", c.Model});
+    TDbTable* t = AddTable(database, QStringLiteral("A"), {"*ID", c.Database});
+    s->Columns()->Items(1)->DataTypeDefValues().Write(QStringLiteral("DEFAULT"),
+                                                      QString::fromLatin1(c.ModelDefault));
+    t->Columns()->Items(1)->DataTypeDefValues().Write(QStringLiteral("DEFAULT"),
+                                                      QString::fromLatin1(c.DatabaseDefault));
+    TCompareList list(&model, &database, true);
+    list.Compare();
+    list.MarkAllDifferences();
+    const QString script = Script(list);
+    for (const QString& e : c.Expected)
+      EXPECT_TRUE(script.contains(e)) << e.toStdString() << "\n" << script.toStdString();
+    for (const QString& a : c.Absent)
+      EXPECT_FALSE(script.contains(QLatin1String("ALTER NAME ") + a)) << script.toStdString();
+    EXPECT_FALSE(script.contains(QLatin1String("DROP NAME"))) << script.toStdString();
+  }
 }

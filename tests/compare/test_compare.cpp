@@ -273,3 +273,29 @@ TEST_F(CompareTest, ANoActionRuleEqualsNoRuleAgainstADatabaseOnly) {
         << fk->TargetDDL().toStdString();
   }
 }
+
+// Catalogues give a domain's column with the domain's type: against a
+// database the model's column is compared that way, against a file by the
+// domain's name; a column of another type still differs.
+TEST_F(CompareTest, AgainstADatabaseAColumnOfADomainIsComparedByTheDomainsType) {
+  S.Schema2()->SetUseDomains(true);
+  S.Domains()->Add(QStringLiteral("D_NUM"), QStringLiteral("NUMERIC"));
+  AddTable(S, QStringLiteral("A"), {"*ID", "N @D_NUM", "M @D_NUM"});
+  AddTable(T, QStringLiteral("A"), {"*ID", "N NUMERIC", "M INTEGER"});
+  struct Case {
+    bool Database;
+    const char* Column;
+    const char* Result;
+  };
+  for (const Case& c : {Case{true, "N", "="}, Case{true, "M", "<>"}, Case{false, "N", "<>"}}) {
+    TCompareList list(&S, &T, c.Database);
+    list.Compare();
+    const TCompareObject* item =
+        Find(list, QStringLiteral("Column"), QString::fromLatin1(c.Column));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->CompareResult(), QString::fromLatin1(c.Result))
+        << c.Column << (c.Database ? " database: " : " file: ") << item->SourceDDL().toStdString()
+        << " / " << item->TargetDDL().toStdString();
+  }
+  EXPECT_FALSE(S.GenerateOptions().NativeDomains());
+}

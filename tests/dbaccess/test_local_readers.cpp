@@ -126,6 +126,9 @@ TEST(FirebirdReplay, ColumnsDecodeTypesLengthsAndQuoteNames) {
   TCatalogFirebird2 reader;
   reader.Open(&schema, &db);
   reader.PrepareCatalogTables({QStringLiteral("T")});
+  // The database's own character set comes first.
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8"}));
   EXPECT_THROW(reader.ReverseTableColumns(), EQvError);
   ASSERT_EQ(db.Missed().size(), 1);
   const QString columns = db.Missed().first();
@@ -292,4 +295,104 @@ TEST_F(SQLiteReaderTest, NamesWithQuotesAndEmptyFile) {
   EXPECT_TRUE(t->FColumns.IsPrimaryKey(u"a'b"));
   ASSERT_EQ(t->FForeignKeys.Count(), 1);
   EXPECT_EQ(t->FForeignKeys.Items(0)->FSourceCols, QStringList{QStringLiteral("a'b")});
+}
+
+// Keys are named after their tables and numbered by their columns: a table
+// made again with its keys in another order reads back with the same names,
+// so that a comparison pairs them.
+TEST_F(SQLiteReaderTest, KeyNamesDoNotFollowTheDeclarationOrder) {
+  auto keyNames = [this](const char* File, const char* Film) {
+    std::unique_ptr<TDbProvider> db = CreateProvider(
+        QStringLiteral("Provider=SQLite;Data Source=") + Dir.filePath(QString::fromLatin1(File)));
+    db->Open();
+    db->ExecSQL(QStringLiteral("CREATE TABLE lang (id INTEGER PRIMARY KEY)"));
+    db->ExecSQL(QString::fromLatin1(Film));
+    TCatalogSQLite3 reader;
+    reader.Open(&Schema, db.get());
+    reader.PrepareReverseSchemata();
+    reader.Execute();
+    EXPECT_TRUE(reader.FErrors.isEmpty());
+    QStringList out;
+    const TCatalogTable* t = reader.GetCatalogTable(QStringLiteral("film"));
+    for (int i = 0; t && i < t->FForeignKeys.Count(); ++i)
+      out.append(t->FForeignKeys.Items(i)->Name() + QLatin1Char('=') +
+                 t->FForeignKeys.Items(i)->FTargetCols.join(QLatin1Char(',')));
+    out.sort();
+    return out;
+  };
+  const QStringList first =
+      keyNames("first.db", "CREATE TABLE film (id INTEGER, lang INTEGER REFERENCES "
+                           "lang, orig INTEGER REFERENCES lang)");
+  const QStringList second =
+      keyNames("second.db", "CREATE TABLE film (id INTEGER, orig INTEGER REFERENCES "
+                            "lang, lang INTEGER REFERENCES lang)");
+  EXPECT_EQ(first, (QStringList{QStringLiteral("FK_lang_film=lang"),
+                                QStringLiteral("FK_lang_film_2=orig")}));
+  EXPECT_EQ(second, first);
+}
+
+// Checks are read from the table's statement: commas and brackets inside
+// literals, quoted names and comments split nothing, and a column's own
+// check is no table constraint.
+TEST_F(SQLiteReaderTest, TableChecksAreReadFromTheStatementText) {
+  EXPECT_EQ(SQLiteTableParts(QStringLiteral("CREATE TABLE \"t(\" (a INT DEFAULT ',)', "
+                                            "[b,] TEXT -- x, )\n, CHECK (a IN (1, 2)))")),
+            (QStringList{QStringLiteral("a INT DEFAULT ',)'"), QStringLiteral("[b,] TEXT"),
+                         QStringLiteral("CHECK (a IN (1, 2))")}));
+  Db->ExecSQL(QStringLiteral(
+      "CREATE TABLE t (a INTEGER CHECK (a > 0), b TEXT DEFAULT 'x,)' /* c, ) */, c INTEGER, "
+      "CONSTRAINT \"ck ,b\" CHECK (b IN ('(', ')')), CHECK (a < 10))"));
+  Read();
+  const TCatalogTable* t = Reader.GetCatalogTable(QStringLiteral("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FColumns.Count(), 3);
+  QStringList checks;
+  for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+    checks.append(t->FCheckConstraints.Items(i)->Name() + QLatin1Char('=') +
+                  t->FCheckConstraints.Items(i)->FDefinition);
+  checks.sort();
+  EXPECT_EQ(checks,
+            (QStringList{QStringLiteral("CK_t=a < 10"), QStringLiteral("ck ,b=b IN ('(', ')')")}));
+}
+
+// An unnamed check over one column is that column's own check, as the
+// product stores a column's CHECK clause; a named one, one over two columns,
+// and a second one on a column that has its check stay table constraints.
+TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TReplayProvider db;
+  TCatalogFirebird2 reader;
+  reader.Open(&schema, &db);
+  reader.PrepareCatalogTables({QStringLiteral("T")});
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8"}));
+  EXPECT_THROW(reader.ReverseTableColumns(), EQvError);
+  ASSERT_FALSE(db.Missed().isEmpty());
+  db.Record(db.Missed().last(),
+            MakeRowset(QStringLiteral("table_name|ordinal_pos|column_name|column_name_link|"
+                                      "description|default_value|nullable|charlength|"
+                                      "character_len|numeric_precision|numeric_scale|data_type|"
+                                      "data_subtype|collation_id|character_set_id|check_condition|"
+                                      "computed_source|segment_length|dimensions"),
+                       {"T|0|A|RDB$1|\\N|\\N|\\N|4|\\N|\\N|0|8|0|\\N|\\N|\\N|\\N|\\N|\\N",
+                        "T|1|B|RDB$2|\\N|\\N|\\N|4|\\N|\\N|0|8|0|\\N|\\N|\\N|\\N|\\N|\\N"}));
+  reader.ReverseTableColumns();
+  EXPECT_THROW(reader.ReverseCheckConstraints(), EQvError);
+  db.Record(
+      db.Missed().last(),
+      MakeRowset(QStringLiteral("constraint_name|table_name|first_field|last_field|definition"),
+                 {"INTEG_1|T|A|A|CHECK (A > 0)", "INTEG_2|T|A|B|CHECK (A < B)",
+                  "CK_B|T|B|B|CHECK (B > 1)", "INTEG_3|T|A|A|CHECK (A < 100)"}));
+  reader.ReverseCheckConstraints();
+  const TCatalogTable* t = reader.GetCatalogTable(QStringLiteral("T"));
+  EXPECT_EQ(t->FColumns.ColumnByName(u"A")->FDataTypeProperties.GetValue(u"CHECK"),
+            QStringLiteral("A > 0"));
+  EXPECT_TRUE(t->FColumns.ColumnByName(u"B")->FDataTypeProperties.GetValue(u"CHECK").isEmpty());
+  QStringList tableChecks;
+  for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+    tableChecks.append(t->FCheckConstraints.Items(i)->Name());
+  tableChecks.sort();
+  EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
+                                      QStringLiteral("INTEG_3")}));
 }

@@ -27,6 +27,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# SQLite files go into the scratch folder.
+export LIVE_TMP="$work"
 db=$(live_new_db "$kind")
 other=$(live_new_db "$kind")
 live_run_sql "$kind" "$db" "$fixtures/${kind}_before.sql"
@@ -43,11 +45,35 @@ case "$kind" in
       export QUORVANE_PASSWORD="$QV_MY_PASSWORD"
       rows() { _my --batch --skip-column-names --database="$db" -e "$1"; }
       schema=(--schema) ;;
+  fb) target=FIREBIRD2
+      conn() { echo "Provider=Firebird;Data Source=$QV_FB_HOST;Port=$QV_FB_PORT;Initial Catalog=$1;User ID=$QV_FB_USER"; }
+      export QUORVANE_PASSWORD="$QV_FB_PASSWORD"
+      rows() { printf 'SET HEADING OFF;\n%s;\n' "$1" | _fb "$db" | sed -e 's/[[:space:]]*$//' -e '/^$/d'; }
+      schema=() ;;
+  lite) target=SQLITE3
+      conn() { echo "Provider=SQLite;Data Source=$1"; }
+      export QUORVANE_PASSWORD=-
+      rows() { sqlite3 -batch "$db" "$1"; }
+      schema=() ;;
   *) live_unavailable "no comparison fixtures for $kind" ;;
 esac
-as_text() { if [ "$kind" = pg ]; then echo "cast($1 AS varchar(10))"; else echo "cast($1 AS char)"; fi; }
+as_text() { case "$kind" in pg|fb) echo "cast($1 AS varchar(10))" ;; *) echo "cast($1 AS char)" ;; esac; }
+# The values of a row as one text, joined with ":".
+joined() {
+  case "$kind" in
+    pg|my) local IFS=,; echo "concat_ws(':', $*)" ;;
+    *) local out="$1"; shift
+       while [ $# -gt 0 ]; do out="$out || ':' || $1"; shift; done
+       echo "$out" ;;
+  esac
+}
 # Where the connection does not name the database, the schema does.
 on() { if [ ${#schema[@]} -gt 0 ]; then echo "--schema"; echo "$1"; fi; }
+
+# Code is read with its statement terminators, so that the alter script runs;
+# the comparisons read with the same stored setting.
+mkdir -p "$QUORVANE_CONFIG_DIR"
+printf '[REVERSE ENGINEERING]\nappendscriptterm=1\n' > "$QUORVANE_CONFIG_DIR/Config.ini"
 
 "$cli" reverse --connection "$(conn "$other")" $(on "$other") --target "$target" -o "$work/after.qvm" 2> "$work/progress.txt" \
   || { cat "$work/progress.txt"; fail "reading the changed database"; }
@@ -76,31 +102,52 @@ run_compare "$work/after.qvm" --file "$work/after.qvm"
 run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db") --alter "$work/alter.sql"
 [ "$status" -eq 3 ] || { cat "$work/out.txt" "$work/err.txt"; fail "differences expected (exit $status)"; }
 echo "--- differences ---"; cat "$work/out.txt"
-case "$kind" in pg) owner=public ;; *) owner="$db" ;; esac
-for expected in "Table	audit	public	>" "Table	obsolete	public	<" "Column	phone	public.customer	>" \
-                "Column	legacy_code	public.customer	<" "Column	name	public.customer	<>" \
-                "Index	ix_customer_email	public.customer	>" "Unique Constraint	uq_region_name	public.region	>" \
-                "Foreign Key	fk_note_customer	public.note	>" \
-                "View	v_customer	public	<>"; do
-  pattern="${expected//public/$owner}"
+case "$kind" in pg) owner=public ;; my) owner="$db" ;; *) owner="" ;; esac
+# The names the database gives back: upper case on Firebird, and SQLite keeps
+# no names of keys and unique constraints.
+uq=uq_region_name; fk=fk_note_customer
+case "$kind" in
+  lite) uq=sqlite_autoindex_region_1; fk=FK_customer_note ;;
+esac
+expected=("Table	audit	public	>" "Table	obsolete	public	<" "Column	phone	public.customer	>"
+          "Column	legacy_code	public.customer	<" "Column	email	public.customer	<>"
+          "Column	status	public.customer	<>"
+          "Index	ix_customer_email	public.customer	>" "Unique Constraint	$uq	public.region	>"
+          "Foreign Key	$fk	public.note	>" "View	v_customer	public	<>")
+case "$kind" in
+  pg) expected+=("Sequence	seq_audit	public	>" "Column	name	public.customer	<>"
+                 "Check Constraint	ck_customer_status	public.customer	>") ;;
+  my) expected+=("Column	name	public.customer	<>") ;;
+  fb) expected+=("Column	score	public.customer	<>" "Generator	gen_audit	public	>" "Generator	gen_old	public	<" "Column	name	public.customer	<>"
+                 "Column	name	public.region	<>" "Check Constraint	ck_customer_status	public.customer	>") ;;
+  lite) expected+=("Column	score	public.customer	<>" "Check Constraint	ck_customer_status	public.customer	>"
+                   "Trigger	tr_note_body	public.note	<>" "Trigger	tr_customer_audit	public.customer	>"
+                   "Trigger	tr_region_name	public.region	<") ;;
+esac
+for pattern in "${expected[@]}"; do
+  if [ -n "$owner" ]; then pattern="${pattern//public/$owner}"
+  else pattern="${pattern//	public./	}"; pattern="${pattern//	public	/		}"; fi
+  [ "$kind" != fb ] || pattern=$(echo "$pattern" | awk -F'\t' -v OFS='\t' '{ for (i = 2; i <= NF; i++) $i = toupper($i); print }')
   grep -qF "$pattern" "$work/out.txt" || fail "not listed: $pattern"
 done
-if [ "$kind" = pg ]; then
-  grep -qF "Sequence	seq_audit	public	>" "$work/out.txt" || fail "the new sequence is not listed"
-  grep -qF "Check Constraint	ck_customer_status	public.customer	>" "$work/out.txt" \
-    || fail "the new check constraint is not listed"
-fi
+[ "$kind" = lite ] || ! grep -qiE '^DROP TABLE (customer|region|note)\b' "$work/alter.sql" \
+  || { cat "$work/alter.sql"; fail "a table that can be altered is dropped"; }
 live_run_sql "$kind" "$db" "$work/alter.sql" || { cat "$work/alter.sql"; fail "the alter script failed"; }
 
 run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db")
 [ "$status" -eq 0 ] || { cat "$work/out.txt" "$work/err.txt"; echo "--- script ---"; cat "$work/alter.sql"; fail "differences left after the alter script"; }
 
 # The rows are still there with their values where both sides have the column.
-[ "$(rows "SELECT concat_ws(':', customer_id, name, coalesce(email, '-'), status, region_id) FROM customer ORDER BY customer_id")" \
+[ "$(rows "SELECT $(joined customer_id name "coalesce(email, '-')" status region_id) FROM customer ORDER BY customer_id")" \
   = "$(printf '1:Ann:ann@example.org:gold:1\n2:Bob:bob@example.org:new:2')" ] \
   || { rows "SELECT * FROM customer"; fail "customer rows changed"; }
-[ "$(rows "SELECT concat_ws(':', note_id, coalesce($(as_text obsolete_id), '-'), body) FROM note ORDER BY note_id")" \
+[ "$(rows "SELECT $(joined note_id "coalesce($(as_text obsolete_id), '-')" body) FROM note ORDER BY note_id")" \
   = "$(printf '1:7:first\n2:-:second')" ] || fail "note rows changed"
-[ "$(rows "SELECT concat_ws(':', region_id, name) FROM region ORDER BY region_id")" = "$(printf '1:North\n2:South')" ] \
+[ "$(rows "SELECT $(joined region_id name) FROM region ORDER BY region_id")" = "$(printf '1:North\n2:South')" ] \
   || fail "region rows changed"
+if [ "$kind" = fb ] || [ "$kind" = lite ]; then
+  # A column that lost its default and its NOT NULL keeps its values.
+  [ "$(rows "SELECT $(joined customer_id score) FROM customer ORDER BY customer_id")" = "$(printf '1:5\n2:0')" ] \
+    || fail "customer scores changed"
+fi
 echo "OK: alter script applied, no difference left, rows kept"

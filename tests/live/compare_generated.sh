@@ -35,8 +35,18 @@ case "$kind" in
       export QUORVANE_PASSWORD="$QV_MY_PASSWORD"
       # The schema is the database itself.
       on() { echo "--schema"; echo "$1"; } ;;
+  fb) conn() { echo "Provider=Firebird;Data Source=$QV_FB_HOST;Port=$QV_FB_PORT;Initial Catalog=$1;User ID=$QV_FB_USER"; }
+      export QUORVANE_PASSWORD="$QV_FB_PASSWORD"
+      # The quartz keys are too long for four bytes a character.
+      case "$source" in *quartz*) export LIVE_FB_CHARSET=ISO8859_1 ;; esac
+      on() { :; } ;;
+  lite) conn() { echo "Provider=SQLite;Data Source=$1"; }
+        export QUORVANE_PASSWORD=-
+        on() { :; } ;;
   *) live_unavailable "no comparison with $kind here" ;;
 esac
+# SQLite files go into the scratch folder.
+export LIVE_TMP="$work"
 
 # compare MODEL DB: nothing may differ.
 no_differences() {
@@ -53,7 +63,9 @@ printf '[REVERSE ENGINEERING]\nappendscriptterm=1\n' > "$QUORVANE_CONFIG_DIR/Con
 
 model="$work/model.qvm"
 case "$source" in
-  *.qvm) cp "$source" "$model" ;;
+  # A model of another product is converted to this one first.
+  *.qvm) "$cli" convert "$source" --target "$target" -o "$model" > "$work/convert.out" 2>&1 \
+           || { cat "$work/convert.out"; fail "converting $(basename "$source") to $target"; } ;;
   *)
     db=$(live_new_db "$kind"); dbs+=("$db")
     case "$kind" in
@@ -61,6 +73,16 @@ case "$source" in
             -e '/^\\c /d' "$source" > "$work/sample.sql" ;;
       my) sed -E -e '/^(DROP|CREATE) (DATABASE|SCHEMA)/d' -e "s/^USE .*;/USE $db;/" \
             -e "s/([ (])sakila\\./\\1$db./g" "$source" > "$work/sample.sql" ;;
+      fb) sed -E -e '/^create database/Id' -e '/^DROP TABLE/d' "$source" > "$work/sample.sql"
+          # This server takes no NULL column constraint, which the quartz
+          # columns carry, and their RRULE table repeats the constraint names
+          # of the SIMPLE one.
+          case "$source" in
+            *quartz*) sed -i -E -e '/NOT NULL/!s/ NULL(,|$)/\1/' \
+                        -e '/CREATE TABLE QRTZ_RRULE_TRIGGERS/,/^\);/s/SIMPLE_TRG/RRULE_TRG/' \
+                        "$work/sample.sql" ;;
+          esac ;;
+      lite) cp "$source" "$work/sample.sql" ;;
     esac
     live_run_sql "$kind" "$db" "$work/sample.sql" || fail "loading the sample"
     "$cli" reverse --connection "$(conn "$db")" $(on "$db") --target "$target" \
@@ -81,6 +103,12 @@ copy=$(live_new_db "$kind"); dbs+=("$copy")
 if [ "$kind" = my ]; then
   # Names qualified with the sample's database point at the copy.
   [ -z "${db:-}" ] || sed -i "s/\\b$db\\./$copy./g" "$work/create.sql" "$model"
+fi
+if [ "$kind" = fb ] && grep -qi '^CREATE EXCEPTION' "$work/sample.sql" 2>/dev/null; then
+  # Exceptions are no part of a model; the sample's are made first.
+  awk 'toupper($0) ~ /^CREATE EXCEPTION/ { on = 1 } on { sub(/!!/, ";"); print } on && /;/ { on = 0 }' \
+    "$work/sample.sql" > "$work/exceptions.sql"
+  live_run_sql fb "$copy" "$work/exceptions.sql" || fail "the sample's exceptions"
 fi
 live_run_sql "$kind" "$copy" "$work/create.sql" || fail "the create script"
 no_differences "$model" "$copy" "the model differs from the database generated from it"
