@@ -7,7 +7,11 @@
 # on the server of scripts/services.sh). Each table has 20 columns, a primary
 # key, a foreign key to the table before it, an index, a unique key and a
 # check. Defaults: 2000 SQLite tables, 1000 Firebird tables. Prints the median
-# of RUNS runs (default 3) of each and their ratio.
+# of RUNS runs (default 3) of each and their ratio, twice for the reverse run:
+# the whole command, and up to the model in memory (the moment it reports
+# "Writing the model...", so without writing the model file). On a shared
+# machine the wall times follow the load: the processor times (user + system,
+# medians as well) are printed beside them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"
@@ -18,6 +22,19 @@ runs="${RUNS:-3}"
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 now() { date +%s.%N; }
+# Sets cpu_ms to the processor milliseconds (user + system) of the finished
+# children of this shell; builtins only, so that taking it costs none.
+cpu() {
+  local self user sys t m sec
+  times > "$out/times"
+  { read -r self; read -r user sys; } < "$out/times"
+  cpu_ms=0
+  for t in "$user" "$sys"; do
+    m=${t%%m*}; sec=${t#*m}; sec=${sec%s}
+    cpu_ms=$((cpu_ms + 10#$m * 60000 + 10#${sec%.*} * 1000 + 10#${sec#*.}))
+  done
+}
+cpu_span() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b - a) / 1000}'; }
 span() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", b - a}'; }
 
 # The DDL of N tables; TERM ends each statement.
@@ -36,29 +53,52 @@ tables_sql() {
   }'
 }
 
-report() {  # name tables dump-label dump-times... -- reverse-times...
-  local label="$1" n="$2" tool="$3" dump rev; shift 3
+report() {  # name tables dump-label
+  local label="$1" n="$2" tool="$3" dump rev mem; shift 3
   dump=$(printf '%s\n' "${dump_times[@]}" | median)
   rev=$(printf '%s\n' "${reverse_times[@]}" | median)
+  mem=$(printf '%s\n' "${memory_times[@]}" | median)
+  local dcpu rcpu
+  dcpu=$(printf '%s\n' "${dump_cpu[@]}" | median)
+  rcpu=$(printf '%s\n' "${reverse_cpu[@]}" | median)
+  ratio() { [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}' || echo "-"; }
   echo "$label tables=$n  $tool: ${dump}s  quorvane-cli reverse: ${rev}s" \
-       " ratio: $(awk -v a="$dump" -v b="$rev" 'BEGIN {printf "%.2f", b / a}')" \
-       " ($(tail -n 1 "$out/log.txt" | cut -c1-120))"
+       " ratio: $(ratio "$dump" "$rev");  into memory (without writing): ${mem}s" \
+       " ratio: $(ratio "$dump" "$mem");  processor: $tool ${dcpu}s, reverse ${rcpu}s" \
+       " ratio: $(ratio "$dcpu" "$rcpu")  ($(tail -n 1 "$out/log.txt" | cut -c1-120))"
+}
+
+# Runs the command, its log to $out/log.txt; sets t_write to the moment it
+# began writing the model file.
+reverse() {
+  rm -f "$out/t_write"
+  if ! "$@" 2>&1 >/dev/null | while IFS= read -r line; do
+    if [ "$line" = "Writing the model..." ]; then now > "$out/t_write"; fi
+    printf '%s\n' "$line"
+  done > "$out/log.txt"; then
+    cat "$out/log.txt" >&2
+    exit 1
+  fi
+  t_write=$(cat "$out/t_write" 2>/dev/null || true)
 }
 
 while [ $# -ge 2 ]; do
   kind="$1"; n="$2"; shift 2
   out=$(mktemp -d)
-  dump_times=(); reverse_times=()
+  dump_times=(); reverse_times=(); memory_times=(); dump_cpu=(); reverse_cpu=()
   case "$kind" in
     lite)
       db="$out/bench.db"
       { echo "BEGIN;"; tables_sql "$n"; echo "COMMIT;"; } | sqlite3 -bail "$db"
       for _ in $(seq 1 "$runs"); do
-        t0=$(now); sqlite3 "$db" .schema > "$out/dump.sql"; t1=$(now)
-        "$cli" reverse --connection "Provider=SQLite;Data Source=$db" --target SQLITE3 \
-          -o "$out/model.qvm" 2> "$out/log.txt"
-        t2=$(now)
+        t0=$(now); cpu; c0=$cpu_ms; sqlite3 "$db" .schema > "$out/dump.sql"; cpu; c1=$cpu_ms
+        t1=$(now)
+        reverse "$cli" reverse --connection "Provider=SQLite;Data Source=$db" --target SQLITE3 \
+          -o "$out/model.qvm"
+        t2=$(now); cpu; c2=$cpu_ms
         dump_times+=("$(span "$t0" "$t1")"); reverse_times+=("$(span "$t1" "$t2")")
+        dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
+        [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
       done
       report SQLite "$n" "sqlite3 .schema" ;;
     fb)
@@ -69,11 +109,14 @@ while [ $# -ge 2 ]; do
       _fb "$db" -i "$out/tables.sql"
       conn="Provider=Firebird;Data Source=$QV_FB_HOST;Port=$QV_FB_PORT;Initial Catalog=$db;User ID=$QV_FB_USER"
       for _ in $(seq 1 "$runs"); do
-        t0=$(now); _fb "$db" -x > "$out/dump.sql"; t1=$(now)
-        QUORVANE_PASSWORD="$QV_FB_PASSWORD" "$cli" reverse --connection "$conn" \
-          --target FIREBIRD2 -o "$out/model.qvm" 2> "$out/log.txt"
-        t2=$(now)
+        t0=$(now); cpu; c0=$cpu_ms; _fb "$db" -x > "$out/dump.sql"; cpu; c1=$cpu_ms
+        t1=$(now)
+        reverse env QUORVANE_PASSWORD="$QV_FB_PASSWORD" "$cli" reverse --connection "$conn" \
+          --target FIREBIRD2 -o "$out/model.qvm"
+        t2=$(now); cpu; c2=$cpu_ms
         dump_times+=("$(span "$t0" "$t1")"); reverse_times+=("$(span "$t1" "$t2")")
+        dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
+        [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
       done
       report Firebird "$n" "isql-fb -x"
       live_drop_db fb "$db" >/dev/null 2>&1 || true

@@ -106,6 +106,8 @@ int Reverse(const TArgs& Args) {
   re.Place(painter,
            settings.Config.FAutoLayoutOffset > 0 ? settings.Config.FAutoLayoutOffset : 100);
   holder.SetModified(true);
+  // Its own line: on large models writing the file takes a good part of the run.
+  Progress(QStringLiteral("Writing the model..."));
   holder.SaveToFile(output);
   Progress(QStringLiteral("\r\n\r\nReverse engineering completed...").trimmed());
 

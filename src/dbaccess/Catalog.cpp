@@ -235,24 +235,11 @@ void TCatalogTable::Validate() {
 
 // --- key types ------------------------------------------------------------------
 
-TKeyType* TKeyTypes::GetKey(QStringView Table, QStringView Index) const {
-  for (const auto& k : FItems)
-    if (SameText(k->TableName, Table) && SameText(k->IndexName, Index)) return k.get();
-  return nullptr;
-}
-
-void TKeyTypes::AddColumn(const QString& Table, const QString& Index, const QString& Column) {
-  TKeyType* k = GetKey(Table, Index);
-  if (!k) {
-    FItems.push_back(std::make_unique<TKeyType>());
-    k = FItems.back().get();
-    k->TableName = Table;
-    k->IndexName = Index;
-  }
-  if (!k->Columns.contains(Column)) k->Columns.append(Column);
-}
-
 namespace {
+QString KeyTypeName(QStringView Table, QStringView Index) {
+  return (Table.toString() + QLatin1Char('\n') + Index.toString()).toCaseFolded();
+}
+
 QString SortedKeyText(QStringList Columns) {
   for (QString& c : Columns)
     c = UpperCase(c);
@@ -261,10 +248,30 @@ QString SortedKeyText(QStringList Columns) {
 }
 } // namespace
 
+TKeyType* TKeyTypes::GetKey(QStringView Table, QStringView Index) const {
+  return FByName.value(KeyTypeName(Table, Index));
+}
+
+void TKeyTypes::AddColumn(const QString& Table, const QString& Index, const QString& Column) {
+  const QString name = KeyTypeName(Table, Index);
+  TKeyType* k = FByName.value(name);
+  if (!k) {
+    FItems.push_back(std::make_unique<TKeyType>());
+    k = FItems.back().get();
+    k->TableName = Table;
+    k->IndexName = Index;
+    FByName.insert(name, k);
+    FByTable[Table].push_back(k);
+  }
+  if (!k->Columns.contains(Column)) k->Columns.append(Column);
+}
+
 const TKeyType* TKeyTypes::GetKeyType(const QString& Table, const QStringList& Columns) const {
+  const auto it = FByTable.constFind(Table);
+  if (it == FByTable.constEnd()) return nullptr;
   const QString wanted = SortedKeyText(Columns);
-  for (const auto& k : FItems)
-    if (k->TableName == Table && SortedKeyText(k->Columns) == wanted) return k.get();
+  for (const TKeyType* k : *it)
+    if (SortedKeyText(k->Columns) == wanted) return k;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Strings.h"
 #include "schema/DataTypeDefs.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -307,6 +308,9 @@ public:
 
 private:
   std::vector<std::unique_ptr<TKeyType>> FItems;
+  // Thousands of tables make a scan per column quadratic.
+  QHash<QString, TKeyType*> FByName;               // folded "table\nindex"
+  QHash<QString, std::vector<TKeyType*>> FByTable; // exact table name, in order
 };
 
 // A read query whose readers never raise: "*ERROR", empty text, 0 or false

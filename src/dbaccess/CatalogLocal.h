@@ -25,6 +25,16 @@ public:
   void ReverseTableTriggers() override;
   void ReverseForeignKeys() override;
   void ReverseViews() override;
+
+private:
+  // The columns and indexes rowsets of a file carry the key ordinals and the
+  // index origins: the keys and unique constraints come from them instead of
+  // two more passes over every table. Replayed rowsets without them still
+  // take the passes.
+  bool FKeysFromColumns = false;
+  bool FUniqueFromIndexes = false;
+  std::map<std::pair<TCatalogTable*, int>, QString> FKeyColumns;
+  QList<std::pair<TCatalogTable*, QString>> FUniqueIndexes;
 };
 
 // The column and constraint definitions of a CREATE TABLE statement, split

@@ -90,9 +90,15 @@ void TCatalogSQLite3::GetViewNames(QStringList& Names) {
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
   QHash<TCatalogTable*, int> counters;
-  for (auto q = NewDataSet(siColumns, {}); !q->Eof(); q->Next())
-    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+  auto q = NewDataSet(siColumns, {});
+  FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
+  FKeyColumns.clear();
+  for (; !q->Eof(); q->Next())
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"))) {
       ReadColumnRow(*q, t, counters[t]);
+      if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
+        FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
+    }
   FCatalogTables.ForEach([](TCatalogTable* t) {
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
@@ -102,9 +108,16 @@ void TCatalogSQLite3::ReverseTableColumns() {
 
 void TCatalogSQLite3::ReverseIndexes() {
   QList<std::pair<TCatalogTable*, TCatalogIndex*>> skipped;
-  for (auto q = NewDataSet(siIndexes, {}); !q->Eof(); q->Next()) {
+  auto q = NewDataSet(siIndexes, {});
+  FUniqueFromIndexes = q->HasField(u"ORIGIN");
+  FUniqueIndexes.clear();
+  for (; !q->Eof(); q->Next()) {
     TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
     const QString name = q->NameValue(u"INDEX_NAME");
+    // One row per key column: the first names the constraint.
+    if (t && FUniqueFromIndexes && q->NameValue(u"ORIGIN") == u"u" &&
+        (FUniqueIndexes.isEmpty() || FUniqueIndexes.last() != std::pair(t, name)))
+      FUniqueIndexes.append({t, name});
     // The primary key's own index is the key itself, read with the keys.
     if (!t || name.isEmpty() || q->BooleanValue(u"PRIMARY_KEY") || !AcceptIndex(name)) continue;
     TCatalogIndex* i = t->FIndexes.LocateObject(name);
@@ -130,22 +143,40 @@ void TCatalogSQLite3::ReverseIndexes() {
 }
 
 void TCatalogSQLite3::ReversePrimaryKeys() {
+  auto add = [](TCatalogTable* t, const QString& Column) {
+    TCatalogIndex* i = t->FIndexes.GetIndexKey(QStringLiteral("PRIMARY_KEY"));
+    i->SetPrimary(true);
+    i->AppendColumn(Column);
+  };
+  if (FKeysFromColumns) {
+    // Ordered by table, then by the column's place in the key.
+    for (const auto& [at, column] : FKeyColumns)
+      add(at.first, column);
+    FKeyColumns.clear();
+    return;
+  }
   for (auto q = NewDataSet(siPrimaryKeys, {}); !q->Eof(); q->Next())
-    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"))) {
-      TCatalogIndex* i = t->FIndexes.GetIndexKey(QStringLiteral("PRIMARY_KEY"));
-      i->SetPrimary(true);
-      i->AppendColumn(q->NameValue(u"COLUMN_NAME"));
-    }
+    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+      add(t, q->NameValue(u"COLUMN_NAME"));
 }
 
 void TCatalogSQLite3::ReverseUniqueConstraints() {
+  auto mark = [](TCatalogTable* t, const QString& Name) {
+    if (TCatalogIndex* i = t->FIndexes.LocateObject(Name)) {
+      i->FUnique = true;
+      i->FConstraint = true;
+    }
+  };
+  if (FUniqueFromIndexes) {
+    for (const auto& [t, name] : FUniqueIndexes)
+      mark(t, name);
+    FUniqueIndexes.clear();
+    return;
+  }
   for (auto q = NewDataSet(siTableConstraints, {}); !q->Eof(); q->Next())
     if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
       if (SameText(q->NameValue(u"CONSTRAINT_TYPE"), u"UNIQUE"))
-        if (TCatalogIndex* i = t->FIndexes.LocateObject(q->NameValue(u"CONSTRAINT_NAME"))) {
-          i->FUnique = true;
-          i->FConstraint = true;
-        }
+        mark(t, q->NameValue(u"CONSTRAINT_NAME"));
 }
 
 // Check constraints live only in the text of the table's statement: the

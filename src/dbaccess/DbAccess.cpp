@@ -5,6 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -601,38 +602,50 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     return out;
   }
   case siColumns: {
-    auto out = std::make_unique<TDbRowset>(
-        QStringList{QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
-                    QStringLiteral("DATA_TYPE"), QStringLiteral("ORDINAL_POSITION"),
-                    QStringLiteral("IS_NULLABLE"), QStringLiteral("DESCRIPTION"),
-                    QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), QStringLiteral("NUMERIC_PRECISION"),
-                    QStringLiteral("DATETIME_PRECISION"), QStringLiteral("NUMERIC_SCALE"),
-                    QStringLiteral("CHARACTER_SET_NAME"), QStringLiteral("COLLATION_NAME"),
-                    QStringLiteral("COLUMN_DEFAULT"), QStringLiteral("NATIVE_TYPE")});
+    // PRIMARY_KEY_ORDINAL spares the reader a second pass for the keys.
+    auto out = std::make_unique<TDbRowset>(QStringList{
+        QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"),
+        QStringLiteral("ORDINAL_POSITION"), QStringLiteral("IS_NULLABLE"),
+        QStringLiteral("DESCRIPTION"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
+        QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("DATETIME_PRECISION"),
+        QStringLiteral("NUMERIC_SCALE"), QStringLiteral("CHARACTER_SET_NAME"),
+        QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT"),
+        QStringLiteral("NATIVE_TYPE"), QStringLiteral("PRIMARY_KEY_ORDINAL")});
     // Hidden columns of virtual tables (hidden 1) are no columns of the table.
     auto c =
         Query(QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
-                             "p.dflt_value") +
+                             "p.dflt_value, p.pk") +
               tables(QStringLiteral("table"), Restriction(R, 2),
                      QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
               QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
+    enum { kTable, kCid, kName, kType, kNotNull, kDefault, kKey };
+    // Types repeat from column to column; decode each once.
+    struct TDecoded {
+      int Code;
+      QVariant Length, Precision, Scale;
+    };
+    QHash<QString, TDecoded> decoded;
     for (; !c->Eof(); c->Next()) {
-      const QString type = field(*c, u"type").toString();
-      const qsizetype p = type.indexOf(QLatin1Char('('));
-      const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
-      const QStringList args =
-          p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
-      const int code = NativeTypeToAdoCode(type);
-      const bool chars =
-          code == 129 || code == 200 || code == 130 || code == 202 || code == 128 || code == 204;
-      const QVariant len =
-          !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
-      const QVariant prec =
-          !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant();
-      const QVariant scale = args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant();
-      out->AddRow({c->Value(0), field(*c, u"name"), code, field(*c, u"cid").toInt() + 1,
-                   field(*c, u"notnull").toInt() == 0, QVariant(), len, prec, QVariant(), scale,
-                   QVariant(), QVariant(), field(*c, u"dflt_value"), type});
+      const QString type = c->Value(kType).toString();
+      auto d = decoded.constFind(type);
+      if (d == decoded.constEnd()) {
+        const qsizetype p = type.indexOf(QLatin1Char('('));
+        const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
+        const QStringList args =
+            p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+        const int code = NativeTypeToAdoCode(type);
+        const bool chars =
+            code == 129 || code == 200 || code == 130 || code == 202 || code == 128 || code == 204;
+        d = decoded.insert(
+            type,
+            {code, !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
+             !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
+             args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
+      }
+      out->AddRow({c->Value(kTable), c->Value(kName), d->Code, c->Value(kCid).toInt() + 1,
+                   c->Value(kNotNull).toInt() == 0, QVariant(), d->Length, d->Precision, QVariant(),
+                   d->Scale, QVariant(), QVariant(), c->Value(kDefault), type,
+                   c->Value(kKey).toInt()});
     }
     return out;
   }

@@ -111,11 +111,33 @@ int FontPixelSize(const QFont& Font) {
   return Font.pixelSize() > 0 ? Font.pixelSize() : QFontInfo(Font).pixelSize();
 }
 
-const QFontMetrics& TMetricsCache::Metrics(const QFont& Font) {
+TMetricsCache::TEntry& TMetricsCache::Entry(const QFont& Font) {
+  // Most calls ask for the font of the call before; comparing fonts is cheaper
+  // than building the key.
+  if (FLast && Font == FLastFont) return *FLast;
   const QString key = Font.key();
   auto it = FItems.find(key);
-  if (it == FItems.end()) it = FItems.insert(key, std::make_shared<QFontMetrics>(Font));
-  return *it.value();
+  if (it == FItems.end())
+    it = FItems.insert(key, std::make_shared<TEntry>(TEntry{std::make_shared<QFontMetrics>(Font),
+                                                            QHash<QString, int>()}));
+  FLastFont = Font;
+  FLast = it.value().get();
+  return *FLast;
+}
+
+const QFontMetrics& TMetricsCache::Metrics(const QFont& Font) {
+  return *Entry(Font).Metrics;
+}
+
+int TMetricsCache::Advance(const QFont& Font, const QString& Text) {
+  TEntry& e = Entry(Font);
+  auto it = e.Widths.constFind(Text);
+  if (it != e.Widths.constEnd()) return *it;
+  // Bounded: a long session must not keep every text it ever measured.
+  if (e.Widths.size() >= 50000) e.Widths.clear();
+  const int w = e.Metrics->horizontalAdvance(Text);
+  e.Widths.insert(Text, w);
+  return w;
 }
 
 TMetricsCache& SharedMetrics() {

@@ -96,10 +96,24 @@ inline bool TextDrawn(int FontPixels, double ZoomFact) {
 class TMetricsCache {
 public:
   const QFontMetrics& Metrics(const QFont& Font);
-  void Clear() { FItems.clear(); }
+  // Metrics(Font).horizontalAdvance(Text), remembered: column names and types
+  // repeat across the tables of a page, and shaping them is what costs.
+  int Advance(const QFont& Font, const QString& Text);
+  void Clear() {
+    FItems.clear();
+    FLast = nullptr;
+  }
 
 private:
-  QHash<QString, std::shared_ptr<QFontMetrics>> FItems;
+  struct TEntry {
+    std::shared_ptr<QFontMetrics> Metrics;
+    QHash<QString, int> Widths;
+  };
+  TEntry& Entry(const QFont& Font);
+
+  QHash<QString, std::shared_ptr<TEntry>> FItems;
+  QFont FLastFont;
+  TEntry* FLast = nullptr;
 };
 TMetricsCache& SharedMetrics();
 

@@ -20,7 +20,8 @@ QSize TTextList::Measure(const QFont& Font) {
     FFormatInfo.CellGap = cache.Metrics(Font).horizontalAdvance(QStringLiteral("Wa"));
   int y = FTopMargin;
   for (TTextItem& item : FItems) {
-    const QFontMetrics& fm = cache.Metrics(StyledFont(Font, item.FTextStyle));
+    const QFont font = StyledFont(Font, item.FTextStyle);
+    const QFontMetrics& fm = cache.Metrics(font);
     int iconHeight = 0;
     if (item.FBitmap && !item.FBitmap->isNull()) {
       FFormatInfo.IconWidth = std::max(FFormatInfo.IconWidth, item.FBitmap->width() + FLeftMargin);
@@ -31,9 +32,9 @@ QSize TTextList::Measure(const QFont& Font) {
       const QStringList cells = item.FText.split(kCellSeparator);
       for (int i = 0; i < cells.size() && i < kMaxCells; ++i)
         FFormatInfo.CellWidths[i] =
-            std::max(FFormatInfo.CellWidths[i], fm.horizontalAdvance(cells[i]));
+            std::max(FFormatInfo.CellWidths[i], cache.Advance(font, cells[i]));
     } else {
-      FFormatInfo.PlainWidth = std::max(FFormatInfo.PlainWidth, fm.horizontalAdvance(item.FText));
+      FFormatInfo.PlainWidth = std::max(FFormatInfo.PlainWidth, cache.Advance(font, item.FText));
     }
     item.FOffsetY = y;
     item.FHeight = std::max(fm.height(), iconHeight) + FSpacing + 2 + item.FExtraHeight;

@@ -218,6 +218,15 @@ TInterfaceCollection::TInterfaceCollection(TInterfaceControl* ADesigner) : FDesi
 }
 
 TInterfaceCollection::~TInterfaceCollection() {
+  // The own indexes go with the collection, at once rather than item by item
+  // (a large model frees tens of thousands of items); the model-wide name
+  // index must still forget them. Names are then found by scanning.
+  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
+  FNameIndexed = false;
+  FNameIndex.Clear();
+  FNameKeys.clear();
+  FIDIndex.Clear();
   // Not the virtual Clear: subclasses are gone already. Front first, taken
   // off the end of the turned list, as TBaseList frees its items.
   std::reverse(FItems.begin(), FItems.end());

@@ -81,6 +81,16 @@ TEST(CatalogHelpers, KeyTypesMatchSortedColumnsOfTheSameTable) {
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->IndexName, QStringLiteral("uq"));
   EXPECT_EQ(keys.GetKeyType(QStringLiteral("S.P"), {QStringLiteral("id")}), nullptr);
+  // Of two keys over the same columns the first added answers.
+  keys.AddColumn(QStringLiteral("s.p"), QStringLiteral("uq2"), QStringLiteral("a"));
+  keys.AddColumn(QStringLiteral("s.p"), QStringLiteral("uq2"), QStringLiteral("b"));
+  keys.AddColumn(QStringLiteral("s.q"), QStringLiteral("uq"), QStringLiteral("x"));
+  EXPECT_EQ(
+      keys.GetKeyType(QStringLiteral("s.p"), {QStringLiteral("b"), QStringLiteral("a")})->IndexName,
+      QStringLiteral("uq"));
+  EXPECT_EQ(keys.GetKey(u"s.q", u"uq")->Columns, QStringList{QStringLiteral("x")});
+  EXPECT_EQ(keys.GetKey(u"s.p", u"uq")->Columns.size(), 2);
+  EXPECT_EQ(keys.Count(), 4);
 }
 
 TEST_F(CatalogTest, ReplayedGeneralReaderReadsColumnsKeysAndForeignKeys) {

@@ -189,3 +189,20 @@ TEST(TextList, ThumbnailsAndEmptyItemsDrawNothing) {
   }
   EXPECT_EQ(RightmostInk(img, 0, img.height()), -1);
 }
+
+TEST(DesignFonts, RememberedWidthsBelongToTheirFont) {
+  // Asked in turns, as the lines of a table alternate plain and bold: each
+  // answer is that font's own width, the first time and when remembered.
+  const QFont plain = TestFont();
+  const QFont bold = StyledFont(plain, fsBold);
+  const QFont large = StyledFont(plain, 0, 300);
+  TMetricsCache cache;
+  const QString texts[] = {QStringLiteral("CUSTOMER_ID"), QStringLiteral("VARCHAR(40)"),
+                           QStringLiteral("id")};
+  for (int round = 0; round < 2; ++round)
+    for (const QString& text : texts)
+      for (const QFont& font : {plain, bold, large, plain})
+        EXPECT_EQ(cache.Advance(font, text), QFontMetrics(font).horizontalAdvance(text))
+            << text.toStdString() << " round " << round;
+  EXPECT_GT(cache.Advance(large, texts[0]), cache.Advance(plain, texts[0]));
+}
