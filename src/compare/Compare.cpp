@@ -448,6 +448,14 @@ void TCompareList::Compare() {
   Clear();
   if (FCompareDB) AlignDefaultSchema();
   TEnclosureGuard guard(FSource, FTarget);
+  // Every table asks for its foreign keys: without the index each of them
+  // scans the whole page.
+  auto relations = [](TModelHolder* H) {
+    TDesignPage* main = H->Pages()->MainPage();
+    return main ? main->ObjectList() : nullptr;
+  };
+  TDesignObjectList::TRelationIndexScope sourceRelations(relations(FSource));
+  TDesignObjectList::TRelationIndexScope targetRelations(relations(FTarget));
   const TSchema2* def = FSource->Schema2();
   auto scripted = [this](const QString& TypeName, TCompareObjectType Kind, int Image,
                          const QString& Tag) {
