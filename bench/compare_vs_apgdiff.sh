@@ -7,7 +7,9 @@
 # 5000) of 20 columns with a primary key, a foreign key to the table before it,
 # an index, a unique key and a check; the model is read from it first. Our
 # figure includes connecting and reading the whole catalogue. Prints the
-# median of RUNS runs (default 3) of each and their ratio.
+# median of RUNS runs (default 3) of each and their ratio, in wall-clock time
+# and in processor time (user + system; ours without the server's share,
+# apgdiff's over all its threads) - on a busy machine the second says more.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"
@@ -20,7 +22,6 @@ live_connect pg
 pg_dump=$(dirname "$LIVE_PSQL")/pg_dump
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-now() { date +%s.%N; }
 
 for n in "${sizes[@]}"; do
   db=$(live_new_db pg)
@@ -60,24 +61,29 @@ SQL
     PGPASSWORD="$QV_PG_PASSWORD" "$pg_dump" --schema-only -h "$QV_PG_HOST" -p "$QV_PG_PORT" \
       -U "$QV_PG_USER" "$db" | sed -e '/^\\/d' > "$out/$f.sql"
   done
-  ours=(); theirs=(); found=""
+  ours=(); theirs=(); oursCpu=(); theirsCpu=(); found=""
+  TIMEFORMAT='%R %U %S'
+  cpu() { awk '{printf "%.3f", $2 + $3}' "$1"; }
   for _ in $(seq 1 "$runs"); do
-    t0=$(now)
     status=0
-    "$cli" compare "$out/model.qvm" --connection "$conn" > "$out/compare.txt" 2> "$out/log.txt" \
-      || status=$?
-    t1=$(now)
+    { time "$cli" compare "$out/model.qvm" --connection "$conn" > "$out/compare.txt" \
+        2> "$out/log.txt"; } 2> "$out/ours.time" || status=$?
     [ "$status" -le 3 ] || { cat "$out/log.txt"; exit 1; }
     found=$(tail -n 1 "$out/compare.txt")
-    apgdiff "$out/a.sql" "$out/b.sql" > "$out/apgdiff.sql"
-    t2=$(now)
-    ours+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}')")
-    theirs+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN {printf "%.3f", b - a}')")
+    { time apgdiff "$out/a.sql" "$out/b.sql" > "$out/apgdiff.sql"; } 2> "$out/theirs.time"
+    ours+=("$(awk '{print $1}' "$out/ours.time")")
+    theirs+=("$(awk '{print $1}' "$out/theirs.time")")
+    oursCpu+=("$(cpu "$out/ours.time")")
+    theirsCpu+=("$(cpu "$out/theirs.time")")
   done
   mine=$(printf '%s\n' "${ours[@]}" | median)
   other=$(printf '%s\n' "${theirs[@]}" | median)
-  echo "tables=$n  quorvane-cli compare (catalogue read included): ${mine}s ($found)" \
-       " apgdiff on two dumps: ${other}s  ratio: $(awk -v a="$other" -v b="$mine" 'BEGIN {printf "%.2f", b / a}')"
+  mineCpu=$(printf '%s\n' "${oursCpu[@]}" | median)
+  otherCpu=$(printf '%s\n' "${theirsCpu[@]}" | median)
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}'; }
+  echo "tables=$n  quorvane-cli compare (catalogue read included): ${mine}s, ${mineCpu}s CPU" \
+       "($found)  apgdiff on two dumps: ${other}s, ${otherCpu}s CPU" \
+       " ratio: $(ratio "$other" "$mine") wall, $(ratio "$otherCpu" "$mineCpu") CPU"
   live_drop_db pg "$db" >/dev/null 2>&1 || true
   rm -rf "$out"
   trap - EXIT

@@ -44,7 +44,7 @@ int Compare(const TArgs& Args) {
   TCompareOptions options;
   if (database) {
     other.Schema2()->Assign(*model.Schema2());
-    const TReadOptions read =
+    const TDatabaseReadParts read =
         ReadDatabaseForCompare(settings, Args.Value(QStringLiteral("--connection")),
                                Args.Values(QStringLiteral("--schema")), other);
     options.Indexes = read.Indexes;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliSupport.h"
+#include "dbaccess/CompareRead.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,17 +12,9 @@ class TModelHolder;
 
 namespace qvcli {
 
-// Which parts of tables were read, from the reverse-engineering settings.
-struct TReadOptions {
-  bool Indexes = true;
-  bool CheckConstraints = true;
-  bool Triggers = true;
-  bool ForeignKeys = true;
-};
-
 // The database of Connection (its schemata Schemata, or every non-system one)
 // read into Holder, which already carries the model's definition.
-TReadOptions ReadDatabaseForCompare(TCliSettings& Settings, const QString& Connection,
-                                    const QStringList& Schemata, TModelHolder& Holder);
+TDatabaseReadParts ReadDatabaseForCompare(TCliSettings& Settings, const QString& Connection,
+                                          const QStringList& Schemata, TModelHolder& Holder);
 
 } // namespace qvcli

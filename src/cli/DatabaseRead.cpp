@@ -64,26 +64,4 @@ QString WithEnvironmentPassword(const QString& Connection) {
   return items.Text();
 }
 
-void ReadSchemata(TCatalogAdo& Catalog, const QStringList& Asked,
-                  const TReverseEngineeringConfig& Options, const TSchema2& Target,
-                  const QString& Failure) {
-  QStringList schemata;
-  Catalog.GetSchemata(schemata);
-  QStringList wanted = Asked;
-  for (const QString& s : wanted) {
-    bool found = false;
-    for (const QString& have : schemata)
-      found = found || SameText(have, s);
-    if (!found) throw EQvError(QStringLiteral("The database has no schema \"%1\".").arg(s));
-  }
-  if (wanted.isEmpty())
-    for (const QString& s : schemata)
-      if (!IsSystemSchema(s)) wanted.append(s);
-  Catalog.FSchemaFilter = wanted;
-  Catalog.PrepareReverseSchemata();
-  Options.ApplyTo(Catalog, Target);
-  Catalog.Execute();
-  if (!Catalog.FErrors.isEmpty()) throw EQvError(Failure + Catalog.FErrors.join(QLatin1Char('\n')));
-}
-
 } // namespace qvcli

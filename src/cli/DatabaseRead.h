@@ -1,6 +1,5 @@
 // What `reverse` and `compare --connection` share: choosing the reader,
-// the stored options, the password from the environment and reading the
-// chosen schemata of a catalogue.
+// the stored options and the password from the environment.
 #pragma once
 
 #include "cli/CliSupport.h"
@@ -8,9 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-
-class TCatalogAdo;
-class TSchema2;
 
 namespace qvcli {
 
@@ -27,12 +23,5 @@ TReverseEngineeringConfig StoredReverseOptions(TCliSettings& Settings);
 // Connection with the password of QUORVANE_PASSWORD when it names none, so the
 // password stays off the command line.
 QString WithEnvironmentPassword(const QString& Connection);
-
-// Reads the schemata Asked (every one but the products' own catalogues when
-// empty) into Catalog; an unknown schema or a failed phase throws, the
-// catalogue's errors after Failure.
-void ReadSchemata(TCatalogAdo& Catalog, const QStringList& Asked,
-                  const TReverseEngineeringConfig& Options, const TSchema2& Target,
-                  const QString& Failure);
 
 } // namespace qvcli

@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 #include "cli/DatabaseRead.h"
 #include "dbaccess/Catalog.h"
+#include "dbaccess/CompareRead.h"
 #include "dbaccess/DbAccess.h"
 #include "dbaccess/ReverseEngineering.h"
 #include "designer/PagePainter.h"
@@ -73,8 +74,8 @@ int Reverse(const TArgs& Args) {
   catalog->FOnCatalogProgress = Progress;
   Progress(QStringLiteral("Reader: %1").arg(CatalogName(reader)));
 
-  ReadSchemata(*catalog, Args.Values(QStringLiteral("--schema")), options, *holder.Schema2(),
-               QStringLiteral("Reading the catalogue failed, nothing was written:\n"));
+  ReadCatalogSchemata(*catalog, Args.Values(QStringLiteral("--schema")), options, *holder.Schema2(),
+                      QStringLiteral("Reading the catalogue failed, nothing was written:\n"));
 
   // A table the catalogue gives without columns cannot become a model table.
   QStringList reasons;

@@ -466,6 +466,14 @@ void TCompareList::Compare() {
   Clear();
   if (FCompareDB) AlignDefaultSchema();
   TEnclosureGuard guard(FSource, FTarget, FCompareDB);
+  // Every table asks for its foreign keys: without the index each of them
+  // scans the whole page.
+  auto relations = [](TModelHolder* H) {
+    TDesignPage* main = H->Pages()->MainPage();
+    return main ? main->ObjectList() : nullptr;
+  };
+  TDesignObjectList::TRelationIndexScope sourceRelations(relations(FSource));
+  TDesignObjectList::TRelationIndexScope targetRelations(relations(FTarget));
   const TSchema2* def = FSource->Schema2();
   auto scripted = [this](const QString& TypeName, TCompareObjectType Kind, int Image,
                          const QString& Tag) {
@@ -531,13 +539,18 @@ void TCompareList::SortItems() {
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(FItems.size());
-  QHash<QString, QCollatorSortKey> typeKeys;
+  // A key per distinct text: the column names of thousands of tables are
+  // mostly the same few.
+  QHash<QString, QCollatorSortKey> keys;
+  auto key = [&](const QString& Text) {
+    const QString folded = Text.toCaseFolded();
+    auto it = keys.constFind(folded);
+    if (it == keys.constEnd()) it = keys.insert(folded, collator.sortKey(folded));
+    return *it;
+  };
   for (auto& item : FItems) {
-    auto it = typeKeys.find(item->TypeName());
-    if (it == typeKeys.end())
-      it = typeKeys.insert(item->TypeName(), collator.sortKey(item->TypeName().toCaseFolded()));
-    keyed.push_back(
-        {*it, collator.sortKey(ObjectPartOf(item->Caption()).toCaseFolded()), std::move(item)});
+    QCollatorSortKey type = key(item->TypeName());
+    keyed.push_back({std::move(type), key(ObjectPartOf(item->Caption())), std::move(item)});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     const int c = a.Type.compare(b.Type);

@@ -507,6 +507,21 @@ void TCatalogAdo::Execute() {
   AppendScriptTerminators();
 }
 
+int TCatalogAdo::PhaseCount() const {
+  int n = 0;
+  if (FCatalogTables.Count() > 0) {
+    n += 4;
+    if (FObjectTypes.Contains(cotCheckConstraint) && FExtractTableCheckConstraints) ++n;
+    if (FObjectTypes.Contains(cotTrigger) && FExtractTableTriggers) ++n;
+    if (FObjectTypes.Contains(cotTableComment)) ++n;
+    if (FExtractForeignKeys) ++n;
+  }
+  for (int count : {FCatalogViews.Count(), FCatalogRoutines.Count(), FCatalogSequences.Count(),
+                    FCatalogGenerators.Count()})
+    if (count > 0) ++n;
+  return n;
+}
+
 void TCatalogAdo::ClearNoActionRules() {
   if (!FIgnoreForeignKeyNoAction) return;
   FCatalogTables.ForEach([](TCatalogTable* t) {

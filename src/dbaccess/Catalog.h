@@ -377,6 +377,8 @@ public:
   void PrepareCatalogGenerators(const QStringList& Names);
   void PrepareReverseSchemata();
   void Execute();
+  // The number of progress steps Execute reports with what is prepared.
+  int PhaseCount() const;
 
   TCatalogTable* GetCatalogTable(const QString& Name) const { return FCatalogTables.Find(Name); }
   TCatalogView* GetCatalogView(const QString& Name) const { return FCatalogViews.Find(Name); }

@@ -49,6 +49,19 @@ QString TInterfaceObject::ScriptValue(const QString& Tag) {
   return QLatin1Char('?') + Tag + QLatin1Char('?');
 }
 
+namespace {
+// Whether "Section.Tag" is listed, ignoring case; runs for every tag of every
+// compared object, so no text is built for the look-up.
+bool IgnoredTag(const QStringList& List, const QString& Section, const QString& Tag) {
+  const qsizetype size = Section.size() + 1 + Tag.size();
+  for (const QString& e : List)
+    if (e.size() == size && e.at(Section.size()) == u'.' &&
+        e.startsWith(Section, Qt::CaseInsensitive) && e.endsWith(Tag, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+} // namespace
+
 QString TInterfaceObject::ParseDDL(const QString& Script, bool Optional) {
   const TSchema2* s = DesignerSchema();
   return ExpandTemplate(
@@ -56,8 +69,7 @@ QString TInterfaceObject::ParseDDL(const QString& Script, bool Optional) {
       [this, s](const QString& Name) {
         QString value = ScriptValue(Name);
         if (!FParseIgnoreSection.isEmpty() && s &&
-            s->CompareIgnoreTags().contains(FParseIgnoreSection + QLatin1Char('.') + Name,
-                                            Qt::CaseInsensitive))
+            IgnoredTag(s->CompareIgnoreTags(), FParseIgnoreSection, Name))
           value.clear();
         return value;
       },

@@ -3,26 +3,27 @@
 // a comparison. Apart from the compare headers: the catalogue has kind names
 // of its own.
 
+#include "dbaccess/CompareRead.h"
+
 #include <QString>
 
+#include <functional>
+
+class QProgressDialog;
 class QWidget;
 class TConfig;
 class TModelHolder;
 class TModelWindow;
 class TShellPrompts;
 
-// Which parts of tables were read, so that what the product's reader cannot
-// read is not compared.
-struct TDatabaseReadParts {
-  bool Indexes = true;
-  bool CheckConstraints = true;
-  bool Triggers = true;
-  bool ForeignKeys = true;
-};
-
 // Reads every non-system schema of Window's connection into Target, which
 // carries the model's definition; without a connection the browser is offered
-// first. False when the user cancelled; a failure raises EQvError.
+// first. The catalogue is read on a thread of its own under a progress window
+// that shows each phase and can cancel; Target is only filled once the read
+// is complete. False when the user cancelled; a failure raises EQvError.
+// OnWaiting is called with the progress window while the read runs, at least
+// once.
 bool ReadConnectionDatabase(QWidget* Parent, TConfig& Config, TShellPrompts& Prompts,
                             TModelWindow* Window, TModelHolder& Target, TDatabaseReadParts& Parts,
-                            QString& DestName);
+                            QString& DestName,
+                            const std::function<void(QProgressDialog&)>& OnWaiting = {});

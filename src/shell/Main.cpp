@@ -1127,7 +1127,9 @@ bool TfrmMain::CompareWithFile() {
 void TfrmMain::ReadWindowDatabase(TModelWindow* Window, TModelHolder& Target,
                                   TCompareOptions& Options, QString& DestName) {
   TDatabaseReadParts parts;
-  if (!ReadConnectionDatabase(this, FConfig, *FPrompts, Window, Target, parts, DestName)) Abort();
+  if (!ReadConnectionDatabase(this, FConfig, *FPrompts, Window, Target, parts, DestName,
+                              FOnCompareReading))
+    Abort();
   Options.Indexes = parts.Indexes;
   Options.CheckConstraints = parts.CheckConstraints;
   Options.Triggers = parts.Triggers;

@@ -21,6 +21,7 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QProgressDialog;
 class QTabWidget;
 class TConfig;
 class TModel;
@@ -78,6 +79,8 @@ public:
                           QString& DestName);
   // Called with each compare window before it is shown (tests drive it).
   std::function<void(TfrmCompareDiagram&)> FOnCompareWindow;
+  // Called with the progress window while the database is read (tests drive it).
+  std::function<void(QProgressDialog&)> FOnCompareReading;
 
   int WindowCount() const;
   TModelWindow* Window(int Index) const;

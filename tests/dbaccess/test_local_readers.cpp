@@ -2,8 +2,12 @@
 // of cases, and the SQLite reader on a real database file.
 
 #include "dbaccess/CatalogLocal.h"
+#include "dbaccess/CompareRead.h"
 #include "dbaccess/ReplayProvider.h"
+#include "dbaccess/ReverseEngineering.h"
 #include "foundation/Errors.h"
+#include "model/InterfaceControl.h"
+#include "model/ObjectData.h"
 #include "schema/Schema2.h"
 
 #include <QTemporaryDir>
@@ -395,4 +399,42 @@ TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
   tableChecks.sort();
   EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
                                       QStringLiteral("INTEG_3")}));
+TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead) {
+  Db->ExecSQL(QStringLiteral("CREATE TABLE lang (id INTEGER PRIMARY KEY, code CHAR(2) UNIQUE, "
+                             "CHECK (length(code) = 2))"));
+  Db->ExecSQL(QStringLiteral("CREATE VIEW codes AS SELECT code FROM lang"));
+  // The announced count is what a progress window divides by: it must match
+  // the phases the read reports, whichever parts are switched off.
+  for (bool parts : {true, false}) {
+    SCOPED_TRACE(parts);
+    TCatalogSQLite3 reader;
+    reader.Open(&Schema, Db.get());
+    TReverseEngineeringConfig options;
+    options.FTableCheckConstraints = parts;
+    options.FTableTriggers = parts;
+    options.FExtractForeignKeys = parts;
+    QStringList lines;
+    int announced = -1;
+    reader.FOnCatalogProgress = [&lines](const QString& Line) { lines << Line; };
+    ReadCatalogSchemata(reader, {}, options, Schema, QString(), [&](int Phases) {
+      announced = Phases;
+      lines.clear();
+    });
+    EXPECT_EQ(announced, lines.size()) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.contains(QStringLiteral("Reading foreign keys...")), parts);
+
+    TModelHolder holder;
+    holder.Schema2()->Assign(Schema);
+    const TDatabaseReadParts read = ImportForCompare(reader, options, holder);
+    EXPECT_EQ(holder.TableList()->Count(), 1);
+    EXPECT_EQ(read.ForeignKeys, parts);
+    // A kind the reader cannot read is not compared, even when asked for.
+    EXPECT_EQ(read.CheckConstraints, parts && reader.FObjectTypes.Contains(cotCheckConstraint));
+    EXPECT_EQ(read.Triggers, parts && reader.FObjectTypes.Contains(cotTrigger));
+  }
+  TCatalogSQLite3 reader;
+  reader.Open(&Schema, Db.get());
+  EXPECT_THROW(ReadCatalogSchemata(reader, {QStringLiteral("nowhere")}, TReverseEngineeringConfig(),
+                                   Schema, QString()),
+               EQvError);
 }

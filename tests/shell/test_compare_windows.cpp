@@ -3,6 +3,8 @@
 
 #include "ShellFixture.h"
 #include "compare/ui/TextCompareView.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/ConnectionParts.h"
 #include "model/Archive.h"
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -378,6 +381,76 @@ TEST_F(CompareWindowTest, CompareWithDatabaseNeedsAConnectionAndUsesTheReader) {
   Main->Action(QStringLiteral("actCompareWithDatabase"))->trigger();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+  Main->FOnCompareWindow = nullptr;
+}
+
+TEST_F(CompareWindowTest, CompareWithDatabaseReadsInTheBackgroundWithPhasesAndCancel) {
+  // The window's connection: an SQLite database with CUSTOMER and WAREHOUSE.
+  TConnectionString text;
+  text.SetValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
+  text.SetValue(QStringLiteral("Data Source"), Path(QStringLiteral("shop.sqlite")));
+  {
+    std::unique_ptr<TDbProvider> db = CreateProvider(text.Text());
+    db->Open();
+    db->ExecSQL(QStringLiteral("CREATE TABLE CUSTOMER (ID INTEGER PRIMARY KEY, NAME INTEGER)"));
+    db->ExecSQL(QStringLiteral("CREATE TABLE WAREHOUSE (ID INTEGER PRIMARY KEY)"));
+  }
+  auto connection = std::make_unique<TConnection>();
+  connection->SetName(QStringLiteral("shop"));
+  connection->SetText(text.Text());
+  connection->SetCatalog(19);
+  connection->Open();
+  Window->SetConnection(std::move(connection));
+  const QString before = Window->Holder()->GetModelXML();
+  bool compared = false;
+
+  // Cancelled at the first look: nothing is compared or reported, and the
+  // model stays as it was.
+  int waits = 0;
+  Main->FOnCompareReading = [&](QProgressDialog& Progress) {
+    ++waits;
+    Progress.cancel();
+  };
+  Main->FOnCompareWindow = [&](TfrmCompareDiagram&) { compared = true; };
+  Main->Action(QStringLiteral("actCompareWithDatabase"))->trigger();
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(compared);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+  EXPECT_FALSE(Window->Modified());
+  EXPECT_EQ(Window->Holder()->GetModelXML(), before);
+
+  // Read to the end: the window counts the reader's phases and names each;
+  // the last look before the import has every phase done.
+  QString title;
+  QString lastLabel;
+  int lastValue = -1;
+  int maximum = 0;
+  Main->FOnCompareReading = [&](QProgressDialog& Progress) {
+    title = Progress.windowTitle();
+    lastLabel = Progress.labelText();
+    lastValue = Progress.value();
+    maximum = Progress.maximum();
+  };
+  Main->FOnCompareWindow = [&](TfrmCompareDiagram& Form) {
+    compared = true;
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Compare with Database:  shop"));
+    QTreeWidget* list = Form.ObjectList();
+    ASSERT_TRUE(RowOf(list, QStringLiteral("WAREHOUSE")));
+    ASSERT_TRUE(RowOf(list, QStringLiteral("PRODUCT")));
+    EXPECT_EQ(RowOf(list, QStringLiteral("WAREHOUSE"))->text(3), QStringLiteral("<"));
+    EXPECT_EQ(RowOf(list, QStringLiteral("PRODUCT"))->text(3), QStringLiteral(">"));
+    QTimer::singleShot(0, &Form, &QDialog::reject);
+  };
+  Main->Action(QStringLiteral("actCompareWithDatabase"))->trigger();
+  EXPECT_TRUE(compared);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+  EXPECT_EQ(title, QStringLiteral("Compare with Database"));
+  // Columns, indexes, primary and unique keys and foreign keys at least.
+  EXPECT_GE(maximum, 6);
+  EXPECT_EQ(lastValue, maximum - 1);
+  EXPECT_TRUE(lastLabel.startsWith(QLatin1String("Reading "))) << lastLabel.toStdString();
+  EXPECT_NE(lastLabel, QStringLiteral("Reading the database..."));
+  Main->FOnCompareReading = nullptr;
   Main->FOnCompareWindow = nullptr;
 }
 
