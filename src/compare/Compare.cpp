@@ -1,5 +1,6 @@
 #include "compare/Compare.h"
 
+#include "compare/SqlNormalize.h"
 #include "foundation/Strings.h"
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
@@ -206,7 +207,7 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   const QString tpl = FOwner->Source()->Schema2()->GetScriptTag(ScriptTag);
   if (FSource) {
     FCaption = FSource->Name();
-    SetSourceDDL(FSource->ParseDDL(ScriptTag, tpl, false));
+    SetSourceDDL(FSource->ParseDDL(ScriptTag, SourceTemplate(tpl), false));
   }
   if (FTarget) {
     SetTargetDDL(FTarget->ParseDDL(ScriptTag, tpl, false));
@@ -214,15 +215,41 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   }
   if (FObjectType == cotForeignKey && FOwner->CompareDB()) {
     // NO ACTION is what a database does where a model names no rule; whether
-    // a side spells it out is no difference between them.
+    // a side spells it out is no difference between them. MySQL treats
+    // RESTRICT the same way and reports either.
     static const QRegularExpression noAction(
         QStringLiteral("\\s+ON\\s+(UPDATE|DELETE)\\s+NO\\s+ACTION\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    FCompareResult = FOwner->CompareDDLText(QString(FSourceDDL).replace(noAction, QString()),
-                                            QString(FTargetDDL).replace(noAction, QString()));
+    static const QRegularExpression noActionMy(
+        QStringLiteral("\\s+ON\\s+(UPDATE|DELETE)\\s+(NO\\s+ACTION|RESTRICT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& rule =
+        SqlDialectOf(FOwner->Source()->Schema2()->Name()) == TSqlDialect::MySQL ? noActionMy
+                                                                                : noAction;
+    FCompareResult = FOwner->CompareDDLText(QString(FSourceDDL).replace(rule, QString()),
+                                            QString(FTargetDDL).replace(rule, QString()));
     return;
   }
-  FCompareResult = FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
+  FCompareResult = FOwner->CompareDB()
+                       ? FOwner->CompareServerText(FObjectType, FSourceDDL, FTargetDDL)
+                       : FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
+}
+
+QString TCompareObject::SourceTemplate(const QString& Template) const {
+  // No reader brings domains back: the database holds a domain column with
+  // the domain's own type, which is what the model's column is compared by.
+  if (FObjectType != cotColumn || !FOwner->CompareDB()) return Template;
+  const TDomains* theirs = FOwner->Target()->Domains();
+  if (theirs && theirs->Count() > 0) return Template;
+  const auto* column = dynamic_cast<const TColumn*>(FSource);
+  TDomainInfo info;
+  if (!column || !column->IsDomain() || !column->GetDomain(info)) return Template;
+  const TDomains* ours = FOwner->Source()->Domains();
+  const auto* domain = ours ? dynamic_cast<const TDomain*>(ours->LocateName(info.Name)) : nullptr;
+  if (!domain) return Template;
+  return QString(Template).replace(
+      QStringLiteral("%DATA_TYPE%"),
+      QString(domain->DisplayText()).replace(u'%', QStringLiteral("%%")));
 }
 
 void TCompareObject::CreateDDL(const TSchema2* Schema, const QString& Section,
@@ -264,6 +291,34 @@ TCompareScripted::TCompareScripted(TCompareList* AOwner, TInterfaceObject* ASour
 
 void TCompareScripted::Compare() {
   CompareTexts(FScriptTag);
+}
+
+QList<TInterfaceObject*>
+TCompareTable::ImplicitIndexesLeftOut(TDbTable* Source, TDbTable* Target,
+                                      const QList<TInterfaceObject*>& Indexes) const {
+  // MySQL makes an index for a foreign key that has none, named after the
+  // key: the database has it, the model need not, as long as the model keeps
+  // the key. Dropping the key leaves the index behind, so it is listed then.
+  if (!FOwner->CompareDB() || !Target || !Source ||
+      SqlDialectOf(FOwner->Source()->Schema2()->Name()) != TSqlDialect::MySQL)
+    return Indexes;
+  QSet<QString> kept;
+  for (TInterfaceObject* k : AsObjects(Source->GetForeignKeyConstraints()))
+    kept.insert(UpperCase(k->Name()));
+  QSet<QString> keys;
+  for (TInterfaceObject* k : AsObjects(Target->GetForeignKeyConstraints()))
+    if (kept.contains(UpperCase(k->Name()))) keys.insert(UpperCase(k->Name()));
+  QSet<QString> ours;
+  if (Source->IndexKeys())
+    for (TInterfaceObject* i : AsObjects(Source->IndexKeys()->GetIndexes()))
+      ours.insert(UpperCase(i->Name()));
+  QList<TInterfaceObject*> out;
+  for (TInterfaceObject* i : Indexes) {
+    const QString name = UpperCase(i->Name());
+    if (keys.contains(name) && !ours.contains(name)) continue;
+    out.append(i);
+  }
+  return out;
 }
 
 void TCompareTable::Compare() {
@@ -328,8 +383,8 @@ void TCompareTable::Compare() {
   }
   const TSchema2* def = list->Source()->Schema2();
   if (list->FOptions.Indexes) {
-    group(keys(s, 0), keys(t, 0), QStringLiteral("Index"), cotIndex, 10,
-          QStringLiteral("CREATE_INDEX"));
+    group(keys(s, 0), ImplicitIndexesLeftOut(s, t, keys(t, 0)), QStringLiteral("Index"), cotIndex,
+          10, QStringLiteral("CREATE_INDEX"));
     group(keys(s, 1), keys(t, 1), QStringLiteral("Unique Constraint"), cotUniqueConst, 11,
           QStringLiteral("TABLE_UNIQUECONSTRAINT"));
   }
@@ -393,6 +448,25 @@ QString TCompareList::CompareDDLText(const QString& SourceText, const QString& T
   return QString();
 }
 
+QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& SourceText,
+                                        const QString& TargetText) const {
+  if (Kind != cotColumn && Kind != cotCheckConst && Kind != cotView && Kind != cotRoutine &&
+      Kind != cotTrigger)
+    return CompareDDLText(SourceText, TargetText);
+  if (SourceText.isEmpty() || TargetText.isEmpty()) return CompareDDLText(SourceText, TargetText);
+  TSqlNormalizeOptions options;
+  options.Dialect = SqlDialectOf(FSource->Schema2()->Name());
+  options.DefaultSchemas = FDefaultSchemas;
+  options.KeepCase = FCaseSensitive;
+  options.Column = Kind == cotColumn;
+  const QString a = NormalizeSqlCode(TCompareObject::DecodeText(SourceText), options);
+  const QString b = NormalizeSqlCode(TCompareObject::DecodeText(TargetText), options);
+  if (a == b) return QStringLiteral("=");
+  const QString plain = CompareDDLText(SourceText, TargetText);
+  // Texts that differ only in a literal's letter case differ in data.
+  return plain == u"=" ? QStringLiteral("<>") : plain;
+}
+
 bool TCompareList::IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const {
   if (!Object) return true;
   if (!FCompareDB) return true;
@@ -440,7 +514,11 @@ void TCompareList::AlignDefaultSchema() {
   for (TInterfaceObject* o : objects(FTarget)) {
     const QString name = o->Name();
     if (SchemaPartOf(name).trimmed().isEmpty() || full.contains(UpperCase(name))) continue;
-    if (bare.contains(UpperCase(ObjectPartOf(name)))) o->SetName(ObjectPartOf(name));
+    if (bare.contains(UpperCase(ObjectPartOf(name)))) {
+      const QString schema = SchemaPartOf(name).trimmed();
+      if (!FDefaultSchemas.contains(schema, Qt::CaseInsensitive)) FDefaultSchemas.append(schema);
+      o->SetName(ObjectPartOf(name));
+    }
   }
 }
 
