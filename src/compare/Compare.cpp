@@ -293,32 +293,45 @@ void TCompareScripted::Compare() {
   CompareTexts(FScriptTag);
 }
 
-QList<TInterfaceObject*>
-TCompareTable::ImplicitIndexesLeftOut(TDbTable* Source, TDbTable* Target,
-                                      const QList<TInterfaceObject*>& Indexes) const {
+void TCompareTable::MySqlKeys(QList<TInterfaceObject*>& OurIndexes,
+                              QList<TInterfaceObject*>& OurUniques,
+                              QList<TInterfaceObject*>& Indexes, TDbTable* Source,
+                              TDbTable* Target) const {
+  if (!FOwner->CompareDB() || !Target || !Source ||
+      SqlDialectOf(FOwner->Source()->Schema2()->Name()) != TSqlDialect::MySQL)
+    return;
+  auto names = [](const QList<TInterfaceObject*>& Keys) {
+    QSet<QString> out;
+    for (TInterfaceObject* k : Keys)
+      out.insert(UpperCase(k->Name()));
+    return out;
+  };
+  // A unique index is a unique constraint to MySQL, which reports it as one:
+  // the model's is compared with that.
+  const QSet<QString> theirUniques =
+      Target->IndexKeys() ? names(AsObjects(Target->IndexKeys()->GetUniqueConstraints()))
+                          : QSet<QString>();
+  const QSet<QString> theirIndexes = names(Indexes);
+  for (qsizetype i = OurIndexes.size() - 1; i >= 0; --i) {
+    const QString name = UpperCase(OurIndexes.at(i)->Name());
+    const auto* key = dynamic_cast<const TIndexKey*>(OurIndexes.at(i));
+    if (key && key->FUnique && theirUniques.contains(name) && !theirIndexes.contains(name))
+      OurUniques.append(OurIndexes.takeAt(i));
+  }
   // MySQL makes an index for a foreign key that has none, named after the
   // key: the database has it, the model need not, as long as the model keeps
   // the key. Dropping the key leaves the index behind, so it is listed then.
-  if (!FOwner->CompareDB() || !Target || !Source ||
-      SqlDialectOf(FOwner->Source()->Schema2()->Name()) != TSqlDialect::MySQL)
-    return Indexes;
+  const QSet<QString> ours = names(OurIndexes);
   QSet<QString> kept;
   for (TInterfaceObject* k : AsObjects(Source->GetForeignKeyConstraints()))
     kept.insert(UpperCase(k->Name()));
-  QSet<QString> keys;
+  QSet<QString> implicit;
   for (TInterfaceObject* k : AsObjects(Target->GetForeignKeyConstraints()))
-    if (kept.contains(UpperCase(k->Name()))) keys.insert(UpperCase(k->Name()));
-  QSet<QString> ours;
-  if (Source->IndexKeys())
-    for (TInterfaceObject* i : AsObjects(Source->IndexKeys()->GetIndexes()))
-      ours.insert(UpperCase(i->Name()));
-  QList<TInterfaceObject*> out;
-  for (TInterfaceObject* i : Indexes) {
-    const QString name = UpperCase(i->Name());
-    if (keys.contains(name) && !ours.contains(name)) continue;
-    out.append(i);
+    if (kept.contains(UpperCase(k->Name()))) implicit.insert(UpperCase(k->Name()));
+  for (qsizetype i = Indexes.size() - 1; i >= 0; --i) {
+    const QString name = UpperCase(Indexes.at(i)->Name());
+    if (implicit.contains(name) && !ours.contains(name)) Indexes.removeAt(i);
   }
-  return out;
 }
 
 void TCompareTable::Compare() {
@@ -383,9 +396,13 @@ void TCompareTable::Compare() {
   }
   const TSchema2* def = list->Source()->Schema2();
   if (list->FOptions.Indexes) {
-    group(keys(s, 0), ImplicitIndexesLeftOut(s, t, keys(t, 0)), QStringLiteral("Index"), cotIndex,
-          10, QStringLiteral("CREATE_INDEX"));
-    group(keys(s, 1), keys(t, 1), QStringLiteral("Unique Constraint"), cotUniqueConst, 11,
+    QList<TInterfaceObject*> ourIndexes = keys(s, 0);
+    QList<TInterfaceObject*> ourUniques = keys(s, 1);
+    QList<TInterfaceObject*> indexes = keys(t, 0);
+    MySqlKeys(ourIndexes, ourUniques, indexes, s, t);
+    group(ourIndexes, indexes, QStringLiteral("Index"), cotIndex, 10,
+          QStringLiteral("CREATE_INDEX"));
+    group(ourUniques, keys(t, 1), QStringLiteral("Unique Constraint"), cotUniqueConst, 11,
           QStringLiteral("TABLE_UNIQUECONSTRAINT"));
   }
   if (list->FOptions.CheckConstraints && def->UseCheckConstraints())
@@ -459,9 +476,9 @@ QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& 
   options.DefaultSchemas = FDefaultSchemas;
   options.KeepCase = FCaseSensitive;
   options.Column = Kind == cotColumn;
-  const QString a = NormalizeSqlCode(TCompareObject::DecodeText(SourceText), options);
-  const QString b = NormalizeSqlCode(TCompareObject::DecodeText(TargetText), options);
-  if (a == b) return QStringLiteral("=");
+  if (SameSqlCode(TCompareObject::DecodeText(SourceText), TCompareObject::DecodeText(TargetText),
+                  options))
+    return QStringLiteral("=");
   const QString plain = CompareDDLText(SourceText, TargetText);
   // Texts that differ only in a literal's letter case differ in data.
   return plain == u"=" ? QStringLiteral("<>") : plain;

@@ -134,8 +134,11 @@ public:
   void Compare() override;
 
 private:
-  QList<TInterfaceObject*> ImplicitIndexesLeftOut(TDbTable* Source, TDbTable* Target,
-                                                  const QList<TInterfaceObject*>& Indexes) const;
+  // What MySQL keeps of keys, paired as the model has them: a unique index
+  // it reports as a unique constraint, and the index it makes for a foreign
+  // key, left out.
+  void MySqlKeys(QList<TInterfaceObject*>& OurIndexes, QList<TInterfaceObject*>& OurUniques,
+                 QList<TInterfaceObject*>& Indexes, TDbTable* Source, TDbTable* Target) const;
 };
 
 // What was read from a database: the parts of tables compared with it.

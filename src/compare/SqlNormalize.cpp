@@ -2,6 +2,8 @@
 
 #include "foundation/Strings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +21,13 @@ struct TTok {
 };
 
 using TToks = std::vector<TTok>;
+
+TTok P(const char* S) {
+  return {TTokKind::Punct, QLatin1String(S)};
+}
+TTok W(const char* S) {
+  return {TTokKind::Word, QLatin1String(S)};
+}
 
 bool IsWordChar(QChar c) {
   return c.isLetterOrNumber() || c == u'_' || c == u'$';
@@ -71,6 +80,8 @@ TToks Tokenize(const QString& S, const TSqlNormalizeOptions& O) {
       }
       QString body = S.mid(i + 1, std::min(k, n) - i - 1);
       if (c == u'"') body.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+      // Line ends inside are the saved file's, not the data's.
+      body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
       body.replace(QStringLiteral("'"), QStringLiteral("''"));
       out.push_back({TTokKind::String, u'\'' + body + u'\''});
       i = k + 1;
@@ -192,6 +203,10 @@ void DropQualifiers(TToks& T, const QStringList& Schemas) {
 
 // "x::type": the casts PostgreSQL writes around literals and columns.
 void DropCasts(TToks& T) {
+  static const QStringList kNumberTypes = {
+      QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("SMALLINT"),
+      QStringLiteral("NUMERIC"), QStringLiteral("REAL"),    QStringLiteral("DOUBLE"),
+      QStringLiteral("MONEY"),   QStringLiteral("DECIMAL"), QStringLiteral("INT")};
   static const QStringList kTypeWords = {QStringLiteral("VARYING"), QStringLiteral("PRECISION"),
                                          QStringLiteral("WITHOUT"), QStringLiteral("WITH"),
                                          QStringLiteral("TIME"),    QStringLiteral("ZONE")};
@@ -209,6 +224,7 @@ void DropCasts(TToks& T) {
       out.push_back(T[k]);
       continue;
     }
+    const size_t first = e;
     ++e;
     while (e + 1 < T.size() && T[e].IsPunct(u".") && isName(e + 1))
       e += 2;
@@ -219,6 +235,19 @@ void DropCasts(TToks& T) {
     while (e + 1 < T.size() && T[e].IsPunct(u"[") && T[e + 1].IsPunct(u"]"))
       e += 2;
     k = e - 1;
+    // A literal cast to a number type is that number; money keeps its
+    // currency sign and group separators in the text.
+    if (!out.empty() && out.back().Kind == TTokKind::String &&
+        kNumberTypes.contains(T[first].Text)) {
+      QString v = out.back().Text.mid(1, out.back().Text.size() - 2);
+      if (T[first].Text == u"MONEY") v.remove(u'$').remove(u',');
+      static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
+      if (number.match(v).hasMatch()) {
+        out.pop_back();
+        if (v.startsWith(u'-')) out.push_back(P("-"));
+        out.push_back({TTokKind::Number, v.startsWith(u'-') ? v.mid(1) : v});
+      }
+    }
   }
   T.swap(out);
 }
@@ -339,6 +368,37 @@ void DropParentheses(TToks& T) {
   T.swap(out);
 }
 
+// Type sizes that are what the type alone means: BIT is one bit, and in
+// MySQL DECIMAL is DECIMAL(10,0).
+void DefaultSizes(TToks& T, bool MySql) {
+  for (size_t k = 0; k + 3 < T.size(); ++k) {
+    if (T[k].Kind != TTokKind::Word || !IsOpen(T[k + 1]) || (k > 0 && T[k - 1].IsPunct(u".")))
+      continue;
+    size_t end = 0;
+    if (T[k].Is(u"BIT") && T[k + 2].Text == u"1" && IsClose(T[k + 3])) end = k + 4;
+    if (MySql && (T[k].Is(u"DECIMAL") || T[k].Is(u"NUMERIC")) && T[k + 2].Text == u"10") {
+      if (IsClose(T[k + 3])) end = k + 4;
+      if (k + 5 < T.size() && T[k + 3].IsPunct(u",") && T[k + 4].Text == u"0" && IsClose(T[k + 5]))
+        end = k + 6;
+    }
+    if (end > 0) T.erase(T.begin() + static_cast<long>(k) + 1, T.begin() + static_cast<long>(end));
+  }
+}
+
+// INNER JOIN is JOIN, LEFT OUTER JOIN is LEFT JOIN.
+void JoinWords(TToks& T) {
+  TToks out;
+  for (size_t k = 0; k < T.size(); ++k) {
+    const bool beforeJoin = k + 1 < T.size() && T[k + 1].Is(u"JOIN");
+    if (T[k].Is(u"INNER") && beforeJoin) continue;
+    if (T[k].Is(u"OUTER") && beforeJoin && k > 0 &&
+        (T[k - 1].Is(u"LEFT") || T[k - 1].Is(u"RIGHT") || T[k - 1].Is(u"FULL")))
+      continue;
+    out.push_back(T[k]);
+  }
+  T.swap(out);
+}
+
 // The start of the operand that ends just before End (a name, literal, call
 // or parenthesised expression).
 size_t OperandStart(const TToks& T, size_t End) {
@@ -377,13 +437,6 @@ size_t BoundEnd(const TToks& T, size_t Begin) {
       break;
   }
   return k;
-}
-
-TTok P(const char* S) {
-  return {TTokKind::Punct, QLatin1String(S)};
-}
-TTok W(const char* S) {
-  return {TTokKind::Word, QLatin1String(S)};
 }
 
 // "a BETWEEN b AND c" as PostgreSQL stores it: "(a >= b AND a <= c)"; NOT
@@ -443,31 +496,28 @@ void InAsArray(TToks& T) {
   }
 }
 
-// Quoted boolean literals where PostgreSQL writes true and false: compared
-// with "=" or "<>", or given as a default.
-void BooleanLiterals(TToks& T) {
-  for (size_t k = 1; k < T.size(); ++k) {
-    if (T[k].Kind != TTokKind::String) continue;
-    const TTok& p = T[k - 1];
-    if (!(p.IsPunct(u"=") || p.IsPunct(u"<>") || p.IsPunct(u"!=") || p.Is(u"DEFAULT"))) continue;
-    const QString v = T[k].Text.mid(1, T[k].Text.size() - 2).trimmed().toUpper();
-    if (v == u"1" || v == u"T" || v == u"TRUE" || v == u"Y" || v == u"YES" || v == u"ON")
-      T[k] = W("TRUE");
-    else if (v == u"0" || v == u"F" || v == u"FALSE" || v == u"N" || v == u"NO" || v == u"OFF")
-      T[k] = W("FALSE");
-  }
-}
-
 // Defaults in the form the server keeps: no "DEFAULT NULL" (there is no other
 // default), numbers without trailing decimal zeros, CURRENT_TIMESTAMP without
 // empty parentheses.
-void Defaults(TToks& T) {
+void Defaults(TToks& T, bool UnquotedNumbers) {
   TToks out;
   for (size_t k = 0; k < T.size(); ++k) {
     const TTok& t = T[k];
     if (t.Is(u"DEFAULT") && k + 1 < T.size() && T[k + 1].Is(u"NULL")) {
       ++k;
       continue;
+    }
+    if (t.Kind == TTokKind::String && k > 0 && T[k - 1].Is(u"DEFAULT") && UnquotedNumbers) {
+      // MySQL converts a default to the column's type and shows a number
+      // without quotes.
+      static const QRegularExpression number(QStringLiteral("^'-?[0-9]+(\\.[0-9]*)?'$"));
+      if (number.match(t.Text).hasMatch()) {
+        TToks one{{TTokKind::Word, QStringLiteral("DEFAULT")},
+                  {TTokKind::Number, t.Text.mid(1, t.Text.size() - 2)}};
+        Defaults(one, false);
+        out.push_back(one.back());
+        continue;
+      }
     }
     if (t.Kind == TTokKind::Number && k > 0 && T[k - 1].Is(u"DEFAULT") && t.Text.contains(u'.') &&
         !t.Text.contains(u'e', Qt::CaseInsensitive)) {
@@ -520,6 +570,31 @@ void MySqlClauses(TToks& T) {
     if (t.Is(u"RETURNS")) returns = true;
     if (t.Is(u"INTEGER") && !(k > 0 && T[k - 1].IsPunct(u"."))) {
       out.push_back(W("INT"));
+      continue;
+    }
+    if ((t.Is(u"NUMERIC") || t.Is(u"DEC") || t.Is(u"FIXED")) &&
+        !(k > 0 && T[k - 1].IsPunct(u"."))) {
+      out.push_back(W("DECIMAL"));
+      continue;
+    }
+    // Functions the server writes by another of their names.
+    const bool called = k + 2 < T.size() && IsOpen(T[k + 1]) && IsClose(T[k + 2]);
+    if (called && (t.Is(u"CURDATE") || t.Is(u"CURTIME") || t.Is(u"NOW"))) {
+      out.push_back(W(t.Is(u"CURDATE")   ? "CURRENT_DATE"
+                      : t.Is(u"CURTIME") ? "CURRENT_TIME"
+                                         : "CURRENT_TIMESTAMP"));
+      k += 2;
+      continue;
+    }
+    if ((t.Is(u"LOCALTIME") || t.Is(u"LOCALTIMESTAMP")) && !(k > 0 && T[k - 1].IsPunct(u"."))) {
+      out.push_back(W("CURRENT_TIMESTAMP"));
+      if (called) k += 2;
+      continue;
+    }
+    if (t.Is(u"COUNT") && k + 3 < T.size() && IsOpen(T[k + 1]) && T[k + 2].IsPunct(u"*") &&
+        IsClose(T[k + 3])) {
+      out.insert(out.end(), {t, P("("), {TTokKind::Number, QStringLiteral("0")}, P(")")});
+      k += 3;
       continue;
     }
     if ((t.Is(u"BOOLEAN") || t.Is(u"BOOL")) && !(k > 0 && T[k - 1].IsPunct(u"."))) {
@@ -606,6 +681,26 @@ void PostgresRoutineHeader(TToks& T) {
   T.swap(out);
 }
 
+// A quoted number compared with a column takes the column's number type.
+void ComparedNumbers(TToks& T) {
+  static const QRegularExpression number(QStringLiteral("^'-?[0-9]+(\\.[0-9]*)?'$"));
+  for (size_t k = 0; k < T.size(); ++k) {
+    if (T[k].Kind != TTokKind::String || !number.match(T[k].Text).hasMatch()) continue;
+    const bool compared =
+        (k > 0 && T[k - 1].Kind == TTokKind::Punct && IsComparison(T[k - 1])) ||
+        (k + 1 < T.size() && T[k + 1].Kind == TTokKind::Punct && IsComparison(T[k + 1]));
+    if (!compared) continue;
+    const QString v = T[k].Text.mid(1, T[k].Text.size() - 2);
+    if (v.startsWith(u'-')) {
+      T[k] = {TTokKind::Number, v.mid(1)};
+      T.insert(T.begin() + static_cast<long>(k), P("-"));
+      ++k;
+    } else {
+      T[k] = {TTokKind::Number, v};
+    }
+  }
+}
+
 // Type names PostgreSQL writes in full.
 void PostgresTypeNames(TToks& T) {
   struct TAlias {
@@ -646,13 +741,17 @@ TSqlDialect SqlDialectOf(const QString& DefinitionName) {
   return TSqlDialect::Generic;
 }
 
-QString NormalizeSqlCode(const QString& Text, const TSqlNormalizeOptions& Options) {
+namespace {
+
+TToks NormalizedTokens(const QString& Text, const TSqlNormalizeOptions& Options) {
   TToks t = Tokenize(Text, Options);
   DropQualifiers(t, Options.DefaultSchemas);
-  if (Options.Column) Defaults(t);
+  if (Options.Column) Defaults(t, Options.Dialect == TSqlDialect::MySQL);
+  JoinWords(t);
+  if (Options.Column) DefaultSizes(t, Options.Dialect == TSqlDialect::MySQL);
   if (Options.Dialect == TSqlDialect::PostgreSQL) {
     DropCasts(t);
-    BooleanLiterals(t);
+    ComparedNumbers(t);
     InAsArray(t);
     PostgresTypeNames(t);
     PostgresRoutineHeader(t);
@@ -662,5 +761,40 @@ QString NormalizeSqlCode(const QString& Text, const TSqlNormalizeOptions& Option
   DropParentheses(t);
   while (!t.empty() && t.back().IsPunct(u";"))
     t.pop_back();
-  return Join(t);
+  return t;
+}
+
+// The value of a literal written where PostgreSQL writes true or false:
+// 1 or 0, -1 when it is none.
+int BooleanValue(const TTok& T) {
+  QString v = T.Text;
+  if (T.Kind == TTokKind::String) v = v.mid(1, v.size() - 2).trimmed().toUpper();
+  if (T.Kind != TTokKind::String && T.Kind != TTokKind::Number) return -1;
+  if (v == u"1" || v == u"T" || v == u"TRUE" || v == u"Y" || v == u"YES" || v == u"ON") return 1;
+  if (v == u"0" || v == u"F" || v == u"FALSE" || v == u"N" || v == u"NO" || v == u"OFF") return 0;
+  return -1;
+}
+
+} // namespace
+
+QString NormalizeSqlCode(const QString& Text, const TSqlNormalizeOptions& Options) {
+  return Join(NormalizedTokens(Text, Options));
+}
+
+bool SameSqlCode(const QString& A, const QString& B, const TSqlNormalizeOptions& Options) {
+  const TToks a = NormalizedTokens(A, Options);
+  const TToks b = NormalizedTokens(B, Options);
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].Text == b[k].Text) continue;
+    // PostgreSQL writes true and false only for a boolean, where the other
+    // side's '1' or 't' means the same; elsewhere such a literal keeps its
+    // value.
+    if (Options.Dialect != TSqlDialect::PostgreSQL) return false;
+    const TTok& word = a[k].Is(u"TRUE") || a[k].Is(u"FALSE") ? a[k] : b[k];
+    const TTok& literal = &word == &a[k] ? b[k] : a[k];
+    if (!(word.Is(u"TRUE") || word.Is(u"FALSE"))) return false;
+    if (BooleanValue(literal) != (word.Is(u"TRUE") ? 1 : 0)) return false;
+  }
+  return true;
 }

@@ -28,3 +28,8 @@ struct TSqlNormalizeOptions {
 // One line of tokens separated by single blanks; comments and statement
 // terminators left out.
 QString NormalizeSqlCode(const QString& Text, const TSqlNormalizeOptions& Options);
+
+// Both texts say the same in that form; where one side writes true or false
+// and the other a literal of the same truth value there, too (PostgreSQL
+// writes those words only for booleans).
+bool SameSqlCode(const QString& A, const QString& B, const TSqlNormalizeOptions& Options);

@@ -56,6 +56,8 @@ const TPair kPairs[] = {
     // PostgreSQL defaults.
     {"boolean default", TSqlDialect::PostgreSQL, true, "is_active BOOLEAN DEFAULT '1' NOT NULL",
      "is_active BOOLEAN DEFAULT true NOT NULL", true},
+    {"a text literal is no boolean", TSqlDialect::PostgreSQL, false, "CHECK (code <> 't')",
+     "CHECK (((code)::text <> 'true'::text))", false},
     {"boolean default, other value", TSqlDialect::PostgreSQL, true,
      "is_active BOOLEAN DEFAULT '1' NOT NULL", "is_active BOOLEAN DEFAULT false NOT NULL", false},
     {"default cast", TSqlDialect::PostgreSQL, true, "status VARCHAR(20) DEFAULT 'NEW'",
@@ -90,6 +92,28 @@ const TPair kPairs[] = {
      "CREATE OR REPLACE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql;",
      "CREATE OR REPLACE FUNCTION public.f()\n RETURNS integer\n LANGUAGE sql\nAS $function$ "
      "SELECT 2; $function$;",
+     false},
+    {"negative and money literals", TSqlDialect::PostgreSQL, false,
+     "CHECK (hours >= -40 AND rate >= '6.50')",
+     "CHECK ((hours >= '-40'::integer) AND (rate >= '$6.50'::money))", true},
+    {"negative literal, other value", TSqlDialect::PostgreSQL, false, "CHECK (hours >= -40)",
+     "CHECK ((hours >= '-41'::integer))", false},
+    {"quoted number in a select list stays text", TSqlDialect::PostgreSQL, false,
+     "CREATE VIEW v AS SELECT '1' AS a", "CREATE VIEW v AS SELECT 1 AS a", false},
+    {"bit alone", TSqlDialect::PostgreSQL, true, "flag BIT NOT NULL", "flag BIT(1) NOT NULL", true},
+    {"bit string", TSqlDialect::PostgreSQL, true, "flag BIT NOT NULL", "flag BIT(8) NOT NULL",
+     false},
+    {"numeric alone is no numeric(10)", TSqlDialect::PostgreSQL, true, "n NUMERIC", "n NUMERIC(10)",
+     false},
+    {"join words", TSqlDialect::PostgreSQL, false,
+     "SELECT 1 FROM a INNER JOIN b ON a.x = b.x LEFT OUTER JOIN c ON c.y = b.y",
+     "SELECT 1 FROM ((a JOIN b ON ((a.x = b.x))) LEFT JOIN c ON ((c.y = b.y)))", true},
+    {"join words, other join", TSqlDialect::PostgreSQL, false,
+     "SELECT 1 FROM a INNER JOIN b ON a.x = b.x LEFT OUTER JOIN c ON c.y = b.y",
+     "SELECT 1 FROM ((a JOIN b ON ((a.x = b.x))) RIGHT JOIN c ON ((c.y = b.y)))", false},
+    {"line ends in a literal", TSqlDialect::PostgreSQL, false, "SELECT 'a\rb'", "SELECT 'a\r\nb'",
+     true},
+    {"a line end in a literal", TSqlDialect::PostgreSQL, false, "SELECT 'a\nb'", "SELECT 'a b'",
      false},
     {"comments and letter case of keywords", TSqlDialect::PostgreSQL, false,
      "-- why\r\nselect a /* note */ from t", "SELECT a FROM t", true},
@@ -132,6 +156,20 @@ const TPair kPairs[] = {
     {"mysql current timestamp", TSqlDialect::MySQL, true,
      "t DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP",
      "t DATETIME NOT NULL DEFAULT current_timestamp()", true},
+    {"mysql synonyms", TSqlDialect::MySQL, true, "d DATE NOT NULL DEFAULT CURRENT_DATE",
+     "d DATE NOT NULL DEFAULT curdate()", true},
+    {"mysql numeric and its default size", TSqlDialect::MySQL, true, "m NUMERIC NOT NULL DEFAULT 0",
+     "m DECIMAL(10) NOT NULL DEFAULT 0.00", true},
+    {"mysql decimal with a scale", TSqlDialect::MySQL, true, "m NUMERIC NOT NULL",
+     "m DECIMAL(10,2) NOT NULL", false},
+    {"mysql quoted number default", TSqlDialect::MySQL, true, "b BOOLEAN NOT NULL DEFAULT '1'",
+     "b TINYINT(1) NOT NULL DEFAULT 1", true},
+    {"mysql quoted number default, other value", TSqlDialect::MySQL, true,
+     "b BOOLEAN NOT NULL DEFAULT '1'", "b TINYINT(1) NOT NULL DEFAULT 0", false},
+    {"mysql count", TSqlDialect::MySQL, false, "SELECT COUNT(*) AS n FROM t",
+     "select count(0) AS `n` from `t`", true},
+    {"mysql count of a column", TSqlDialect::MySQL, false, "SELECT COUNT(*) AS n FROM t",
+     "select count(`x`) AS `n` from `t`", false},
     {"mysql trigger", TSqlDialect::MySQL, false,
      "CREATE TRIGGER tr BEFORE INSERT ON grade\r\nFOR EACH ROW SET NEW.at = NOW();",
      "CREATE TRIGGER tr\r\nBEFORE INSERT ON db.grade\r\nFOR EACH ROW\r\nSET NEW.at = NOW()", true},
@@ -146,10 +184,11 @@ TEST(SqlNormalize, ServerRewritingComparesEqualAndRealChangesDoNot) {
     o.Dialect = p.Dialect;
     o.Column = p.Column;
     o.DefaultSchemas = {QStringLiteral("public"), QStringLiteral("db")};
-    const QString a = NormalizeSqlCode(QString::fromUtf8(p.Model), o);
-    const QString b = NormalizeSqlCode(QString::fromUtf8(p.Server), o);
-    EXPECT_EQ(a == b, p.Same) << p.Name << "\n  model:  " << a.toStdString()
-                              << "\n  server: " << b.toStdString();
+    const QString model = QString::fromUtf8(p.Model);
+    const QString server = QString::fromUtf8(p.Server);
+    EXPECT_EQ(SameSqlCode(model, server, o), p.Same)
+        << p.Name << "\n  model:  " << NormalizeSqlCode(model, o).toStdString()
+        << "\n  server: " << NormalizeSqlCode(server, o).toStdString();
   }
 }
 
