@@ -36,7 +36,8 @@ int Compare(const TArgs& Args) {
   const QString file = Args.Value(QStringLiteral("--file"));
   const bool database = Args.Has(QStringLiteral("--connection"));
   if (file.isEmpty() == !database) throw TUsageError();
-  if (!database && Args.Has(QStringLiteral("--schema"))) throw TUsageError();
+  if (!database && (Args.Has(QStringLiteral("--schema")) || Args.Has(QStringLiteral("--without"))))
+    throw TUsageError();
 
   TModelHolder model;
   model.LoadFromFile(Args.Positional.first());
@@ -62,7 +63,7 @@ int Compare(const TArgs& Args) {
   list.FOptions = options;
   list.FCaseSensitive = Args.Has(QStringLiteral("--case-sensitive"));
   // Code the database was generated without is not looked for there.
-  if (database) {
+  {
     if (without.UserTriggers) list.FOptions.Triggers = false;
     TStringObjects left;
     if (TDesignPage* main = model.Pages()->MainPage()) {

@@ -89,8 +89,9 @@ void TCatalogMySQL5::ReadColumns(bool Version56) {
       const QStringList parts = args.split(QLatin1Char(','));
       int length = parts.value(0).trimmed().toInt();
       // The display width the server shows for an integer type by itself is
-      // none that was asked for.
-      if (length == DefaultDisplayWidth(dataType, upper.contains(QLatin1String("UNSIGNED"))))
+      // none that was asked for (zero filling pads to it, so it counts there).
+      if (!upper.contains(QLatin1String("ZEROFILL")) &&
+          length == DefaultDisplayWidth(dataType, upper.contains(QLatin1String("UNSIGNED"))))
         length = 0;
       c->WriteIntegerProperty(QStringLiteral("LENGTH"), length);
       c->WriteIntegerProperty(QStringLiteral("DECIMALS"), parts.value(1).trimmed().toInt());

@@ -251,3 +251,54 @@ TEST_F(CompareTest, ADomainColumnComparesByTheDomainsTypeAgainstADatabase) {
   amount->DataTypeDefValues().Write(QStringLiteral("DECIMALS"), 4);
   EXPECT_EQ(result(true), QStringLiteral("<>"));
 }
+
+// MySQL reports a unique index as a unique constraint and keeps an index of
+// its own for a foreign key: neither differs from a model that has the index
+// and the key, but the key's index does once the model drops the key.
+TEST_F(CompareTest, MySqlKeysPairAsTheModelHasThem) {
+  Load("MYSQL5");
+  TDbRelation* keys[2] = {};
+  TModelHolder* sides[2] = {&S, &T};
+  for (int i = 0; i < 2; ++i) {
+    TDbTable* parent = AddTable(*sides[i], QStringLiteral("P"), {"*ID"});
+    TDbTable* child = AddTable(*sides[i], QStringLiteral("A"), {"*ID", "X"});
+    keys[i] = Connect(*sides[i], parent, child);
+    TIndexKey* unique = child->IndexKeys()->CreateIndex();
+    unique->SetName(QStringLiteral("UX_A_X"));
+    unique->AddColumn(QStringLiteral("X"), false);
+    unique->FUnique = true;
+    // The database side: a constraint, and the key's own index.
+    if (i == 1) {
+      unique->FConstraint = true;
+      TIndexKey* own = child->IndexKeys()->CreateIndex();
+      own->SetName(keys[1]->Name());
+      for (int k = 0; k < keys[1]->KeyCount(); ++k) {
+        QString parentColumn, childColumn;
+        keys[1]->GetKey(k, parentColumn, childColumn);
+        own->AddColumn(childColumn, false);
+      }
+    }
+  }
+  auto rows = [&](TModelHolder& Model) {
+    TCompareList list(&Model, &T, true);
+    list.Compare();
+    QStringList differing;
+    for (const QString& r : Rows(list))
+      if (!r.endsWith(QLatin1String(" ="))) differing.append(r);
+    return differing;
+  };
+  EXPECT_EQ(rows(S), QStringList());
+  // A model without the key.
+  TModelHolder without;
+  without.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/MYSQL5.ini"));
+  AddTable(without, QStringLiteral("P"), {"*ID"});
+  TDbTable* child = AddTable(without, QStringLiteral("A"), {"*ID", "X"});
+  TIndexKey* unique = child->IndexKeys()->CreateIndex();
+  unique->SetName(QStringLiteral("UX_A_X"));
+  unique->AddColumn(QStringLiteral("X"), false);
+  unique->FUnique = true;
+  const QStringList left = rows(without);
+  EXPECT_TRUE(left.contains(QStringLiteral("Index ") + keys[1]->Name() + QStringLiteral(" <")))
+      << left.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(left.contains(QStringLiteral("Unique Constraint UX_A_X <")));
+}
