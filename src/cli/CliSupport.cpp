@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include "foundation/Errors.h"
 #include "schema/Schema2.h"
 
 #include <QFileInfo>
@@ -8,6 +9,27 @@
 #include <cstdio>
 
 namespace qvcli {
+
+TWithout ParseWithout(const QStringList& Values) {
+  TWithout w;
+  for (const QString& value : Values)
+    for (const QString& part : value.split(QLatin1Char(','))) {
+      const QString kind = part.trimmed().toLower();
+      if (kind == u"user-triggers")
+        w.UserTriggers = true;
+      else if (kind == u"routines")
+        w.Routines = true;
+      else if (kind == u"views")
+        w.Views = true;
+      else if (kind == u"model-script")
+        w.ModelScript = true;
+      else
+        throw EQvError(QStringLiteral("Unknown kind for --without: \"%1\" (one of user-triggers, "
+                                      "routines, views, model-script)")
+                           .arg(part.trimmed()));
+    }
+  return w;
+}
 
 void Print(const QString& Text) {
   std::fprintf(stdout, "%s\n", Text.toUtf8().constData());

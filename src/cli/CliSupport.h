@@ -64,6 +64,16 @@ struct TCommandRegistrar {
   TCommandRegistrar(const char* Name, const char* Usage, TCommandFunc Func);
 };
 
+// What --without leaves out: code written in some product's own language,
+// which a converted model still carries unreviewed.
+struct TWithout {
+  bool UserTriggers = false;
+  bool Routines = false;
+  bool Views = false;
+  bool ModelScript = false;
+};
+TWithout ParseWithout(const QStringList& Values);
+
 // All registered commands, sorted by name.
 QList<TCommand> Commands();
 

@@ -7,6 +7,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
+#include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/UnitObjects.h"
 #include "schema/Schema2.h"
@@ -29,11 +30,14 @@ QString ActionText(const QString& Result) {
 }
 
 int Compare(const TArgs& Args) {
-  Args.Expect({"--file", "--connection", "--schema", "--alter", "--case-sensitive"}, 1);
+  Args.Expect({"--file", "--connection", "--schema", "--alter", "--case-sensitive", "--without"},
+              1);
+  const TWithout without = ParseWithout(Args.Values(QStringLiteral("--without")));
   const QString file = Args.Value(QStringLiteral("--file"));
   const bool database = Args.Has(QStringLiteral("--connection"));
   if (file.isEmpty() == !database) throw TUsageError();
-  if (!database && Args.Has(QStringLiteral("--schema"))) throw TUsageError();
+  if (!database && (Args.Has(QStringLiteral("--schema")) || Args.Has(QStringLiteral("--without"))))
+    throw TUsageError();
 
   TModelHolder model;
   model.LoadFromFile(Args.Positional.first());
@@ -58,6 +62,20 @@ int Compare(const TArgs& Args) {
   TCompareList list(&model, &other, database);
   list.FOptions = options;
   list.FCaseSensitive = Args.Has(QStringLiteral("--case-sensitive"));
+  // Code the database was generated without is not looked for there.
+  {
+    if (without.UserTriggers) list.FOptions.Triggers = false;
+    TStringObjects left;
+    if (TDesignPage* main = model.Pages()->MainPage()) {
+      if (without.Views) main->GetViews(left, false);
+      for (const TStringObject& v : left)
+        list.ExcludeList().append(QStringLiteral("VIEW=") + v.Object->Name());
+      left.clear();
+      if (without.Routines) main->GetRoutines(left, false);
+      for (const TStringObject& r : left)
+        list.ExcludeList().append(QStringLiteral("ROUTINE=") + r.Object->Name());
+    }
+  }
   list.Compare();
 
   int count = 0;
@@ -89,8 +107,10 @@ int Compare(const TArgs& Args) {
 const TCommandRegistrar kCompare(
     "compare",
     "compare MODEL.qvm (--file OTHER.qvm | --connection TEXT [--schema NAME ...]) "
-    "[--alter ALTER.sql] [--case-sensitive]   list the differences (exit 3 when there are any) "
-    "and write the alter script that makes the other side what MODEL describes",
+    "[--alter ALTER.sql] [--case-sensitive] [--without KIND[,KIND...]]   list the differences "
+    "(exit 3 when there are any) and write the alter script that makes the other side what MODEL "
+    "describes (KIND, as for generate: MODEL's objects of that kind are not looked for in the "
+    "database)",
     Compare);
 
 } // namespace

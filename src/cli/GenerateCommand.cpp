@@ -28,36 +28,6 @@ TGenerateDatabaseConfig StoredOptions(TCliSettings& Settings) {
   return options;
 }
 
-// What --without leaves out: code written in some product's own language,
-// which a converted model still carries unreviewed.
-struct TWithout {
-  bool UserTriggers = false;
-  bool Routines = false;
-  bool Views = false;
-  bool ModelScript = false;
-};
-
-TWithout ParseWithout(const QStringList& Values) {
-  TWithout w;
-  for (const QString& value : Values)
-    for (const QString& part : value.split(QLatin1Char(','))) {
-      const QString kind = part.trimmed().toLower();
-      if (kind == u"user-triggers")
-        w.UserTriggers = true;
-      else if (kind == u"routines")
-        w.Routines = true;
-      else if (kind == u"views")
-        w.Views = true;
-      else if (kind == u"model-script")
-        w.ModelScript = true;
-      else
-        throw EQvError(QStringLiteral("Unknown kind for --without: \"%1\" (one of user-triggers, "
-                                      "routines, views, model-script)")
-                           .arg(part.trimmed()));
-    }
-  return w;
-}
-
 int Generate(const TArgs& Args) {
   Args.Expect({"--output", "--drop", "--option", "--without"}, 1);
   const TWithout without = ParseWithout(Args.Values(QStringLiteral("--without")));

@@ -1,5 +1,6 @@
 #include "compare/Compare.h"
 
+#include "compare/SqlNormalize.h"
 #include "foundation/Strings.h"
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
@@ -213,7 +214,7 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   const QString tpl = FOwner->Source()->Schema2()->GetScriptTag(ScriptTag);
   if (FSource) {
     FCaption = FSource->Name();
-    SetSourceDDL(FSource->ParseDDL(ScriptTag, tpl, false));
+    SetSourceDDL(FSource->ParseDDL(ScriptTag, SourceTemplate(tpl), false));
   }
   if (FTarget) {
     SetTargetDDL(FTarget->ParseDDL(ScriptTag, tpl, false));
@@ -221,15 +222,41 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   }
   if (FObjectType == cotForeignKey && FOwner->CompareDB()) {
     // NO ACTION is what a database does where a model names no rule; whether
-    // a side spells it out is no difference between them.
+    // a side spells it out is no difference between them. MySQL treats
+    // RESTRICT the same way and reports either.
     static const QRegularExpression noAction(
         QStringLiteral("\\s+ON\\s+(UPDATE|DELETE)\\s+NO\\s+ACTION\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    FCompareResult = FOwner->CompareDDLText(QString(FSourceDDL).replace(noAction, QString()),
-                                            QString(FTargetDDL).replace(noAction, QString()));
+    static const QRegularExpression noActionMy(
+        QStringLiteral("\\s+ON\\s+(UPDATE|DELETE)\\s+(NO\\s+ACTION|RESTRICT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& rule =
+        SqlDialectOf(FOwner->Source()->Schema2()->Name()) == TSqlDialect::MySQL ? noActionMy
+                                                                                : noAction;
+    FCompareResult = FOwner->CompareDDLText(QString(FSourceDDL).replace(rule, QString()),
+                                            QString(FTargetDDL).replace(rule, QString()));
     return;
   }
-  FCompareResult = FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
+  FCompareResult = FOwner->CompareDB()
+                       ? FOwner->CompareServerText(FObjectType, FSourceDDL, FTargetDDL)
+                       : FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
+}
+
+QString TCompareObject::SourceTemplate(const QString& Template) const {
+  // No reader brings domains back: the database holds a domain column with
+  // the domain's own type, which is what the model's column is compared by.
+  if (FObjectType != cotColumn || !FOwner->CompareDB()) return Template;
+  const TDomains* theirs = FOwner->Target()->Domains();
+  if (theirs && theirs->Count() > 0) return Template;
+  const auto* column = dynamic_cast<const TColumn*>(FSource);
+  TDomainInfo info;
+  if (!column || !column->IsDomain() || !column->GetDomain(info)) return Template;
+  const TDomains* ours = FOwner->Source()->Domains();
+  const auto* domain = ours ? dynamic_cast<const TDomain*>(ours->LocateName(info.Name)) : nullptr;
+  if (!domain) return Template;
+  return QString(Template).replace(
+      QStringLiteral("%DATA_TYPE%"),
+      QString(domain->DisplayText()).replace(u'%', QStringLiteral("%%")));
 }
 
 void TCompareObject::CreateDDL(const TSchema2* Schema, const QString& Section,
@@ -282,6 +309,47 @@ TCompareScripted::TCompareScripted(TCompareList* AOwner, TInterfaceObject* ASour
 
 void TCompareScripted::Compare() {
   CompareTexts(FScriptTag);
+}
+
+void TCompareTable::MySqlKeys(QList<TInterfaceObject*>& OurIndexes,
+                              QList<TInterfaceObject*>& OurUniques,
+                              QList<TInterfaceObject*>& Indexes, TDbTable* Source,
+                              TDbTable* Target) const {
+  if (!FOwner->CompareDB() || !Target || !Source ||
+      SqlDialectOf(FOwner->Source()->Schema2()->Name()) != TSqlDialect::MySQL)
+    return;
+  auto names = [](const QList<TInterfaceObject*>& Keys) {
+    QSet<QString> out;
+    for (TInterfaceObject* k : Keys)
+      out.insert(UpperCase(k->Name()));
+    return out;
+  };
+  // A unique index is a unique constraint to MySQL, which reports it as one:
+  // the model's is compared with that.
+  const QSet<QString> theirUniques =
+      Target->IndexKeys() ? names(AsObjects(Target->IndexKeys()->GetUniqueConstraints()))
+                          : QSet<QString>();
+  const QSet<QString> theirIndexes = names(Indexes);
+  for (qsizetype i = OurIndexes.size() - 1; i >= 0; --i) {
+    const QString name = UpperCase(OurIndexes.at(i)->Name());
+    const auto* key = dynamic_cast<const TIndexKey*>(OurIndexes.at(i));
+    if (key && key->FUnique && theirUniques.contains(name) && !theirIndexes.contains(name))
+      OurUniques.append(OurIndexes.takeAt(i));
+  }
+  // MySQL makes an index for a foreign key that has none, named after the
+  // key: the database has it, the model need not, as long as the model keeps
+  // the key. Dropping the key leaves the index behind, so it is listed then.
+  const QSet<QString> ours = names(OurIndexes);
+  QSet<QString> kept;
+  for (TInterfaceObject* k : AsObjects(Source->GetForeignKeyConstraints()))
+    kept.insert(UpperCase(k->Name()));
+  QSet<QString> implicit;
+  for (TInterfaceObject* k : AsObjects(Target->GetForeignKeyConstraints()))
+    if (kept.contains(UpperCase(k->Name()))) implicit.insert(UpperCase(k->Name()));
+  for (qsizetype i = Indexes.size() - 1; i >= 0; --i) {
+    const QString name = UpperCase(Indexes.at(i)->Name());
+    if (implicit.contains(name) && !ours.contains(name)) Indexes.removeAt(i);
+  }
 }
 
 void TCompareTable::Compare() {
@@ -346,9 +414,13 @@ void TCompareTable::Compare() {
   }
   const TSchema2* def = list->Source()->Schema2();
   if (list->FOptions.Indexes) {
-    group(keys(s, 0), keys(t, 0), QStringLiteral("Index"), cotIndex, 10,
+    QList<TInterfaceObject*> ourIndexes = keys(s, 0);
+    QList<TInterfaceObject*> ourUniques = keys(s, 1);
+    QList<TInterfaceObject*> indexes = keys(t, 0);
+    MySqlKeys(ourIndexes, ourUniques, indexes, s, t);
+    group(ourIndexes, indexes, QStringLiteral("Index"), cotIndex, 10,
           QStringLiteral("CREATE_INDEX"));
-    group(keys(s, 1), keys(t, 1), QStringLiteral("Unique Constraint"), cotUniqueConst, 11,
+    group(ourUniques, keys(t, 1), QStringLiteral("Unique Constraint"), cotUniqueConst, 11,
           QStringLiteral("TABLE_UNIQUECONSTRAINT"));
   }
   if (list->FOptions.CheckConstraints && def->UseCheckConstraints())
@@ -411,6 +483,25 @@ QString TCompareList::CompareDDLText(const QString& SourceText, const QString& T
   return QString();
 }
 
+QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& SourceText,
+                                        const QString& TargetText) const {
+  if (Kind != cotColumn && Kind != cotCheckConst && Kind != cotView && Kind != cotRoutine &&
+      Kind != cotTrigger)
+    return CompareDDLText(SourceText, TargetText);
+  if (SourceText.isEmpty() || TargetText.isEmpty()) return CompareDDLText(SourceText, TargetText);
+  TSqlNormalizeOptions options;
+  options.Dialect = SqlDialectOf(FSource->Schema2()->Name());
+  options.DefaultSchemas = FDefaultSchemas;
+  options.KeepCase = FCaseSensitive;
+  options.Column = Kind == cotColumn;
+  if (SameSqlCode(TCompareObject::DecodeText(SourceText), TCompareObject::DecodeText(TargetText),
+                  options))
+    return QStringLiteral("=");
+  const QString plain = CompareDDLText(SourceText, TargetText);
+  // Texts that differ only in a literal's letter case differ in data.
+  return plain == u"=" ? QStringLiteral("<>") : plain;
+}
+
 bool TCompareList::IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const {
   if (!Object) return true;
   if (!FCompareDB) return true;
@@ -458,7 +549,11 @@ void TCompareList::AlignDefaultSchema() {
   for (TInterfaceObject* o : objects(FTarget)) {
     const QString name = o->Name();
     if (SchemaPartOf(name).trimmed().isEmpty() || full.contains(UpperCase(name))) continue;
-    if (bare.contains(UpperCase(ObjectPartOf(name)))) o->SetName(ObjectPartOf(name));
+    if (bare.contains(UpperCase(ObjectPartOf(name)))) {
+      const QString schema = SchemaPartOf(name).trimmed();
+      if (!FDefaultSchemas.contains(schema, Qt::CaseInsensitive)) FDefaultSchemas.append(schema);
+      o->SetName(ObjectPartOf(name));
+    }
   }
 }
 

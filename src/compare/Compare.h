@@ -93,6 +93,11 @@ public:
   // Both texts from the source definition's template of ScriptTag, then the result.
   void CompareTexts(const QString& ScriptTag);
 
+private:
+  // The source's template: a domain column against a database that has no
+  // domains is written with the domain's type.
+  QString SourceTemplate(const QString& Template) const;
+
 protected:
   QString FCaption;
   QString FTypeName = QStringLiteral("Unknown");
@@ -121,10 +126,19 @@ private:
   QString FScriptTag;
 };
 
+class TDbTable;
+
 class TCompareTable : public TCompareObject {
 public:
   using TCompareObject::TCompareObject;
   void Compare() override;
+
+private:
+  // What MySQL keeps of keys, paired as the model has them: a unique index
+  // it reports as a unique constraint, and the index it makes for a foreign
+  // key, left out.
+  void MySqlKeys(QList<TInterfaceObject*>& OurIndexes, QList<TInterfaceObject*>& OurUniques,
+                 QList<TInterfaceObject*>& Indexes, TDbTable* Source, TDbTable* Target) const;
 };
 
 // What was read from a database: the parts of tables compared with it.
@@ -160,6 +174,10 @@ public:
   bool IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const;
   void GetCheckedObjects(QList<TCompareObject*>& List, unsigned Mask) const;
   QString CompareDDLText(const QString& SourceText, const QString& TargetText) const;
+  // Against a database: the texts in the form the server keeps, so that its
+  // own rewriting of code and defaults is no difference.
+  QString CompareServerText(TCompareObjectType Kind, const QString& SourceText,
+                            const QString& TargetText) const;
   // The items a table item holds, in list order.
   QList<TCompareObject*> Children(const TCompareObject* Table) const;
 
@@ -193,6 +211,8 @@ private:
   bool FCompareDB;
   QStringList FSchemata;
   QStringList FExcludeList;
+  // Schemas of the database that stand for the model's default one.
+  QStringList FDefaultSchemas;
   std::vector<std::unique_ptr<TCompareObject>> FItems;
 };
 

@@ -88,6 +88,7 @@ void TCatalogIndex::Assign(const TCatalogObject& Source) {
   if (auto* s = dynamic_cast<const TCatalogIndex*>(&Source)) {
     FColumns = s->FColumns;
     FKeyOrder = s->FKeyOrder;
+    FKeyLength = s->FKeyLength;
     FPrimary = s->FPrimary;
     FUnique = s->FUnique;
     FConstraint = s->FConstraint;

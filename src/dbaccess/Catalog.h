@@ -108,6 +108,8 @@ public:
 
   QStringList FColumns;
   QStringList FKeyOrder;
+  // Per column: how many leading characters are indexed, empty for all.
+  QStringList FKeyLength;
   bool FPrimary = false;
   bool FUnique = false;
   bool FConstraint = false;

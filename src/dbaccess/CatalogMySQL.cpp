@@ -22,6 +22,15 @@ QString ParenthesisedPart(const QString& Text) {
   const qsizetype b = Text.lastIndexOf(QLatin1Char(')'));
   return a < 0 || b <= a ? QString() : Text.mid(a + 1, b - a - 1);
 }
+
+int DefaultDisplayWidth(const QString& DataType, bool Unsigned) {
+  if (DataType == u"TINYINT") return Unsigned ? 3 : 4;
+  if (DataType == u"SMALLINT") return Unsigned ? 5 : 6;
+  if (DataType == u"MEDIUMINT") return Unsigned ? 8 : 9;
+  if (DataType == u"INT" || DataType == u"INTEGER") return Unsigned ? 10 : 11;
+  if (DataType == u"BIGINT") return 20;
+  return -1;
+}
 } // namespace
 
 void TCatalogMySQL5::ReadColumns(bool Version56) {
@@ -78,7 +87,13 @@ void TCatalogMySQL5::ReadColumns(bool Version56) {
     } else {
       const QString args = upper.contains(QLatin1Char('(')) ? ParenthesisedPart(upper) : QString();
       const QStringList parts = args.split(QLatin1Char(','));
-      c->WriteIntegerProperty(QStringLiteral("LENGTH"), parts.value(0).trimmed().toInt());
+      int length = parts.value(0).trimmed().toInt();
+      // The display width the server shows for an integer type by itself is
+      // none that was asked for (zero filling pads to it, so it counts there).
+      if (!upper.contains(QLatin1String("ZEROFILL")) &&
+          length == DefaultDisplayWidth(dataType, upper.contains(QLatin1String("UNSIGNED"))))
+        length = 0;
+      c->WriteIntegerProperty(QStringLiteral("LENGTH"), length);
       c->WriteIntegerProperty(QStringLiteral("DECIMALS"), parts.value(1).trimmed().toInt());
     }
     c->FDataType = TranslateDataType(q->NameValue(u"DATA_TYPE"));
@@ -102,7 +117,7 @@ void TCatalogMySQL5::ReverseTableComments() {
 
 void TCatalogMySQL5::ReverseIndexes() {
   for (auto q = NewQuery(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, NON_UNIQUE, "
-                                        "COLUMN_NAME, INDEX_TYPE FROM  "
+                                        "COLUMN_NAME, INDEX_TYPE, COLLATION, SUB_PART FROM  "
                                         "INFORMATION_SCHEMA.STATISTICS ORDER BY TABLE_SCHEMA, "
                                         "TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX "));
        !q->Eof(); q->Next()) {
@@ -120,6 +135,10 @@ void TCatalogMySQL5::ReverseIndexes() {
         i->FIndexType = type;
     }
     i->FColumns.append(q->NameValue(u"COLUMN_NAME"));
+    i->FKeyOrder.append(!q->IsNull(u"COLLATION") && q->StringValue(u"COLLATION") == u"D"
+                            ? QStringLiteral("DESC")
+                            : QStringLiteral("ASC"));
+    i->FKeyLength.append(q->IsNull(u"SUB_PART") ? QString() : q->StringValue(u"SUB_PART"));
   }
 }
 

@@ -145,6 +145,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     k->FIndexType = ri->FIndexType;
     k->FColumns = ri->FColumns;
     if (ri->FKeyOrder.size() == ri->FColumns.size()) k->FKeyOrder = ri->FKeyOrder;
+    if (ri->FKeyLength.size() == ri->FColumns.size()) k->FKeyLength = ri->FKeyLength;
     if (schema) ReadProperties(ri->FProperties, &schema->IndexProperties(), k->FProperties);
   }
   for (int i = keys->Count() - 1; i >= 0; --i)

@@ -399,6 +399,8 @@ TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
   tableChecks.sort();
   EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
                                       QStringLiteral("INTEG_3")}));
+}
+
 TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead) {
   Db->ExecSQL(QStringLiteral("CREATE TABLE lang (id INTEGER PRIMARY KEY, code CHAR(2) UNIQUE, "
                              "CHECK (length(code) = 2))"));

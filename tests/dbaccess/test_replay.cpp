@@ -299,16 +299,21 @@ TEST_F(ReplayTest, MySQLReplayedTypesEnumsTriggersAndRules) {
            QStringLiteral("app|film|features|set|40|\\N|\\N|utf8mb4|utf8mb4_bin||YES|\\N|"
                           "set('Trailers','Deleted Scenes')|"),
            QStringLiteral("app|film|price|decimal|\\N|5|2|\\N|\\N||NO|4.99|decimal(5,2)|"),
+           QStringLiteral("app|film|lead_id|int|\\N|10|0|\\N|\\N||YES|NULL|int(11)|"),
+           QStringLiteral("app|film|stars|tinyint|\\N|3|0|\\N|\\N||YES|NULL|tinyint(2)|"),
            QStringLiteral("app|film|changed|timestamp|\\N|\\N|\\N|\\N|\\N||NO|current_timestamp()|"
                           "timestamp|on update current_timestamp()"),
        });
   Rows(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, "
-                      "INDEX_TYPE FROM  INFORMATION_SCHEMA.STATISTICS ORDER BY TABLE_SCHEMA, "
-                      "TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX "),
-       QStringLiteral("TABLE_SCHEMA|TABLE_NAME|INDEX_NAME|NON_UNIQUE|COLUMN_NAME|INDEX_TYPE"),
-       {QStringLiteral("app|actor|PRIMARY|0|actor_id|BTREE"),
-        QStringLiteral("app|actor|ft_name|1|name|FULLTEXT"),
-        QStringLiteral("app|film|ix_null|\\N|price|BTREE")});
+                      "INDEX_TYPE, COLLATION, SUB_PART FROM  INFORMATION_SCHEMA.STATISTICS ORDER "
+                      "BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX "),
+       QStringLiteral("TABLE_SCHEMA|TABLE_NAME|INDEX_NAME|NON_UNIQUE|COLUMN_NAME|INDEX_TYPE|"
+                      "COLLATION|SUB_PART"),
+       {QStringLiteral("app|actor|PRIMARY|0|actor_id|BTREE|A|\\N"),
+        QStringLiteral("app|actor|ft_name|1|name|FULLTEXT|\\N|\\N"),
+        QStringLiteral("app|actor|ix_part|1|actor_id|BTREE|A|\\N"),
+        QStringLiteral("app|actor|ix_part|1|name|BTREE|D|10"),
+        QStringLiteral("app|film|ix_null|\\N|price|BTREE|A|\\N")});
   Rows(QStringLiteral(
            "SELECT TABLE_SCHEMA, TABLE_NAME, CONSTRAINT_NAME FROM "
            "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE (CONSTRAINT_TYPE = 'PRIMARY KEY') ") +
@@ -382,6 +387,14 @@ TEST_F(ReplayTest, MySQLReplayedTypesEnumsTriggersAndRules) {
   const TCatalogColumn* price = Column(QStringLiteral("app.film"), QStringLiteral("price"));
   EXPECT_EQ(price->FDataTypeProperties.GetValue(u"LENGTH"), QStringLiteral("5"));
   EXPECT_EQ(price->FDataTypeProperties.GetValue(u"DECIMALS"), QStringLiteral("2"));
+  // The width an integer type shows by itself was not asked for; another was,
+  // and so is any with zero filling (actor_id).
+  EXPECT_EQ(Column(QStringLiteral("app.film"), QStringLiteral("lead_id"))
+                ->FDataTypeProperties.GetValue(u"LENGTH"),
+            QString());
+  EXPECT_EQ(Column(QStringLiteral("app.film"), QStringLiteral("stars"))
+                ->FDataTypeProperties.GetValue(u"LENGTH"),
+            QStringLiteral("2"));
   EXPECT_EQ(Column(QStringLiteral("app.film"), QStringLiteral("changed"))->GetDefaultValue(),
             QStringLiteral("current_timestamp() ON UPDATE current_timestamp()"));
 
@@ -389,6 +402,10 @@ TEST_F(ReplayTest, MySQLReplayedTypesEnumsTriggersAndRules) {
   EXPECT_EQ(actor->FIndexes.Items(0)->Name(), QStringLiteral("PRIMARY_KEY"));
   EXPECT_TRUE(actor->FIndexes.Items(0)->FPrimary);
   EXPECT_EQ(actor->FIndexes.LocateObject(u"ft_name")->FIndexType, QStringLiteral("FULLTEXT"));
+  // Descending columns and indexed prefixes.
+  const TCatalogIndex* part = actor->FIndexes.LocateObject(u"ix_part");
+  EXPECT_EQ(part->FKeyOrder, (QStringList{QStringLiteral("ASC"), QStringLiteral("DESC")}));
+  EXPECT_EQ(part->FKeyLength, (QStringList{QString(), QStringLiteral("10")}));
   TCatalogTable* film = Reader->GetCatalogTable(QStringLiteral("app.film"));
   EXPECT_EQ(film->FComments, QStringLiteral("Films"));
   EXPECT_FALSE(film->FIndexes.LocateObject(u"ix_null")->FUnique);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # compare_generated.sh KIND SOURCE TARGET QUORVANE-CLI [read-only]
 #
-# No false differences. SOURCE is a model file of TARGET, or a public sample
+# No false differences. SOURCE is a model file (converted to TARGET when it is
+# written for another product), or a public sample
 # script that is loaded with the product's own client and read back into a
 # model. The model is generated into an empty database, and comparing the
 # model with that database reports nothing; so does the model against itself
@@ -21,7 +22,14 @@ export QUORVANE_CONFIG_DIR="$work/cfg" QUORVANE_USER_DATA_DIR="$work/data"
 dbs=()
 cleanup() {
   local d
-  for d in "${dbs[@]}"; do live_drop_db "$kind" "$d" >/dev/null 2>&1 || true; done
+  for d in "${dbs[@]}"; do
+    # Schema databases of MariaDB refer to each other's tables.
+    if [ "$kind" = my ]; then
+      _my -e "SET FOREIGN_KEY_CHECKS = 0; DROP DATABASE IF EXISTS $d" >/dev/null 2>&1 || true
+    else
+      live_drop_db "$kind" "$d" >/dev/null 2>&1 || true
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,8 +59,8 @@ export LIVE_TMP="$work"
 # compare MODEL DB: nothing may differ.
 no_differences() {
   local status=0
-  "$cli" compare "$1" --connection "$(conn "$2")" $(on "$2") > "$work/out.txt" 2> "$work/err.txt" \
-    || status=$?
+  "$cli" compare "$1" --connection "$(conn "$2")" $(on "$2") "${without[@]}" \
+    > "$work/out.txt" 2> "$work/err.txt" || status=$?
   [ "$status" -eq 0 ] || { cat "$work/out.txt" "$work/err.txt"; fail "$3 (exit $status)"; }
 }
 
@@ -62,10 +70,24 @@ mkdir -p "$QUORVANE_CONFIG_DIR"
 printf '[REVERSE ENGINEERING]\nappendscriptterm=1\n' > "$QUORVANE_CONFIG_DIR/Config.ini"
 
 model="$work/model.qvm"
+without=()
 case "$source" in
-  # A model of another product is converted to this one first.
-  *.qvm) "$cli" convert "$source" --target "$target" -o "$model" > "$work/convert.out" 2>&1 \
-           || { cat "$work/convert.out"; fail "converting $(basename "$source") to $target"; } ;;
+  *.qvm)
+    # A model of another product is converted first; its trigger and routine
+    # code stays in the old product's language, so the database is made and
+    # compared without it.
+    want=$("$cli" targets | awk -F'\t' -v t="$target" 'toupper($1) == t { print $2 }')
+    [ -n "$want" ] || fail "target $target is not installed"
+    have=$(tr -d '\r' < "$source" | grep -o -m 1 '<SCHEMA_NAME>[^<]*</SCHEMA_NAME>' \
+           | sed -e 's/<[^>]*>//g' || true)
+    if [ "$have" = "$want" ]; then
+      cp "$source" "$model"
+    else
+      without=(--without user-triggers,routines,model-script)
+      "$cli" convert "$source" --target "$target" -o "$model" > "$work/convert.out" 2>&1 \
+        || { cat "$work/convert.out"; fail "convert to $target"; }
+    fi
+    ;;
   *)
     db=$(live_new_db "$kind"); dbs+=("$db")
     case "$kind" in
@@ -97,7 +119,7 @@ status=0
 [ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "the model differs from itself"; }
 [ "$mode" != read-only ] || { echo "OK: $(basename "$source") on $target: no differences"; exit 0; }
 
-"$cli" generate "$model" -o "$work/create.sql" > "$work/generate.out" 2>&1 \
+"$cli" generate "$model" -o "$work/create.sql" "${without[@]}" > "$work/generate.out" 2>&1 \
   || { cat "$work/generate.out"; fail "generate"; }
 copy=$(live_new_db "$kind"); dbs+=("$copy")
 if [ "$kind" = my ]; then
@@ -110,6 +132,22 @@ if [ "$kind" = fb ] && grep -qi '^CREATE EXCEPTION' "$work/sample.sql" 2>/dev/nu
     "$work/sample.sql" > "$work/exceptions.sql"
   live_run_sql fb "$copy" "$work/exceptions.sql" || fail "the sample's exceptions"
 fi
+# Schemas the model's names are qualified with are made beforehand, as a DBA
+# would; on MariaDB each is a database of the whole server, read along.
+mapfile -t schemas < <(tr -d '\r' < "$work/create.sql" \
+  | grep -oE '^CREATE (TABLE|VIEW|SEQUENCE|DOMAIN) [A-Za-z_][A-Za-z0-9_]*\.' \
+  | awk '{ sub(/\.$/, "", $3); print $3 }' | sort -u | grep -vx "$copy" || true)
+for s in "${schemas[@]}"; do
+  case "$kind" in
+    pg) echo "CREATE SCHEMA IF NOT EXISTS $s;" > "$work/schema.sql" ;;
+    my) echo "CREATE DATABASE $s;" > "$work/schema.sql"; dbs+=("$s") ;;
+  esac
+  live_run_sql "$kind" "$copy" "$work/schema.sql" || fail "schema $s"
+done
 live_run_sql "$kind" "$copy" "$work/create.sql" || fail "the create script"
+if [ "$kind" = my ] && [ ${#schemas[@]} -gt 0 ]; then
+  # Every object is in those; the copy itself stays empty.
+  on() { for s in "${schemas[@]}"; do echo "--schema"; echo "$s"; done; }
+fi
 no_differences "$model" "$copy" "the model differs from the database generated from it"
 echo "OK: $(basename "$source") on $target: no differences"
