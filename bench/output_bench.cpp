@@ -1,7 +1,8 @@
 // Speed of the ways a model leaves the program, on generated models: the main
 // page as a PNG picture at 100 % (drawing and encoding, counters paint_ms,
-// encode_ms, their CPU time over all threads, megapixels, mb; then the encoder
-// alone, in one piece and in one per processor) and the HTML data dictionary of the whole model
+// encode_ms, their CPU time over all threads, megapixels, mb; then the same
+// painted and deflated in bands, counter cpu_ms; then the encoder alone, in
+// one piece and in one per processor) and the HTML data dictionary of the whole model
 // (counter mb). Tables as in the other benchmarks (18 columns, a key and an
 // index, some comments), one or two relationships each to earlier tables,
 // laid out in a grid. The goal for 2,000 tables is 3 s each.
@@ -90,6 +91,24 @@ void BM_PngExport(benchmark::State& State, int Tables) {
   State.counters["mb"] = bytes / 1e6;
 }
 
+// The same PNG painted and deflated in bands (PagePng), as the command line
+// and saving without a shown picture make it: the whole bitmap never exists.
+void BM_PngBands(benchmark::State& State, int Tables) {
+  TModelHolder& m = Model(Tables);
+  TDesignPage* page = m.Pages()->MainPage();
+  double cpu = 0, bytes = 0;
+  for (auto _ : State) {
+    TPagePainter painter;
+    const double start = ProcessCpuMs();
+    const QByteArray png = PagePng(painter, page, 100);
+    cpu += ProcessCpuMs() - start;
+    bytes = double(png.size());
+    benchmark::DoNotOptimize(png.data());
+  }
+  State.counters["cpu_ms"] = cpu / double(State.iterations());
+  State.counters["mb"] = bytes / 1e6;
+}
+
 // The encoder alone on the picture of BM_PngExport, in one piece as one
 // thread deflates it and in as many as the machine has processors.
 void BM_PngEncode(benchmark::State& State, int Tables, int Pieces) {
@@ -150,6 +169,10 @@ int main(int argc, char** argv) {
   }
   for (int n : sizes) {
     benchmark::RegisterBenchmark(("BM_PngExport/" + std::to_string(n)).c_str(), BM_PngExport, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_PngBands/" + std::to_string(n)).c_str(), BM_PngBands, n)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);

@@ -342,9 +342,12 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
 }
 
 namespace {
-// Pixels of a band when not asked otherwise: large enough that a table is
-// seldom drawn into more than two bands, small enough to stay out of the way.
-constexpr qint64 kBandPixels = 8LL * 1000 * 1000;
+// Pixels of all band buffers together when not asked otherwise: a quarter
+// of the largest picture. Few large bands draw the objects and lines that
+// cross their borders fewer times.
+constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
+// Model units beyond a band within which objects are drawn into it.
+constexpr int kBandReach = 40;
 
 // Qt's rasteriser clips a line at the border of the device before it steps
 // along it, so a line cut by a smaller picture takes other pixels (and dashes
@@ -425,10 +428,10 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   if (size.width() <= 0 || size.height() <= 0) throw EQvError(NoValidImageMessage());
   CheckSize(size);
   const int w = size.width(), h = size.height();
-  if (BandRows <= 0) BandRows = int(std::max<qint64>(64, kBandPixels / w));
+  if (Threads <= 0) Threads = PictureThreads(size);
+  if (BandRows <= 0) BandRows = int(std::max<qint64>(64, kBandPixels / Threads / w));
   BandRows = std::clamp(BandRows, 1, h);
   const int bands = (h + BandRows - 1) / BandRows;
-  if (Threads <= 0) Threads = PictureThreads(size);
   // This thread paints; the others deflate what it painted.
   const int encoders = std::min(Threads, bands) - 1;
   // Below 100 % lines thinner than a pixel are blended by a weight that the
@@ -528,11 +531,12 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
         QPainter p(&picture);
         p.setClipRect(QRect(0, band.From, w, rows));
         p.setRenderHint(QPainter::TextAntialiasing);
-        // What reaches into the band, with the designer's allowance for
-        // labels and shadows beyond an object's bounds.
+        // What reaches into the band: a relationship's bounds hold its
+        // labels; shadows, pens and smoothed edges stay within a few units
+        // of an object's bounds.
         const QRect reach = QRect(area.left(), area.top() + Unscale(band.From, ZoomFact),
                                   area.width(), Unscale(rows, ZoomFact) + 2)
-                                .adjusted(-200, -200, 200, 200);
+                                .adjusted(-kBandReach, -kBandReach, kBandReach, kBandReach);
         Painter.PaintArea(p, Page, info, true, reach);
         Painter.PaintArea(p, Page, info, false, reach);
       }
