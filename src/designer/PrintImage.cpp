@@ -411,11 +411,17 @@ private:
   bool FOk = false;
 };
 
-// The rows From..To of the picture, painted into buffer Buffer.
-struct TBand {
-  int Index = 0;
+// Rows deflated as one piece of the stream: at most this many, so that the
+// threads share a band's rows and none waits long for the last band.
+constexpr int kChunkRows = 256;
+
+// The rows From..To of the picture, held in buffer Buffer from row Top on;
+// deflated as piece Piece.
+struct TChunk {
+  int Piece = 0;
   int From = 0;
   int To = 0;
+  int Top = 0;
   int Buffer = 0;
 };
 } // namespace
@@ -429,7 +435,8 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   CheckSize(size);
   const int w = size.width(), h = size.height();
   if (Threads <= 0) Threads = PictureThreads(size);
-  if (BandRows <= 0) BandRows = int(std::max<qint64>(64, kBandPixels / Threads / w));
+  if (BandRows <= 0)
+    BandRows = int(std::max<qint64>(1, kBandPixels / Threads / w / kChunkRows) * kChunkRows);
   BandRows = std::clamp(BandRows, 1, h);
   const int bands = (h + BandRows - 1) / BandRows;
   // This thread paints; the others deflate what it painted.
@@ -451,32 +458,40 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   const QRgb colour = ToQColor(Page->FPageColor).rgba();
   QImage picture = window.Picture();
 
-  std::vector<TPngPiece> pieces(static_cast<size_t>(bands));
+  const int chunkRows = std::min(BandRows, kChunkRows);
+  const int perBand = (BandRows + chunkRows - 1) / chunkRows;
+  const int lastRows = h - (bands - 1) * BandRows;
+  std::vector<TPngPiece> pieces(
+      static_cast<size_t>((bands - 1) * perBand + (lastRows + chunkRows - 1) / chunkRows));
+  std::vector<int> unfinished(size_t(encoders + 1), 0); // chunks per buffer
   std::mutex lock;
   std::condition_variable changed;
   std::vector<int> idle;
   for (int k = 0; k <= encoders; ++k)
     idle.push_back(k);
-  std::deque<TBand> ready;
+  std::deque<TChunk> ready;
   bool painted = false;
 
-  const auto encode = [&](const TBand& Band) {
-    const QImage rows(window.Buffer(Band.Buffer), w, Band.To - Band.From, window.Line(),
-                      QImage::Format_RGB32);
-    DeflateRows(rows, 0, Band.To - Band.From, Band.Index == bands - 1, pieces[size_t(Band.Index)]);
+  const auto encode = [&](const TChunk& Chunk) {
+    const QImage rows(window.Buffer(Chunk.Buffer) + window.Line() * (Chunk.From - Chunk.Top), w,
+                      Chunk.To - Chunk.From, window.Line(), QImage::Format_RGB32);
+    DeflateRows(rows, 0, Chunk.To - Chunk.From, Chunk.Piece == int(pieces.size()) - 1,
+                pieces[size_t(Chunk.Piece)]);
     std::lock_guard<std::mutex> g(lock);
-    idle.push_back(Band.Buffer);
-    changed.notify_all();
+    if (--unfinished[size_t(Chunk.Buffer)] == 0) {
+      idle.push_back(Chunk.Buffer);
+      changed.notify_all();
+    }
   };
   const auto encoder = [&] {
     for (;;) {
       std::unique_lock<std::mutex> g(lock);
       changed.wait(g, [&] { return !ready.empty() || painted; });
       if (ready.empty()) return;
-      const TBand band = ready.front();
+      const TChunk chunk = ready.front();
       ready.pop_front();
       g.unlock();
-      encode(band);
+      encode(chunk);
     }
   };
   std::vector<std::thread> threads;
@@ -499,17 +514,17 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
 
   try {
     for (int k = 0; k < bands; ++k) {
-      TBand band;
-      band.Index = k;
+      TChunk band;
       band.From = k * BandRows;
       band.To = std::min(h, band.From + BandRows);
+      band.Top = band.From;
       const int rows = band.To - band.From;
       {
         // A free buffer, or else a painted band deflated here meanwhile.
         std::unique_lock<std::mutex> g(lock);
         while (idle.empty()) {
           if (!ready.empty()) {
-            const TBand other = ready.front();
+            const TChunk other = ready.front();
             ready.pop_front();
             g.unlock();
             encode(other);
@@ -542,7 +557,14 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
       }
       window.Hide(band.From, rows);
       std::lock_guard<std::mutex> g(lock);
-      ready.push_back(band);
+      for (int from = band.From, piece = k * perBand; from < band.To; from += chunkRows) {
+        TChunk chunk = band;
+        chunk.Piece = piece++;
+        chunk.From = from;
+        chunk.To = std::min(band.To, from + chunkRows);
+        ready.push_back(chunk);
+        ++unfinished[size_t(band.Buffer)];
+      }
       changed.notify_all();
     }
   } catch (...) {

@@ -238,8 +238,9 @@ void ExpectSamePicture(TPagePainter& Painter, TDesignPage* Page, double Zoom, in
 
 TEST_F(PictureTest, PngInBandsHasThePixelsOfTheWholePicture) {
   // Slanted and curved antialiased edges, a pattern brush, shadows, text and
-  // lines crossing the band borders; bands of one row, of odd heights, and
-  // one band for the whole picture, on one thread and on several.
+  // lines crossing the band borders; bands of one row, of odd heights, of
+  // more rows than one piece of the stream holds, and one band for the whole
+  // picture, on one thread and on several.
   BuildSpan();
   TDbTable* a = AddTable(QStringLiteral("ORDERS"),
                          {QStringLiteral("*ID"), QStringLiteral("CUSTOMER"), QStringLiteral("DAY")},
@@ -271,7 +272,7 @@ TEST_F(PictureTest, PngInBandsHasThePixelsOfTheWholePicture) {
 
   TPagePainter painter;
   for (double zoom : {100.0, 75.0, 150.0})
-    for (int rows : {1, 7, 64, 100000})
+    for (int rows : {1, 7, 64, 300, 100000})
       for (int threads : {1, 3})
         ExpectSamePicture(painter, Main(), zoom, rows, threads);
 }
