@@ -1,7 +1,9 @@
 // Speed of the ways a model leaves the program, on generated models: the main
 // page as a PNG picture at 100 % (drawing and encoding, counters paint_ms,
-// encode_ms, their CPU time over all threads, megapixels, mb; then the encoder
-// alone, in one piece and in one per processor) and the HTML data dictionary of the whole model
+// encode_ms, their CPU time over all threads, megapixels, mb; then the same
+// painted and deflated in bands, counters cpu_ms and the painting thread's
+// paint_thread_cpu_ms; then the encoder alone, in
+// one piece and in one per processor) and the HTML data dictionary of the whole model
 // (counter mb). Tables as in the other benchmarks (18 columns, a key and an
 // index, some comments), one or two relationships each to earlier tables,
 // laid out in a grid. The goal for 2,000 tables is 3 s each.
@@ -48,6 +50,13 @@ double ProcessCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU time of the calling thread alone, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 TModelHolder& Model(int Tables) {
   auto& m = gModels[Tables];
   if (!m) {
@@ -87,6 +96,28 @@ void BM_PngExport(benchmark::State& State, int Tables) {
   State.counters["paint_cpu_ms"] = paintCpu / n;
   State.counters["encode_cpu_ms"] = encodeCpu / n;
   State.counters["megapixels"] = pixels / 1e6;
+  State.counters["mb"] = bytes / 1e6;
+}
+
+// The same PNG painted and deflated in bands (PagePng), as the command line
+// and saving without a shown picture make it: the whole bitmap never exists.
+void BM_PngBands(benchmark::State& State, int Tables) {
+  TModelHolder& m = Model(Tables);
+  TDesignPage* page = m.Pages()->MainPage();
+  double cpu = 0, own = 0, bytes = 0;
+  for (auto _ : State) {
+    TPagePainter painter;
+    const double start = ProcessCpuMs(), ownStart = ThreadCpuMs();
+    const QByteArray png = PagePng(painter, page, 100);
+    cpu += ProcessCpuMs() - start;
+    own += ThreadCpuMs() - ownStart;
+    bytes = double(png.size());
+    benchmark::DoNotOptimize(png.data());
+  }
+  // The painting thread's share: on idle processors the export takes about
+  // the larger of it and cpu_ms shared by them.
+  State.counters["cpu_ms"] = cpu / double(State.iterations());
+  State.counters["paint_thread_cpu_ms"] = own / double(State.iterations());
   State.counters["mb"] = bytes / 1e6;
 }
 
@@ -150,6 +181,10 @@ int main(int argc, char** argv) {
   }
   for (int n : sizes) {
     benchmark::RegisterBenchmark(("BM_PngExport/" + std::to_string(n)).c_str(), BM_PngExport, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("BM_PngBands/" + std::to_string(n)).c_str(), BM_PngBands, n)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);

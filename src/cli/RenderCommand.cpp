@@ -48,11 +48,12 @@ int Render(const TArgs& Args) {
     return kDone;
   }
   QImage image;
-  if (format != ifSVG) {
+  // PNG is drawn and encoded in bands, without the whole bitmap.
+  if (format != ifSVG && format != ifPNG) {
     image = PaintPageToBitmap(painter, page, zoom);
     if (image.isNull()) throw EQvError(NoValidImageMessage());
   }
-  SavePagePicture(painter, page, zoom, format, output, format == ifSVG ? nullptr : &image);
+  SavePagePicture(painter, page, zoom, format, output, image.isNull() ? nullptr : &image);
   return kDone;
 }
 

@@ -16,11 +16,16 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <gif_lib.h>
 #include <memory>
+#include <mutex>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -278,33 +283,19 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
 }
 } // namespace
 
-QByteArray EncodePng(const QImage& Image, int Pieces) {
-  if (Image.isNull()) throw EQvError(NoValidImageMessage());
-  const QImage img =
-      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
-          ? Image
-          : Image.convertToFormat(QImage::Format_RGB32);
-  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
-  const int w = img.width(), h = img.height();
-  if (Pieces <= 0) Pieces = PictureThreads(img.size());
-  Pieces = std::clamp(Pieces, 1, h);
-  // The rows in Pieces parts, deflated side by side.
-  std::vector<TPngPiece> pieces(static_cast<size_t>(Pieces));
-  ForRowParts(h, Pieces, [&](int K, int From, int To) {
-    DeflateRows(img, From, To, K == Pieces - 1, pieces[size_t(K)]);
-  });
-
-  // A zlib stream: header (deflate, 32K window, fastest), the pieces, and
-  // the checksum of all filtered rows.
+namespace {
+// A zlib stream (header for a 32K window at the fastest level, the pieces,
+// the checksum of all filtered rows) in the chunks of a truecolour PNG.
+QByteArray AssemblePng(int Width, int Height, std::vector<TPngPiece>& Pieces) {
   QByteArray stream("\x78\x01", 2);
   uLong adler = adler32(0, nullptr, 0);
   qsizetype total = 6;
-  for (const TPngPiece& p : pieces) {
+  for (const TPngPiece& p : Pieces) {
     if (!p.Ok) throw EQvError(ImageTooLargeMessage());
     total += p.Data.size();
   }
   stream.reserve(total);
-  for (TPngPiece& p : pieces) {
+  for (TPngPiece& p : Pieces) {
     stream.append(p.Data);
     adler = adler32_combine(adler, p.Adler, p.Length);
     p.Data = QByteArray();
@@ -315,8 +306,8 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
   out.reserve(stream.size() + stream.size() / (1 << 20) * 12 + 64);
   char ihdr[13];
   for (int i = 0; i < 4; ++i) {
-    ihdr[i] = char(uint32_t(w) >> (24 - 8 * i));
-    ihdr[4 + i] = char(uint32_t(h) >> (24 - 8 * i));
+    ihdr[i] = char(uint32_t(Width) >> (24 - 8 * i));
+    ihdr[4 + i] = char(uint32_t(Height) >> (24 - 8 * i));
   }
   ihdr[8] = 8;  // bits per sample
   ihdr[9] = 2;  // truecolour
@@ -329,6 +320,259 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
     PutChunk(out, "IDAT", stream.constData() + at, uint32_t(std::min(kIdat, stream.size() - at)));
   PutChunk(out, "IEND", nullptr, 0);
   return out;
+}
+} // namespace
+
+QByteArray EncodePng(const QImage& Image, int Pieces) {
+  if (Image.isNull()) throw EQvError(NoValidImageMessage());
+  const QImage img =
+      Image.format() == QImage::Format_RGB32 || Image.format() == QImage::Format_ARGB32
+          ? Image
+          : Image.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) throw EQvError(ImageTooLargeMessage());
+  const int h = img.height();
+  if (Pieces <= 0) Pieces = PictureThreads(img.size());
+  Pieces = std::clamp(Pieces, 1, h);
+  // The rows in Pieces parts, deflated side by side.
+  std::vector<TPngPiece> pieces(static_cast<size_t>(Pieces));
+  ForRowParts(h, Pieces, [&](int K, int From, int To) {
+    DeflateRows(img, From, To, K == Pieces - 1, pieces[size_t(K)]);
+  });
+  return AssemblePng(img.width(), h, pieces);
+}
+
+namespace {
+// Pixels of all band buffers together when not asked otherwise: a quarter
+// of the largest picture. Few large bands draw the objects and lines that
+// cross their borders fewer times.
+constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
+// Model units beyond a band within which objects are drawn into it.
+constexpr int kBandReach = 40;
+
+// Qt's rasteriser clips a line at the border of the device before it steps
+// along it, so a line cut by a smaller picture takes other pixels (and dashes
+// start afresh). A band is therefore painted into a picture of the whole
+// page's size, clipped to the band's rows: a range of addresses as large as
+// the picture of which only the band's rows have memory, the band's buffer
+// mapped there while it is painted. Rows start on page boundaries for that.
+class TBandWindow {
+public:
+  TBandWindow(int Width, int Height, int BandRows, int Buffers) : FWidth(Width), FHeight(Height) {
+    const qsizetype page = sysconf(_SC_PAGESIZE);
+    FLine = (qsizetype(Width) * 4 + page - 1) / page * page;
+    FBufferBytes = FLine * BandRows;
+    FWindowBytes = FLine * Height;
+    FFile = memfd_create("quorvane-band", MFD_CLOEXEC);
+    if (FFile < 0 || ftruncate(FFile, off_t(FBufferBytes * Buffers)) != 0) return;
+    void* window = mmap(nullptr, size_t(FWindowBytes), PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (window == MAP_FAILED) return;
+    FWindow = static_cast<uchar*>(window);
+    for (int k = 0; k < Buffers; ++k) {
+      void* b = mmap(nullptr, size_t(FBufferBytes), PROT_READ | PROT_WRITE, MAP_SHARED, FFile,
+                     off_t(FBufferBytes * k));
+      if (b == MAP_FAILED) return;
+      FBuffers.push_back(static_cast<uchar*>(b));
+    }
+    FOk = true;
+  }
+  ~TBandWindow() {
+    for (uchar* b : FBuffers)
+      munmap(b, size_t(FBufferBytes));
+    if (FWindow) munmap(FWindow, size_t(FWindowBytes));
+    if (FFile >= 0) close(FFile);
+  }
+  TBandWindow(const TBandWindow&) = delete;
+  TBandWindow& operator=(const TBandWindow&) = delete;
+
+  bool Ok() const { return FOk; }
+  qsizetype Line() const { return FLine; }
+  uchar* Buffer(int K) const { return FBuffers[size_t(K)]; }
+  // Buffer K as the rows Top..Top+Rows of the whole picture; false when
+  // the system refused.
+  bool Show(int K, int Top, int Rows) {
+    void* at = FWindow + FLine * Top;
+    return mmap(at, size_t(FLine * Rows), PROT_READ | PROT_WRITE,
+                MAP_SHARED | MAP_FIXED | MAP_POPULATE, FFile, off_t(FBufferBytes * K)) == at;
+  }
+  // Those rows without memory again.
+  void Hide(int Top, int Rows) {
+    mmap(FWindow + FLine * Top, size_t(FLine * Rows), PROT_NONE,
+         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  }
+  QImage Picture() const { return QImage(FWindow, FWidth, FHeight, FLine, QImage::Format_RGB32); }
+
+private:
+  int FWidth, FHeight;
+  qsizetype FLine = 0, FBufferBytes = 0, FWindowBytes = 0;
+  int FFile = -1;
+  uchar* FWindow = nullptr;
+  std::vector<uchar*> FBuffers;
+  bool FOk = false;
+};
+
+// Rows deflated as one piece of the stream: at most this many, so that the
+// threads share a band's rows and none waits long for the last band.
+constexpr int kChunkRows = 256;
+
+// The rows From..To of the picture, held in buffer Buffer from row Top on;
+// deflated as piece Piece.
+struct TChunk {
+  int Piece = 0;
+  int From = 0;
+  int To = 0;
+  int Top = 0;
+  int Buffer = 0;
+};
+} // namespace
+
+QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, int BandRows,
+                   int Threads) {
+  if (!Page) throw EQvError(NoValidImageMessage());
+  const QRect area = PictureArea(Painter, Page);
+  const QSize size(Scale(area.width(), ZoomFact), Scale(area.height(), ZoomFact));
+  if (size.width() <= 0 || size.height() <= 0) throw EQvError(NoValidImageMessage());
+  CheckSize(size);
+  const int w = size.width(), h = size.height();
+  if (Threads <= 0) Threads = PictureThreads(size);
+  if (BandRows <= 0)
+    BandRows = int(std::max<qint64>(1, kBandPixels / Threads / w / kChunkRows) * kChunkRows);
+  BandRows = std::clamp(BandRows, 1, h);
+  const int bands = (h + BandRows - 1) / BandRows;
+  // This thread paints; the others deflate what it painted.
+  const int encoders = std::min(Threads, bands) - 1;
+  // Below 100 % lines thinner than a pixel are blended by a weight that the
+  // rasteriser rounds differently under a clip; such pictures are smaller
+  // than the page at 100 % and are drawn whole.
+  if (ZoomFact < 100) return EncodePng(PaintPageToBitmap(Painter, Page, ZoomFact));
+  TBandWindow window(w, h, BandRows, encoders + 1);
+  if (!window.Ok()) return EncodePng(PaintPageToBitmap(Painter, Page, ZoomFact));
+
+  TCanvasInfo info;
+  info.ZoomFact = ZoomFact;
+  info.OffsetX = -Scale(area.left(), ZoomFact);
+  info.OffsetY = -Scale(area.top(), ZoomFact);
+  info.Flags = ciImage;
+  info.ObjectShadow = Page->FObjectShadow;
+  info.ShadowColor = Page->FObjectShadowColor;
+  const QRgb colour = ToQColor(Page->FPageColor).rgba();
+  QImage picture = window.Picture();
+
+  const int chunkRows = std::min(BandRows, kChunkRows);
+  const int perBand = (BandRows + chunkRows - 1) / chunkRows;
+  const int lastRows = h - (bands - 1) * BandRows;
+  std::vector<TPngPiece> pieces(
+      static_cast<size_t>((bands - 1) * perBand + (lastRows + chunkRows - 1) / chunkRows));
+  std::vector<int> unfinished(size_t(encoders + 1), 0); // chunks per buffer
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<int> idle;
+  for (int k = 0; k <= encoders; ++k)
+    idle.push_back(k);
+  std::deque<TChunk> ready;
+  bool painted = false;
+
+  const auto encode = [&](const TChunk& Chunk) {
+    const QImage rows(window.Buffer(Chunk.Buffer) + window.Line() * (Chunk.From - Chunk.Top), w,
+                      Chunk.To - Chunk.From, window.Line(), QImage::Format_RGB32);
+    DeflateRows(rows, 0, Chunk.To - Chunk.From, Chunk.Piece == int(pieces.size()) - 1,
+                pieces[size_t(Chunk.Piece)]);
+    std::lock_guard<std::mutex> g(lock);
+    if (--unfinished[size_t(Chunk.Buffer)] == 0) {
+      idle.push_back(Chunk.Buffer);
+      changed.notify_all();
+    }
+  };
+  const auto encoder = [&] {
+    for (;;) {
+      std::unique_lock<std::mutex> g(lock);
+      changed.wait(g, [&] { return !ready.empty() || painted; });
+      if (ready.empty()) return;
+      const TChunk chunk = ready.front();
+      ready.pop_front();
+      g.unlock();
+      encode(chunk);
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (int i = 0; i < encoders; ++i)
+      threads.emplace_back(encoder);
+  } catch (const std::system_error&) {
+    // Fewer threads: this one deflates what they would have.
+  }
+  const auto finish = [&] {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      painted = true;
+      changed.notify_all();
+    }
+    encoder();
+    for (std::thread& t : threads)
+      t.join();
+  };
+
+  try {
+    for (int k = 0; k < bands; ++k) {
+      TChunk band;
+      band.From = k * BandRows;
+      band.To = std::min(h, band.From + BandRows);
+      band.Top = band.From;
+      const int rows = band.To - band.From;
+      {
+        // A free buffer, or else a painted band deflated here meanwhile.
+        std::unique_lock<std::mutex> g(lock);
+        while (idle.empty()) {
+          if (!ready.empty()) {
+            const TChunk other = ready.front();
+            ready.pop_front();
+            g.unlock();
+            encode(other);
+            g.lock();
+          } else {
+            changed.wait(g);
+          }
+        }
+        band.Buffer = idle.back();
+        idle.pop_back();
+      }
+      uchar* bits = window.Buffer(band.Buffer);
+      for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + window.Line() * y);
+        std::fill(row, row + w, colour);
+      }
+      if (!window.Show(band.Buffer, band.From, rows)) throw EQvError(ImageTooLargeMessage());
+      {
+        QPainter p(&picture);
+        p.setClipRect(QRect(0, band.From, w, rows));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        // What reaches into the band: a relationship's bounds hold its
+        // labels; shadows, pens and smoothed edges stay within a few units
+        // of an object's bounds.
+        const QRect reach = QRect(area.left(), area.top() + Unscale(band.From, ZoomFact),
+                                  area.width(), Unscale(rows, ZoomFact) + 2)
+                                .adjusted(-kBandReach, -kBandReach, kBandReach, kBandReach);
+        Painter.PaintArea(p, Page, info, true, reach);
+        Painter.PaintArea(p, Page, info, false, reach);
+      }
+      window.Hide(band.From, rows);
+      std::lock_guard<std::mutex> g(lock);
+      for (int from = band.From, piece = k * perBand; from < band.To; from += chunkRows) {
+        TChunk chunk = band;
+        chunk.Piece = piece++;
+        chunk.From = from;
+        chunk.To = std::min(band.To, from + chunkRows);
+        ready.push_back(chunk);
+        ++unfinished[size_t(band.Buffer)];
+      }
+      changed.notify_all();
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return AssemblePng(w, h, pieces);
 }
 
 QByteArray EncodeImage(const QImage& Image, TImageFormat Format) {
@@ -396,7 +640,8 @@ void SavePagePicture(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, 
     bytes = PageToSvg(Painter, Page, ZoomFact);
   } else if (Image) {
     bytes = EncodeImage(*Image, Format);
-
+  } else if (Format == ifPNG) {
+    bytes = PagePng(Painter, Page, ZoomFact);
   } else {
     const QImage image = PaintPageToBitmap(Painter, Page, ZoomFact);
     bytes = EncodeImage(image, Format);

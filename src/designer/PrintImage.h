@@ -54,6 +54,13 @@ QByteArray EncodeImage(const QImage& Image, TImageFormat Format);
 // level. A large picture is deflated in Pieces parts of its rows side by side
 // (0: one per processor), joined into one stream.
 QByteArray EncodePng(const QImage& Image, int Pieces = 0);
+// The page as a PNG at ZoomFact, painted and deflated a band of BandRows rows
+// at a time (0: chosen from the width) on Threads threads (0: one per
+// processor), never held whole: the pixels of PaintPageToBitmap. Below 100 %
+// the picture is drawn whole. Fails like PaintPageToBitmap; an empty page
+// gives the message that there is no image.
+QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, int BandRows = 0,
+                   int Threads = 0);
 // GIF through giflib: the picture reduced to a palette of 256 colours.
 QByteArray EncodeGif(const QImage& Image);
 // The page as vector drawings, at ZoomFact; fail with the encoder message.

@@ -6,6 +6,8 @@
 #include "foundation/Errors.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
@@ -204,5 +206,110 @@ TEST_F(PictureTest, PngKeepsEveryPixel) {
     EXPECT_EQ(InflatedRows(png, rows).size(), rows) << c.Size.width() << " " << c.Pieces;
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image)
         << c.Size.width() << " " << c.Pieces;
+  }
+}
+
+namespace {
+// A PNG drawn in bands against the whole picture, pixel for pixel; names the
+// first pixel that differs.
+void ExpectSamePicture(TPagePainter& Painter, TDesignPage* Page, double Zoom, int BandRows,
+                       int Threads) {
+  const QImage whole = PaintPageToBitmap(Painter, Page, Zoom);
+  ASSERT_FALSE(whole.isNull());
+  QByteArray png = PagePng(Painter, Page, Zoom, BandRows, Threads);
+  QBuffer buffer(&png);
+  QImageReader reader(&buffer, "png");
+  reader.setAllocationLimit(0); // pictures of pages are large
+  const QImage banded = reader.read().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(banded.size(), whole.size()) << "zoom " << Zoom << " rows " << BandRows;
+  for (int y = 0; y < whole.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(banded.constScanLine(y));
+    for (int x = 0; x < whole.width(); ++x)
+      if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) {
+        ADD_FAILURE() << "zoom " << Zoom << " rows " << BandRows << " threads " << Threads
+                      << ": pixel " << x << "," << y << " is " << std::hex << b[x] << " not "
+                      << a[x];
+        return;
+      }
+  }
+}
+} // namespace
+
+TEST_F(PictureTest, PngInBandsHasThePixelsOfTheWholePicture) {
+  // Slanted and curved antialiased edges, a pattern brush, shadows, text and
+  // lines crossing the band borders; bands of one row, of odd heights, of
+  // more rows than one piece of the stream holds, and one band for the whole
+  // picture, on one thread and on several.
+  BuildSpan();
+  TDbTable* a = AddTable(QStringLiteral("ORDERS"),
+                         {QStringLiteral("*ID"), QStringLiteral("CUSTOMER"), QStringLiteral("DAY")},
+                         300, 250, 120, 90);
+  TDbTable* b = AddTable(QStringLiteral("ITEMS"),
+                         {QStringLiteral("*ID"), QStringLiteral("ORDER_ID")}, 700, 520, 110, 70);
+  a->FCaptionGradient = 1;
+  a->FCaptionGradientColor = RGBColor(40, 90, 200);
+  Connect(a, b);
+  Main()->FObjectShadow = true;
+  auto* image = new TDbImage(Main()->ObjectList());
+  image->SetBoundsRect(QRect(150, 430, 97, 83));
+  auto* ellipse = new TDbShape(Main()->ObjectList());
+  ellipse->FShapeType = stEllipse;
+  ellipse->FLineWidth = 3;
+  ellipse->SetBoundsRect(QRect(520, 260, 130, 170));
+  auto* diamond = new TDbShape(Main()->ObjectList());
+  diamond->FShapeType = stDiamond;
+  diamond->SetBoundsRect(QRect(860, 300, 90, 140));
+  auto* note = new TDbNote(Main()->ObjectList());
+  note->FText = QStringLiteral("Across\nthe bands");
+  note->SetBoundsRect(QRect(880, 480, 150, 80));
+  auto* curve = new TDbBezierLine(Main()->ObjectList());
+  curve->FDisableCurves = false;
+  curve->FArrow2 = true;
+  curve->Link(QPoint(180, 260), QPoint(470, 760));
+  curve->SourcePtB()->Assign(QPoint(420, 300));
+  M.Pages()->UpdateAll();
+
+  TPagePainter painter;
+  for (double zoom : {100.0, 75.0, 150.0})
+    for (int rows : {1, 7, 64, 300, 100000})
+      for (int threads : {1, 3})
+        ExpectSamePicture(painter, Main(), zoom, rows, threads);
+}
+
+TEST_F(PictureTest, PngInBandsOfTheExampleModels) {
+  const QDir dir(QStringLiteral(QV_SOURCE_DATA_DIR "/examples"));
+  const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.qvm")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QFileInfo& f : files) {
+    SCOPED_TRACE(f.fileName().toStdString());
+    TModelHolder holder;
+    holder.LoadFromFile(f.absoluteFilePath());
+    for (int i = 0; i < holder.Pages()->Count(); ++i) {
+      TDesignPage* page = holder.Pages()->Items(i);
+      if (page->ObjectList()->Count() == 0) continue;
+      holder.SetActivePage(page);
+      TPagePainter painter;
+      for (double zoom : {100.0, 150.0})
+        ExpectSamePicture(painter, page, zoom, 53, 0);
+    }
+  }
+}
+
+TEST_F(PictureTest, PngInBandsOfAnEmptyOrHugePageFails) {
+  TPagePainter painter;
+  try {
+    PagePng(painter, Main(), 100);
+    ADD_FAILURE() << "an empty page gave a picture";
+  } catch (const EQvError& e) {
+    EXPECT_EQ(e.Message(), NoValidImageMessage());
+  }
+  AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 0, 0);
+  AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 60000, 40000);
+  try {
+    PagePng(painter, Main(), 100);
+    ADD_FAILURE() << "a picture too large to hold was encoded";
+  } catch (const EQvError& e) {
+    EXPECT_EQ(e.Message(), ImageTooLargeMessage());
   }
 }
