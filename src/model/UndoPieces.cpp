@@ -25,10 +25,15 @@ QString Written(const std::function<void(TXMLNode*)>& Write) {
   return doc.GetXML();
 }
 
+// The elements of Text, under a root of their own.
+void ReadElements(TXMLDocument& Doc, const QString& Text) {
+  Doc.SetXML(QStringLiteral("<P>\r\n") + Text + QStringLiteral("</P>\r\n"));
+}
+
 // Reads the one element of Text; false when Text holds another number of them.
 bool ReadPiece(const QString& Text, const std::function<void(TXMLNode*)>& Read) {
   TXMLDocument doc;
-  doc.SetXML(Text);
+  ReadElements(doc, Text);
   if (doc.Root()->Count() != 1) return false;
   Read(doc.Root()->Items(0));
   return true;
@@ -316,10 +321,11 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
       check.emplace_back([o] { return Written([o](TXMLNode* n) { o->WriteXML(n); }); }, &p.Text);
     }
   }
-  if (!Same(Now.Tail, Target.Tail) &&
-      !ReadPiece(QStringLiteral("<T>\r\n") + Target.Tail + QStringLiteral("</T>\r\n"),
-                 [&H](TXMLNode* n) { H.TodoList()->ReadXML(n); }))
-    return false;
+  if (!Same(Now.Tail, Target.Tail)) {
+    TXMLDocument doc;
+    ReadElements(doc, Target.Tail);
+    H.TodoList()->ReadXML(doc.Root());
+  }
 
   // Everything in the order of the target, and what was read writes as it was.
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
