@@ -2,6 +2,7 @@
 
 #include "foundation/XML.h"
 #include "model/DbRelation.h"
+#include "model/DbTable.h"
 #include "model/DesignPages.h"
 #include "model/Domains.h"
 #include "model/ERObject.h"
@@ -181,35 +182,57 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
 }
 
 void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
-  // Lines ending at a changed object may be re-routed or removed; a changed
-  // parent hands its key down to the child tables, and theirs further down;
-  // a parent may count or name what hangs below it.
-  QSet<QString> parents;
+  struct TLine {
+    QString ID, Source, Target;
+    bool Relationship;
+  };
+  std::vector<TLine> lines;
   TDesignPages* pages = H.Pages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* c = dynamic_cast<TDbConnector*>(list->Items(i)))
+        lines.push_back(
+            {c->ObjectID(), c->SourceID(), c->TargetID(), c->ObjectType() == dotRelationship});
+  }
+  // A child table whose primary key holds a foreign key hands a change of
+  // its key further down.
+  QHash<QString, bool> handsDown;
+  auto passesKeys = [&](const QString& id) {
+    const auto it = handsDown.constFind(id);
+    if (it != handsDown.cend()) return *it;
+    bool passes = false;
+    if (auto* t = dynamic_cast<TTableData*>(H.TableList()->LocateID(id)))
+      for (int i = 0; i < t->Columns()->Count() && !passes; ++i)
+        passes = t->Columns()->Items(i)->PrimaryKey() && t->Columns()->Items(i)->ForeignKey();
+    handsDown.insert(id, passes);
+    return passes;
+  };
+  // Lines at a changed object may be re-routed or removed. A relationship
+  // that is changed, or whose parent's key changes, changes its child (the
+  // foreign key) and may change its parent (what hangs below it).
+  QSet<QString> carrying = Ids;
   for (bool grown = true; grown;) {
     grown = false;
-    for (int p = 0; p < pages->Count(); ++p) {
-      TDesignObjectList* list = pages->Items(p)->ObjectList();
-      for (int i = 0; i < list->Count(); ++i) {
-        auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
-        if (!c) continue;
-        const QString source = c->SourceID();
-        const QString target = c->TargetID();
-        const bool self = Ids.contains(c->ObjectID());
-        const bool fromSource = Ids.contains(source);
-        const bool toTarget = Ids.contains(target);
-        if (!self && !fromSource && !toTarget) continue;
-        if (!self) Ids.insert(c->ObjectID());
-        if (c->ObjectType() != dotRelationship) continue;
-        if ((self || fromSource) && !toTarget && !target.isEmpty()) {
-          Ids.insert(target);
+    for (const TLine& l : lines) {
+      const bool involved =
+          carrying.contains(l.ID) || carrying.contains(l.Source) || carrying.contains(l.Target);
+      if (!involved && !Ids.contains(l.ID) && !Ids.contains(l.Source) && !Ids.contains(l.Target))
+        continue;
+      Ids.insert(l.ID);
+      if (!involved || !l.Relationship) continue;
+      for (const QString& end : {l.Source, l.Target})
+        if (!end.isEmpty() && !Ids.contains(end)) {
+          Ids.insert(end);
           grown = true;
         }
-        if (!source.isEmpty()) parents.insert(source);
+      if ((carrying.contains(l.ID) || carrying.contains(l.Source)) && !l.Target.isEmpty() &&
+          !carrying.contains(l.Target) && passesKeys(l.Target)) {
+        carrying.insert(l.Target);
+        grown = true;
       }
     }
   }
-  Ids.unite(parents);
 }
 
 void TUndoPieceCache::WillChange(TModelHolder& H, const QList<TDesignObject*>& Objects) {
@@ -353,4 +376,34 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   for (const auto& [write, text] : check)
     if (write() != *text) return false;
   return true;
+}
+
+void TUndoPieceCache::UpdateChanged(TModelHolder& H) {
+  // The model-wide update, for what was read anew and what hangs on it: the
+  // rest was settled when its pieces were written.
+  QSet<QString> ids = FChanged;
+  Dependents(H, ids);
+  TDesignPages* pages = H.Pages();
+  TDesignPage* main = pages->MainPage();
+  auto update = [&ids](TDesignPage* page) {
+    TDesignObjectList* list = page->ObjectList();
+    for (TDesignObjectType type : {dotTable, dotRelationship})
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->Items(i)->ObjectType() == type && ids.contains(list->Items(i)->ObjectID()))
+          list->Items(i)->Update();
+  };
+  if (main) {
+    update(main);
+    TDesignObjectList* list = main->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->ObjectType() == dotRelationship &&
+          ids.contains(list->Items(i)->ObjectID())) {
+        auto* r = static_cast<TDbRelation*>(list->Items(i));
+        r->UpdateMandatoryFlag();
+        r->SynchronizeParentKey();
+      }
+  }
+  for (int p = 0; p < pages->Count(); ++p)
+    update(pages->Items(p));
+  FChanged.unite(ids);
 }

@@ -60,6 +60,8 @@ public:
   // objects whose pieces differ. False, with the model possibly half changed,
   // when the difference cannot be patched; the caller then reads Target whole.
   bool Patch(TModelHolder& Holder, const TUndoPieces& Now, const TUndoPieces& Target);
+  // After Patch: the model-wide update for the objects it read and those tied to them.
+  void UpdateChanged(TModelHolder& Holder);
 
 private:
   struct TEntry {
