@@ -258,7 +258,7 @@ void TModelHolder::RestorePieces(int PageID, const TUndoPieces& Target, const TU
     RestoreText(PageID, Target.Text(), &now, CurrentPageID);
     return;
   }
-  FPages->UpdateAll();
+  FPieceCache->UpdateChanged(*this);
   TDesignPage* page = FPages->GetPage(PageID);
   if (!page && FPages->Count() > 0) page = FPages->Items(0);
   SetActivePage(page);
