@@ -65,7 +65,7 @@ resave_mb=$(peak_mb "$cli resave $model -o $work/resaved.qvm")
 xmllint_mb=$(peak_mb "xmllint --noout $plain")
 
 # Undo steps and designer frames (Google Benchmark, real time in ms).
-"$bin/bench_model" --tables=2000,"$tables" --benchmark_filter='BM_UndoStep|BM_RedoStep|BM_FreeModel' \
+"$bin/bench_model" --tables=2000,"$tables" --benchmark_filter='BM_UndoStep|BM_RedoStep|BM_FreeModel|DeleteStep' \
   --benchmark_format=csv 2>/dev/null >"$work/model.csv"
 "$bin/bench_designer" --tables="$tables" \
   --benchmark_filter='BM_DragFirstStep|BM_ZoomStep' --benchmark_format=csv \
@@ -78,6 +78,9 @@ row() { printf '%-48s %12s\n' "$1" "$2"; }
 row "undo step (save + restore), 2000 tables" "$(ms model BM_UndoStep/2000) ms"
 row "undo step (save + restore), $tables tables" "$(ms model BM_UndoStep/$tables) ms"
 row "undo + redo step, $tables tables" "$(ms model BM_RedoStep/$tables) ms"
+row "delete one table (named step), $tables tables" "$(ms model BM_DeleteStep/$tables) ms"
+row "first delete after opening, $tables tables" "$(ms model BM_FirstDeleteStep/$tables) ms"
+row "undo of that delete, $tables tables" "$(ms model BM_UndoDeleteStep/$tables) ms"
 row "freeing a loaded model, $tables tables" "$(ms model BM_FreeModel/$tables) ms"
 row "first drag step, $tables tables, 100 %" "$(ms designer BM_DragFirstStep/$tables/100) ms"
 row "zoom step, $tables tables, 100 % <-> 90 %" "$(ms designer BM_ZoomStep/$tables/100) ms"

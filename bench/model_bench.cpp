@@ -1,10 +1,10 @@
 // Speed and memory of whole-model operations on generated models: loading and
-// saving the file, and the two halves of an undo step (the model as text and
-// the model read back from it). The models are built through the model API
-// with a fixed seed: N tables of about 20 columns, each with a primary key, an
-// index and one or two relationships to earlier tables, a view per 20 tables,
-// and a second page showing a tenth of the tables and a quarter of the views.
-// Identifiers are fresh GUIDs, so files differ by them only.
+// saving the file, the two halves of a whole-model undo step (the model as
+// text and the model read back from it), and undo steps as commands take them. The models are built
+// through the model API with a fixed seed: N tables of about 20 columns, each with a primary key,
+// an index and one or two relationships to earlier tables, a view per 20 tables, and a second page
+// showing a tenth of the tables and a quarter of the views. Identifiers are fresh GUIDs, so files
+// differ by them only.
 //
 //   bench_model [benchmark flags]                  N = 500, 2000, 10000
 //   bench_model --tables=N[,N...] [benchmark flags]
@@ -404,6 +404,84 @@ void BM_RedoStep(benchmark::State& state, int Tables) {
   Report(state, c, base);
 }
 
+// A table in the middle of the main page, with its relationships.
+TDbTable* MiddleTable(TModelHolder& Holder) {
+  TDesignObjectList* list = Holder.Pages()->MainPage()->ObjectList();
+  std::vector<TDbTable*> tables;
+  for (int i = 0; i < list->Count(); ++i)
+    if (auto* t = dynamic_cast<TDbTable*>(list->Items(i))) tables.push_back(t);
+  if (tables.empty()) throw EQvError(QStringLiteral("No table to delete"));
+  return tables[tables.size() / 2];
+}
+
+// The designer's delete of one selected table: the step that names it, the
+// delete and the model-wide update. Undoing it is not timed.
+void DeleteSelected(TModelHolder& Holder) {
+  TDesignPage* page = Holder.Pages()->MainPage();
+  page->ClearSelected();
+  page->Select(MiddleTable(Holder), true);
+  Holder.SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
+  page->SelectDelete(false);
+  Holder.Pages()->UpdateAll();
+}
+
+// Deleting a table once a step has been taken on the model: the snapshot
+// writes again only what the delete reaches.
+void BM_DeleteStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  DeleteSelected(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    DeleteSelected(holder);
+    state.PauseTiming();
+    holder.RestoreUndo();
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
+// The first delete after opening: nothing is kept yet, the whole model is
+// written once. Opening is not timed.
+void BM_FirstDeleteStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto holder = std::make_unique<TModelHolder>();
+    holder->LoadFromFile(c.Path);
+    state.ResumeTiming();
+    DeleteSelected(*holder);
+    state.PauseTiming();
+    holder.reset();
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
+// Undoing that delete, which reads back the deleted objects only; the
+// delete is not timed.
+void BM_UndoDeleteStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  DeleteSelected(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DeleteSelected(holder);
+    state.ResumeTiming();
+    holder.RestoreUndo();
+  }
+  Report(state, c, base);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -443,7 +521,9 @@ int main(int argc, char** argv) {
             std::pair{"BM_SaveToFile", &BM_SaveToFile}, std::pair{"BM_FreeModel", &BM_FreeModel},
             std::pair{"BM_GetModelXML", &BM_GetModelXML},
             std::pair{"BM_SetModelXML", &BM_SetModelXML}, std::pair{"BM_UndoStep", &BM_UndoStep},
-            std::pair{"BM_RedoStep", &BM_RedoStep}}) {
+            std::pair{"BM_RedoStep", &BM_RedoStep}, std::pair{"BM_DeleteStep", &BM_DeleteStep},
+            std::pair{"BM_FirstDeleteStep", &BM_FirstDeleteStep},
+            std::pair{"BM_UndoDeleteStep", &BM_UndoDeleteStep}}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n);
         benchmark::RegisterBenchmark(title.constData(), fn, n)
             ->Unit(benchmark::kMillisecond)

@@ -707,7 +707,7 @@ void TDbDesigner::SelectDelete(bool RemoveAll) {
   if (!page || page->SelCount() == 0) return;
   BeginUpdate();
   try {
-    FHolder->SaveUndo(QStringLiteral("Delete"));
+    FHolder->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
     page->SelectDelete(RemoveAll);
     FHolder->Pages()->UpdateAll();
   } catch (...) {

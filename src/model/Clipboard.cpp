@@ -100,7 +100,7 @@ void TModelHolder::CutToClipboard() {
   // Copy empties the selection; what goes is what was copied.
   const QList<TDesignObject*> selected = page->SelectedObjects();
   CopyToClipboard();
-  SaveUndo(QStringLiteral("Delete"));
+  SaveUndo(QStringLiteral("Delete"), selected);
   for (TDesignObject* o : selected)
     page->Select(o, true);
   page->SelectDelete(false);

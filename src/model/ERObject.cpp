@@ -347,13 +347,17 @@ TDesignObjectList::TDesignObjectList(TInterfaceControl* ADesigner, TDesignPage* 
 void TDesignObjectList::ReadXML(TXMLNode* Node) {
   Clear();
   if (!Node) return;
+  for (int i = 0; i < Node->Count(); ++i)
+    ReadObjectXML(Node->Items(i));
+}
+
+TDesignObject* TDesignObjectList::ReadObjectXML(TXMLNode* Node) {
   const auto& f = Factories();
-  for (int i = 0; i < Node->Count(); ++i) {
-    TXMLNode* child = Node->Items(i);
-    auto it = f.constFind(UpperCase(child->Name()));
-    if (it == f.constEnd()) continue; // PAGEINFO and kinds not known here
-    (*it)(this)->ReadXML(child);
-  }
+  auto it = f.constFind(UpperCase(Node->Name()));
+  if (it == f.constEnd()) return nullptr; // PAGEINFO and kinds not known here
+  TDesignObject* o = (*it)(this);
+  o->ReadXML(Node);
+  return o;
 }
 
 void TDesignObjectList::GetObjectType(QList<TDesignObject*>& List, TDesignObjectTypes Types) const {
@@ -601,7 +605,13 @@ void TDesignPage::ArrangeTableColumns() {
 
 void TDesignPage::WriteXML(TXMLNode* Node) {
   TXMLNode* page = Node->AddChild(QStringLiteral("PAGE"));
-  TXMLNode* info = page->AddChild(QStringLiteral("PAGEINFO"));
+  WriteInfoXML(page);
+  for (int i = 0; i < FObjectList->Count(); ++i)
+    FObjectList->Items(i)->WriteXML(page);
+}
+
+void TDesignPage::WriteInfoXML(TXMLNode* Node) {
+  TXMLNode* info = Node->AddChild(QStringLiteral("PAGEINFO"));
   info->WriteString(QStringLiteral("PNAME"), FName);
   info->WriteInteger(QStringLiteral("PID"), FPageID);
   info->WriteString(QStringLiteral("COMMENT"), FComment);
@@ -611,8 +621,6 @@ void TDesignPage::WriteXML(TXMLNode* Node) {
   info->WriteColor(QStringLiteral("OBJECTSHADOWCOLOR"), FObjectShadowColor);
   info->WriteFloat(QStringLiteral("PRINTSCALE"), FPrintScale);
   info->WriteInteger(QStringLiteral("PRINTORIENTATION"), FPrintOrientation);
-  for (int i = 0; i < FObjectList->Count(); ++i)
-    FObjectList->Items(i)->WriteXML(page);
 }
 
 void TDesignPage::ReadXML(TXMLNode* Node) {

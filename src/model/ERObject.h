@@ -311,6 +311,9 @@ public:
   TDesignPage* Page() const { return FPage; }
 
   void ReadXML(TXMLNode* Node);
+  // One object element read into a new object at the end; none for an
+  // element of no known kind.
+  TDesignObject* ReadObjectXML(TXMLNode* Node);
   TDesignObject* GetObjectID(const QString& ID) const {
     return static_cast<TDesignObject*>(LocateObjectID(ID));
   }
@@ -400,6 +403,8 @@ public:
   void WriteSelectXML(TXMLNode* Node);
   void ReadXML(TXMLNode* Node);
   void WriteXML(TXMLNode* Node);
+  // The PAGEINFO element alone, as WriteXML writes it into the page element.
+  void WriteInfoXML(TXMLNode* Node);
 
   QString FComment;
   QString FFontData = QStringLiteral("Verdana,12,,0,0,-13,clNone");

@@ -126,6 +126,7 @@ TModelHolder::TModelHolder()
       FTodoList(std::make_unique<TTodoList>()), FPages(std::make_unique<TDesignPages>(this)) {
   FUndoList = std::make_unique<TUndoList>();
   FRedoList = std::make_unique<TUndoList>();
+  FPieceCache = std::make_unique<TUndoPieceCache>();
   FPages->Reset();
 }
 
@@ -202,6 +203,8 @@ void TModelHolder::WriteModel(TXMLNode* Root) {
 }
 
 void TModelHolder::ReadModel(TXMLNode* Root, bool Consume) {
+  // Every object is made anew: the pieces kept of the old ones do not apply.
+  FPieceCache->Invalidate();
   // Pages first: their objects let go of the definitions the lists then replace.
   FPages->Clear();
   FActivePage = nullptr;

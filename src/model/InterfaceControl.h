@@ -189,9 +189,13 @@ public:
   QString CopyObjectsXML(const QList<class TDesignObject*>& Objects);
   void PasteObjectsXML(const QString& Text, TDesignPage* Page);
 
-  // Undo: whole-model snapshots taken before a change (Undo.cpp). Recording a
+  // Undo: snapshots of the model taken before a change (Undo.cpp). Recording a
   // step (SaveUndo, CommitUndo) clears what could be redone.
   void SaveUndo(const QString& Action);
+  // A step whose change is confined to Changing and what hangs on them
+  // (deleting them, say): the next snapshot writes only those again. The
+  // objects are those before the change.
+  void SaveUndo(const QString& Action, const QList<class TDesignObject*>& Changing);
   void StartUndo(const QString& Action);
   // A step that only moves or sizes objects of the active page: their points
   // are kept instead of the model text, so a drag on a huge model starts at once.
@@ -249,11 +253,16 @@ private:
   void WriteModel(class TXMLNode* Root);
   // Consume: each part of Root that has been read is freed (file loading).
   void ReadModel(class TXMLNode* Root, bool Consume = false);
-  QString UndoSnapshot();
   // Restores the newest step of From; the state it replaces goes to To, in the
-  // same form (page geometry or model text), when To is given.
+  // same form (page geometry or model pieces), when To is given.
   void StepBack(TUndoList* From, TUndoList* To);
-  void AddOwnStep(TUndoList* List, int PageID, const QString& Action, const QString& XML);
+  // Turns the model, whose pieces are Now, into Target: only what differs is
+  // read anew where that can be done, else Target's whole text is read (and,
+  // should that fail, Now's, shown on CurrentPageID).
+  void AddOwnStep(TUndoList* List, int PageID, const QString& Action,
+                  std::shared_ptr<const class TUndoPieces> Pieces);
+  void RestorePieces(int PageID, const class TUndoPieces& Target, const class TUndoPieces& Now,
+                     int CurrentPageID);
   // RestoreXML; given Current, the text of the model as it is, XML is read in
   // place once, and Current is read back (shown on CurrentPageID) when that fails.
   void RestoreText(int PageID, const QString& XML, const QString* Current, int CurrentPageID);
@@ -263,7 +272,8 @@ private:
   std::unique_ptr<TUndoList> FUndoList;
   std::unique_ptr<TUndoList> FRedoList;
   std::shared_ptr<class TPageGeometry> FUndoGeometry;
-  QString FUndoXML;
+  std::shared_ptr<const class TUndoPieces> FUndoPieces;
+  std::unique_ptr<class TUndoPieceCache> FPieceCache;
   QString FUndoAction;
   int FUndoPageID = 0;
 

@@ -86,6 +86,14 @@ void TUndoList::SetXML(int PageID, const QString& ID, const QString& XML) {
   new TUndoObject(this, PageID, ID, XML);
 }
 
+void TUndoList::SetPieces(int PageID, const QString& ID,
+                          std::shared_ptr<const TUndoPieces> Pieces) {
+  while (Count() > kMaxKept)
+    delete Items(0);
+  auto* u = new TUndoObject(this, PageID, ID, QString());
+  u->FPieces = std::move(Pieces);
+}
+
 void TUndoList::SetGeometry(const QString& ID, std::shared_ptr<TPageGeometry> Geometry) {
   while (Count() > kMaxKept)
     delete Items(0);
@@ -104,7 +112,7 @@ bool TUndoList::GetXML(int& PageID, QString& XML) {
   }
   TUndoObject* last = Items(Count() - 1);
   PageID = last->FPageID;
-  XML = last->FXML;
+  XML = last->FPieces ? last->FPieces->Text() : last->FXML;
   delete last;
   return true;
 }
@@ -138,39 +146,36 @@ bool TModelHolder::IsDragging() const {
   return false;
 }
 
-// An undo snapshot is read back only by this model, outside clipboard state,
-// where design objects take their definitions from the definition lists by
-// identifier and never from an inline copy. So it is written as the file
-// form is, each definition once: half the text to write, keep and parse.
-QString TModelHolder::UndoSnapshot() {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  {
-    TDesignerStateScope scope(this, dsSaveToFile);
-    WriteModel(doc.Root());
-  }
-  return doc.GetXML();
-}
-
 void TModelHolder::AddOwnStep(TUndoList* List, int PageID, const QString& Action,
-                              const QString& XML) {
-  List->SetXML(PageID, Action, XML);
+                              std::shared_ptr<const TUndoPieces> Pieces) {
+  List->SetPieces(PageID, Action, std::move(Pieces));
   List->Items(List->Count() - 1)->FOwnStep = true;
 }
 
 void TModelHolder::SaveUndo(const QString& Action) {
-  AddOwnStep(FUndoList.get(), ActivePageID(), Action, UndoSnapshot());
+  AddOwnStep(FUndoList.get(), ActivePageID(), Action, FPieceCache->Take(*this));
+  // What the change touches is not known: the next snapshot writes everything.
+  FPieceCache->Invalidate();
+  FRedoList->Clear();
+}
+
+void TModelHolder::SaveUndo(const QString& Action, const QList<TDesignObject*>& Changing) {
+  AddOwnStep(FUndoList.get(), ActivePageID(), Action, FPieceCache->Take(*this));
+  FPieceCache->WillChange(*this, Changing);
   FRedoList->Clear();
 }
 
 void TModelHolder::StartUndo(const QString& Action) {
   FUndoGeometry.reset();
-  FUndoXML = UndoSnapshot();
+  FUndoPieces = FPieceCache->Take(*this);
+  FPieceCache->Invalidate();
   FUndoAction = Action;
   FUndoPageID = ActivePageID();
 }
 
 void TModelHolder::StartGeometryUndo(const QString& Action) {
-  FUndoXML.clear();
+  FUndoPieces.reset();
+  FPieceCache->Invalidate();
   FUndoAction = Action;
   FUndoPageID = ActivePageID();
   FUndoGeometry = std::make_shared<TPageGeometry>();
@@ -181,7 +186,7 @@ void TModelHolder::CommitUndo() {
   if (FUndoGeometry)
     FUndoList->SetGeometry(FUndoAction, FUndoGeometry);
   else
-    AddOwnStep(FUndoList.get(), FUndoPageID, FUndoAction, FUndoXML);
+    AddOwnStep(FUndoList.get(), FUndoPageID, FUndoAction, FUndoPieces);
   FUndoGeometry.reset();
   FRedoList->Clear();
 }
@@ -193,13 +198,14 @@ void TModelHolder::RollBackUndo() {
     NotifyChanged();
     return;
   }
-  RestoreXML(FUndoPageID, FUndoXML);
+  RestoreXML(FUndoPageID, FUndoPieces ? FUndoPieces->Text() : QString());
 }
 
 void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   if (IsDragging() || From->Count() == 0) return;
   const QString action = From->CurrentAction();
   if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
+    FPieceCache->Invalidate();
     TDesignPage* page = FPages->GetPage(g->PageID());
     // The other direction needs the points as they are now, before they move.
     std::shared_ptr<TPageGeometry> now;
@@ -217,14 +223,46 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
     return;
   }
   const int currentPage = ActivePageID();
-  const QString current = To ? UndoSnapshot() : QString();
-  const bool own = From->Items(From->Count() - 1)->FOwnStep;
+  TUndoObject* last = From->Items(From->Count() - 1);
+  if (std::shared_ptr<const TUndoPieces> target = last->FPieces) {
+    const int pageID = last->FPageID;
+    std::shared_ptr<const TUndoPieces> now = FPieceCache->Take(*this);
+    delete last;
+    // A state that cannot be read leaves the model as it was: nothing to redo then.
+    RestorePieces(pageID, *target, *now, currentPage);
+    if (To) AddOwnStep(To, currentPage, action, std::move(now));
+    return;
+  }
+  // A text handed in from outside is checked in a scratch model first.
+  std::shared_ptr<const TUndoPieces> now = To ? FPieceCache->Take(*this) : nullptr;
   int pageID = 0;
   QString xml;
   From->GetXML(pageID, xml);
-  // A text that cannot be read leaves the model as it was: nothing to redo then.
-  RestoreText(pageID, xml, own && To ? &current : nullptr, currentPage);
-  if (To) AddOwnStep(To, currentPage, action, current);
+  RestoreText(pageID, xml, nullptr, currentPage);
+  if (To) AddOwnStep(To, currentPage, action, std::move(now));
+}
+
+void TModelHolder::RestorePieces(int PageID, const TUndoPieces& Target, const TUndoPieces& Now,
+                                 int CurrentPageID) {
+  bool patched = false;
+  {
+    TDesignerStateScope scope(this, dsRestoreXML);
+    try {
+      patched = FPieceCache->Patch(*this, Now, Target);
+    } catch (...) {
+      patched = false; // the whole text puts everything right
+    }
+  }
+  if (!patched) {
+    const QString now = Now.Text();
+    RestoreText(PageID, Target.Text(), &now, CurrentPageID);
+    return;
+  }
+  FPieceCache->UpdateChanged(*this);
+  TDesignPage* page = FPages->GetPage(PageID);
+  if (!page && FPages->Count() > 0) page = FPages->Items(0);
+  SetActivePage(page);
+  NotifyChanged();
 }
 
 void TModelHolder::RestoreUndo() {

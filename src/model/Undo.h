@@ -4,6 +4,7 @@
 // has the same form: undoing keeps there the state it replaced.
 
 #include "model/ObjectData.h"
+#include "model/UndoPieces.h"
 
 #include <QHash>
 #include <QPoint>
@@ -44,17 +45,20 @@ private:
   std::vector<QPoint> FPoints;
 };
 
-// One snapshot: the model text, the name of the change and the page shown.
+// One snapshot: the model, the name of the change and the page shown.
 class TUndoObject : public TBaseObject {
 public:
   // With an owner the snapshot appends itself; freeing it removes it.
   TUndoObject(TUndoList* AOwner, int APageID, const QString& AID, const QString& AXML);
 
   QString FID;
+  // A model text handed in from outside; empty for the other kinds.
   QString FXML;
   int FPageID = 0;
-  // Set for a step that only moved or sized objects; FXML is empty then.
+  // Set for a step that only moved or sized objects.
   std::shared_ptr<TPageGeometry> FGeometry;
+  // Set for a step the model took of itself: its pieces.
+  std::shared_ptr<const TUndoPieces> FPieces;
   // Written by the model's own writer (SaveUndo, CommitUndo, undo and redo),
   // not handed in from outside.
   bool FOwnStep = false;
@@ -69,7 +73,8 @@ public:
   // Drops the oldest while more than kMaxKept remain, then appends.
   void SetXML(int PageID, const QString& ID, const QString& XML);
   void SetGeometry(const QString& ID, std::shared_ptr<TPageGeometry> Geometry);
-  // Takes the newest snapshot off the list; false (XML empty) when there is none.
+  void SetPieces(int PageID, const QString& ID, std::shared_ptr<const TUndoPieces> Pieces);
+  // Takes the newest snapshot off the list, as text; false (XML empty) when there is none.
   bool GetXML(int& PageID, QString& XML);
   // The newest entry's geometry, or none when it is a model text.
   std::shared_ptr<TPageGeometry> NewestGeometry() const;

@@ -447,7 +447,10 @@ namespace {
 // own undo step, picked at random from a seeded generator.
 class TRandomChanges {
 public:
-  TRandomChanges(TModelHolder& AHolder, uint32_t Seed) : M(AHolder), FRandom(Seed) {}
+  // Deletes named: the steps name what they delete, by the designer's delete
+  // or by cutting, and everything else records a step that names nothing.
+  TRandomChanges(TModelHolder& AHolder, uint32_t Seed, bool DeletesNamed = false)
+      : M(AHolder), FRandom(Seed), FDeletesNamed(DeletesNamed) {}
 
   // Makes one change; the name of its step.
   QString Apply() {
@@ -476,9 +479,16 @@ public:
     }
     case 2: {
       M.SetActivePage(main);
-      M.SaveUndo(QStringLiteral("Delete"));
+      if (!FDeletesNamed) M.SaveUndo(QStringLiteral("Delete"));
       main->ClearSelected();
-      main->Select(main->ObjectList()->Items(Below(main->ObjectList()->Count())), true);
+      const int picks = FDeletesNamed ? 1 + Below(3) : 1;
+      for (int i = 0; i < picks; ++i)
+        main->Select(main->ObjectList()->Items(Below(main->ObjectList()->Count())), true);
+      if (FDeletesNamed && Below(2) == 0) {
+        M.CutToClipboard();
+        return QStringLiteral("Delete");
+      }
+      if (FDeletesNamed) M.SaveUndo(QStringLiteral("Delete"), main->SelectedObjects());
       main->SelectDelete(false);
       M.Pages()->UpdateAll();
       return QStringLiteral("Delete");
@@ -538,23 +548,28 @@ private:
 
   TModelHolder& M;
   std::mt19937 FRandom;
+  bool FDeletesNamed = false;
   int FCount = 0;
 };
 
 // Runs Steps random changes on M. After each one it is undone and redone,
 // and every tenth time all steps the list holds are undone and redone
 // together; every time the whole model text must be the one of that moment.
-void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps) {
-  TRandomChanges changes(M, Seed);
+// Settle: after each change the model is read back from its own text, as a
+// restore reads it (the model-wide update, line breaks as the reader keeps
+// them). Without it, only after changed model options, which reshape keys
+// when read, so the snapshots kept between other steps are used as they are.
+void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps, bool DeletesNamed = false,
+                        bool Settle = true) {
+  TRandomChanges changes(M, Seed, DeletesNamed);
   M.ClearUndoList();
   QStringList texts{M.GetModelXML()}; // texts[i]: after i changes
   std::vector<int> pages{M.ActivePage()->PageID()};
   for (int step = 1; step <= Steps; ++step) {
     SCOPED_TRACE(step);
     const QString name = changes.Apply();
-    // Settled as reading a model text leaves it (the model-wide update, line
-    // breaks as the reader keeps them), which is what a redo gives back.
-    M.RestoreXML(M.ActivePage()->PageID(), M.GetModelXML());
+    if (Settle || name == QStringLiteral("Edit model properties"))
+      M.RestoreXML(M.ActivePage()->PageID(), M.GetModelXML());
     ASSERT_EQ(M.UndoAction(), name);
     EXPECT_FALSE(M.CanRedo());
     const QString after = M.GetModelXML();
@@ -610,4 +625,46 @@ TEST_F(UndoTest, RandomChangesOnAGeneratedModelUndoAndRedoToTheExactText) {
   }
   M.Pages()->UpdateAll();
   CheckRandomChanges(M, 3, 40);
+}
+
+TEST_F(UndoTest, NamedDeletesMixedWithOtherStepsUndoAndRedoToTheExactText) {
+  // A longer run on a connected model: chains of identifying keys carry a
+  // parent's key down several levels, so a delete reaches far.
+  std::mt19937 random(41);
+  std::vector<TDbTable*> tables{Cust, Ord};
+  for (int t = 0; t < 40; ++t) {
+    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t),
+                               {QStringLiteral("*T%1_ID").arg(t), QStringLiteral("C%1").arg(t)});
+    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
+    Connect(tables[random() % tables.size()], table);
+    tables.push_back(table);
+  }
+  M.Pages()->UpdateAll();
+  M.RestoreXML(0, M.GetModelXML());
+  CheckRandomChanges(M, 5, 60, true, false);
+}
+
+TEST_F(UndoTest, UndoingANamedDeleteReadsBackOnlyWhatItRemoved) {
+  TDbTable* other = AddTable(QStringLiteral("OTHER"), {QStringLiteral("*K")});
+  const QString otherID = other->ObjectID();
+  M.Pages()->UpdateAll();
+  M.ClearUndoList();
+  const QString before = M.GetModelXML();
+  Main()->ClearSelected();
+  Main()->Select(Ord, true);
+  M.SaveUndo(QStringLiteral("Delete"), Main()->SelectedObjects());
+  Main()->SelectDelete(false);
+  M.Pages()->UpdateAll();
+  const QString after = M.GetModelXML();
+  ASSERT_NE(after, before);
+  M.RestoreUndo();
+  EXPECT_EQ(M.GetModelXML(), before);
+  // The table the delete did not reach is the same object still: nothing
+  // but the deleted objects was read again.
+  EXPECT_EQ(Main()->ObjectList()->GetObjectID(otherID), other);
+  M.RestoreRedo();
+  EXPECT_EQ(M.GetModelXML(), after);
+  EXPECT_EQ(Main()->ObjectList()->GetObjectID(otherID), other);
+  M.RestoreUndo();
+  EXPECT_EQ(M.GetModelXML(), before);
 }
