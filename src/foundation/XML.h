@@ -77,7 +77,7 @@ public:
 
 private:
   friend class TXMLDocument;
-  friend class TXMLParser;
+  template <class> friend class TXMLParser;
   struct RawTag {};
   TXMLNode(TXMLNode* AOwner, const QString& name, RawTag);
   TXMLNode* AddRawChild(const QString& name);
@@ -105,6 +105,9 @@ public:
   void SetXML(const QString& value);
   // Raises EQvError when the file cannot be read, or with the parser's message.
   void LoadFromFile(const QString& fileName);
+  // The same for the bytes of a file: the tree SetXML builds from
+  // DecodeFileText(bytes).
+  void LoadFromBytes(QByteArray bytes);
   // On failure the error is reported once (ReportError) and EAbort is raised.
   void SaveToFile(const QString& fileName);
 
