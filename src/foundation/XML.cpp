@@ -11,101 +11,15 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <type_traits>
 #include <utility>
 
-// ---------------------------------------------------------------------------
-// Node pool
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_XML_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_XML_NODE_POOL 0
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
-#endif
-#ifndef QV_XML_NODE_POOL
-#define QV_XML_NODE_POOL 1
-#endif
-
-namespace {
-
-#if QV_XML_NODE_POOL
-// Blocks are handed out from chunks and kept on a per-thread free list when
-// released; chunks live until the program ends (they stay reachable here, so no
-// leak is reported). A node freed on another thread simply joins that thread's
-// list.
-class TNodePool {
-public:
-  static constexpr size_t kBlock = (sizeof(TXMLNode) + alignof(std::max_align_t) - 1) /
-                                   alignof(std::max_align_t) * alignof(std::max_align_t);
-  static constexpr size_t kBlocksPerChunk = 4096;
-
-  void* Allocate() {
-    if (FFree == nullptr) Refill();
-    FreeBlock* block = FFree;
-    FFree = block->Next;
-    return block;
-  }
-
-  void Release(void* p) noexcept {
-    auto* block = static_cast<FreeBlock*>(p);
-    block->Next = FFree;
-    FFree = block;
-  }
-
-private:
-  struct FreeBlock {
-    FreeBlock* Next;
-  };
-
-  struct Chunks {
-    std::mutex Lock;
-    std::vector<std::unique_ptr<std::byte[]>> All;
-  };
-
-  static Chunks& AllChunks() {
-    static Chunks* chunks = new Chunks; // never destroyed: nodes may outlive statics
-    return *chunks;
-  }
-
-  void Refill() {
-    auto chunk = std::make_unique_for_overwrite<std::byte[]>(kBlock * kBlocksPerChunk);
-    std::byte* base = chunk.get();
-    for (size_t i = kBlocksPerChunk; i-- > 0;)
-      Release(base + i * kBlock);
-    Chunks& chunks = AllChunks();
-    const std::lock_guard<std::mutex> guard(chunks.Lock);
-    chunks.All.push_back(std::move(chunk));
-  }
-
-  FreeBlock* FFree = nullptr;
-};
-
-thread_local TNodePool NodePool;
-#endif
-
-} // namespace
-
-void* TXMLNode::operator new([[maybe_unused]] size_t size) {
-#if QV_XML_NODE_POOL
-  if (size == sizeof(TXMLNode)) return NodePool.Allocate();
-#endif
-  return ::operator new(size);
-}
-
-void TXMLNode::operator delete(void* p, [[maybe_unused]] size_t size) noexcept {
-  if (p == nullptr) return;
-#if QV_XML_NODE_POOL
-  if (size == sizeof(TXMLNode)) {
-    NodePool.Release(p);
-    return;
-  }
-#endif
-  ::operator delete(p);
-}
 
 // ---------------------------------------------------------------------------
 // TXMLNode
@@ -658,11 +572,18 @@ template <class Ch> class TXMLParser {
 public:
   TXMLParser(View text, TXMLNode* root) : FText(text), FRoot(root) {}
 
+  // Gives the pages of the text already read back to the system while the rest
+  // is read; only for a buffer nothing else reads. Error messages then need
+  // the text again (line numbers count from its start).
+  void ReleaseBehind() { FReleaseBehind = true; }
+
   void Run() {
     const qsizetype n = FText.size();
     const Ch* data = FText.data();
     qsizetype pos = 0;
     while (pos < n) {
+      if (FReleaseBehind && pos - FReleased >= kReleaseStep)
+        Release(FSegStart >= 0 ? FSegStart : pos);
       // Plain loops: the spans between markup are short, and a library search
       // costs more to set up than it saves there.
       qsizetype lt = pos;
@@ -914,12 +835,27 @@ private:
     return line;
   }
 
+  // Nothing before upTo is looked at again: the pending text starts later.
+  void Release(qsizetype upTo) {
+#ifdef __linux__
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(FText.data());
+    const uintptr_t from = (base + static_cast<uintptr_t>(FReleased) + page - 1) / page * page;
+    const uintptr_t to = (base + static_cast<uintptr_t>(upTo)) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+    FReleased = upTo;
+  }
+
   struct Recent {
     Buffer Raw;
     QString Name;
   };
 
+  static constexpr qsizetype kReleaseStep = qsizetype(1) << 20;
   View FText;
+  bool FReleaseBehind = false;
+  qsizetype FReleased = 0;
   TXMLNode* FRoot;
   TXMLNode* FCurrent = nullptr;
   QString FOpenName;
@@ -1063,10 +999,21 @@ QString TXMLDocument::NormalizeLineBreaks(const QString& text) {
 }
 
 void TXMLDocument::LoadFromFile(const QString& fileName) {
-  LoadFromBytes(ReadWholeFile(fileName));
+  QByteArray bytes = ReadWholeFile(fileName);
+  try {
+    LoadBytes(std::move(bytes), true);
+  } catch (const EQvError&) {
+    // The pages read were given back: the message and XML() need the bytes again.
+    bytes = QByteArray();
+    LoadBytes(ReadWholeFile(fileName), false);
+  }
 }
 
 void TXMLDocument::LoadFromBytes(QByteArray bytes) {
+  LoadBytes(std::move(bytes), false);
+}
+
+void TXMLDocument::LoadBytes(QByteArray bytes, bool releaseBehind) {
   // UTF-8, the form every saved file has, is read straight from the bytes: the
   // decoded text would take twice their size, on top of them, while the tree
   // is built. A byte-order mark followed by another one is left to the text.
@@ -1075,12 +1022,17 @@ void TXMLDocument::LoadFromBytes(QByteArray bytes) {
   if (!body.startsWith("\xEF\xBB\xBF") && body.isValidUtf8()) {
     FRoot->Clear();
     FXML = QString();
+    TXMLParser<char> parser(body, FRoot.get());
+    // Only a buffer of its own, and one large enough for it to matter.
+    if (releaseBehind && bytes.isDetached() && bytes.size() >= (qsizetype(2) << 20))
+      parser.ReleaseBehind();
+    else
+      releaseBehind = false;
     try {
-      TXMLParser<char> parser(body, FRoot.get());
       parser.Run();
     } catch (const EQvError&) {
       // As after a failed SetXML, XML() shows the text that was read.
-      FXML = DecodeFileText(bytes);
+      if (!releaseBehind) FXML = DecodeFileText(bytes);
       throw;
     }
     return;

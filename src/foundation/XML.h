@@ -20,11 +20,6 @@ public:
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
 
-  // Model files hold millions of nodes: they come from a pool of fixed-size
-  // blocks, which makes building and freeing a large tree much cheaper.
-  static void* operator new(size_t size);
-  static void operator delete(void* p, size_t size) noexcept;
-
   // Children
   int Count() const { return static_cast<int>(FChildren.size()); }
   TXMLNode* Items(int index) const { return FChildren.at(static_cast<size_t>(index)).get(); }
@@ -121,6 +116,10 @@ public:
   static QString NormalizeLineBreaks(const QString& text);
 
 private:
+  // ReleaseBehind: bytes is a buffer of its own that the reader may give back
+  // as it goes; an error is then raised without the text kept.
+  void LoadBytes(QByteArray bytes, bool releaseBehind);
+
   QString FXML;
   std::unique_ptr<TXMLNode> FRoot;
 };

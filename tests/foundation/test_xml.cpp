@@ -554,3 +554,24 @@ TEST(XmlFile, BytesReadAsTheirDecodedText) {
   doc.LoadFromBytes("<R><B>2</B></R>");
   EXPECT_EQ(ChildNames(doc.Root()), QStringList({"B"}));
 }
+
+TEST(XmlFile, LargeFileGivesTheSameTreeAndErrors) {
+  // Files of several megabytes are read with their pages given back as the
+  // parser passes them; an error near the end still needs the whole text.
+  QByteArray valid = "<R>\n";
+  for (int i = 0; valid.size() < (qsizetype(3) << 20); ++i)
+    valid += "<V" + QByteArray::number(i % 7) + ">line\r\n\xC3\xA9 &amp; " + QByteArray::number(i) +
+             "\n</V" + QByteArray::number(i % 7) + ">\r\n";
+  const QByteArray cases[] = {valid + "</R>\n", valid + "<W>1</W>\n</X>\n", valid + "<W"};
+  QTemporaryDir dir;
+  for (const QByteArray& bytes : cases) {
+    const QString file = dir.filePath("large.xml");
+    ASSERT_TRUE(WriteBytes(file, bytes));
+    TXMLDocument fromFile;
+    const QString actual = LoadOutcome(fromFile, [&] { fromFile.LoadFromFile(file); });
+    TXMLDocument fromBytes;
+    const QString expected = LoadOutcome(fromBytes, [&] { fromBytes.LoadFromBytes(bytes); });
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected) << actual.left(200).toStdString();
+  }
+}
