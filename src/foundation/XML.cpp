@@ -11,100 +11,15 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <mutex>
+#include <type_traits>
 #include <utility>
 
-// ---------------------------------------------------------------------------
-// Node pool
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_XML_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_XML_NODE_POOL 0
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
-#endif
-#ifndef QV_XML_NODE_POOL
-#define QV_XML_NODE_POOL 1
-#endif
-
-namespace {
-
-#if QV_XML_NODE_POOL
-// Blocks are handed out from chunks and kept on a per-thread free list when
-// released; chunks live until the program ends (they stay reachable here, so no
-// leak is reported). A node freed on another thread simply joins that thread's
-// list.
-class TNodePool {
-public:
-  static constexpr size_t kBlock = (sizeof(TXMLNode) + alignof(std::max_align_t) - 1) /
-                                   alignof(std::max_align_t) * alignof(std::max_align_t);
-  static constexpr size_t kBlocksPerChunk = 4096;
-
-  void* Allocate() {
-    if (FFree == nullptr) Refill();
-    FreeBlock* block = FFree;
-    FFree = block->Next;
-    return block;
-  }
-
-  void Release(void* p) noexcept {
-    auto* block = static_cast<FreeBlock*>(p);
-    block->Next = FFree;
-    FFree = block;
-  }
-
-private:
-  struct FreeBlock {
-    FreeBlock* Next;
-  };
-
-  struct Chunks {
-    std::mutex Lock;
-    std::vector<std::unique_ptr<std::byte[]>> All;
-  };
-
-  static Chunks& AllChunks() {
-    static Chunks* chunks = new Chunks; // never destroyed: nodes may outlive statics
-    return *chunks;
-  }
-
-  void Refill() {
-    auto chunk = std::make_unique_for_overwrite<std::byte[]>(kBlock * kBlocksPerChunk);
-    std::byte* base = chunk.get();
-    for (size_t i = kBlocksPerChunk; i-- > 0;)
-      Release(base + i * kBlock);
-    Chunks& chunks = AllChunks();
-    const std::lock_guard<std::mutex> guard(chunks.Lock);
-    chunks.All.push_back(std::move(chunk));
-  }
-
-  FreeBlock* FFree = nullptr;
-};
-
-thread_local TNodePool NodePool;
-#endif
-
-} // namespace
-
-void* TXMLNode::operator new([[maybe_unused]] size_t size) {
-#if QV_XML_NODE_POOL
-  if (size == sizeof(TXMLNode)) return NodePool.Allocate();
-#endif
-  return ::operator new(size);
-}
-
-void TXMLNode::operator delete(void* p, [[maybe_unused]] size_t size) noexcept {
-  if (p == nullptr) return;
-#if QV_XML_NODE_POOL
-  if (size == sizeof(TXMLNode)) {
-    NodePool.Release(p);
-    return;
-  }
-#endif
-  ::operator delete(p);
-}
 
 // ---------------------------------------------------------------------------
 // TXMLNode
@@ -610,15 +525,65 @@ template <class TSink> void WriteTree(TSink& out, const TXMLNode* root) {
 // ---------------------------------------------------------------------------
 // Parser
 
-class TXMLParser {
+namespace {
+// A name of the byte form as the decoded text holds it: each CR, LF or CR LF
+// of it is CR LF there.
+QString NameFromUtf8(QByteArrayView raw) {
+  QString name = QString::fromUtf8(raw);
+  if (std::memchr(raw.data(), '\r', static_cast<size_t>(raw.size())) == nullptr &&
+      std::memchr(raw.data(), '\n', static_cast<size_t>(raw.size())) == nullptr)
+    return name;
+  QString out;
+  out.reserve(name.size() + 8);
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c == u'\r' || c == u'\n') {
+      out.append(u"\r\n");
+      if (c == u'\r' && i + 1 < name.size() && name[i + 1] == u'\n') ++i;
+    } else {
+      out.append(c);
+    }
+  }
+  return out;
+}
+
+// Whether raw, a name of the byte form, is exactly text; plain ASCII only, the
+// rest is left to the full comparison.
+bool SameAsciiName(QByteArrayView raw, const QString& text) {
+  if (raw.size() != text.size()) return false;
+  const QChar* t = text.constData();
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c >= 0x80 || c == '\r' || c == '\n' || t[i].unicode() != c) return false;
+  }
+  return true;
+}
+} // namespace
+
+// Reads either decoded text (QChar) or the bytes of a valid UTF-8 file (char).
+// The byte form gives exactly the tree of its decoded text with the line breaks
+// normalised, without making that text: each line break of it reads as the
+// text's CR LF would.
+template <class Ch> class TXMLParser {
+  static constexpr bool kBytes = std::is_same_v<Ch, char>;
+  using View = std::conditional_t<kBytes, QByteArrayView, QStringView>;
+  using Buffer = std::conditional_t<kBytes, QByteArray, QString>;
+
 public:
-  TXMLParser(QStringView text, TXMLNode* root) : FText(text), FRoot(root) {}
+  TXMLParser(View text, TXMLNode* root) : FText(text), FRoot(root) {}
+
+  // Gives the pages of the text already read back to the system while the rest
+  // is read; only for a buffer nothing else reads. Error messages then need
+  // the text again (line numbers count from its start).
+  void ReleaseBehind() { FReleaseBehind = true; }
 
   void Run() {
     const qsizetype n = FText.size();
-    const QChar* data = FText.data();
+    const Ch* data = FText.data();
     qsizetype pos = 0;
     while (pos < n) {
+      if (FReleaseBehind && pos - FReleased >= kReleaseStep)
+        Release(FSegStart >= 0 ? FSegStart : pos);
       // Plain loops: the spans between markup are short, and a library search
       // costs more to set up than it saves there.
       qsizetype lt = pos;
@@ -631,10 +596,10 @@ public:
         ++gt;
       if (gt >= n) throw EQvError(QStringLiteral("Closing bracket expected >"));
       pos = gt + 1;
-      const QStringView tag = FText.mid(lt + 1, gt - lt - 1);
+      const View tag = FText.sliced(lt + 1, gt - lt - 1);
       if (tag.isEmpty()) continue;
       if (tag.front() == u'/') {
-        EndTag(tag.mid(1), lt);
+        EndTag(tag.sliced(1), lt);
       } else if (tag.back() == u'/') {
         EmptyElement(tag.chopped(1));
       } else if (tag.front() == u'?') {
@@ -646,17 +611,31 @@ public:
   }
 
 private:
-  // Text outside tags: line feeds are dropped, everything else is kept.
+  // Text outside tags: line feeds are dropped, everything else is kept. In the
+  // byte form a line feed without its CR stands for CR LF: it leaves a CR.
   void AddText(qsizetype from, qsizetype to) {
-    const QChar* data = FText.data();
+    const Ch* data = FText.data();
     qsizetype start = from;
     for (qsizetype i = from; i < to; ++i) {
       if (data[i] == u'\n') {
         AddSegment(start, i);
+        if constexpr (kBytes) {
+          if (i == from || data[i - 1] != u'\r') {
+            Buffered();
+            FPending.append('\r');
+          }
+        }
         start = i + 1;
       }
     }
     AddSegment(start, to);
+  }
+
+  // From here on the pending text is kept in FPending.
+  void Buffered() {
+    if (FPendingInBuffer) return;
+    FPending = Own(Pending());
+    FPendingInBuffer = true;
   }
 
   void AddSegment(qsizetype from, qsizetype to) {
@@ -666,17 +645,14 @@ private:
       FSegEnd = to;
       return;
     }
-    if (!FPendingInBuffer) {
-      FPending = FText.mid(FSegStart, FSegEnd - FSegStart).toString();
-      FPendingInBuffer = true;
-    }
-    FPending.append(FText.mid(from, to - from));
+    Buffered();
+    FPending.append(FText.sliced(from, to - from));
   }
 
-  QStringView Pending() const {
+  View Pending() const {
     if (FPendingInBuffer) return FPending;
     if (FSegStart < 0) return {};
-    return FText.mid(FSegStart, FSegEnd - FSegStart);
+    return FText.sliced(FSegStart, FSegEnd - FSegStart);
   }
 
   void ClearPending() {
@@ -687,25 +663,59 @@ private:
     }
   }
 
-  QString Intern(QStringView name) {
+  static size_t Unit(Ch c) {
+    if constexpr (kBytes)
+      return static_cast<unsigned char>(c);
+    else
+      return c.unicode();
+  }
+
+  static Buffer Own(View v) {
+    if constexpr (kBytes)
+      return v.toByteArray();
+    else
+      return v.toString();
+  }
+
+  static QString NameText(View name) {
+    if constexpr (kBytes)
+      return NameFromUtf8(name);
+    else
+      return name.toString();
+  }
+
+  // Whether a name read here is text, ignoring case as the end tags do.
+  static bool SameName(View name, const QString& text) {
+    if constexpr (kBytes) {
+      if (SameAsciiName(name, text)) return true;
+      const QString decoded = NameFromUtf8(name);
+      return decoded == text || SameText(decoded, text);
+    } else {
+      return name == text || SameText(name, text);
+    }
+  }
+
+  QString Intern(View name) {
     // A model file repeats a few dozen element names a million times: a small
     // direct-mapped cache with a cheap key answers most before the hash table.
     const qsizetype n = name.size();
-    const size_t slot = n == 0 ? 0
-                               : (static_cast<size_t>(n) * 31u + name[0].unicode() * 7u +
-                                  name[n - 1].unicode() * 131u + name[n / 2].unicode()) %
-                                     kRecentSlots;
-    QString& recent = FRecent[slot];
-    if (recent.size() == n && QStringView(recent) == name) return recent;
-    const QString key = QString::fromRawData(name.data(), name.size());
+    const auto unit = [&](qsizetype i) { return Unit(name[i]); };
+    const size_t slot =
+        n == 0 ? 0
+               : (static_cast<size_t>(n) * 31u + unit(0) * 7u + unit(n - 1) * 131u + unit(n / 2)) %
+                     kRecentSlots;
+    Recent& recent = FRecent[slot];
+    if (recent.Raw.size() == n && View(recent.Raw) == name) return recent.Name;
+    const Buffer key = Buffer::fromRawData(name.data(), name.size());
     auto it = FNames.constFind(key);
     if (it != FNames.constEnd()) {
-      recent = it.value();
-      return recent;
+      recent = {it.key(), it.value()};
+      return recent.Name;
     }
-    QString owned = name.toString();
-    if (FNames.size() < 4096) FNames.insert(owned, owned);
-    recent = owned;
+    const Buffer raw = Own(name);
+    const QString owned = NameText(name);
+    if (FNames.size() < 4096) FNames.insert(raw, owned);
+    recent = {raw, owned};
     return owned;
   }
 
@@ -713,31 +723,30 @@ private:
     return node->Owner() != nullptr ? node->Owner() : FRoot;
   }
 
-  void EndTag(QStringView name, qsizetype tagStart) {
+  void EndTag(View name, qsizetype tagStart) {
     // Names nearly always match exactly; the case-insensitive test is the fallback.
-    if (FCurrent != nullptr && (name == FOpenName || SameText(name, FOpenName))) {
-      const QStringView text = Pending();
+    if (FCurrent != nullptr && SameName(name, FOpenName)) {
+      const View text = Pending();
       // Only a leaf takes the text: after an element's last child there is
       // nothing but line-break residue.
-      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(Unescape(text));
+      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(ValueText(text));
       FOpenName.clear();
       ClearPending();
       FCurrent = ParentOf(FCurrent);
-    } else if (FCurrent != nullptr &&
-               (name == FCurrent->Name() || SameText(FCurrent->Name(), name))) {
+    } else if (FCurrent != nullptr && SameName(name, FCurrent->Name())) {
       FCurrent = ParentOf(FCurrent);
     } else {
       throw EQvError(QStringLiteral("Token \"%1\" expected at line %2")
-                         .arg(name.toString())
+                         .arg(NameText(name))
                          .arg(LineAt(tagStart)));
     }
   }
 
-  void EmptyElement(QStringView name) {
+  void EmptyElement(View name) {
     if (FCurrent == nullptr) {
       // An empty document: the first element is the root itself, unless its name
       // could not be written back as a start tag ("<?x/>", "<x//>").
-      if (name.startsWith(u'?') || name.endsWith(u'/')) return;
+      if (name.startsWith(Ch(u'?')) || name.endsWith(Ch(u'/'))) return;
       FRoot->FName = Intern(name);
       FCurrent = FRoot;
     } else {
@@ -747,7 +756,7 @@ private:
     ClearPending();
   }
 
-  void StartTag(QStringView name) {
+  void StartTag(View name) {
     ClearPending();
     const QString interned = Intern(name);
     if (FCurrent != nullptr) {
@@ -757,6 +766,17 @@ private:
       FRoot->FName = interned;
     }
     FOpenName = interned;
+  }
+
+  static QString ValueText(View value) {
+    if constexpr (kBytes) {
+      // Entities are ASCII: decoding first leaves them as they are.
+      const QString text = QString::fromUtf8(value);
+      if (std::memchr(value.data(), '&', static_cast<size_t>(value.size())) == nullptr) return text;
+      return Unescape(text);
+    } else {
+      return Unescape(value);
+    }
   }
 
   static QString Unescape(QStringView value) {
@@ -795,34 +815,57 @@ private:
     return out;
   }
 
-  // Line feeds outside tags up to a position, counted only when an error needs it.
+  // Line feeds outside tags up to a position, counted only when an error needs
+  // it. In the byte form every CR, LF or CR LF is one.
   int LineAt(qsizetype position) const {
     int line = 1;
     bool inTag = false;
     for (qsizetype i = 0; i < position; ++i) {
-      const QChar c = FText[i];
+      const Ch c = FText[i];
       if (inTag) {
         if (c == u'>') inTag = false;
       } else if (c == u'<') {
         inTag = true;
       } else if (c == u'\n') {
+        if (!kBytes || i == 0 || FText[i - 1] != u'\r') ++line;
+      } else if (kBytes && c == u'\r') {
         ++line;
       }
     }
     return line;
   }
 
-  QStringView FText;
+  // Nothing before upTo is looked at again: the pending text starts later.
+  void Release(qsizetype upTo) {
+#ifdef __linux__
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(FText.data());
+    const uintptr_t from = (base + static_cast<uintptr_t>(FReleased) + page - 1) / page * page;
+    const uintptr_t to = (base + static_cast<uintptr_t>(upTo)) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+    FReleased = upTo;
+  }
+
+  struct Recent {
+    Buffer Raw;
+    QString Name;
+  };
+
+  static constexpr qsizetype kReleaseStep = qsizetype(1) << 20;
+  View FText;
+  bool FReleaseBehind = false;
+  qsizetype FReleased = 0;
   TXMLNode* FRoot;
   TXMLNode* FCurrent = nullptr;
   QString FOpenName;
   qsizetype FSegStart = -1;
   qsizetype FSegEnd = -1;
   bool FPendingInBuffer = false;
-  QString FPending;
-  QHash<QString, QString> FNames;
+  Buffer FPending;
+  QHash<Buffer, QString> FNames;
   static constexpr size_t kRecentSlots = 251;
-  std::array<QString, kRecentSlots> FRecent;
+  std::array<Recent, kRecentSlots> FRecent;
 };
 
 // ---------------------------------------------------------------------------
@@ -848,7 +891,7 @@ QString TXMLDocument::GetXML() {
 void TXMLDocument::SetXML(const QString& value) {
   FRoot->Clear();
   FXML = value;
-  TXMLParser parser(FXML, FRoot.get());
+  TXMLParser<QChar> parser(FXML, FRoot.get());
   parser.Run();
 }
 
@@ -956,9 +999,50 @@ QString TXMLDocument::NormalizeLineBreaks(const QString& text) {
 }
 
 void TXMLDocument::LoadFromFile(const QString& fileName) {
+  QByteArray bytes = ReadWholeFile(fileName);
+  try {
+    LoadBytes(std::move(bytes), true);
+  } catch (const EQvError&) {
+    // The pages read were given back: the message and XML() need the bytes again.
+    bytes = QByteArray();
+    LoadBytes(ReadWholeFile(fileName), false);
+  }
+}
+
+void TXMLDocument::LoadFromBytes(QByteArray bytes) {
+  LoadBytes(std::move(bytes), false);
+}
+
+void TXMLDocument::LoadBytes(QByteArray bytes, bool releaseBehind) {
+  // UTF-8, the form every saved file has, is read straight from the bytes: the
+  // decoded text would take twice their size, on top of them, while the tree
+  // is built. A byte-order mark followed by another one is left to the text.
+  QByteArrayView body(bytes);
+  if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+  if (!body.startsWith("\xEF\xBB\xBF") && body.isValidUtf8()) {
+    FRoot->Clear();
+    FXML = QString();
+    TXMLParser<char> parser(body, FRoot.get());
+    // Only a buffer of its own, and one large enough for it to matter.
+    if (releaseBehind && bytes.isDetached() && bytes.size() >= (qsizetype(2) << 20))
+      parser.ReleaseBehind();
+    else
+      releaseBehind = false;
+    try {
+      parser.Run();
+    } catch (const EQvError&) {
+      // As after a failed SetXML, XML() shows the text that was read.
+      if (!releaseBehind) FXML = DecodeFileText(bytes);
+      throw;
+    }
+    return;
+  }
   // The bytes go as soon as they are decoded, and the text once the tree is
-  // built from it: a large model needs neither while it is read.
-  SetXML(DecodeFileText(ReadWholeFile(fileName)));
+  // built from it.
+  QString text = DecodeFileText(bytes);
+  bytes = QByteArray();
+  SetXML(text);
+  text = QString();
   FXML = QString();
 }
 

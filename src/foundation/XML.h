@@ -20,11 +20,6 @@ public:
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
 
-  // Model files hold millions of nodes: they come from a pool of fixed-size
-  // blocks, which makes building and freeing a large tree much cheaper.
-  static void* operator new(size_t size);
-  static void operator delete(void* p, size_t size) noexcept;
-
   // Children
   int Count() const { return static_cast<int>(FChildren.size()); }
   TXMLNode* Items(int index) const { return FChildren.at(static_cast<size_t>(index)).get(); }
@@ -77,7 +72,7 @@ public:
 
 private:
   friend class TXMLDocument;
-  friend class TXMLParser;
+  template <class> friend class TXMLParser;
   struct RawTag {};
   TXMLNode(TXMLNode* AOwner, const QString& name, RawTag);
   TXMLNode* AddRawChild(const QString& name);
@@ -105,6 +100,9 @@ public:
   void SetXML(const QString& value);
   // Raises EQvError when the file cannot be read, or with the parser's message.
   void LoadFromFile(const QString& fileName);
+  // The same for the bytes of a file: the tree SetXML builds from
+  // DecodeFileText(bytes).
+  void LoadFromBytes(QByteArray bytes);
   // On failure the error is reported once (ReportError) and EAbort is raised.
   void SaveToFile(const QString& fileName);
 
@@ -118,6 +116,10 @@ public:
   static QString NormalizeLineBreaks(const QString& text);
 
 private:
+  // ReleaseBehind: bytes is a buffer of its own that the reader may give back
+  // as it goes; an error is then raised without the text kept.
+  void LoadBytes(QByteArray bytes, bool releaseBehind);
+
   QString FXML;
   std::unique_ptr<TXMLNode> FRoot;
 };

@@ -217,7 +217,7 @@ void TModelHolder::ReadModel(TXMLNode* Root, bool Consume) {
   // its elements go before the next list is built.
   for (TObjectDataList* list :
        {FTableList.get(), FRelationList.get(), FViewList.get(), FRoutineGroupList.get()}) {
-    list->ReadXML(Root);
+    list->ReadXML(Root, Consume);
     if (Consume) Root->DeleteNode(list->XMLID());
   }
   FPages->ReadXML(Root);

@@ -208,12 +208,15 @@ void TObjectDataList::UnregisterObject(TDesignObject* AObject) {
   if (d->FClients.isEmpty()) delete d;
 }
 
-void TObjectDataList::ReadXML(TXMLNode* Node) {
+void TObjectDataList::ReadXML(TXMLNode* Node, bool Consume) {
   Clear();
   TXMLNode* list = Node ? Node->Find(FXMLID) : nullptr;
   if (!list) return;
-  for (int i = 0; i < list->Count(); ++i)
+  for (int i = 0; i < list->Count(); ++i) {
     NewData()->ReadXML(list->Items(i), true);
+    // The memory of the element read is taken up by the definitions that follow.
+    if (Consume) list->Items(i)->Clear();
+  }
 }
 
 void TObjectDataList::WriteXML(TXMLNode* Node) {

@@ -105,7 +105,8 @@ public:
   TInterfaceControl* Designer() const { return FDesigner; }
   TObjectData* NewData() { return FDataClassType(this); }
 
-  virtual void ReadXML(TXMLNode* Node);
+  // Consume: each element's children are freed once it has been read.
+  virtual void ReadXML(TXMLNode* Node, bool Consume = false);
   virtual void WriteXML(TXMLNode* Node);
 
   // Ties AObject to the definition of its identifier, creating it when missing.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -490,4 +491,87 @@ TEST(XmlFile, SavedBytesAreTheNormalisedTextInUtf8) {
   EXPECT_EQ(
       nameless.SaveToBytes(),
       QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<A>1\r\n2</A>\r\n"));
+}
+
+namespace {
+// What a load gives: the tree as text, or the error and the text kept.
+QString LoadOutcome(TXMLDocument& doc, const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const EQvError& e) {
+    return QStringLiteral("error: ") + e.Message() + QStringLiteral("\nkept: ") + doc.XML() +
+           QStringLiteral("\ntree: ") + doc.GetXML();
+  }
+  return QStringLiteral("name: ") + doc.Root()->Name() + QStringLiteral("\ntree: ") + doc.GetXML();
+}
+} // namespace
+
+TEST(XmlFile, BytesReadAsTheirDecodedText) {
+  // UTF-8 files are parsed from their bytes; each must give what the decoded,
+  // normalised text gives, line breaks, entities, errors and line numbers included.
+  const QByteArray cases[] = {
+      "<R>\r\n<V>a\r\nb</V>\r\n</R>\r\n",
+      "<R>\n<V>a\nb\n</V>\n</R>",
+      "<R>\r<V>a\rb\r\r\nc\n\rd</V>\r</R>",
+      "<R><V>x\r<?pi?>\ny\n<?pi?>\rz</V></R>",
+      "<R><V>\n</V><W>\r</W><X>\r\n</X></R>",
+      "<R><V>&amp;&lt;&gt;&quot;&apos;&copy;\n&amp;</V></R>",
+      "<R><V>a&amp</V></R>",
+      "<R>\n<A\rB>1</A\rB>\n<C\nD/>\n<E\r\nF>2</e\nf>\n</R>",
+      "<R><v>1</V><W>2</w>\n</r>",
+      "<R><S><V>1</V>\n</S>\n</R>\n",
+      "<R><V>1</V></>\n</R>",
+      "<R>\r\n<V>1</V>\r<W>2</W>\n\n</X>",
+      "<R>\n<V>1</V>\r\n<W>2",
+      "<R><V>1\r\n",
+      "<x/>",
+      "<?x/>\n<y//>\r<R><V>1</V></R>",
+      "<R><V>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</V><\xC3\xA9>1</\xC3\x89></R>",
+      "<R><\xC3\xA9>1</\xC3\xA9>\n</Q\xC3\xA9>",
+      "<R><V>a\0b</V></R>",
+      "\xEF\xBB\xBF<R><V>\xC3\xA9</V></R>",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<R><V>1</V></R>",
+      "\xEF\xBB\xBF<R><V>\xE9</V></R>",
+      "<R><V>\xE9\x80</V></R>",
+      "<R><V>\xED\xA0\x80</V></R>",
+      "<R><V>\xC0\xAF</V></R>",
+      "<R><V>\xF4\x90\x80\x80</V></R>",
+      "<R><V>\xEF\xBF\xBE</V></R>",
+      "",
+      "\n",
+  };
+  for (const QByteArray& bytes : cases) {
+    TXMLDocument viaText;
+    const QString expected =
+        LoadOutcome(viaText, [&] { viaText.SetXML(TXMLDocument::DecodeFileText(bytes)); });
+    TXMLDocument viaBytes;
+    const QString actual = LoadOutcome(viaBytes, [&] { viaBytes.LoadFromBytes(bytes); });
+    EXPECT_EQ(actual, expected) << bytes.toStdString();
+  }
+  // A document read before is replaced, not added to.
+  TXMLDocument doc;
+  doc.LoadFromBytes("<R><A>1</A></R>");
+  doc.LoadFromBytes("<R><B>2</B></R>");
+  EXPECT_EQ(ChildNames(doc.Root()), QStringList({"B"}));
+}
+
+TEST(XmlFile, LargeFileGivesTheSameTreeAndErrors) {
+  // Files of several megabytes are read with their pages given back as the
+  // parser passes them; an error near the end still needs the whole text.
+  QByteArray valid = "<R>\n";
+  for (int i = 0; valid.size() < (qsizetype(3) << 20); ++i)
+    valid += "<V" + QByteArray::number(i % 7) + ">line\r\n\xC3\xA9 &amp; " + QByteArray::number(i) +
+             "\n</V" + QByteArray::number(i % 7) + ">\r\n";
+  const QByteArray cases[] = {valid + "</R>\n", valid + "<W>1</W>\n</X>\n", valid + "<W"};
+  QTemporaryDir dir;
+  for (const QByteArray& bytes : cases) {
+    const QString file = dir.filePath("large.xml");
+    ASSERT_TRUE(WriteBytes(file, bytes));
+    TXMLDocument fromFile;
+    const QString actual = LoadOutcome(fromFile, [&] { fromFile.LoadFromFile(file); });
+    TXMLDocument fromBytes;
+    const QString expected = LoadOutcome(fromBytes, [&] { fromBytes.LoadFromBytes(bytes); });
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected) << actual.left(200).toStdString();
+  }
 }
