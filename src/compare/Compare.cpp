@@ -27,8 +27,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // Identifier quotes would make every text differ from a database's: the
 // option is off during a comparison and back afterwards, also on failure.
-// Against a database, columns of a domain are compared by the domain's type,
-// default and check, which is what the catalogue readers give for them.
+// Against a database whose reader hands a domain's default and check to each
+// column of it, those columns are compared with the domain's parts too.
 class TEnclosureGuard {
 public:
   TEnclosureGuard(TInterfaceControl* A, TInterfaceControl* B, bool NativeDomains) {
@@ -52,6 +52,16 @@ public:
 private:
   QList<QPair<TInterfaceControl*, QPair<int32_t, bool>>> FSaved;
 };
+
+// Firebird and InterBase keep a column's domain as its field source, so their
+// readers give the column the domain's default and check; other readers give
+// the column's own only.
+bool ReaderGivesDomainPartsToColumns(const TInterfaceControl* D) {
+  const TSchema2* s = D ? D->Schema2() : nullptr;
+  if (!s) return false;
+  return s->Name().startsWith(u"Firebird", Qt::CaseInsensitive) ||
+         s->Name().startsWith(u"Interbase", Qt::CaseInsensitive);
+}
 
 QString JoinNonBlankLines(const QString& Text) {
   QString out;
@@ -560,7 +570,7 @@ void TCompareList::AlignDefaultSchema() {
 void TCompareList::Compare() {
   Clear();
   if (FCompareDB) AlignDefaultSchema();
-  TEnclosureGuard guard(FSource, FTarget, FCompareDB);
+  TEnclosureGuard guard(FSource, FTarget, FCompareDB && ReaderGivesDomainPartsToColumns(FSource));
   // Every table asks for its foreign keys: without the index each of them
   // scans the whole page.
   auto relations = [](TModelHolder* H) {
