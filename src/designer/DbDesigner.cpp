@@ -445,7 +445,10 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
     FAutoFit = true;
   }
   const qreal dpr = viewport()->devicePixelRatioF();
-  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr) RenderPicture();
+  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr)
+    RenderPicture();
+  else if (!FDamage.isEmpty())
+    RenderPicture(FDamage);
   QPainter p(viewport());
   p.drawImage(0, 0, FBitmap);
   if (!page) return;
@@ -464,24 +467,39 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   FImageChanged = changed;
 }
 
-void TDbDesigner::RenderPicture() {
+void TDbDesigner::RenderPicture(QRect Damage) {
   FInvalidated = false;
+  FDamage = QRect();
   const qreal dpr = viewport()->devicePixelRatioF();
   const QSize size = viewport()->size() * dpr;
+  const QRect area = Damage.intersected(viewport()->rect());
+  const bool part = !area.isEmpty() && FBitmap.size() == size;
+  if (!Damage.isEmpty() && !part && FBitmap.size() == size) return; // off the screen
   if (FBitmap.size() != size) {
     FBitmap = QImage(size, QImage::Format_RGB32);
     FBitmap.setDevicePixelRatio(dpr);
   }
-  FBitmap.fill(kBackground);
+  if (!part) FBitmap.fill(kBackground);
+  FPictureArea = part ? area : viewport()->rect();
   TDesignPage* page = ActivePage();
   if (!page) return;
   QPainter p(&FBitmap);
+  if (part) {
+    // Everything that reaches into the area is drawn again in order, cut at
+    // its edges: the same pixels as a whole picture there.
+    p.setClipRect(area);
+    p.fillRect(area, kBackground);
+  }
   DrawPageFrame(p);
   TCanvasInfo info = CanvasInfo();
+  if (part) info.ClipRect = area;
   FPainter.Measure(page);
   // Objects off the screen are not even asked to draw; labels and shadows
   // reach a little beyond an object's bounds.
-  const QRect visible = GetViewPort().adjusted(-200, -200, 200, 200);
+  const QRect visible =
+      (part ? QRect(ClientToModel(area.topLeft()), ClientToModel(area.bottomRight() + QPoint(1, 1)))
+            : GetViewPort())
+          .adjusted(-200, -200, 200, 200);
   const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
   FPainter.PaintArea(p, page, info, true, visible, moving);
   if (info.Has(ciGrid)) DrawGrid(p, info);
@@ -1191,8 +1209,14 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
     FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
-    // The picture is drawn once without the moving objects.
-    InvalidateControl();
+    // The picture is drawn again without the moving objects, only where they
+    // are, unless it has to be drawn whole anyway.
+    if (FInvalidated || FUpdateCount > 0) {
+      InvalidateControl();
+    } else {
+      FDamage = FDamage.united(MovingDamage());
+      viewport()->update();
+    }
   }
   if (!FMoveBusy) {
     FMoveBusy = true;
@@ -1201,6 +1225,20 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   }
   FLast = ModelPoint;
   viewport()->update();
+}
+
+QRect TDbDesigner::MovingDamage() const {
+  const TCanvasInfo info = CanvasInfo();
+  QRect r;
+  for (const TDesignObject* o : FDrag.Moving()) {
+    const QRect m = FPainter.DrawnBounds(o);
+    if (m.isEmpty()) continue;
+    r = r.united(EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
+                          info.Y(m.top() + m.height())));
+  }
+  // Shadows, frames and pens reach a few pixels beyond the bounds.
+  const int d = std::max(8, Scale(16, FZoomFact));
+  return r.isEmpty() ? r : r.adjusted(-d, -d, d, d);
 }
 
 void TDbDesigner::EndDrag(bool Cancel) {

@@ -90,6 +90,9 @@ public:
   void SelectionChanged();
   bool Invalidated() const { return FInvalidated; }
   bool ImageChanged() const { return FImageChanged; }
+  // Where the picture was last drawn, in client pixels: all of the client
+  // area, or around the objects a drag began to move.
+  QRect PictureArea() const { return FPictureArea; }
 
   // Zoom and scrolling.
   int ZoomIndex() const { return FZoomIndex; }
@@ -207,7 +210,11 @@ private:
   void PlacePage();
   void UpdateScrollBars();
   void PlaceResizeControl();
-  void RenderPicture();
+  // Draws the picture of what stays, all of it or only within Damage (client
+  // pixels, the rest of the picture is kept).
+  void RenderPicture(QRect Damage = QRect());
+  // Where the moving objects are drawn in the picture now, in client pixels.
+  QRect MovingDamage() const;
   void DrawPageFrame(QPainter& Painter);
   void DrawGrid(QPainter& Painter, const TCanvasInfo& Info);
   void DrawPagePreview(QPainter& Painter);
@@ -236,6 +243,8 @@ private:
   TDesignerSettings FSettings;
   TPagePainter FPainter;
   QImage FBitmap;
+  QRect FDamage; // drawn again in the picture at the next paint
+  QRect FPictureArea;
   double FZoomFact = 100.0;
   int FZoomIndex = kHomeZoomLevel;
   QRect FPageRect;
