@@ -448,7 +448,7 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   if (FInvalidated || FBitmap.size() != viewport()->size() * dpr)
     RenderPicture();
   else if (!FDamage.isEmpty())
-    RenderPicture(FDamage);
+    RenderPicture(FDamage, FDamageParts);
   QPainter p(viewport());
   p.drawImage(0, 0, FBitmap);
   if (!page) return;
@@ -467,12 +467,14 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   FImageChanged = changed;
 }
 
-void TDbDesigner::RenderPicture(QRect Damage) {
+void TDbDesigner::RenderPicture(QRegion Damage, std::vector<QRect> Parts) {
   FInvalidated = false;
-  FDamage = QRect();
+  FDamage = QRegion();
+  FDamageParts.clear();
   const qreal dpr = viewport()->devicePixelRatioF();
   const QSize size = viewport()->size() * dpr;
-  const QRect area = Damage.intersected(viewport()->rect());
+  const QRegion region = Damage.intersected(viewport()->rect());
+  const QRect area = region.boundingRect();
   const bool part = !area.isEmpty() && FBitmap.size() == size;
   if (!Damage.isEmpty() && !part && FBitmap.size() == size) return; // off the screen
   if (FBitmap.size() != size) {
@@ -487,8 +489,9 @@ void TDbDesigner::RenderPicture(QRect Damage) {
   if (part) {
     // Everything that reaches into the area is drawn again in order, cut at
     // its edges: the same pixels as a whole picture there.
-    p.setClipRect(area);
-    p.fillRect(area, kBackground);
+    p.setClipRegion(region);
+    for (const QRect& r : region)
+      p.fillRect(r, kBackground);
   }
   DrawPageFrame(p);
   TCanvasInfo info = CanvasInfo();
@@ -501,9 +504,14 @@ void TDbDesigner::RenderPicture(QRect Damage) {
             : GetViewPort())
           .adjusted(-200, -200, 200, 200);
   const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
-  FPainter.PaintArea(p, page, info, true, visible, moving);
+  if (part)
+    for (QRect& r : Parts)
+      r.adjust(-200, -200, 200, 200);
+  else
+    Parts.clear();
+  FPainter.PaintArea(p, page, info, true, visible, moving, Parts);
   if (info.Has(ciGrid)) DrawGrid(p, info);
-  FPainter.PaintArea(p, page, info, false, visible, moving);
+  FPainter.PaintArea(p, page, info, false, visible, moving, Parts);
   if (FSettings.PagePreview) DrawPagePreview(p);
   FImageChanged = true;
 }
@@ -1214,7 +1222,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
     if (FInvalidated || FUpdateCount > 0) {
       InvalidateControl();
     } else {
-      FDamage = FDamage.united(MovingDamage());
+      NoteMovingDamage();
       viewport()->update();
     }
   }
@@ -1227,18 +1235,20 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   viewport()->update();
 }
 
-QRect TDbDesigner::MovingDamage() const {
+void TDbDesigner::NoteMovingDamage() {
   const TCanvasInfo info = CanvasInfo();
-  QRect r;
-  for (const TDesignObject* o : FDrag.Moving()) {
-    const QRect m = FPainter.DrawnBounds(o);
-    if (m.isEmpty()) continue;
-    r = r.united(EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
-                          info.Y(m.top() + m.height())));
-  }
   // Shadows, frames and pens reach a few pixels beyond the bounds.
   const int d = std::max(8, Scale(16, FZoomFact));
-  return r.isEmpty() ? r : r.adjusted(-d, -d, d, d);
+  const size_t first = FDamageParts.size();
+  for (const TDesignObject* o : FDrag.Moving())
+    FPainter.DrawnParts(o, FDamageParts);
+  for (size_t i = first; i < FDamageParts.size(); ++i) {
+    const QRect& m = FDamageParts[i];
+    if (m.isEmpty()) continue;
+    FDamage += EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
+                        info.Y(m.top() + m.height()))
+                   .adjusted(-d, -d, d, d);
+  }
 }
 
 void TDbDesigner::EndDrag(bool Cancel) {

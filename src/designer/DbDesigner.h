@@ -11,10 +11,12 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QRegion>
 #include <QSizeF>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class TModelHolder;
@@ -211,10 +213,10 @@ private:
   void UpdateScrollBars();
   void PlaceResizeControl();
   // Draws the picture of what stays, all of it or only within Damage (client
-  // pixels, the rest of the picture is kept).
-  void RenderPicture(QRect Damage = QRect());
-  // Where the moving objects are drawn in the picture now, in client pixels.
-  QRect MovingDamage() const;
+  // pixels; Parts are the same places in model units), keeping the rest.
+  void RenderPicture(QRegion Damage = QRegion(), std::vector<QRect> Parts = {});
+  // Notes where the moving objects are drawn in the picture now.
+  void NoteMovingDamage();
   void DrawPageFrame(QPainter& Painter);
   void DrawGrid(QPainter& Painter, const TCanvasInfo& Info);
   void DrawPagePreview(QPainter& Painter);
@@ -243,7 +245,9 @@ private:
   TDesignerSettings FSettings;
   TPagePainter FPainter;
   QImage FBitmap;
-  QRect FDamage; // drawn again in the picture at the next paint
+  // Drawn again in the picture at the next paint: client pixels, model units.
+  QRegion FDamage;
+  std::vector<QRect> FDamageParts;
   QRect FPictureArea;
   double FZoomFact = 100.0;
   int FZoomIndex = kHomeZoomLevel;
