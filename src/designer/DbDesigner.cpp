@@ -445,10 +445,7 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
     FAutoFit = true;
   }
   const qreal dpr = viewport()->devicePixelRatioF();
-  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr)
-    RenderPicture();
-  else if (!FDamage.isEmpty())
-    RenderPicture(FDamage, FDamageParts);
+  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr) RenderPicture();
   QPainter p(viewport());
   p.drawImage(0, 0, FBitmap);
   if (!page) return;
@@ -467,51 +464,28 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   FImageChanged = changed;
 }
 
-void TDbDesigner::RenderPicture(QRegion Damage, std::vector<QRect> Parts) {
+void TDbDesigner::RenderPicture() {
   FInvalidated = false;
-  FDamage = QRegion();
-  FDamageParts.clear();
   const qreal dpr = viewport()->devicePixelRatioF();
   const QSize size = viewport()->size() * dpr;
-  const QRegion region = Damage.intersected(viewport()->rect());
-  const QRect area = region.boundingRect();
-  const bool part = !area.isEmpty() && FBitmap.size() == size;
-  if (!Damage.isEmpty() && !part && FBitmap.size() == size) return; // off the screen
   if (FBitmap.size() != size) {
     FBitmap = QImage(size, QImage::Format_RGB32);
     FBitmap.setDevicePixelRatio(dpr);
   }
-  if (!part) FBitmap.fill(kBackground);
-  FPictureArea = part ? area : viewport()->rect();
+  FBitmap.fill(kBackground);
   TDesignPage* page = ActivePage();
   if (!page) return;
   QPainter p(&FBitmap);
-  if (part) {
-    // Everything that reaches into the area is drawn again in order, cut at
-    // its edges: the same pixels as a whole picture there.
-    p.setClipRegion(region);
-    for (const QRect& r : region)
-      p.fillRect(r, kBackground);
-  }
   DrawPageFrame(p);
   TCanvasInfo info = CanvasInfo();
-  if (part) info.ClipRect = area;
   FPainter.Measure(page);
   // Objects off the screen are not even asked to draw; labels and shadows
   // reach a little beyond an object's bounds.
-  const QRect visible =
-      (part ? QRect(ClientToModel(area.topLeft()), ClientToModel(area.bottomRight() + QPoint(1, 1)))
-            : GetViewPort())
-          .adjusted(-200, -200, 200, 200);
+  const QRect visible = GetViewPort().adjusted(-200, -200, 200, 200);
   const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
-  if (part)
-    for (QRect& r : Parts)
-      r.adjust(-200, -200, 200, 200);
-  else
-    Parts.clear();
-  FPainter.PaintArea(p, page, info, true, visible, moving, Parts);
+  FPainter.PaintArea(p, page, info, true, visible, moving);
   if (info.Has(ciGrid)) DrawGrid(p, info);
-  FPainter.PaintArea(p, page, info, false, visible, moving, Parts);
+  FPainter.PaintArea(p, page, info, false, visible, moving);
   if (FSettings.PagePreview) DrawPagePreview(p);
   FImageChanged = true;
 }
@@ -1217,14 +1191,8 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
     FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
-    // The picture is drawn again without the moving objects, only where they
-    // are, unless it has to be drawn whole anyway.
-    if (FInvalidated || FUpdateCount > 0) {
-      InvalidateControl();
-    } else {
-      NoteMovingDamage();
-      viewport()->update();
-    }
+    // The picture is drawn once without the moving objects.
+    InvalidateControl();
   }
   if (!FMoveBusy) {
     FMoveBusy = true;
@@ -1233,22 +1201,6 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   }
   FLast = ModelPoint;
   viewport()->update();
-}
-
-void TDbDesigner::NoteMovingDamage() {
-  const TCanvasInfo info = CanvasInfo();
-  // Shadows, frames and pens reach a few pixels beyond the bounds.
-  const int d = std::max(8, Scale(16, FZoomFact));
-  const size_t first = FDamageParts.size();
-  for (const TDesignObject* o : FDrag.Moving())
-    FPainter.DrawnParts(o, FDamageParts);
-  for (size_t i = first; i < FDamageParts.size(); ++i) {
-    const QRect& m = FDamageParts[i];
-    if (m.isEmpty()) continue;
-    FDamage += EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
-                        info.Y(m.top() + m.height()))
-                   .adjusted(-d, -d, d, d);
-  }
 }
 
 void TDbDesigner::EndDrag(bool Cancel) {

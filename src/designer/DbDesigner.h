@@ -11,12 +11,10 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
-#include <QRegion>
 #include <QSizeF>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class TModelHolder;
@@ -92,9 +90,6 @@ public:
   void SelectionChanged();
   bool Invalidated() const { return FInvalidated; }
   bool ImageChanged() const { return FImageChanged; }
-  // Where the picture was last drawn, in client pixels: all of the client
-  // area, or around the objects a drag began to move.
-  QRect PictureArea() const { return FPictureArea; }
 
   // Zoom and scrolling.
   int ZoomIndex() const { return FZoomIndex; }
@@ -212,11 +207,7 @@ private:
   void PlacePage();
   void UpdateScrollBars();
   void PlaceResizeControl();
-  // Draws the picture of what stays, all of it or only within Damage (client
-  // pixels; Parts are the same places in model units), keeping the rest.
-  void RenderPicture(QRegion Damage = QRegion(), std::vector<QRect> Parts = {});
-  // Notes where the moving objects are drawn in the picture now.
-  void NoteMovingDamage();
+  void RenderPicture();
   void DrawPageFrame(QPainter& Painter);
   void DrawGrid(QPainter& Painter, const TCanvasInfo& Info);
   void DrawPagePreview(QPainter& Painter);
@@ -245,10 +236,6 @@ private:
   TDesignerSettings FSettings;
   TPagePainter FPainter;
   QImage FBitmap;
-  // Drawn again in the picture at the next paint: client pixels, model units.
-  QRegion FDamage;
-  std::vector<QRect> FDamageParts;
-  QRect FPictureArea;
   double FZoomFact = 100.0;
   int FZoomIndex = kHomeZoomLevel;
   QRect FPageRect;

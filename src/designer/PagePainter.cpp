@@ -173,22 +173,6 @@ const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
   return it != FCache.end() && it->second.Measured ? &it->second.Box : nullptr;
 }
 
-void TPagePainter::DrawnParts(const TDesignObject* Object, std::vector<QRect>& Parts) const {
-  auto* rel = dynamic_cast<const TDbRelation*>(Object);
-  if (!rel) {
-    Parts.push_back(Object->GetBoundsRect());
-    return;
-  }
-  const TDrawPoints& pts = rel->DrawPoints();
-  for (int i = 0; i < pts.Count(); ++i) {
-    const QPoint a = pts.Items(i)->XY(), b = pts.Items(i + 1 < pts.Count() ? i + 1 : i)->XY();
-    Parts.push_back(QRect(a, b).normalized().adjusted(-kCrowsFootLength, -kCrowsFootLength,
-                                                      kCrowsFootLength, kCrowsFootLength));
-  }
-  for (const TDrawLabel* l : {&rel->FSourceLabel, &rel->FTargetLabel, &rel->FCaption})
-    if (l->FVisible) Parts.push_back(l->FBoundsRect);
-}
-
 bool TPagePainter::MeasureObject(TDesignObject* Object) {
   ++FMeasureCount;
   TEntry& e = Entry(Object);
@@ -373,16 +357,8 @@ void TPagePainter::EndMove() {
 
 void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info,
                              bool LevelZero, const QRect& Area,
-                             const std::function<bool(const TDesignObject*)>& Skip,
-                             const std::vector<QRect>& Parts) {
+                             const std::function<bool(const TDesignObject*)>& Skip) {
   if (!Page) return;
-  const auto meets = [&](const QRect& Bounds) {
-    if (!Bounds.intersects(Area)) return false;
-    if (Parts.empty()) return true;
-    for (const QRect& part : Parts)
-      if (Bounds.intersects(part)) return true;
-    return false;
-  };
   if (LevelZero) ++FPaintNo;
   UpdateSlots(Page);
   const TModel* options = FSlotsOptions;
@@ -391,7 +367,7 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
   if (held || BoundsCurrent(Page, options)) {
     // Nothing moved: only what reaches into the area is looked at.
     for (const TSlot& slot : FSlots) {
-      if (slot.LevelZero != LevelZero || (!slot.Always && !meets(slot.Bounds))) continue;
+      if (slot.LevelZero != LevelZero || (!slot.Always && !slot.Bounds.intersects(Area))) continue;
       TDesignObject* o = slot.Object;
       if (Skip && Skip(o)) continue;
       if (slot.E) {
@@ -430,14 +406,14 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
         EnsureLayout(r, e);
       }
       slot.Bounds = e.Bounds;
-      if (!meets(e.Bounds)) continue;
+      if (!e.Bounds.intersects(Area)) continue;
       EnsureLayout(r, e);
       slot.Bounds = e.Bounds;
       PaintRelation(Painter, r, e, Info, Page->FPageColor);
       continue;
     }
     slot.Bounds = o->GetBoundsRect();
-    if (!slot.Always && !meets(slot.Bounds)) continue;
+    if (!slot.Always && !slot.Bounds.intersects(Area)) continue;
     PaintObject(Painter, o, Info, Page->FPageColor);
     // Painting measures an object that was not yet: its bounds may be new.
     slot.Bounds = o->GetBoundsRect();

@@ -43,11 +43,8 @@ public:
   void Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info);
   // The objects of level 0 (LevelZero) or of the other levels, in list order,
   // that reach into Area (model units), leaving out those Skip names.
-  // With Parts, only what reaches into one of them (model units, all within
-  // Area) is drawn.
   void PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info, bool LevelZero,
-                 const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {},
-                 const std::vector<QRect>& Parts = {});
+                 const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {});
   void PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
                    TColor Background);
   // The key columns Names of a table drawn highlighted over the picture.
@@ -67,10 +64,6 @@ public:
   QImage RenderPage(TDesignPage* Page, double ZoomFact);
 
   const TBoxDisplay* BoxDisplay(const TDesignObject* Object) const;
-  // Where the object drew at the last paint, in model units: a line as
-  // strips along its segments wide enough for its end symbols, with its
-  // labels; anything else its bounds now.
-  void DrawnParts(const TDesignObject* Object, std::vector<QRect>& Parts) const;
   // How many times objects were measured, for checking that paints reuse it.
   int MeasureCount() const { return FMeasureCount; }
 

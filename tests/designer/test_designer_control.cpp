@@ -249,45 +249,6 @@ TEST_F(DesignerControlTest, DragMovesWithSnapAndUndoPutsItBack) {
   EXPECT_EQ(ModelText(), before);
 }
 
-TEST_F(DesignerControlTest, ADragRedrawsOnlyWhereTheMovingObjectsWere) {
-  // The first step of a drag draws the picture again only around what moves;
-  // it must show what a whole new picture shows, at any zoom: no trace of the
-  // moving table or its lines, and whatever lay below them.
-  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID"), QStringLiteral("NAME")}, 300,
-                         240, 140, 80);
-  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 620, 200, 100, 60);
-  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("*ID")}, 120, 420, 100, 60);
-  AddTable(QStringLiteral("UNDER"), {QStringLiteral("*ID")}, 360, 300, 120, 70);
-  Link(a, b)->RelationData()->FParentRole = QStringLiteral("has");
-  Link(c, a);
-  Main()->FObjectShadow = true;
-  D->Settings().SnapToGrid = false;
-  D->Settings().GridStyle = 1;
-  D->UpdateObject(nullptr, rmNone);
-  // Grabbing the viewport paints it.
-  for (int zoom : {8, 9, 6}) {
-    SCOPED_TRACE(zoom);
-    D->SetZoomIndex(zoom);
-    D->MoveToOrigin(400, 300);
-    const QPoint from = At(310, 250);
-    Press(from);
-    const QImage before = VP()->grab().toImage();
-    Move(from + QPoint(37, 21));
-    ASSERT_TRUE(D->Dragging());
-    const QImage step = VP()->grab().toImage();
-    const QRect part = D->PictureArea();
-    EXPECT_FALSE(part.isEmpty());
-    EXPECT_LT(part.width() * part.height(), VP()->width() * VP()->height() / 2);
-    D->InvalidateControl();
-    const QImage whole = VP()->grab().toImage();
-    EXPECT_EQ(D->PictureArea(), VP()->rect());
-    EXPECT_TRUE(step == whole);
-    EXPECT_FALSE(step == before);
-    Move(from);
-    Release(from);
-  }
-}
-
 TEST_F(DesignerControlTest, RightReleaseAndEscCancelADrag) {
   AddTable(QStringLiteral("A"), {QStringLiteral("*ID")}, 200, 200, 100, 60);
   D->UpdateObject(nullptr, rmNone);
