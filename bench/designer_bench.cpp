@@ -8,6 +8,7 @@
 //   bench_designer [benchmark flags]               N = 2000, 10000
 //   bench_designer --tables=N[,N...] [benchmark flags]
 //
+// BM_ZoomStep goes to and fro between two levels, BM_ZoomCycle round three.
 // Views: "fit" is the page zoomed to fit its objects (the farthest level when
 // they fit at none), "100" is zoom level 8 (factor 100), both centred on the
 // objects. A frame of 16 ms is the goal for a drag step and a zoom.
@@ -223,6 +224,22 @@ void BM_ZoomStep(benchmark::State& State, int Tables, TView View) {
   Report(State, c);
 }
 
+// Three levels in turn (from fit inward, from 100 outward): boxes keep
+// pictures of the last two zooms only, so every step draws its boxes afresh at
+// a text size not drawn in the two steps before.
+void BM_ZoomCycle(benchmark::State& State, int Tables, TView View) {
+  TCase& c = Case(Tables);
+  ApplyView(c, View);
+  TDbDesigner& d = *c.Designer;
+  const int from = d.ZoomIndex(), step = View == vFit ? -1 : 1;
+  int k = 0;
+  for (auto _ : State) {
+    d.SetZoomIndex(from + step * (++k % 3));
+    Repaint(d);
+  }
+  Report(State, c);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +261,8 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
                             std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
                             std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
-                            std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep}})
+                            std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
+                            std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})
       for (TView v : {vFit, v100}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n) + '/' + ViewName(v);
         benchmark::RegisterBenchmark(title.constData(), fn, n, v)

@@ -359,20 +359,47 @@ void DrawSelectionFrames(QPainter& Painter, const QRect& R, const TCanvasInfo& I
     Painter.drawRect(R.adjusted(-k, -k, k - 1, k - 1));
 }
 
+namespace {
+void BoxColors(TBoxObject* Box, TColor& Fill, TColor& Border) {
+  Fill = clWhite;
+  Border = clBlack;
+  if (Box->ObjectType() == dotTable) {
+    auto* t = static_cast<TDbTable*>(Box);
+    Fill = t->FBackgroundColor;
+    Border = t->FBorderColor;
+  } else if (auto* h = dynamic_cast<THeaderBoxObject*>(Box)) {
+    Fill = h->FFillColor;
+    Border = h->FBorderColor;
+  }
+}
+
+// Fill, lines, footer and frame: everything of a detailed box inside R.
+void DrawBoxInside(QPainter& Painter, const QRect& R, const TBoxDisplay& Display,
+                   const TCanvasInfo& Info, TColor Fill, TColor Border) {
+  const QRect inner = R.adjusted(1, 1, -1, -1);
+  Painter.fillRect(R, ToQColor(Fill));
+  Display.List.Draw(Painter, inner, Display.Font, Info);
+  if (Display.Footer.Count() > 0 && !Info.Thumbnail()) {
+    const int fh = Info.Sc(Display.Footer.MaxHeight());
+    const QRect fr(inner.left(), inner.bottom() + 1 - fh, inner.width(), fh);
+    Display.Footer.Draw(Painter, fr, Display.Font, Info);
+    Painter.setPen(QPen(ToQColor(Border), Info.UnitPenWidth()));
+    Painter.drawLine(fr.left(), fr.top(), fr.right(), fr.top());
+  }
+  Painter.setPen(
+      QPen(ToQColor(Border), Info.UnitPenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  Painter.setBrush(Qt::NoBrush);
+  Painter.drawRect(R.adjusted(0, 0, -1, -1));
+}
+} // namespace
+
 void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
-             const TCanvasInfo& Info, bool WithShadow) {
+             const TCanvasInfo& Info, bool WithShadow, const QImage* Inside) {
   const QRect r = BoxScreenRect(Box, Info);
   const int d = std::max(2, Info.Sc(4)) + 1;
   if (!Info.MeetsClip(r.adjusted(-d, -d, d, d))) return;
-  TColor fill = clWhite, border = clBlack;
-  if (Box->ObjectType() == dotTable) {
-    auto* t = static_cast<TDbTable*>(Box);
-    fill = t->FBackgroundColor;
-    border = t->FBorderColor;
-  } else if (auto* h = dynamic_cast<THeaderBoxObject*>(Box)) {
-    fill = h->FFillColor;
-    border = h->FBorderColor;
-  }
+  TColor fill, border;
+  BoxColors(Box, fill, border);
   const bool detail = TextDrawn(Display.FontPixels, Info.ZoomFact);
   const QRect inner = r.adjusted(1, 1, -1, -1);
   if (!detail && !Info.Thumbnail() && Info.UnitPenWidth() == 1 &&
@@ -393,25 +420,68 @@ void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
   Painter.save();
   Painter.setRenderHint(QPainter::Antialiasing, false);
   if (WithShadow && Info.ObjectShadow) DrawShadow(Painter, r, Info);
-  Painter.fillRect(r, ToQColor(fill));
-  if (detail)
-    Display.List.Draw(Painter, inner, Display.Font, Info);
-  else if (!Info.Thumbnail())
-    DrawHeaderBand(Painter, Display.List, inner, Info);
-  if (detail && Display.Footer.Count() > 0 && !Info.Thumbnail()) {
-    const int fh = Info.Sc(Display.Footer.MaxHeight());
-    const QRect fr(inner.left(), inner.bottom() + 1 - fh, inner.width(), fh);
-    Display.Footer.Draw(Painter, fr, Display.Font, Info);
-    Painter.setPen(QPen(ToQColor(border), Info.UnitPenWidth()));
-    Painter.drawLine(fr.left(), fr.top(), fr.right(), fr.top());
+  if (Inside && Inside->size() == r.size()) {
+    Painter.drawImage(r.topLeft(), *Inside);
+  } else if (detail) {
+    DrawBoxInside(Painter, r, Display, Info, fill, border);
+  } else {
+    Painter.fillRect(r, ToQColor(fill));
+    if (!Info.Thumbnail()) DrawHeaderBand(Painter, Display.List, inner, Info);
+    Painter.setPen(
+        QPen(ToQColor(border), Info.UnitPenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(r.adjusted(0, 0, -1, -1));
   }
-  const int pw = Info.UnitPenWidth();
-  Painter.setPen(QPen(ToQColor(border), pw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  Painter.setBrush(Qt::NoBrush);
-  Painter.drawRect(r.adjusted(0, 0, -1, -1));
   if (Info.ConnectMode && Box->Selected() && Info.Has(ciScreen))
     DrawSelectionFrames(Painter, r, Info);
   Painter.restore();
+}
+
+bool BoxInsideCopyable(const QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
+                       const TCanvasInfo& Info) {
+  if (!Info.Has(ciScreen) || Info.Has(ciPrint) || Info.Thumbnail() || Info.UnitPenWidth() != 1 ||
+      !TextDrawn(Display.FontPixels, Info.ZoomFact))
+    return false;
+  const QPaintDevice* device = Painter.device();
+  if (!device || device->devType() != QInternal::Image ||
+      static_cast<const QImage*>(device)->format() != QImage::Format_RGB32 ||
+      device->devicePixelRatio() != 1 || !Painter.transform().isIdentity())
+    return false;
+  TColor fill, border;
+  BoxColors(Box, fill, border);
+  // A see-through fill shows what lies below, which a copy would not.
+  if (ToQColor(fill).alpha() != 255) return false;
+  for (const TTextList* list : {&Display.List, &Display.Footer})
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Items(i).FFillStyle >= 2) return false; // gradients follow the position
+  return true;
+}
+
+uint64_t BoxColorKey(TBoxObject* Box) {
+  TColor fill, border;
+  BoxColors(Box, fill, border);
+  return (uint64_t(uint32_t(fill)) << 32) | uint32_t(border);
+}
+
+QImage RenderBoxInside(const QPainter& Like, TBoxObject* Box, const TBoxDisplay& Display,
+                       const TCanvasInfo& Info) {
+  const QRect r = BoxScreenRect(Box, Info);
+  if (r.isEmpty()) return {};
+  QImage img(r.size(), QImage::Format_RGB32);
+  if (img.isNull()) return {};
+  TColor fill, border;
+  BoxColors(Box, fill, border);
+  // Shifted by whole pixels only: every glyph lands on the same sub-pixel
+  // position as when drawn in place.
+  TCanvasInfo at = Info;
+  at.OffsetX -= r.left();
+  at.OffsetY -= r.top();
+  at.ClipRect = QRect();
+  QPainter p(&img);
+  p.setRenderHints(Like.renderHints());
+  p.setRenderHint(QPainter::Antialiasing, false);
+  DrawBoxInside(p, QRect(QPoint(0, 0), r.size()), Display, at, fill, border);
+  return img;
 }
 
 void HighlightKeys(QPainter& Painter, TDbTable* Table, TBoxDisplay& Display,

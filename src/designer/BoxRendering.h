@@ -66,8 +66,21 @@ QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info);
 void DrawShadow(QPainter& Painter, const QRect& ScreenRect, const TCanvasInfo& Info);
 // Where the font is too small to read at the zoom (TextDrawn), only the fill,
 // the header band and the frame are drawn.
+// Inside, when it has the size of the box on the screen, is copied in place of
+// the fill, lines and frame (see RenderBoxInside).
 void DrawBox(QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
-             const TCanvasInfo& Info, bool WithShadow = true);
+             const TCanvasInfo& Info, bool WithShadow = true, const QImage* Inside = nullptr);
+// Whether the inside of the box can be drawn once and copied on later paints
+// at the same zoom: a detailed, opaque box without gradients, drawn on the
+// screen picture (an unscaled RGB32 image).
+bool BoxInsideCopyable(const QPainter& Painter, TBoxObject* Box, const TBoxDisplay& Display,
+                       const TCanvasInfo& Info);
+// The box's fill and frame colours as one key.
+uint64_t BoxColorKey(TBoxObject* Box);
+// The inside of the box as DrawBox draws it at its place on the screen, the
+// same pixels wherever the copy is put.
+QImage RenderBoxInside(const QPainter& Like, TBoxObject* Box, const TBoxDisplay& Display,
+                       const TCanvasInfo& Info);
 // Nested one-pixel frames in the highlight colour around a box.
 void DrawSelectionFrames(QPainter& Painter, const QRect& ScreenRect, const TCanvasInfo& Info);
 // Marks the lines of Names, draws the table over the picture without its

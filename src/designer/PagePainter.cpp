@@ -23,6 +23,11 @@ bool IsTextBox(TDesignObjectType T) {
 QRect BoxModelRect(const TBoxObject* Box) {
   return QRect(Box->Left(), Box->Top(), Box->Width(), Box->Height());
 }
+
+// Room for the screen's boxes at two zooms; a box larger than the screen
+// itself is drawn afresh.
+constexpr size_t kPictureBudget = size_t(96) << 20;
+constexpr qsizetype kLargestPicture = qsizetype(8) << 20;
 } // namespace
 
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
@@ -30,6 +35,7 @@ TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
   // Another object at a freed address starts afresh.
   if (e.ObjectID.constData() != Object->ObjectID().constData() &&
       e.ObjectID != Object->ObjectID()) {
+    DropPictures(e);
     e = TEntry();
     e.ObjectID = Object->ObjectID();
   }
@@ -43,6 +49,67 @@ void TPagePainter::Invalidate(const TDesignObject* Object) {
   it->second.Measured = false;
   it->second.FontSet = false;
   it->second.LaidOut = false;
+  DropPictures(it->second);
+}
+
+void TPagePainter::DropPictures(TEntry& E) {
+  for (TPicture& p : E.Pictures)
+    if (!p.Image.isNull()) {
+      FPictureBytes -= size_t(p.Image.sizeInBytes());
+      p = TPicture();
+    }
+}
+
+void TPagePainter::SetBoxPictures(bool On) {
+  FPicturesOn = On;
+  if (!On)
+    for (auto& [object, e] : FCache)
+      DropPictures(e);
+}
+
+const QImage* TPagePainter::BoxPicture(QPainter& Painter, TBoxObject* Box, TEntry& E,
+                                       const TCanvasInfo& Info) {
+  if (!FPicturesOn || !BoxInsideCopyable(Painter, Box, E.Box, Info)) return nullptr;
+  const QRect screen = BoxScreenRect(Box, Info);
+  if (!Info.MeetsClip(screen)) return nullptr;
+  const QSize size = screen.size();
+  const uint64_t colors = BoxColorKey(Box);
+  for (TPicture& p : E.Pictures)
+    if (p.Zoom == Info.ZoomFact && p.Image.size() == size && p.Colors == colors) {
+      p.Used = FPaintNo;
+      return &p.Image;
+    }
+  if (qsizetype(size.width()) * size.height() * 4 > kLargestPicture) return nullptr;
+  const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+  if (FPictureBytes + bytes > kPictureBudget && FSweptAt != FPaintNo) {
+    // Full: what the last two paints did not draw goes.
+    FSweptAt = FPaintNo;
+    for (auto& [object, e] : FCache)
+      for (TPicture& p : e.Pictures)
+        if (!p.Image.isNull() && p.Used + 1 < FPaintNo) {
+          FPictureBytes -= size_t(p.Image.sizeInBytes());
+          p = TPicture();
+        }
+  }
+  if (FPictureBytes + bytes > kPictureBudget) return nullptr;
+  // The older of the two gives way; the same zoom at another size is stale.
+  TPicture* slot = &E.Pictures[0];
+  for (TPicture& p : E.Pictures)
+    if (p.Zoom == Info.ZoomFact || p.Image.isNull()) {
+      slot = &p;
+      break;
+    } else if (p.Used < slot->Used) {
+      slot = &p;
+    }
+  if (!slot->Image.isNull()) FPictureBytes -= size_t(slot->Image.sizeInBytes());
+  *slot = TPicture();
+  slot->Image = RenderBoxInside(Painter, Box, E.Box, Info);
+  if (slot->Image.isNull()) return nullptr;
+  slot->Zoom = Info.ZoomFact;
+  slot->Colors = colors;
+  slot->Used = FPaintNo;
+  FPictureBytes += size_t(slot->Image.sizeInBytes());
+  return &slot->Image;
 }
 
 bool TPagePainter::RouteUnchanged(const TDbConnector* Connector, const TEntry& E) {
@@ -109,6 +176,7 @@ const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
 bool TPagePainter::MeasureObject(TDesignObject* Object) {
   ++FMeasureCount;
   TEntry& e = Entry(Object);
+  DropPictures(e);
   const TDesignObjectType type = Object->ObjectType();
   auto* box = dynamic_cast<TBoxObject*>(Object);
   const QRect before = box ? BoxModelRect(box) : QRect();
@@ -173,9 +241,11 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
   switch (Object->ObjectType()) {
   case dotTable:
   case dotView:
-  case dotRoutineGroup:
-    DrawBox(Painter, static_cast<TBoxObject*>(Object), e.Box, Info);
+  case dotRoutineGroup: {
+    auto* box = static_cast<TBoxObject*>(Object);
+    DrawBox(Painter, box, e.Box, Info, true, BoxPicture(Painter, box, e, Info));
     break;
+  }
   case dotRelationship:
     if (auto* r = dynamic_cast<TDbRelation*>(Object); r && r->Valid()) {
       if (r->DrawPoints().Count() < 2) GenerateLines(r);
@@ -289,6 +359,7 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
                              bool LevelZero, const QRect& Area,
                              const std::function<bool(const TDesignObject*)>& Skip) {
   if (!Page) return;
+  if (LevelZero) ++FPaintNo;
   UpdateSlots(Page);
   const TModel* options = FSlotsOptions;
   const bool held = FMoveHeld && Skip && Page == FMovePage && FBoundsKnown && Page == FSlotsPage &&

@@ -30,8 +30,14 @@ public:
   void Invalidate(const TDesignObject* Object);
   void Clear() {
     FCache.clear();
+    FPictureBytes = 0;
     ++FChanges;
   }
+  // Boxes drawn on the screen picture keep their insides as pictures, one
+  // per zoom for the last two zooms, copied while nothing changed. Off
+  // draws every box afresh.
+  void SetBoxPictures(bool On);
+  size_t BoxPictureBytes() const { return FPictureBytes; }
 
   // Level-0 objects first, then the others, each kind in list order.
   void Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info);
@@ -72,9 +78,16 @@ private:
     bool Caption = false;
     QString ParentRole, ChildRole, CaptionText, Name;
   };
+  struct TPicture {
+    QImage Image;
+    double Zoom = 0;
+    uint64_t Colors = 0; // fill and frame colours drawn with
+    uint64_t Used = 0;   // the paint that last drew it
+  };
   struct TEntry {
     QString ObjectID;
-    TBoxDisplay Box; // relationships: the label font only
+    std::array<TPicture, 2> Pictures; // text boxes drawn on the screen
+    TBoxDisplay Box;                  // relationships: the label font only
     bool Measured = false;
     bool FontSet = false; // relationships: Box.Font is the label font
     bool LaidOut = false;
@@ -82,6 +95,9 @@ private:
     QRect Bounds; // relationships: everything drawn, model units
   };
   TEntry& Entry(const TDesignObject* Object);
+  void DropPictures(TEntry& E);
+  // The inside of a text box for this zoom, made when there is room for it.
+  const QImage* BoxPicture(QPainter& Painter, TBoxObject* Box, TEntry& E, const TCanvasInfo& Info);
   // Answers whether the object's bounds changed.
   bool MeasureObject(TDesignObject* Object);
   // Lays the relationship out again unless nothing it depends on changed.
@@ -96,6 +112,10 @@ private:
   static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
   std::unordered_map<const TDesignObject*, TEntry> FCache;
   int FMeasureCount = 0;
+  bool FPicturesOn = true;
+  size_t FPictureBytes = 0;
+  uint64_t FPaintNo = 0; // counts the paints of the level-zero objects
+  uint64_t FSweptAt = 0; // pictures not drawn since then were dropped
   // The page's objects in list order with their cache entries, so that a
   // paint walks a flat array; made again when the list or the cache changed.
   struct TSlot {

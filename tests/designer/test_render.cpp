@@ -119,6 +119,47 @@ TEST_F(RenderTest, SampleModelInEveryNotation) {
   Save(painter.RenderPage(Main(), 225), QStringLiteral("sample-zoom225"));
 }
 
+TEST_F(RenderTest, ScreenBoxesCopiedFromPicturesMatchBoxesDrawnAfresh) {
+  // Screen paints copy a box's inside from a picture made by an earlier paint
+  // at the same zoom, wherever the box lands: the pixels must be those of
+  // drawing it afresh, also after the box changed.
+  BuildSample();
+  const auto paint = [this](TPagePainter& Painter, double Zoom, int Shift) {
+    QImage img(1800, 1000, QImage::Format_RGB32);
+    img.fill(ToQColor(Main()->FPageColor));
+    QPainter p(&img);
+    TCanvasInfo info;
+    info.ZoomFact = Zoom;
+    info.OffsetX = 7 + Shift;
+    info.OffsetY = 5 + Shift / 2;
+    info.ObjectShadow = true;
+    info.ClipRect = img.rect();
+    const QRect all(-100000, -100000, 200000, 200000);
+    Painter.PaintArea(p, Main(), info, true, all);
+    Painter.PaintArea(p, Main(), info, false, all);
+    return img;
+  };
+  TPagePainter copied, fresh;
+  fresh.SetBoxPictures(false);
+  for (double zoom : {100.0, 90.0, 75.0, 150.0, 33.0})
+    for (int shift : {0, 3, 0}) {
+      SCOPED_TRACE(zoom * 10 + shift);
+      EXPECT_TRUE(paint(copied, zoom, shift) == paint(fresh, zoom, shift));
+    }
+  EXPECT_GT(copied.BoxPictureBytes(), 0u);
+  EXPECT_EQ(fresh.BoxPictureBytes(), 0u);
+  TDbTable* cust = Main()->GetTableByName(QStringLiteral("CUSTOMER"));
+  ASSERT_NE(cust, nullptr);
+  // The same letters keep the box's size: only the invalidation tells.
+  ASSERT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
+  cust->Columns()->ColumnByName(QStringLiteral("NAME"))->SetName(QStringLiteral("MANE"));
+  copied.Invalidate(cust);
+  fresh.Invalidate(cust);
+  EXPECT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
+  cust->FBackgroundColor = RGBColor(250, 240, 210);
+  EXPECT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
+}
+
 TEST_F(RenderTest, PictureCoversObjectsPlusMarginScaled) {
   // Objects spanning 1000 x 600 units give 530 x 330 pixels at 50 %.
   auto* a = new TDbShape(Main()->ObjectList());
