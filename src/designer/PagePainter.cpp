@@ -79,6 +79,13 @@ const QImage* TPagePainter::BoxPicture(QPainter& Painter, TBoxObject* Box, TEntr
       p.Used = FPaintNo;
       return &p.Image;
     }
+  // A zoom passed through once is drawn afresh at no extra cost: only one
+  // the box comes back to pays for a picture.
+  if (E.Seen[0] != Info.ZoomFact && E.Seen[1] != Info.ZoomFact) {
+    E.Seen[1] = E.Seen[0];
+    E.Seen[0] = Info.ZoomFact;
+    return nullptr;
+  }
   if (qsizetype(size.width()) * size.height() * 4 > kLargestPicture) return nullptr;
   const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
   if (FPictureBytes + bytes > kPictureBudget && FSweptAt != FPaintNo) {

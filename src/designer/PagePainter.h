@@ -87,6 +87,7 @@ private:
   struct TEntry {
     QString ObjectID;
     std::array<TPicture, 2> Pictures; // text boxes drawn on the screen
+    std::array<double, 2> Seen{};     // the last two zooms drawn at, newest first
     TBoxDisplay Box;                  // relationships: the label font only
     bool Measured = false;
     bool FontSet = false; // relationships: Box.Font is the label font

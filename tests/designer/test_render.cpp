@@ -121,8 +121,8 @@ TEST_F(RenderTest, SampleModelInEveryNotation) {
 
 TEST_F(RenderTest, ScreenBoxesCopiedFromPicturesMatchBoxesDrawnAfresh) {
   // Screen paints copy a box's inside from a picture made by an earlier paint
-  // at the same zoom, wherever the box lands: the pixels must be those of
-  // drawing it afresh, also after the box changed.
+  // at a zoom the box came back to, wherever it lands: the pixels must be
+  // those of drawing it afresh, also after the box changed.
   BuildSample();
   const auto paint = [this](TPagePainter& Painter, double Zoom, int Shift) {
     QImage img(1800, 1000, QImage::Format_RGB32);
@@ -150,8 +150,10 @@ TEST_F(RenderTest, ScreenBoxesCopiedFromPicturesMatchBoxesDrawnAfresh) {
   EXPECT_EQ(fresh.BoxPictureBytes(), 0u);
   TDbTable* cust = Main()->GetTableByName(QStringLiteral("CUSTOMER"));
   ASSERT_NE(cust, nullptr);
-  // The same letters keep the box's size: only the invalidation tells.
-  ASSERT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
+  // The same letters keep the box's size: only the invalidation tells. The
+  // second paint at a zoom makes the pictures the third one would copy.
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
   cust->Columns()->ColumnByName(QStringLiteral("NAME"))->SetName(QStringLiteral("MANE"));
   copied.Invalidate(cust);
   fresh.Invalidate(cust);
