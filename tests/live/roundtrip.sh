@@ -104,7 +104,9 @@ all_objects() {
 db=$(live_new_db "$kind") || fail "no fresh $kind database"
 if [ "$own_schemas" = 1 ]; then
   [ ${#schemas[@]} -gt 0 ] || fail "$name names no schema on $target"
-  tr -d '\r' < "$create" | grep -qE '^CREATE (SCHEMA|DATABASE) ' \
+  # grep reads to the end: quitting at the first match would break tr's pipe
+  # and, under pipefail, fail the test whenever tr was still writing.
+  tr -d '\r' < "$create" | grep -E '^CREATE (SCHEMA|DATABASE) ' > /dev/null \
     || fail "the create script of $name makes no schema"
   [ "$kind" = my ] && made=("${schemas[@]}")
 elif [ ${#schemas[@]} -gt 0 ] && [ "$kind" = pg ]; then
