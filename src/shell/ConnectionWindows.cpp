@@ -258,7 +258,8 @@ TfrmConnectionEditor::TfrmConnectionEditor(QWidget* Parent, TConnection& Connect
   chkKeyring->setEnabled(PasswordStore() != nullptr);
   SetText(Connection.Text());
   connect(edtString, &QLineEdit::editingFinished, this, [this] {
-    ShowItems();
+    // A password typed into the string is hidden once the field is left.
+    SetText(Text());
     PickReader();
   });
 

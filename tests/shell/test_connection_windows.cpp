@@ -211,6 +211,12 @@ TEST_F(ConnectionWindowsTest, ConfigureAndDataLinkReplaceTheStringAndPickTheRead
   EXPECT_EQ(editor.cbDatabase->currentData().toInt(), 27);
   EXPECT_EQ(TConnectionString(editor.Text()).Value(u"Password"), QStringLiteral("x"));
   EXPECT_FALSE(editor.edtString->text().contains(QLatin1String("=x")));
+  // A password typed into the string is hidden when the field is left, and kept.
+  editor.edtString->setText(QStringLiteral("Provider=MySQL;Data Source=h;PWD=typed"));
+  emit editor.edtString->editingFinished();
+  EXPECT_FALSE(editor.edtString->text().contains(QLatin1String("typed")));
+  EXPECT_FALSE(editor.memItems->toPlainText().contains(QLatin1String("typed")));
+  EXPECT_EQ(TConnectionString(editor.Text()).Value(u"PWD"), QStringLiteral("typed"));
   // A reader the user chose stays when the string changes.
   editor.cbDatabase->setCurrentIndex(editor.cbDatabase->findData(6));
   Prompts->OpenNames.push_back(udl);
