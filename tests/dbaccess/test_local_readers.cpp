@@ -495,6 +495,39 @@ TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
                                       QStringLiteral("INTEG_3")}));
 }
 
+// A procedure's parameter in the database's own character set names none,
+// as a column in it does; one in another set keeps its set.
+TEST(FirebirdReplay, ParametersInTheDatabasesCharacterSetNameNone) {
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TReplayProvider db;
+  TCatalogFirebird2 reader;
+  reader.Open(&schema, &db);
+  reader.PrepareCatalogRoutines({QStringLiteral("SP")});
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8   "}));
+  // Each query the reader sends is answered in turn, until it has them all.
+  const QStringList answers[] = {
+      {QStringLiteral("procedure_name|parameter_name|parameter_type|field_type|field_sub_type|"
+                      "char_len|field_precision|field_scale|segment_length|character_set_name"),
+       QStringLiteral("SP|P|0|37|0|10|\\N|0|\\N|UTF8"),
+       QStringLiteral("SP|Q|0|37|0|10|\\N|0|\\N|ISO8859_1"),
+       QStringLiteral("SP|R|1|8|0|\\N|\\N|0|\\N|\\N")},
+      {QStringLiteral("procedure_name|definition"), QStringLiteral("SP|BEGIN END")},
+      {QStringLiteral("caller|callee")}};
+  for (const QStringList& a : answers) {
+    EXPECT_THROW(reader.ReverseRoutines(), EQvError);
+    ASSERT_FALSE(db.Missed().isEmpty());
+    db.Record(db.Missed().last(), MakeRowset(a.first(), a.mid(1)));
+  }
+  reader.ReverseRoutines();
+  const QString script = reader.GetCatalogRoutine(QStringLiteral("SP"))->Script();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"P\" VARCHAR(10),\r\n"))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"Q\" VARCHAR(10) CHARACTER SET ISO8859_1")))
+      << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"R\" INTEGER"))) << script.toStdString();
+}
+
 TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead) {
   Db->ExecSQL(QStringLiteral("CREATE TABLE lang (id INTEGER PRIMARY KEY, code CHAR(2) UNIQUE, "
                              "CHECK (length(code) = 2))"));
