@@ -551,11 +551,31 @@ void TCompareList::AlignDefaultSchema() {
   };
   QSet<QString> full;
   QSet<QString> bare;
+  // Without schemas in the product a model object's name is written without
+  // its schema: the database's object of that bare name is the model's one
+  // of it, when only one has it.
+  const bool schemaless = !FSource->Schema2()->UseSchemas();
+  QHash<QString, QString> qualified;
+  QSet<QString> ambiguous;
   for (TInterfaceObject* o : objects(FSource)) {
     const QString name = UpperCase(o->Name());
     full.insert(name);
-    if (SchemaPartOf(name).trimmed().isEmpty()) bare.insert(ObjectPartOf(name));
+    const QString object = ObjectPartOf(name);
+    if (SchemaPartOf(name).trimmed().isEmpty()) {
+      bare.insert(object);
+      ambiguous.insert(object);
+    } else if (schemaless && qualified.contains(object)) {
+      ambiguous.insert(object);
+    } else if (schemaless) {
+      qualified.insert(object, o->Name());
+    }
   }
+  if (schemaless)
+    for (TInterfaceObject* o : objects(FTarget)) {
+      const QString name = UpperCase(o->Name());
+      if (!SchemaPartOf(name).trimmed().isEmpty() || ambiguous.contains(name)) continue;
+      if (const auto it = qualified.constFind(name); it != qualified.cend()) o->SetName(*it);
+    }
   for (TInterfaceObject* o : objects(FTarget)) {
     const QString name = o->Name();
     if (SchemaPartOf(name).trimmed().isEmpty() || full.contains(UpperCase(name))) continue;
@@ -567,9 +587,46 @@ void TCompareList::AlignDefaultSchema() {
   }
 }
 
+void TCompareList::AlignCounterKinds() {
+  // A product with both sequences and generators may keep one object for
+  // both (Firebird: a sequence is a generator), so its database reads every
+  // one back as the same kind. A counter of the database takes the kind of
+  // the model's counter of its name, keeping the values read.
+  const TSchema2* def = FSource->Schema2();
+  if (!def->UseSequences() || !def->UseGenerators() || !FSource->Sequences() ||
+      !FTarget->Sequences())
+    return;
+  QHash<QString, TCounterType> ours;
+  for (int i = 0; i < FSource->Sequences()->Count(); ++i) {
+    const TSequence* s = FSource->Sequences()->Items(i);
+    ours.insert(UpperCase(s->Name()), s->CounterType());
+  }
+  TSequences* theirs = FTarget->Sequences();
+  QSet<QString> kept;
+  for (int i = 0; i < theirs->Count(); ++i)
+    kept.insert(UpperCase(theirs->Items(i)->Name()) + QLatin1Char('/') +
+                QString::number(theirs->Items(i)->CounterType()));
+  for (int i = 0; i < theirs->Count(); ++i) {
+    TSequence* t = theirs->Items(i);
+    const QString name = UpperCase(t->Name());
+    const auto it = ours.constFind(name);
+    if (it == ours.cend() || *it == t->CounterType() || *it == aitUndefined ||
+        kept.contains(name + QLatin1Char('/') + QString::number(*it)))
+      continue;
+    const TInputFieldValues values = t->FProperties;
+    t->SetCounterType(*it, FTarget->Schema2());
+    for (int v = 0; v < values.Lines().Count(); ++v)
+      if (!values.Lines().Value(v).isEmpty())
+        t->FProperties.Write(values.Lines().Name(v), values.Lines().Value(v));
+  }
+}
+
 void TCompareList::Compare() {
   Clear();
-  if (FCompareDB) AlignDefaultSchema();
+  if (FCompareDB) {
+    AlignDefaultSchema();
+    AlignCounterKinds();
+  }
   TEnclosureGuard guard(FSource, FTarget, FCompareDB && ReaderGivesDomainPartsToColumns(FSource));
   // Every table asks for its foreign keys: without the index each of them
   // scans the whole page.

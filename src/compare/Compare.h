@@ -205,6 +205,7 @@ private:
   friend class TCompareTable;
   void SortItems();
   void AlignDefaultSchema();
+  void AlignCounterKinds();
 
   TModelHolder* FSource;
   TModelHolder* FTarget;

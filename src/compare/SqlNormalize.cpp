@@ -731,6 +731,187 @@ void PostgresTypeNames(TToks& T) {
   }
 }
 
+// "SET TERM ^ ;" and the terminator it sets: statements ended with it end
+// with a semicolon, as the server keeps them (one end is one end: "END;^"
+// and "END^" are alike).
+void FirebirdTerminators(TToks& T) {
+  TToks out;
+  TToks term{P(";")};
+  auto at = [&](size_t k, const TToks& Seq) {
+    if (k + Seq.size() > T.size()) return false;
+    for (size_t i = 0; i < Seq.size(); ++i)
+      if (T[k + i].Kind != Seq[i].Kind || T[k + i].Text != Seq[i].Text) return false;
+    return true;
+  };
+  for (size_t k = 0; k < T.size();) {
+    if (T[k].Is(u"SET") && k + 1 < T.size() && T[k + 1].Is(u"TERM")) {
+      TToks next;
+      size_t j = k + 2;
+      while (j < T.size() && !at(j, term))
+        next.push_back(T[j++]);
+      k = std::min(T.size(), j + term.size());
+      if (!next.empty()) term = next;
+      continue;
+    }
+    if (!(term.size() == 1 && term[0].IsPunct(u";")) && at(k, term)) {
+      if (out.empty() || !out.back().IsPunct(u";")) out.push_back(P(";"));
+      k += term.size();
+      continue;
+    }
+    if (T[k].IsPunct(u";") && !out.empty() && out.back().IsPunct(u";")) {
+      ++k;
+      continue;
+    }
+    out.push_back(T[k++]);
+  }
+  T.swap(out);
+}
+
+// A BLOB in one form: its subtype named (0, the default, is BINARY; 1 is
+// TEXT) and the default segment size of 80 left out; "BLOB (80, 1)" is
+// "BLOB SUB_TYPE 1 SEGMENT SIZE 80".
+void FirebirdBlobs(TToks& T) {
+  TToks out;
+  for (size_t k = 0; k < T.size(); ++k) {
+    if (!T[k].Is(u"BLOB") || (k > 0 && T[k - 1].IsPunct(u"."))) {
+      out.push_back(T[k]);
+      continue;
+    }
+    QString subType = QStringLiteral("0");
+    QString segment = QStringLiteral("80");
+    size_t e = k + 1;
+    if (e + 2 < T.size() && IsOpen(T[e]) && T[e + 1].Kind == TTokKind::Number) {
+      segment = T[e + 1].Text;
+      e += 2;
+      if (e + 1 < T.size() && T[e].IsPunct(u",")) {
+        subType = T[e + 1].Text;
+        e += 2;
+      }
+      if (e >= T.size() || !IsClose(T[e])) {
+        out.push_back(T[k]);
+        continue;
+      }
+      ++e;
+    }
+    for (;;) {
+      if (e + 1 < T.size() && T[e].Is(u"SUB_TYPE")) {
+        subType = T[e + 1].Text;
+        e += 2;
+      } else if (e + 2 < T.size() && T[e].Is(u"SEGMENT") && T[e + 1].Is(u"SIZE")) {
+        segment = T[e + 2].Text;
+        e += 3;
+      } else {
+        break;
+      }
+    }
+    if (subType == u"0") subType = QStringLiteral("BINARY");
+    if (subType == u"1") subType = QStringLiteral("TEXT");
+    out.insert(out.end(), {W("BLOB"), W("SUB_TYPE"), {TTokKind::Word, UpperCase(subType)}});
+    if (segment != u"80")
+      out.insert(out.end(), {W("SEGMENT"), W("SIZE"), {TTokKind::Number, segment}});
+    k = e - 1;
+  }
+  T.swap(out);
+}
+
+// Type spellings of one meaning: NCHAR is CHAR in ISO8859_1 (NCHAR VARYING
+// and NATIONAL CHARACTER likewise), and DECIMAL or NUMERIC alone holds nine
+// digits without a scale.
+void FirebirdTypes(TToks& T) {
+  TToks out;
+  for (size_t k = 0; k < T.size(); ++k) {
+    const bool qualified = k > 0 && T[k - 1].IsPunct(u".");
+    if (!qualified && (T[k].Is(u"DECIMAL") || T[k].Is(u"NUMERIC")) && k + 3 < T.size() &&
+        IsOpen(T[k + 1]) && T[k + 2].Text == u"9") {
+      size_t end = 0;
+      if (IsClose(T[k + 3])) end = k + 3;
+      if (k + 5 < T.size() && T[k + 3].IsPunct(u",") && T[k + 4].Text == u"0" && IsClose(T[k + 5]))
+        end = k + 5;
+      if (end > 0) {
+        out.push_back(T[k]);
+        k = end;
+        continue;
+      }
+    }
+    size_t e = k;
+    if (!qualified && T[k].Is(u"NCHAR"))
+      e = k + 1;
+    else if (!qualified && T[k].Is(u"NATIONAL") && k + 1 < T.size() &&
+             (T[k + 1].Is(u"CHAR") || T[k + 1].Is(u"CHARACTER")))
+      e = k + 2;
+    if (e == k) {
+      out.push_back(T[k]);
+      continue;
+    }
+    const bool varying = e < T.size() && T[e].Is(u"VARYING");
+    if (varying) ++e;
+    out.push_back(W(varying ? "VARCHAR" : "CHAR"));
+    if (e < T.size() && IsOpen(T[e])) {
+      const size_t close = Matching(T, e);
+      for (; e < T.size() && e <= close; ++e)
+        out.push_back(T[e]);
+    }
+    if (!(e + 1 < T.size() && T[e].Is(u"CHARACTER") && T[e + 1].Is(u"SET")))
+      out.insert(out.end(), {W("CHARACTER"), W("SET"), W("ISO8859_1")});
+    k = e - 1;
+  }
+  T.swap(out);
+}
+
+// The name a select item gives its column: its alias, or the column it
+// names; empty for an expression without an alias.
+QString SelectItemName(const TToks& T, size_t Begin, size_t End) {
+  auto isName = [&](size_t i) {
+    return T[i].Kind == TTokKind::Word || T[i].Kind == TTokKind::Quoted;
+  };
+  if (End <= Begin || !isName(End - 1)) return QString();
+  const size_t last = End - 1;
+  if (last == Begin) return T[last].Text;
+  if (T[last - 1].Is(u"AS")) return T[last].Text;
+  // A qualified column: names joined by dots, nothing else.
+  for (size_t i = Begin; i < last; i += 2)
+    if (!isName(i) || !T[i + 1].IsPunct(u".")) return QString();
+  return (last - Begin) % 2 == 0 ? T[last].Text : QString();
+}
+
+// A view's column list that only repeats the names its select list gives:
+// some servers write it out for every view, others never do.
+void RedundantViewColumns(TToks& T) {
+  size_t k = 0;
+  while (k < T.size() && k < 5 && !T[k].Is(u"VIEW"))
+    ++k;
+  if (k >= T.size() || !T[k].Is(u"VIEW")) return;
+  size_t open = k + 2;
+  while (open + 1 < T.size() && T[open].IsPunct(u"."))
+    open += 2;
+  if (open + 2 >= T.size() || !IsOpen(T[open])) return;
+  const size_t close = Matching(T, open);
+  if (close + 2 >= T.size() || !T[close + 1].Is(u"AS") || !T[close + 2].Is(u"SELECT")) return;
+  QStringList listed;
+  for (size_t i = open + 1; i < close; i += 2) {
+    if (T[i].Kind != TTokKind::Word && T[i].Kind != TTokKind::Quoted) return;
+    if (i + 1 < close && !T[i + 1].IsPunct(u",")) return;
+    listed.append(T[i].Text);
+  }
+  QStringList given;
+  size_t begin = close + 3;
+  if (begin < T.size() && (T[begin].Is(u"DISTINCT") || T[begin].Is(u"ALL"))) ++begin;
+  int depth = 0;
+  for (size_t i = begin; i <= T.size(); ++i) {
+    const bool end = i == T.size() || (depth == 0 && (T[i].Is(u"FROM") || T[i].IsPunct(u",")));
+    if (end) {
+      given.append(SelectItemName(T, begin, i));
+      if (i == T.size() || T[i].Is(u"FROM")) break;
+      begin = i + 1;
+      continue;
+    }
+    if (IsOpen(T[i])) ++depth;
+    if (IsClose(T[i])) --depth;
+  }
+  if (given != listed) return;
+  T.erase(T.begin() + static_cast<long>(open), T.begin() + static_cast<long>(close) + 1);
+}
+
 } // namespace
 
 TSqlDialect SqlDialectOf(const QString& DefinitionName) {
@@ -738,6 +919,8 @@ TSqlDialect SqlDialectOf(const QString& DefinitionName) {
   if (n.startsWith(QLatin1String("POSTGRESQL"))) return TSqlDialect::PostgreSQL;
   if (n.startsWith(QLatin1String("MYSQL")) || n.startsWith(QLatin1String("MARIADB")))
     return TSqlDialect::MySQL;
+  if (n.startsWith(QLatin1String("FIREBIRD")) || n.startsWith(QLatin1String("INTERBASE")))
+    return TSqlDialect::Firebird;
   return TSqlDialect::Generic;
 }
 
@@ -757,6 +940,12 @@ TToks NormalizedTokens(const QString& Text, const TSqlNormalizeOptions& Options)
     PostgresRoutineHeader(t);
   }
   if (Options.Dialect == TSqlDialect::MySQL) MySqlClauses(t);
+  if (Options.Dialect == TSqlDialect::Firebird) {
+    FirebirdTerminators(t);
+    FirebirdBlobs(t);
+    FirebirdTypes(t);
+  }
+  RedundantViewColumns(t);
   ExpandBetween(t);
   DropParentheses(t);
   while (!t.empty() && t.back().IsPunct(u";"))

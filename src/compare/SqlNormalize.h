@@ -8,9 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-enum class TSqlDialect { Generic, PostgreSQL, MySQL };
+enum class TSqlDialect { Generic, PostgreSQL, MySQL, Firebird };
 
-// The dialect of a definition's short name (POSTGRESQL9, MYSQL5, ...).
+// The dialect of a definition's short name (POSTGRESQL9, MYSQL5, FIREBIRD2, ...);
+// InterBase's is Firebird's.
 TSqlDialect SqlDialectOf(const QString& DefinitionName);
 
 struct TSqlNormalizeOptions {

@@ -262,14 +262,19 @@ QString TCatalogFirebird2::CollationName(int Collation, int CharacterSet) {
   }
 }
 
-void TCatalogFirebird2::ReverseTableColumns() {
-  // A column in the database's own character set names none, as a model
-  // column written without one is made.
-  QString databaseCharset;
+QString TCatalogFirebird2::DatabaseCharset() {
+  QString name;
   for (auto d = NewQuery(QStringLiteral("select rdb$character_set_name as charset from "
                                         "rdb$database"));
        !d->Eof(); d->Next())
-    databaseCharset = d->StringValue(u"charset").trimmed();
+    name = d->StringValue(u"charset").trimmed();
+  return name;
+}
+
+void TCatalogFirebird2::ReverseTableColumns() {
+  // A column in the database's own character set names none, as a model
+  // column written without one is made.
+  const QString databaseCharset = DatabaseCharset();
   // Not-null flags and defaults may sit on the domain a column is made of;
   // as domains are not read, the column takes them.
   auto q = NewQuery(
@@ -569,7 +574,9 @@ void TCatalogFirebird2::ReverseViews() {
 }
 
 void TCatalogFirebird2::ReverseRoutines() {
-  // The parameters of every procedure in one query, dealt out by name.
+  // The parameters of every procedure in one query, dealt out by name; one
+  // in the database's own character set names none, as its columns do.
+  const QString databaseCharset = DatabaseCharset();
   QHash<QString, QList<TFirebirdParameter>> parameters;
   for (auto q = NewQuery(QStringLiteral(
            "select pp.rdb$procedure_name as procedure_name, pp.rdb$parameter_name as "
@@ -592,6 +599,7 @@ void TCatalogFirebird2::ReverseRoutines() {
     p.Scale = q->IntegerValue(u"field_scale");
     p.SegmentLength = q->IntegerValue(u"segment_length");
     p.CharacterSet = q->NameValue(u"character_set_name");
+    if (SameText(p.CharacterSet, databaseCharset)) p.CharacterSet.clear();
     parameters[UpperCase(q->NameValue(u"procedure_name"))].append(p);
   }
   for (auto q = NewQuery(QStringLiteral(

@@ -7,7 +7,22 @@
 
 #include "dbaccess/Catalog.h"
 
+#include <QHash>
 #include <QList>
+
+// A constraint of a CREATE TABLE statement: the catalogue keeps no names of
+// keys and no checks, the statement does. Kind is PRIMARY, UNIQUE, CHECK or
+// FOREIGN; a column's own constraint names its Column.
+struct TSQLiteConstraint {
+  QString Kind;
+  QString Name;   // empty when the statement names none
+  QString Column; // a column's own constraint: that column
+  QStringList Columns;
+  QString Parent; // FOREIGN: the referenced table
+  QString Body;   // CHECK: the expression inside its brackets
+  bool operator==(const TSQLiteConstraint&) const = default;
+};
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql);
 
 class TCatalogSQLite3 : public TCatalogAdo {
 public:
@@ -35,6 +50,10 @@ private:
   bool FUniqueFromIndexes = false;
   std::map<std::pair<TCatalogTable*, int>, QString> FKeyColumns;
   QList<std::pair<TCatalogTable*, QString>> FUniqueIndexes;
+  // The constraints written in each table's statement, read once per read.
+  const QList<TSQLiteConstraint>& StatementConstraints(TCatalogTable* Table);
+  QHash<TCatalogTable*, QList<TSQLiteConstraint>> FStatementConstraints;
+  bool FStatementsRead = false;
 };
 
 // The column and constraint definitions of a CREATE TABLE statement, split
@@ -102,6 +121,9 @@ protected:
   // The column query; InterBase reads lengths and names its own way.
   virtual bool Interbase() const { return false; }
   QStringList ViewColumns(const QString& View);
+  // The character set of the database, which columns and parameters in it
+  // do not name.
+  QString DatabaseCharset();
   void ReadKeyConstraints(const QString& Type);
   QString CharacterSetName(int Id);
   QString CollationName(int Collation, int CharacterSet);

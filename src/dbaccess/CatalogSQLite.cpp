@@ -3,7 +3,7 @@
 #include "foundation/Strings.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -61,6 +61,149 @@ QStringList SQLiteTableParts(const QString& Sql) {
 }
 
 namespace {
+// A piece of a table part: a word, a name in quotes, a literal, a bracketed
+// group (its inner text kept as written) or a sign.
+struct TPartToken {
+  enum TKind { Word, Quoted, Literal, Group, Sign } Kind;
+  QString Text;
+  bool Is(QStringView Keyword) const {
+    return Kind == Word && Text.compare(Keyword, Qt::CaseInsensitive) == 0;
+  }
+};
+
+QList<TPartToken> PartTokens(const QString& Part) {
+  QList<TPartToken> out;
+  const qsizetype n = Part.size();
+  // The end of a quoted run starting at i, doubled quotes inside.
+  auto quotedEnd = [&](qsizetype i) {
+    const QChar close = Part.at(i) == u'[' ? QChar(u']') : Part.at(i);
+    qsizetype j = i + 1;
+    for (; j < n; ++j)
+      if (Part.at(j) == close) {
+        if (close != u']' && j + 1 < n && Part.at(j + 1) == close) {
+          ++j;
+          continue;
+        }
+        break;
+      }
+    return std::min(j, n - 1);
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar ch = Part.at(i);
+    if (ch.isSpace()) continue;
+    if (ch == u'"' || ch == u'`' || ch == u'[') {
+      const qsizetype j = quotedEnd(i);
+      QString name = Part.mid(i + 1, j - i - 1);
+      if (ch != u'[') name.replace(QString(2, ch), QString(ch));
+      out.append({TPartToken::Quoted, name});
+      i = j;
+    } else if (ch == u'\'') {
+      const qsizetype j = quotedEnd(i);
+      out.append({TPartToken::Literal, Part.mid(i, j - i + 1)});
+      i = j;
+    } else if (ch == u'(') {
+      int depth = 0;
+      qsizetype j = i;
+      for (; j < n; ++j) {
+        const QChar c = Part.at(j);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+          j = quotedEnd(j);
+          continue;
+        }
+        if (c == u'(') ++depth;
+        if (c == u')' && --depth == 0) break;
+      }
+      out.append({TPartToken::Group, Part.mid(i + 1, std::min(j, n) - i - 1).trimmed()});
+      i = j;
+    } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
+      qsizetype j = i;
+      while (j < n && (Part.at(j).isLetterOrNumber() || Part.at(j) == u'_' || Part.at(j) == u'$'))
+        ++j;
+      out.append({TPartToken::Word, Part.mid(i, j - i)});
+      i = j - 1;
+    } else {
+      out.append({TPartToken::Sign, QString(ch)});
+    }
+  }
+  return out;
+}
+
+// "a COLLATE NOCASE, [b] DESC" -> a, b.
+QStringList GroupNames(const QString& Group) {
+  QStringList names;
+  bool first = true;
+  for (const TPartToken& t : PartTokens(Group)) {
+    if (t.Kind == TPartToken::Sign && t.Text == u",") {
+      first = true;
+    } else if (first) {
+      names.append(t.Text);
+      first = false;
+    }
+  }
+  return names;
+}
+} // namespace
+
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
+  QList<TSQLiteConstraint> out;
+  for (const QString& part : SQLiteTableParts(Sql)) {
+    const QList<TPartToken> t = PartTokens(part);
+    if (t.isEmpty()) continue;
+    const qsizetype n = t.size();
+    auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
+    const TPartToken& head = t.first();
+    const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
+                       head.Is(u"CHECK") || head.Is(u"FOREIGN");
+    const QString column = table ? QString() : head.Text;
+    QString name;
+    for (qsizetype k = table ? 0 : 1; k < n;) {
+      if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
+        name = t.at(k + 1).Text;
+        k += 2;
+        continue;
+      }
+      TSQLiteConstraint c;
+      c.Name = name;
+      c.Column = column;
+      name.clear();
+      if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+        c.Kind = QStringLiteral("PRIMARY");
+        k += 2;
+      } else if (t.at(k).Is(u"UNIQUE")) {
+        c.Kind = QStringLiteral("UNIQUE");
+        ++k;
+      } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
+        c.Kind = QStringLiteral("CHECK");
+        c.Body = t.at(k + 1).Text;
+        k += 2;
+      } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+        c.Kind = QStringLiteral("FOREIGN");
+        c.Columns = GroupNames(t.at(k + 2).Text);
+        k += 3;
+      } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
+        c.Kind = QStringLiteral("FOREIGN");
+        c.Columns = QStringList{column};
+      } else {
+        ++k;
+        continue;
+      }
+      if (c.Kind == u"PRIMARY" || c.Kind == u"UNIQUE") {
+        if (group(k))
+          c.Columns = GroupNames(t.at(k++).Text);
+        else if (!column.isEmpty())
+          c.Columns = QStringList{column};
+      }
+      if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
+        if (k + 1 < n) c.Parent = t.at(k + 1).Text;
+        k += 2;
+      }
+      out.append(c);
+    }
+  }
+  return out;
+}
+
+namespace {
 // The product's own tables (sqlite_sequence, sqlite_stat1, ...) are no part
 // of any model.
 bool InternalName(const QString& Name) {
@@ -86,6 +229,21 @@ void TCatalogSQLite3::GetViewNames(QStringList& Names) {
     Names.append(q->NameValue(u"VIEW_NAME"));
 }
 
+const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTable* Table) {
+  if (!FStatementsRead) {
+    FStatementsRead = true;
+    FStatementConstraints.clear();
+    for (auto q = NewQuery(QStringLiteral(
+             "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
+         !q->Eof(); q->Next())
+      if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL")));
+  }
+  static const QList<TSQLiteConstraint> none;
+  const auto it = FStatementConstraints.constFind(Table);
+  return it == FStatementConstraints.cend() ? none : *it;
+}
+
 // The general rowsets are read once for every table and dealt out by name:
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
@@ -99,10 +257,17 @@ void TCatalogSQLite3::ReverseTableColumns() {
       if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
         FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
     }
-  FCatalogTables.ForEach([](TCatalogTable* t) {
+  // A column's own check is part of the column, kept only in the statement.
+  FStatementsRead = false;
+  FCatalogTables.ForEach([this](TCatalogTable* t) {
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
     });
+    for (const TSQLiteConstraint& c : StatementConstraints(t))
+      if (c.Kind == u"CHECK" && !c.Column.isEmpty())
+        if (TCatalogColumn* column = t->FColumns.ColumnByName(c.Column);
+            column && column->FDataTypeProperties.GetValue(u"CHECK").isEmpty())
+          column->WriteStringProperty(QStringLiteral("CHECK"), c.Body);
   });
 }
 
@@ -153,12 +318,28 @@ void TCatalogSQLite3::ReversePrimaryKeys() {
     for (const auto& [at, column] : FKeyColumns)
       add(at.first, column);
     FKeyColumns.clear();
-    return;
+  } else {
+    for (auto q = NewDataSet(siPrimaryKeys, {}); !q->Eof(); q->Next())
+      if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+        add(t, q->NameValue(u"COLUMN_NAME"));
   }
-  for (auto q = NewDataSet(siPrimaryKeys, {}); !q->Eof(); q->Next())
-    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-      add(t, q->NameValue(u"COLUMN_NAME"));
+  // A key the statement names takes that name.
+  FCatalogTables.ForEach([this](TCatalogTable* t) {
+    TCatalogIndex* pk = t->FIndexes.GetPrimaryKey();
+    if (!pk) return;
+    for (const TSQLiteConstraint& c : StatementConstraints(t))
+      if (c.Kind == u"PRIMARY" && !c.Name.isEmpty()) pk->SetName(c.Name);
+  });
 }
+
+namespace {
+bool SameColumns(const QStringList& A, const QStringList& B) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype i = 0; i < A.size(); ++i)
+    if (!SameText(A.at(i), B.at(i))) return false;
+  return true;
+}
+} // namespace
 
 void TCatalogSQLite3::ReverseUniqueConstraints() {
   auto mark = [](TCatalogTable* t, const QString& Name) {
@@ -171,33 +352,38 @@ void TCatalogSQLite3::ReverseUniqueConstraints() {
     for (const auto& [t, name] : FUniqueIndexes)
       mark(t, name);
     FUniqueIndexes.clear();
-    return;
+  } else {
+    for (auto q = NewDataSet(siTableConstraints, {}); !q->Eof(); q->Next())
+      if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+        if (SameText(q->NameValue(u"CONSTRAINT_TYPE"), u"UNIQUE"))
+          mark(t, q->NameValue(u"CONSTRAINT_NAME"));
   }
-  for (auto q = NewDataSet(siTableConstraints, {}); !q->Eof(); q->Next())
-    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-      if (SameText(q->NameValue(u"CONSTRAINT_TYPE"), u"UNIQUE"))
-        mark(t, q->NameValue(u"CONSTRAINT_NAME"));
+  // The product names a unique constraint's index itself; the statement's
+  // name for it goes to the constraint of the same columns.
+  FCatalogTables.ForEach([this](TCatalogTable* t) {
+    for (const TSQLiteConstraint& c : StatementConstraints(t)) {
+      if (c.Kind != u"UNIQUE" || c.Name.isEmpty() || t->FIndexes.LocateObject(c.Name)) continue;
+      for (int i = 0; i < t->FIndexes.Count(); ++i) {
+        TCatalogIndex* x = t->FIndexes.Items(i);
+        if (x->FConstraint && !x->FPrimary &&
+            x->Name().startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive) &&
+            SameColumns(x->FColumns, c.Columns)) {
+          x->SetName(c.Name);
+          break;
+        }
+      }
+    }
+  });
 }
 
 // Check constraints live only in the text of the table's statement: the
 // table-level ones are read from there; an unnamed one is named after its
 // table.
 void TCatalogSQLite3::ReverseCheckConstraints() {
-  static const QRegularExpression check(
-      QStringLiteral(
-          R"(^(?:CONSTRAINT\s+("(?:[^"]|"")+"|\[[^\]]+\]|`[^`]+`|\S+)\s+)?CHECK\s*\((.*)\)$)"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  for (auto q = NewQuery(QStringLiteral(
-           "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
-       !q->Eof(); q->Next()) {
-    TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
-    if (!t) continue;
-    for (const QString& part : SQLiteTableParts(q->StringValue(u"SQL"))) {
-      const QRegularExpressionMatch m = check.match(part);
-      if (!m.hasMatch()) continue;
-      QString name = m.captured(1);
-      if (name.size() > 1 && (name.front() == u'"' || name.front() == u'[' || name.front() == u'`'))
-        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+  FCatalogTables.ForEach([this](TCatalogTable* t) {
+    for (const TSQLiteConstraint& c : StatementConstraints(t)) {
+      if (c.Kind != u"CHECK" || !c.Column.isEmpty()) continue;
+      QString name = c.Name;
       if (name.isEmpty()) {
         const QString base = QStringLiteral("CK_") + t->Name();
         name = base;
@@ -205,9 +391,9 @@ void TCatalogSQLite3::ReverseCheckConstraints() {
           name = base + QLatin1Char('_') + QString::number(i);
       }
       if (t->FCheckConstraints.LocateObject(name)) continue;
-      t->FCheckConstraints.Add(name)->FDefinition = m.captured(2).trimmed();
+      t->FCheckConstraints.Add(name)->FDefinition = c.Body;
     }
-  }
+  });
 }
 
 void TCatalogSQLite3::ReverseTableTriggers() {
@@ -254,12 +440,32 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     return a.ChildCols.join(QLatin1Char(','))
                .compare(b.ChildCols.join(QLatin1Char(',')), Qt::CaseInsensitive) < 0;
   });
-  for (const TKeyRows& r : keys) {
+  // A key the statement names (by its columns and parent) takes that name;
+  // those names are given out first, so that a made-up one never takes one.
+  QList<QString> names(keys.size());
+  QHash<TCatalogTable*, QSet<QString>> taken;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const TKeyRows& r = keys.at(i);
+    for (const TSQLiteConstraint& c : StatementConstraints(r.Table))
+      if (c.Kind == u"FOREIGN" && !c.Name.isEmpty() && SameText(c.Parent, r.Parent) &&
+          SameColumns(c.Columns, r.ChildCols) && !taken[r.Table].contains(UpperCase(c.Name))) {
+        names[i] = c.Name;
+        taken[r.Table].insert(UpperCase(c.Name));
+        break;
+      }
+  }
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const TKeyRows& r = keys.at(i);
     const QString child = r.Table->Name();
-    const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
-    QString name = base;
-    for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child); ++n)
-      name = base + QLatin1Char('_') + QString::number(n);
+    QString name = names.at(i);
+    if (name.isEmpty()) {
+      const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
+      name = base;
+      for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child) ||
+                      taken.value(r.Table).contains(UpperCase(name));
+           ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+    }
     TCatalogForeignKey* k = r.Table->FForeignKeys.Add(name);
     k->FSourceTable = r.Parent;
     k->FTargetTable = child;

@@ -299,3 +299,35 @@ TEST_F(CompareTest, AgainstADatabaseAColumnOfADomainIsComparedByTheDomainsType) 
   }
   EXPECT_FALSE(S.GenerateOptions().NativeDomains());
 }
+
+// Firebird keeps one object for a sequence and a generator: against its
+// database a counter pairs with the model's of its name whatever kind the
+// reader gave it; one the model lacks stays the database's own. Between two
+// files the kinds stay apart.
+TEST_F(CompareTest, AgainstADatabaseASequenceIsTheGeneratorOfItsName) {
+  Load("FIREBIRD2");
+  auto add = [](TModelHolder& M, const char* Name, TCounterType Kind) {
+    M.Sequences()->Add(QString::fromLatin1(Name), Kind);
+  };
+  add(S, "SEQ_Order", aitSequence);
+  add(S, "GEN_ID", aitGenerator);
+  add(T, "SEQ_ORDER", aitGenerator);
+  add(T, "GEN_ID", aitGenerator);
+  add(T, "GEN_OTHER", aitGenerator);
+  {
+    TCompareList list(&S, &T, true);
+    list.Compare();
+    EXPECT_EQ(Rows(list), (QStringList{QStringLiteral("Generator GEN_ID ="),
+                                       QStringLiteral("Generator GEN_OTHER <"),
+                                       QStringLiteral("Sequence SEQ_ORDER =")}));
+  }
+  TModelHolder other;
+  other.Schema2()->Assign(*S.Schema2());
+  add(other, "SEQ_ORDER", aitGenerator);
+  TCompareList list(&S, &other, false);
+  list.Compare();
+  EXPECT_EQ(Find(list, QStringLiteral("Generator"), QStringLiteral("SEQ_ORDER"))->CompareResult(),
+            QStringLiteral("<"));
+  EXPECT_EQ(Find(list, QStringLiteral("Sequence"), QStringLiteral("SEQ_Order"))->CompareResult(),
+            QStringLiteral(">"));
+}

@@ -176,6 +176,63 @@ const TPair kPairs[] = {
     {"mysql trigger on another database's table", TSqlDialect::MySQL, false,
      "CREATE TRIGGER tr BEFORE INSERT ON grade FOR EACH ROW SET NEW.at = NOW();",
      "CREATE TRIGGER tr BEFORE INSERT ON other.grade FOR EACH ROW SET NEW.at = NOW()", false},
+    // Firebird: BLOB spellings, the column list the server writes for every
+    // view, and the header and terminator of procedures.
+    {"firebird text blob", TSqlDialect::Firebird, true, "SUMMARY BLOB SUB_TYPE TEXT",
+     "SUMMARY BLOB SUB_TYPE 1 SEGMENT SIZE 80", true},
+    {"firebird blob alone", TSqlDialect::Firebird, true, "d BLOB NOT NULL",
+     "D BLOB SUB_TYPE 0 SEGMENT SIZE 80 NOT NULL", true},
+    {"firebird blob in brackets", TSqlDialect::Firebird, false, "p BLOB SUB_TYPE TEXT",
+     "\"P\" BLOB(80,1)", true},
+    {"firebird blob, other subtype", TSqlDialect::Firebird, true, "d BLOB SUB_TYPE TEXT",
+     "D BLOB SUB_TYPE 0 SEGMENT SIZE 80", false},
+    {"firebird blob, other segment size", TSqlDialect::Firebird, true, "d BLOB SUB_TYPE TEXT",
+     "D BLOB SUB_TYPE 1 SEGMENT SIZE 4096", false},
+    {"firebird national character", TSqlDialect::Firebird, true, "c NCHAR(2) NOT NULL",
+     "C CHAR(2) CHARACTER SET ISO8859_1 NOT NULL", true},
+    {"firebird national varying", TSqlDialect::Firebird, true, "c NATIONAL CHARACTER VARYING(5)",
+     "C VARCHAR(5) CHARACTER SET ISO8859_1", true},
+    {"firebird national character, other set", TSqlDialect::Firebird, true, "c NCHAR(2)",
+     "C CHAR(2) CHARACTER SET UTF8", false},
+    {"firebird national character, other length", TSqlDialect::Firebird, true, "c NCHAR(2)",
+     "C CHAR(3) CHARACTER SET ISO8859_1", false},
+    {"firebird decimal alone", TSqlDialect::Firebird, true, "m DECIMAL DEFAULT 0.00 NOT NULL",
+     "M DECIMAL(9) DEFAULT 0.00 NOT NULL", true},
+    {"firebird decimal alone, a scale", TSqlDialect::Firebird, true, "m DECIMAL NOT NULL",
+     "M DECIMAL(9,2) NOT NULL", false},
+    {"firebird view column list", TSqlDialect::Firebird, false,
+     "CREATE VIEW V AS\r\nSELECT B.ID, R.NAME AS BRANCH, COUNT(*) AS N\r\n  FROM B\r\n  JOIN R ON "
+     "R.ID = B.R\r\n GROUP BY B.ID, R.NAME;",
+     "CREATE VIEW \"V\"\r\n(\r\nID, BRANCH, N\r\n)\r\n AS\r\nSELECT B.ID, R.NAME AS BRANCH, "
+     "COUNT(*) AS N\r\n  FROM B\r\n  JOIN R ON R.ID = B.R\r\n GROUP BY B.ID, R.NAME;;",
+     true},
+    {"view column list that renames", TSqlDialect::Firebird, false,
+     "CREATE VIEW V AS SELECT B.ID, R.NAME FROM B JOIN R ON R.ID = B.R",
+     "CREATE VIEW \"V\" (ID, BRANCH_NAME) AS SELECT B.ID, R.NAME FROM B JOIN R ON R.ID = B.R",
+     false},
+    {"view column list naming an expression", TSqlDialect::Firebird, false,
+     "CREATE VIEW V AS SELECT ID, A + B FROM T",
+     "CREATE VIEW \"V\" (ID, TOTAL) AS SELECT ID, A + B FROM T", false},
+    {"view column list in the model too", TSqlDialect::PostgreSQL, false,
+     "CREATE VIEW v (id, n) AS SELECT t.id, t.n FROM t",
+     "CREATE VIEW public.v AS SELECT t.id, t.n FROM t", true},
+    {"firebird procedure", TSqlDialect::Firebird, false,
+     "SET TERM ^ ;\r\n\r\nCREATE PROCEDURE SP (P INTEGER)\r\nRETURNS (N VARCHAR(10))\r\nAS\r\n"
+     "BEGIN\r\n  N = 'x';\r\nEND^\r\n\r\nSET TERM ; ^",
+     "SET TERM ^ ;\r\n\r\nCREATE PROCEDURE \"SP\"\r\n(\r\n\"P\" INTEGER\r\n)\r\nRETURNS "
+     "\r\n(\r\n\"N\" VARCHAR(10)\r\n)\r\n AS\r\n\r\nBEGIN\r\n  N = 'x';\r\nEND;^\r\n\r\nSET "
+     "TERM ; ^",
+     true},
+    {"firebird procedure, another terminator", TSqlDialect::Firebird, false,
+     "SET TERM !! ;\nCREATE PROCEDURE SP AS BEGIN EXIT; END!!\nSET TERM ; !!",
+     "SET TERM ^ ;\nCREATE PROCEDURE \"SP\" AS BEGIN EXIT; END;^\nSET TERM ; ^", true},
+    {"firebird procedure, other body", TSqlDialect::Firebird, false,
+     "SET TERM ^ ;\nCREATE PROCEDURE SP (P INTEGER) AS BEGIN P = 1; END^\nSET TERM ; ^",
+     "SET TERM ^ ;\nCREATE PROCEDURE \"SP\" (\"P\" INTEGER) AS BEGIN P = 2; END;^\nSET TERM ; ^",
+     false},
+    {"firebird procedure, a statement less", TSqlDialect::Firebird, false,
+     "SET TERM ^ ;\nCREATE PROCEDURE SP AS BEGIN EXIT; END^\nSET TERM ; ^",
+     "SET TERM ^ ;\nCREATE PROCEDURE \"SP\" AS BEGIN END;^\nSET TERM ; ^", false},
 };
 
 TEST(SqlNormalize, ServerRewritingComparesEqualAndRealChangesDoNot) {
@@ -194,7 +251,8 @@ TEST(SqlNormalize, ServerRewritingComparesEqualAndRealChangesDoNot) {
 
 TEST(SqlNormalize, NoInputBreaksIt) {
   TSqlNormalizeOptions o;
-  for (TSqlDialect d : {TSqlDialect::Generic, TSqlDialect::PostgreSQL, TSqlDialect::MySQL}) {
+  for (TSqlDialect d :
+       {TSqlDialect::Generic, TSqlDialect::PostgreSQL, TSqlDialect::MySQL, TSqlDialect::Firebird}) {
     o.Dialect = d;
     for (const char* s : {"",
                           "(",
@@ -218,7 +276,19 @@ TEST(SqlNormalize, NoInputBreaksIt) {
                           "DEFINER =",
                           "AS",
                           "[",
-                          "]]"})
+                          "]]",
+                          "SET TERM",
+                          "SET TERM ^",
+                          "BLOB (",
+                          "BLOB (80,",
+                          "BLOB SUB_TYPE",
+                          "NCHAR",
+                          "NCHAR VARYING (",
+                          "NATIONAL CHARACTER",
+                          "DECIMAL (9",
+                          "CREATE VIEW v (",
+                          "CREATE VIEW v (a) AS SELECT",
+                          "CREATE VIEW v (a) AS SELECT (x"})
       EXPECT_NO_THROW(NormalizeSqlCode(QString::fromLatin1(s), o)) << s;
   }
   EXPECT_EQ(NormalizeSqlCode(QStringLiteral("  select  a ,b  from t ; "), o),

@@ -359,6 +359,100 @@ TEST_F(SQLiteReaderTest, TableChecksAreReadFromTheStatementText) {
             (QStringList{QStringLiteral("CK_t=a < 10"), QStringLiteral("ck ,b=b IN ('(', ')')")}));
 }
 
+// The constraints a statement writes, table-level and a column's own, named
+// or not; brackets, quotes and literals inside them split nothing.
+TEST(SQLiteStatement, ConstraintsOfATable) {
+  using C = TSQLiteConstraint;
+  auto cols = [](std::initializer_list<const char*> Names) {
+    QStringList out;
+    for (const char* n : Names)
+      out.append(QString::fromLatin1(n));
+    return out;
+  };
+  struct {
+    const char* Sql;
+    QList<C> Want;
+  } cases[] = {
+      {"CREATE TABLE t (a INT CHECK (a > 0), b TEXT)", {C{"CHECK", "", "a", {}, "", "a > 0"}}},
+      {"CREATE TABLE t (a INT CONSTRAINT ck_a CHECK (a IN (1, 2)) NOT NULL DEFAULT 1)",
+       {C{"CHECK", "ck_a", "a", {}, "", "a IN (1, 2)"}}},
+      {"CREATE TABLE t (\"check\" TEXT DEFAULT 'CHECK (x)', b INT)", {}},
+      {"CREATE TABLE t (a INT, b INT, CONSTRAINT PK_T PRIMARY KEY (a DESC, [b]), "
+       "CONSTRAINT \"U q\" UNIQUE (b COLLATE NOCASE), UNIQUE (a, b))",
+       {C{"PRIMARY", "PK_T", "", cols({"a", "b"}), "", ""},
+        C{"UNIQUE", "U q", "", cols({"b"}), "", ""},
+        C{"UNIQUE", "", "", cols({"a", "b"}), "", ""}}},
+      {"CREATE TABLE t (id INTEGER CONSTRAINT pk PRIMARY KEY, p INT CONSTRAINT fk_p "
+       "REFERENCES par (id) ON DELETE CASCADE, q INT REFERENCES \"par\", CONSTRAINT FK_2 "
+       "FOREIGN KEY (p, q) REFERENCES par (x, y))",
+       {C{"PRIMARY", "pk", "id", cols({"id"}), "", ""},
+        C{"FOREIGN", "fk_p", "p", cols({"p"}), "par", ""},
+        C{"FOREIGN", "", "q", cols({"q"}), "par", ""},
+        C{"FOREIGN", "FK_2", "", cols({"p", "q"}), "par", ""}}},
+      // A name for a clause that is none of these goes with it.
+      {"CREATE TABLE t (a INT CONSTRAINT nn NOT NULL CHECK (a < 3))",
+       {C{"CHECK", "", "a", {}, "", "a < 3"}}},
+      // Cut short: nothing is made up, nothing hangs.
+      {"CREATE TABLE t (a INT REFERENCES", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const QList<C> got = SQLiteTableConstraints(QString::fromLatin1(c.Sql));
+    ASSERT_EQ(got.size(), c.Want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got.at(i).Kind, c.Want.at(i).Kind);
+      EXPECT_EQ(got.at(i).Name, c.Want.at(i).Name);
+      EXPECT_EQ(got.at(i).Column, c.Want.at(i).Column);
+      EXPECT_EQ(got.at(i).Columns, c.Want.at(i).Columns);
+      EXPECT_EQ(got.at(i).Parent, c.Want.at(i).Parent);
+      EXPECT_EQ(got.at(i).Body, c.Want.at(i).Body);
+    }
+  }
+}
+
+// The names a statement gives its keys are the names read, so that a table
+// made from a model reads back with the model's names; a column's check is
+// the column's. Keys the statement leaves unnamed keep the made-up names.
+TEST_F(SQLiteReaderTest, NamesOfKeysAndColumnChecksComeFromTheStatement) {
+  Db->ExecSQL(QStringLiteral("CREATE TABLE par (id INTEGER, code TEXT, CONSTRAINT PK_PAR "
+                             "PRIMARY KEY (id), CONSTRAINT UQ_PAR_CODE UNIQUE (code), UNIQUE "
+                             "(code, id))"));
+  Db->ExecSQL(QStringLiteral(
+      "CREATE TABLE kid (id INTEGER PRIMARY KEY, a INT CHECK (a > 0) NOT NULL, b INT "
+      "CONSTRAINT ck_b CHECK (b <> 1) REFERENCES par, c INT, CONSTRAINT FK_KID_C FOREIGN KEY "
+      "(c) REFERENCES par (id), CHECK (a < c))"));
+  Read();
+  const TCatalogTable* par = Reader.GetCatalogTable(QStringLiteral("par"));
+  const TCatalogTable* kid = Reader.GetCatalogTable(QStringLiteral("kid"));
+  ASSERT_TRUE(par && kid);
+  ASSERT_NE(par->FIndexes.GetPrimaryKey(), nullptr);
+  EXPECT_EQ(par->FIndexes.GetPrimaryKey()->Name(), QStringLiteral("PK_PAR"));
+  EXPECT_EQ(kid->FIndexes.GetPrimaryKey()->Name(), QStringLiteral("PRIMARY_KEY"));
+  QStringList uniques;
+  for (int i = 0; i < par->FIndexes.Count(); ++i)
+    if (!par->FIndexes.Items(i)->FPrimary && par->FIndexes.Items(i)->FConstraint)
+      uniques.append(par->FIndexes.Items(i)->Name() + QLatin1Char('=') +
+                     par->FIndexes.Items(i)->FColumns.join(QLatin1Char(',')));
+  uniques.sort();
+  EXPECT_EQ(uniques, (QStringList{QStringLiteral("UQ_PAR_CODE=code"),
+                                  QStringLiteral("sqlite_autoindex_par_2=code,id")}));
+  QStringList keys;
+  for (int i = 0; i < kid->FForeignKeys.Count(); ++i)
+    keys.append(kid->FForeignKeys.Items(i)->Name() + QLatin1Char('=') +
+                kid->FForeignKeys.Items(i)->FTargetCols.join(QLatin1Char(',')) + QLatin1Char('>') +
+                kid->FForeignKeys.Items(i)->FParentKey);
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{QStringLiteral("FK_KID_C=c>PK_PAR"),
+                               QStringLiteral("FK_par_kid=b>PK_PAR")}));
+  EXPECT_EQ(kid->FColumns.ColumnByName(u"a")->FDataTypeProperties.GetValue(u"CHECK"),
+            QStringLiteral("a > 0"));
+  EXPECT_EQ(kid->FColumns.ColumnByName(u"b")->FDataTypeProperties.GetValue(u"CHECK"),
+            QStringLiteral("b <> 1"));
+  EXPECT_TRUE(kid->FColumns.ColumnByName(u"c")->FDataTypeProperties.GetValue(u"CHECK").isEmpty());
+  ASSERT_EQ(kid->FCheckConstraints.Count(), 1);
+  EXPECT_EQ(kid->FCheckConstraints.Items(0)->FDefinition, QStringLiteral("a < c"));
+}
+
 // An unnamed check over one column is that column's own check, as the
 // product stores a column's CHECK clause; a named one, one over two columns,
 // and a second one on a column that has its check stay table constraints.
@@ -399,6 +493,39 @@ TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
   tableChecks.sort();
   EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
                                       QStringLiteral("INTEG_3")}));
+}
+
+// A procedure's parameter in the database's own character set names none,
+// as a column in it does; one in another set keeps its set.
+TEST(FirebirdReplay, ParametersInTheDatabasesCharacterSetNameNone) {
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/FIREBIRD2.ini"));
+  TReplayProvider db;
+  TCatalogFirebird2 reader;
+  reader.Open(&schema, &db);
+  reader.PrepareCatalogRoutines({QStringLiteral("SP")});
+  db.Record(QStringLiteral("select rdb$character_set_name as charset from rdb$database"),
+            MakeRowset(QStringLiteral("charset"), {"UTF8   "}));
+  // Each query the reader sends is answered in turn, until it has them all.
+  const QStringList answers[] = {
+      {QStringLiteral("procedure_name|parameter_name|parameter_type|field_type|field_sub_type|"
+                      "char_len|field_precision|field_scale|segment_length|character_set_name"),
+       QStringLiteral("SP|P|0|37|0|10|\\N|0|\\N|UTF8"),
+       QStringLiteral("SP|Q|0|37|0|10|\\N|0|\\N|ISO8859_1"),
+       QStringLiteral("SP|R|1|8|0|\\N|\\N|0|\\N|\\N")},
+      {QStringLiteral("procedure_name|definition"), QStringLiteral("SP|BEGIN END")},
+      {QStringLiteral("caller|callee")}};
+  for (const QStringList& a : answers) {
+    EXPECT_THROW(reader.ReverseRoutines(), EQvError);
+    ASSERT_FALSE(db.Missed().isEmpty());
+    db.Record(db.Missed().last(), MakeRowset(a.first(), a.mid(1)));
+  }
+  reader.ReverseRoutines();
+  const QString script = reader.GetCatalogRoutine(QStringLiteral("SP"))->Script();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"P\" VARCHAR(10),\r\n"))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"Q\" VARCHAR(10) CHARACTER SET ISO8859_1")))
+      << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("\"R\" INTEGER"))) << script.toStdString();
 }
 
 TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead) {

@@ -103,12 +103,9 @@ run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db") --alter "
 [ "$status" -eq 3 ] || { cat "$work/out.txt" "$work/err.txt"; fail "differences expected (exit $status)"; }
 echo "--- differences ---"; cat "$work/out.txt"
 case "$kind" in pg) owner=public ;; my) owner="$db" ;; *) owner="" ;; esac
-# The names the database gives back: upper case on Firebird, and SQLite keeps
-# no names of keys and unique constraints.
+# SQLite keeps the names of keys only in the table's statement, where they
+# are read from.
 uq=uq_region_name; fk=fk_note_customer
-case "$kind" in
-  lite) uq=sqlite_autoindex_region_1; fk=FK_customer_note ;;
-esac
 expected=("Table	audit	public	>" "Table	obsolete	public	<" "Column	phone	public.customer	>"
           "Column	legacy_code	public.customer	<" "Column	email	public.customer	<>"
           "Column	status	public.customer	<>"

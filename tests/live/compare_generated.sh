@@ -75,7 +75,8 @@ case "$source" in
   *.qvm)
     # A model of another product is converted first; its trigger and routine
     # code stays in the old product's language, so the database is made and
-    # compared without it.
+    # compared without it (and without views written for schemas the target
+    # lacks).
     want=$("$cli" targets | awk -F'\t' -v t="$target" 'toupper($1) == t { print $2 }')
     [ -n "$want" ] || fail "target $target is not installed"
     have=$(tr -d '\r' < "$source" | grep -o -m 1 '<SCHEMA_NAME>[^<]*</SCHEMA_NAME>' \
@@ -86,6 +87,10 @@ case "$source" in
       without=(--without user-triggers,routines,model-script)
       "$cli" convert "$source" --target "$target" -o "$model" > "$work/convert.out" 2>&1 \
         || { cat "$work/convert.out"; fail "convert to $target"; }
+      # Views naming schemas the target lacks cannot be made there.
+      if live_views_name_schemas "$source" "$model" "$cli"; then
+        without=(--without user-triggers,routines,views,model-script)
+      fi
     fi
     ;;
   *)

@@ -276,3 +276,24 @@ live_catalog_empty() {
     return 1
   fi
 }
+
+# live_views_name_schemas SOURCE CONVERTED CLI: true when SOURCE is written
+# for a product with schemas, CONVERTED for one without, and SOURCE's tables
+# are qualified with them. The target drops the prefixes from table names but
+# not from the view code that names them: such views are written for schemas
+# and are left out of the converted copy's database.
+live_views_name_schemas() {
+  local source="$1" converted="$2" cli="$3" out
+  _live_use_schemas() {
+    tr -d '\r' < "$1" | grep -o -m 1 '<USE_SCHEMAS>[^<]*</USE_SCHEMAS>' | sed -e 's/<[^>]*>//g' || true
+  }
+  [ "$(_live_use_schemas "$converted")" = 0 ] && [ "$(_live_use_schemas "$source")" = 1 ] || return 1
+  out=$(mktemp)
+  "$cli" generate "$source" -o "$out" --without user-triggers,routines,model-script > /dev/null 2>&1 \
+    || { rm -f "$out"; return 1; }
+  if tr -d '\r' < "$out" | grep -E '^CREATE TABLE \[?[A-Za-z_][A-Za-z0-9_]*\]?\.' > /dev/null; then
+    rm -f "$out"; return 0
+  fi
+  rm -f "$out"; return 1
+}
+

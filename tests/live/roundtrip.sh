@@ -37,9 +37,6 @@ want=$("$cli" targets | awk -F'\t' -v t="$target" 'toupper($1) == t { print $2 }
 [ -n "$want" ] || fail "target $target is not installed"
 have=$(tr -d '\r' < "$model" | grep -o -m 1 '<SCHEMA_NAME>[^<]*</SCHEMA_NAME>' \
        | sed -e 's/<[^>]*>//g' || true)
-use_schemas() {  # model file -> the use_schemas setting of its definition
-  tr -d '\r' < "$1" | grep -o -m 1 '<USE_SCHEMAS>[^<]*</USE_SCHEMAS>' | sed -e 's/<[^>]*>//g' || true
-}
 work="$model"
 without=()
 if [ "$have" != "$want" ]; then
@@ -50,16 +47,9 @@ if [ "$have" != "$want" ]; then
   "$cli" convert "$model" --target "$target" -o "$work" --report "$LIVE_TMP/convert.txt" \
     > "$LIVE_TMP/convert.out" 2>&1 \
     || { cat "$LIVE_TMP/convert.out"; fail "convert $name ($have) to $target"; }
-  # A target without schemas drops the prefixes from table names but not from
-  # the view code that names them: such views are written for schemas and are
-  # left out as well.
-  if [ "$(use_schemas "$work")" = 0 ] && [ "$(use_schemas "$model")" = 1 ]; then
-    "$cli" generate "$model" -o "$LIVE_TMP/own.sql" "${without[@]}" > "$LIVE_TMP/generate.out" 2>&1 \
-      || { cat "$LIVE_TMP/generate.out"; fail "generate $name for its own target"; }
-    if tr -d '\r' < "$LIVE_TMP/own.sql" \
-        | grep -E '^CREATE TABLE \[?[A-Za-z_][A-Za-z0-9_]*\]?\.' > /dev/null; then
-      without=(--without user-triggers,routines,views,model-script)
-    fi
+  # Views naming schemas the target lacks are left out as well.
+  if live_views_name_schemas "$model" "$work" "$cli"; then
+    without=(--without user-triggers,routines,views,model-script)
   fi
 fi
 
