@@ -53,16 +53,6 @@ private:
   QList<QPair<TInterfaceControl*, QPair<int32_t, bool>>> FSaved;
 };
 
-// Firebird and InterBase keep a column's domain as its field source, so their
-// readers give the column the domain's default and check; other readers give
-// the column's own only.
-bool ReaderGivesDomainPartsToColumns(const TInterfaceControl* D) {
-  const TSchema2* s = D ? D->Schema2() : nullptr;
-  if (!s) return false;
-  return s->Name().startsWith(u"Firebird", Qt::CaseInsensitive) ||
-         s->Name().startsWith(u"Interbase", Qt::CaseInsensitive);
-}
-
 QString JoinNonBlankLines(const QString& Text) {
   QString out;
   const QString decoded = TCompareObject::DecodeText(Text);
@@ -570,7 +560,7 @@ void TCompareList::AlignDefaultSchema() {
 void TCompareList::Compare() {
   Clear();
   if (FCompareDB) AlignDefaultSchema();
-  TEnclosureGuard guard(FSource, FTarget, FCompareDB && ReaderGivesDomainPartsToColumns(FSource));
+  TEnclosureGuard guard(FSource, FTarget, FCompareDB && FOptions.DomainPartsInColumns);
   // Every table asks for its foreign keys: without the index each of them
   // scans the whole page.
   auto relations = [](TModelHolder* H) {

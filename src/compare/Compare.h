@@ -147,6 +147,8 @@ struct TCompareOptions {
   bool CheckConstraints = true;
   bool Triggers = true;
   bool ForeignKeys = true;
+  // The reader gives a domain column the domain's default and check.
+  bool DomainPartsInColumns = false;
 };
 
 class TCompareList {
