@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -44,6 +45,15 @@ QString ModeText(TCompareMode Mode) {
     break;
   }
   return QStringLiteral("File");
+}
+
+// Captions and results as wide as they are; the texts of the two sides share
+// what is left, so that neither is cut to a few letters.
+void SizeDetailColumns(QTreeWidget* Details) {
+  Details->resizeColumnToContents(0);
+  Details->resizeColumnToContents(2);
+  const int rest = Details->viewport()->width() - Details->columnWidth(0) - Details->columnWidth(2);
+  Details->setColumnWidth(1, qMax(Details->header()->sectionSizeHint(1), rest / 2));
 }
 
 QToolButton* FilterToggle(QWidget* Parent, const QString& Name, const QString& Text,
@@ -146,6 +156,8 @@ TfrmCompareDiagram::TfrmCompareDiagram(QWidget* Parent, TConfig& Config, TShellP
       {QStringLiteral("Line"), QStringLiteral("Model"), QStringLiteral("File")});
   FCodeHeader->setModel(headerModel);
   FCodeHeader->setSectionsClickable(false);
+  // Its last section reaches over the text of the other side.
+  FCodeHeader->setStretchLastSection(true);
   FCodeView = new TTextCompareExt(review);
   FCodeView->setObjectName(QStringLiteral("tcvCodeReview"));
   FCodeView->SetIdleColor(Qt::black);
@@ -158,6 +170,7 @@ TfrmCompareDiagram::TfrmCompareDiagram(QWidget* Parent, TConfig& Config, TShellP
   splitter->addWidget(FTabs);
   layout->addWidget(splitter, 1);
   FTabs->installEventFilter(this);
+  FCodeView->installEventFilter(this);
 
   const auto guarded = [](const auto& Work) {
     return [Work] {
@@ -299,6 +312,10 @@ void TfrmCompareDiagram::FillList() {
     rows << row;
   }
   FObjects->addTopLevelItems(rows);
+  // Routine and sequence names run long: the columns before the action are as
+  // wide as their texts, so that no name is cut short.
+  for (int c = 0; c < 4; ++c)
+    FObjects->resizeColumnToContents(c);
   FCount->setText(QString::number(count));
   FFilling = false;
 }
@@ -386,6 +403,7 @@ void TfrmCompareDiagram::ShowDetails() {
   };
   if (item->ObjectType() != cotTable) {
     FDetails->addTopLevelItem(detailRow(item, false));
+    SizeDetailColumns(FDetails);
     ShowCodeReview(item);
     FTabs->setCurrentIndex(1);
     return;
@@ -413,6 +431,7 @@ void TfrmCompareDiagram::ShowDetails() {
     FDetails->addTopLevelItems(rows);
     FDetails->addTopLevelItem(new QTreeWidgetItem(QStringList{QString()}));
   }
+  SizeDetailColumns(FDetails);
 }
 
 void TfrmCompareDiagram::ShowCodeReview(TCompareObject* Item) {
@@ -431,6 +450,9 @@ void TfrmCompareDiagram::ShowCodeReview(TCompareObject* Item) {
 }
 
 void TfrmCompareDiagram::SyncCodeHeader() {
+  // Outside a list a header is laid out as any scroll area, half the page
+  // high: it keeps the height of one line of its font.
+  FCodeHeader->setFixedHeight(FCodeHeader->sizeHint().height());
   FCodeHeader->resizeSection(0, FCodeView->GutterWidth() + 2);
   FCodeHeader->resizeSection(1, qMax(0, FCodeView->DividerWidth() - FCodeView->GutterWidth()));
 }
@@ -445,5 +467,9 @@ void TfrmCompareDiagram::showEvent(QShowEvent* Event) {
 
 bool TfrmCompareDiagram::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FTabs && Event->type() == QEvent::Resize) SyncCodeHeader();
+  // The view measures itself when it is shown or resized, also on a tab that
+  // was hidden: the header follows once it has.
+  if (Watched == FCodeView && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show))
+    QTimer::singleShot(0, this, [this] { SyncCodeHeader(); });
   return QDialog::eventFilter(Watched, Event);
 }
