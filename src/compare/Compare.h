@@ -94,9 +94,10 @@ public:
   void CompareTexts(const QString& ScriptTag);
 
 private:
-  // The source's template: a domain column against a database that has no
-  // domains is written with the domain's type.
-  QString SourceTemplate(const QString& Template) const;
+  // The source's text of Template: a domain column against a database that
+  // has no domains is written with the domain's type, and with its default
+  // and check where the database's reader gives them to the column.
+  QString SourceText(const QString& ScriptTag, const QString& Template) const;
 
 protected:
   QString FCaption;
