@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TBoxObject;
 class TInterfaceObject;
 class TModelHolder;
 class TSchema2;
@@ -197,6 +198,9 @@ public:
   // one undo step; on failure the model is put back as it was. Clears the
   // list: compare again to see the new state.
   void UpdateModel();
+  // The tables, views and routine group the last UpdateModel put on the main
+  // page, with the places of the other side: the caller lays them out.
+  const QList<TBoxObject*>& AddedBoxes() const { return FAddedBoxes; }
 
   // Adds an item the list owns (called by the items' constructor).
   void Append(TCompareObject* Item);
@@ -217,6 +221,7 @@ private:
   // Schemas of the database that stand for the model's default one.
   QStringList FDefaultSchemas;
   std::vector<std::unique_ptr<TCompareObject>> FItems;
+  QList<TBoxObject*> FAddedBoxes;
 };
 
 // Pairs two lists of named objects: each source with the first unpaired target

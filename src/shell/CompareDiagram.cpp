@@ -1,7 +1,10 @@
 #include "shell/CompareDiagram.h"
 
 #include "compare/ui/TextCompareView.h"
+#include "designer/AutoLayoutEngine.h"
+#include "designer/PagePainter.h"
 #include "foundation/Errors.h"
+#include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/UnitObjects.h"
 #include "schema/Schema2.h"
@@ -376,12 +379,24 @@ void TfrmCompareDiagram::UpdateModel() {
     throw EQvError(QStringLiteral("No objects selected. Press OK to continue..."));
   if (FPrompts.Ask(this, QStringLiteral("Update model?"), false) != TShellPrompts::Yes) return;
   MarkChecked();
+  TDesignPage* main = FSource->Pages()->MainPage();
+  const QRect origin = main ? main->GetObjectOrigin() : QRect();
   try {
     FCompareList->UpdateModel();
   } catch (...) {
     // The model is as before; the list shows it again.
     Refresh();
     throw;
+  }
+  // What came over keeps the places of the other side, over the boxes of
+  // this one: laid out in rows below them, as reverse engineering does.
+  if (main && !FCompareList->AddedBoxes().isEmpty()) {
+    const int offset = FConfig.FAutoLayoutOffset > 0 ? FConfig.FAutoLayoutOffset : 100;
+    TPagePainter painter;
+    painter.Measure(main);
+    int y = (origin.isNull() ? 0 : origin.bottom()) + offset;
+    TAutoLayout::Horizontal(main, FCompareList->AddedBoxes(), offset, main->FPageWidth, y, 50);
+    painter.Measure(main);
   }
   if (FOnModelUpdated) FOnModelUpdated();
   Refresh();

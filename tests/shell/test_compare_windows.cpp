@@ -365,9 +365,21 @@ TEST_F(CompareWindowTest, UpdateModelTakesTheOtherSideAndComparesAgain) {
     EXPECT_FALSE(HasTable(Window->Holder(), QStringLiteral("WAREHOUSE")));
     RowOf(Form.ObjectList(), QStringLiteral("WAREHOUSE"))->setCheckState(0, Qt::Checked);
     RowOf(Form.ObjectList(), QStringLiteral("PRODUCT"))->setCheckState(0, Qt::Checked);
+    TDesignPage* main = Window->Holder()->Pages()->MainPage();
+    const QRect before = main->GetObjectOrigin();
     Prompts->Answers.push_back(TShellPrompts::Yes);
     Form.UpdateModelButton()->click();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+    // The new table is laid out below what the page held, not left where the
+    // other file had it, over this model's tables.
+    TStringObjects tables;
+    main->GetTables(tables, false);
+    QRect box;
+    for (const TStringObject& t : tables)
+      if (t.Object->Name() == u"WAREHOUSE") box = static_cast<TDbTable*>(t.Object)->GetBoundsRect();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box.left(), 50);
+    EXPECT_GT(box.top(), before.bottom());
     // WAREHOUSE came over, PRODUCT (not in the other file) went away; both
     // rows now compare equal.
     EXPECT_TRUE(HasTable(Window->Holder(), QStringLiteral("WAREHOUSE")));
