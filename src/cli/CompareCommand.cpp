@@ -55,6 +55,7 @@ int Compare(const TArgs& Args) {
     options.CheckConstraints = read.CheckConstraints;
     options.Triggers = read.Triggers;
     options.ForeignKeys = read.ForeignKeys;
+    options.DomainPartsInColumns = read.DomainPartsInColumns;
   } else {
     other.LoadFromFile(file);
   }

@@ -58,6 +58,11 @@ const TAlterGroup kGroups[] = {
 
 const QString kAlterColumnTag = QStringLiteral("ALTER_TABLECOLUMN");
 const QString kRebuildTableTag = QStringLiteral("REBUILD_TABLE");
+// Once around a script that rebuilds tables: what the product needs before the
+// first statement (references off, one transaction) and after the last (the
+// references checked, then on again).
+const QString kRebuildStartTag = QStringLiteral("REBUILD_TABLES_START");
+const QString kRebuildFinishTag = QStringLiteral("REBUILD_TABLES_FINISH");
 
 bool ChangedColumn(const TCompareObject* Item) {
   return Item->ObjectType() == cotColumn && Item->Source() && Item->Target();
@@ -219,6 +224,16 @@ void TCompareList::GetAlterScript(QStringList& Script) {
                                             lost.join(QStringLiteral(", "))));
   }
 
+  // The whole script inside, so that a table dropped before a rebuild takes
+  // no rows of another along and a failed check leaves the database as it was.
+  auto aroundRebuild = [&](const QString& Tag) {
+    const QString text = rebuilt.isEmpty() ? QString() : schema->GetScriptTag(Tag);
+    if (text.trimmed().isEmpty()) return;
+    Script.append(ExpandWith(schema, rebuilt.first()->Source(), text, {}));
+    Script.append(QString());
+  };
+  aroundRebuild(kRebuildStartTag);
+
   QList<TCompareObject*> items;
   for (const TAlterGroup& g : kGroups) {
     GetCheckedObjects(items, g.Mask);
@@ -246,6 +261,7 @@ void TCompareList::GetAlterScript(QStringList& Script) {
       for (TCompareObject* table : rebuilt)
         RebuildTableDDL(schema, this, table, rebuild, Script);
   }
+  aroundRebuild(kRebuildFinishTag);
   // Code read from a model breaks lines with a carriage return alone.
   for (QString& line : Script)
     line = UniformLineBreaks(line);

@@ -27,41 +27,25 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // Identifier quotes would make every text differ from a database's: the
 // option is off during a comparison and back afterwards, also on failure.
-// Against a database whose reader hands a domain's default and check to each
-// column of it, those columns are compared with the domain's parts too.
 class TEnclosureGuard {
 public:
-  TEnclosureGuard(TInterfaceControl* A, TInterfaceControl* B, bool NativeDomains) {
+  TEnclosureGuard(TInterfaceControl* A, TInterfaceControl* B) {
     for (TInterfaceControl* d : {A, B})
       if (d) {
-        FSaved.append(
-            {d, {d->GenerateOptions().FUseEnclosures, d->GenerateOptions().FNativeDomains}});
+        FSaved.append({d, d->GenerateOptions().FUseEnclosures});
         d->GenerateOptions().FUseEnclosures = TGenerateDatabaseConfig::ueNone;
-        if (NativeDomains) d->GenerateOptions().FNativeDomains = true;
       }
   }
   ~TEnclosureGuard() {
-    for (const auto& s : FSaved) {
-      s.first->GenerateOptions().FUseEnclosures = s.second.first;
-      s.first->GenerateOptions().FNativeDomains = s.second.second;
-    }
+    for (const auto& s : FSaved)
+      s.first->GenerateOptions().FUseEnclosures = s.second;
   }
   TEnclosureGuard(const TEnclosureGuard&) = delete;
   TEnclosureGuard& operator=(const TEnclosureGuard&) = delete;
 
 private:
-  QList<QPair<TInterfaceControl*, QPair<int32_t, bool>>> FSaved;
+  QList<QPair<TInterfaceControl*, int32_t>> FSaved;
 };
-
-// Firebird and InterBase keep a column's domain as its field source, so their
-// readers give the column the domain's default and check; other readers give
-// the column's own only.
-bool ReaderGivesDomainPartsToColumns(const TInterfaceControl* D) {
-  const TSchema2* s = D ? D->Schema2() : nullptr;
-  if (!s) return false;
-  return s->Name().startsWith(u"Firebird", Qt::CaseInsensitive) ||
-         s->Name().startsWith(u"Interbase", Qt::CaseInsensitive);
-}
 
 QString JoinNonBlankLines(const QString& Text) {
   QString out;
@@ -224,7 +208,7 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
   const QString tpl = FOwner->Source()->Schema2()->GetScriptTag(ScriptTag);
   if (FSource) {
     FCaption = FSource->Name();
-    SetSourceDDL(FSource->ParseDDL(ScriptTag, SourceTemplate(tpl), false));
+    SetSourceDDL(SourceText(ScriptTag, tpl));
   }
   if (FTarget) {
     SetTargetDDL(FTarget->ParseDDL(ScriptTag, tpl, false));
@@ -252,21 +236,35 @@ void TCompareObject::CompareTexts(const QString& ScriptTag) {
                        : FOwner->CompareDDLText(FSourceDDL, FTargetDDL);
 }
 
-QString TCompareObject::SourceTemplate(const QString& Template) const {
+QString TCompareObject::SourceText(const QString& ScriptTag, const QString& Template) const {
   // No reader brings domains back: the database holds a domain column with
-  // the domain's own type, which is what the model's column is compared by.
-  if (FObjectType != cotColumn || !FOwner->CompareDB()) return Template;
+  // the domain's own type, which is what the model's column is compared by,
+  // and, where its reader says so, with the domain's default and check.
+  auto plain = [&] { return FSource->ParseDDL(ScriptTag, Template, false); };
+  if (FObjectType != cotColumn || !FOwner->CompareDB()) return plain();
   const TDomains* theirs = FOwner->Target()->Domains();
-  if (theirs && theirs->Count() > 0) return Template;
+  if (theirs && theirs->Count() > 0) return plain();
   const auto* column = dynamic_cast<const TColumn*>(FSource);
   TDomainInfo info;
-  if (!column || !column->IsDomain() || !column->GetDomain(info)) return Template;
+  if (!column || !column->IsDomain() || !column->GetDomain(info)) return plain();
   const TDomains* ours = FOwner->Source()->Domains();
   const auto* domain = ours ? dynamic_cast<const TDomain*>(ours->LocateName(info.Name)) : nullptr;
-  if (!domain) return Template;
-  return QString(Template).replace(
-      QStringLiteral("%DATA_TYPE%"),
-      QString(domain->DisplayText()).replace(u'%', QStringLiteral("%%")));
+  if (!domain) return plain();
+  const bool parts = FOwner->FOptions.DomainPartsInColumns;
+  const TSchema2* schema = FOwner->Source()->Schema2();
+  return ExpandTemplate(
+      Template,
+      [&](const QString& Name) {
+        if (TagIs(Name, u"DATA_TYPE")) return domain->DisplayText();
+        if (parts && TagIs(Name, u"DEFAULT"))
+          return column->GetDataTypeDefValues().GetValue(u"DEFAULT").trimmed();
+        if (parts && TagIs(Name, u"CHECK")) {
+          const QString check = column->GetDataTypeDefValues().GetValue(u"CHECK").trimmed();
+          return check.isEmpty() ? check : ReplaceValueWord(check, FSource->Name());
+        }
+        return FSource->ParseDDL(ScriptTag, QLatin1Char('%') + Name + QLatin1Char('%'), false);
+      },
+      false, TLiteralEscaping{true, schema->BackslashEscapesInLiterals()});
 }
 
 void TCompareObject::CreateDDL(const TSchema2* Schema, const QString& Section,
@@ -627,7 +625,7 @@ void TCompareList::Compare() {
     AlignDefaultSchema();
     AlignCounterKinds();
   }
-  TEnclosureGuard guard(FSource, FTarget, FCompareDB && ReaderGivesDomainPartsToColumns(FSource));
+  TEnclosureGuard guard(FSource, FTarget);
   // Every table asks for its foreign keys: without the index each of them
   // scans the whole page.
   auto relations = [](TModelHolder* H) {

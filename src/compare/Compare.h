@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TBoxObject;
 class TInterfaceObject;
 class TModelHolder;
 class TSchema2;
@@ -94,9 +95,10 @@ public:
   void CompareTexts(const QString& ScriptTag);
 
 private:
-  // The source's template: a domain column against a database that has no
-  // domains is written with the domain's type.
-  QString SourceTemplate(const QString& Template) const;
+  // The source's text of Template: a domain column against a database that
+  // has no domains is written with the domain's type, and with its default
+  // and check where the database's reader gives them to the column.
+  QString SourceText(const QString& ScriptTag, const QString& Template) const;
 
 protected:
   QString FCaption;
@@ -147,6 +149,8 @@ struct TCompareOptions {
   bool CheckConstraints = true;
   bool Triggers = true;
   bool ForeignKeys = true;
+  // The reader gives a domain column the domain's default and check.
+  bool DomainPartsInColumns = false;
 };
 
 class TCompareList {
@@ -194,6 +198,9 @@ public:
   // one undo step; on failure the model is put back as it was. Clears the
   // list: compare again to see the new state.
   void UpdateModel();
+  // The tables, views and routine group the last UpdateModel put on the main
+  // page, with the places of the other side: the caller lays them out.
+  const QList<TBoxObject*>& AddedBoxes() const { return FAddedBoxes; }
 
   // Adds an item the list owns (called by the items' constructor).
   void Append(TCompareObject* Item);
@@ -215,6 +222,7 @@ private:
   // Schemas of the database that stand for the model's default one.
   QStringList FDefaultSchemas;
   std::vector<std::unique_ptr<TCompareObject>> FItems;
+  QList<TBoxObject*> FAddedBoxes;
 };
 
 // Pairs two lists of named objects: each source with the first unpaired target

@@ -60,6 +60,9 @@ private:
 } // namespace
 
 void TCompareList::UpdateModel() {
+  FAddedBoxes.clear();
+  // Kept only when the update goes through: a rollback frees them.
+  QList<TBoxObject*> added;
   TUpdateState state(FSource, FTarget);
   TDesignPage* main = FSource->Pages()->MainPage();
   QList<TCompareObject*> items;
@@ -108,6 +111,7 @@ void TCompareList::UpdateModel() {
       auto* t = new TDbTable(main->ObjectList());
       t->Assign(item->Target());
       main->RegisterObject(t);
+      added.append(t);
       break;
     }
     case crtReplace:
@@ -205,6 +209,7 @@ void TCompareList::UpdateModel() {
       auto* v = new TDbView(main->ObjectList());
       v->Assign(item->Target());
       main->RegisterObject(v);
+      added.append(v);
       break;
     }
     case crtReplace:
@@ -228,6 +233,7 @@ void TCompareList::UpdateModel() {
           group->GroupData()->FExportIndex = TDbRoutineGroup::NextExportIndex(FSource, group);
           group->SetBoundsRect(QRect(10, 10, group->Width(), group->Height()));
           main->RegisterObject(group);
+          added.append(group);
         }
       }
       group->Routines()->NewItem()->Assign(item->Target());
@@ -243,6 +249,7 @@ void TCompareList::UpdateModel() {
   }
 
   state.Done();
+  FAddedBoxes = added;
   FSource->Pages()->ConnectRelationships();
   FSource->Pages()->UpdateAll();
   FSource->SetModified(true);

@@ -423,6 +423,9 @@ public:
   bool FExtractForeignKeys = true;
   bool FIgnoreForeignKeyNoAction = false;
   bool FIgnoreCollationFlag = false;
+  // The product keeps a column's domain as its field source and the reader
+  // gives the column the domain's default and check as its own.
+  bool FColumnsTakeDomainParts = false;
   QString FScriptTerm;
   TCatalogProgressEvent FOnCatalogProgress;
   TCatalogObjectTypes FObjectTypes;

@@ -172,6 +172,7 @@ const QString kUserRelation =
 
 TCatalogFirebird2::TCatalogFirebird2() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotRoutine, cotGenerator, cotCheckConstraint};
+  FColumnsTakeDomainParts = true;
 }
 
 QString TCatalogFirebird2::TranslateDataType(const QString& AType) {

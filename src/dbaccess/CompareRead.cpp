@@ -40,5 +40,6 @@ TDatabaseReadParts ImportForCompare(TCatalogAdo& Catalog, const TReverseEngineer
       Options.FTableCheckConstraints && Catalog.FObjectTypes.Contains(cotCheckConstraint);
   parts.Triggers = Options.FTableTriggers && Catalog.FObjectTypes.Contains(cotTrigger);
   parts.ForeignKeys = Options.FExtractForeignKeys;
+  parts.DomainPartsInColumns = Catalog.FColumnsTakeDomainParts;
   return parts;
 }

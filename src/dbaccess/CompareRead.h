@@ -22,6 +22,8 @@ struct TDatabaseReadParts {
   bool CheckConstraints = true;
   bool Triggers = true;
   bool ForeignKeys = true;
+  // A domain column was read with the domain's default and check.
+  bool DomainPartsInColumns = false;
 };
 
 // Reads the schemata Asked (every one but the products' own catalogues when

@@ -1,7 +1,10 @@
 #include "shell/CompareDiagram.h"
 
 #include "compare/ui/TextCompareView.h"
+#include "designer/AutoLayoutEngine.h"
+#include "designer/PagePainter.h"
 #include "foundation/Errors.h"
+#include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/UnitObjects.h"
 #include "schema/Schema2.h"
@@ -22,6 +25,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -44,6 +48,15 @@ QString ModeText(TCompareMode Mode) {
     break;
   }
   return QStringLiteral("File");
+}
+
+// Captions and results as wide as they are; the texts of the two sides share
+// what is left, so that neither is cut to a few letters.
+void SizeDetailColumns(QTreeWidget* Details) {
+  Details->resizeColumnToContents(0);
+  Details->resizeColumnToContents(2);
+  const int rest = Details->viewport()->width() - Details->columnWidth(0) - Details->columnWidth(2);
+  Details->setColumnWidth(1, qMax(Details->header()->sectionSizeHint(1), rest / 2));
 }
 
 QToolButton* FilterToggle(QWidget* Parent, const QString& Name, const QString& Text,
@@ -146,6 +159,8 @@ TfrmCompareDiagram::TfrmCompareDiagram(QWidget* Parent, TConfig& Config, TShellP
       {QStringLiteral("Line"), QStringLiteral("Model"), QStringLiteral("File")});
   FCodeHeader->setModel(headerModel);
   FCodeHeader->setSectionsClickable(false);
+  // Its last section reaches over the text of the other side.
+  FCodeHeader->setStretchLastSection(true);
   FCodeView = new TTextCompareExt(review);
   FCodeView->setObjectName(QStringLiteral("tcvCodeReview"));
   FCodeView->SetIdleColor(Qt::black);
@@ -158,6 +173,7 @@ TfrmCompareDiagram::TfrmCompareDiagram(QWidget* Parent, TConfig& Config, TShellP
   splitter->addWidget(FTabs);
   layout->addWidget(splitter, 1);
   FTabs->installEventFilter(this);
+  FCodeView->installEventFilter(this);
 
   const auto guarded = [](const auto& Work) {
     return [Work] {
@@ -299,6 +315,10 @@ void TfrmCompareDiagram::FillList() {
     rows << row;
   }
   FObjects->addTopLevelItems(rows);
+  // Routine and sequence names run long: the columns before the action are as
+  // wide as their texts, so that no name is cut short.
+  for (int c = 0; c < 4; ++c)
+    FObjects->resizeColumnToContents(c);
   FCount->setText(QString::number(count));
   FFilling = false;
 }
@@ -359,12 +379,24 @@ void TfrmCompareDiagram::UpdateModel() {
     throw EQvError(QStringLiteral("No objects selected. Press OK to continue..."));
   if (FPrompts.Ask(this, QStringLiteral("Update model?"), false) != TShellPrompts::Yes) return;
   MarkChecked();
+  TDesignPage* main = FSource->Pages()->MainPage();
+  const QRect origin = main ? main->GetObjectOrigin() : QRect();
   try {
     FCompareList->UpdateModel();
   } catch (...) {
     // The model is as before; the list shows it again.
     Refresh();
     throw;
+  }
+  // What came over keeps the places of the other side, over the boxes of
+  // this one: laid out in rows below them, as reverse engineering does.
+  if (main && !FCompareList->AddedBoxes().isEmpty()) {
+    const int offset = FConfig.FAutoLayoutOffset > 0 ? FConfig.FAutoLayoutOffset : 100;
+    TPagePainter painter;
+    painter.Measure(main);
+    int y = (origin.isNull() ? 0 : origin.bottom()) + offset;
+    TAutoLayout::Horizontal(main, FCompareList->AddedBoxes(), offset, main->FPageWidth, y, 50);
+    painter.Measure(main);
   }
   if (FOnModelUpdated) FOnModelUpdated();
   Refresh();
@@ -386,6 +418,7 @@ void TfrmCompareDiagram::ShowDetails() {
   };
   if (item->ObjectType() != cotTable) {
     FDetails->addTopLevelItem(detailRow(item, false));
+    SizeDetailColumns(FDetails);
     ShowCodeReview(item);
     FTabs->setCurrentIndex(1);
     return;
@@ -413,6 +446,7 @@ void TfrmCompareDiagram::ShowDetails() {
     FDetails->addTopLevelItems(rows);
     FDetails->addTopLevelItem(new QTreeWidgetItem(QStringList{QString()}));
   }
+  SizeDetailColumns(FDetails);
 }
 
 void TfrmCompareDiagram::ShowCodeReview(TCompareObject* Item) {
@@ -431,6 +465,9 @@ void TfrmCompareDiagram::ShowCodeReview(TCompareObject* Item) {
 }
 
 void TfrmCompareDiagram::SyncCodeHeader() {
+  // Outside a list a header is laid out as any scroll area, half the page
+  // high: it keeps the height of one line of its font.
+  FCodeHeader->setFixedHeight(FCodeHeader->sizeHint().height());
   FCodeHeader->resizeSection(0, FCodeView->GutterWidth() + 2);
   FCodeHeader->resizeSection(1, qMax(0, FCodeView->DividerWidth() - FCodeView->GutterWidth()));
 }
@@ -445,5 +482,9 @@ void TfrmCompareDiagram::showEvent(QShowEvent* Event) {
 
 bool TfrmCompareDiagram::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FTabs && Event->type() == QEvent::Resize) SyncCodeHeader();
+  // The view measures itself when it is shown or resized, also on a tab that
+  // was hidden: the header follows once it has.
+  if (Watched == FCodeView && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show))
+    QTimer::singleShot(0, this, [this] { SyncCodeHeader(); });
   return QDialog::eventFilter(Watched, Event);
 }

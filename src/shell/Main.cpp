@@ -1134,6 +1134,7 @@ void TfrmMain::ReadWindowDatabase(TModelWindow* Window, TModelHolder& Target,
   Options.CheckConstraints = parts.CheckConstraints;
   Options.Triggers = parts.Triggers;
   Options.ForeignKeys = parts.ForeignKeys;
+  Options.DomainPartsInColumns = parts.DomainPartsInColumns;
 }
 
 bool TfrmMain::CompareWithDatabase() {

@@ -96,6 +96,9 @@ const TWriterItem* TResultList::Item(int Row) const {
 
 void TResultList::Fill(const QStringList& Headers, const QList<QStringList>& Rows) {
   FTree->clear();
+  // The labels alone only ever add columns: a search after a validation would
+  // keep the validation's fifth column and squeeze its own last one.
+  FTree->setColumnCount(static_cast<int>(Headers.size()));
   FTree->setHeaderLabels(Headers);
   QList<QTreeWidgetItem*> items;
   items.reserve(Rows.size());

@@ -148,13 +148,14 @@ TEST_F(CompareTest, WhatOnlyARebuildCanChangeRebuildsTheTableAndKeepsTheSharedCo
   list.MarkAllDifferences();
   const QString script = Script(list);
   const QStringList order{
-      QStringLiteral("PRAGMA foreign_keys = OFF;"),
-      QStringLiteral("CREATE TABLE qv_new_A ("),
-      QStringLiteral("NAME TEXT NOT NULL"),
+      QStringLiteral("PRAGMA foreign_keys = OFF;"), QStringLiteral("BEGIN TRANSACTION;"),
+      QStringLiteral("CREATE TABLE qv_new_A ("), QStringLiteral("NAME TEXT NOT NULL"),
       QStringLiteral("INSERT INTO qv_new_A (ID, NAME, QTY) SELECT ID, NAME, QTY FROM A;"),
-      QStringLiteral("DROP TABLE A;"),
-      QStringLiteral("ALTER TABLE qv_new_A RENAME TO A;"),
-      QStringLiteral("CREATE INDEX IX_A_QTY ON A (QTY);")};
+      QStringLiteral("DROP TABLE A;"), QStringLiteral("ALTER TABLE qv_new_A RENAME TO A;"),
+      QStringLiteral("CREATE INDEX IX_A_QTY ON A (QTY);"),
+      // References are checked once everything is in place, then on again.
+      QStringLiteral("FROM pragma_foreign_key_check;"), QStringLiteral("COMMIT;"),
+      QStringLiteral("PRAGMA foreign_keys = ON;")};
   qsizetype at = -1;
   for (const QString& step : order) {
     const qsizetype next = script.indexOf(step);
@@ -167,6 +168,18 @@ TEST_F(CompareTest, WhatOnlyARebuildCanChangeRebuildsTheTableAndKeepsTheSharedCo
   EXPECT_FALSE(script.contains(QLatin1String("Warning")));
   EXPECT_TRUE(script.contains(QLatin1String("ALTER TABLE B ADD COLUMN NOTE TEXT;")));
   EXPECT_FALSE(script.contains(QLatin1String("qv_new_B")));
+  EXPECT_EQ(script.count(QLatin1String("BEGIN TRANSACTION;")), 1) << script.toStdString();
+  EXPECT_EQ(script.count(QLatin1String("PRAGMA foreign_keys = ON;")), 1);
+  EXPECT_TRUE(script.trimmed().endsWith(QLatin1String("PRAGMA foreign_keys = ON;")));
+
+  // Without a rebuild the script is left as it is.
+  Find(list, QStringLiteral("Table"), QStringLiteral("A"))->SetChecked(false);
+  for (TCompareObject* c : list.Children(Find(list, QStringLiteral("Table"), QStringLiteral("A"))))
+    c->SetChecked(false);
+  const QString plain = Script(list);
+  EXPECT_TRUE(plain.contains(QLatin1String("ALTER TABLE B ADD COLUMN NOTE TEXT;")));
+  EXPECT_FALSE(plain.contains(QLatin1String("foreign_keys"))) << plain.toStdString();
+  EXPECT_FALSE(plain.contains(QLatin1String("TRANSACTION"))) << plain.toStdString();
 }
 
 TEST_F(CompareTest, AnAlteredColumnChangesOnlyWhatDiffersWhereEachChangeIsAStatement) {

@@ -331,3 +331,40 @@ TEST_F(CompareTest, AgainstADatabaseASequenceIsTheGeneratorOfItsName) {
   EXPECT_EQ(Find(list, QStringLiteral("Sequence"), QStringLiteral("SEQ_Order"))->CompareResult(),
             QStringLiteral(">"));
 }
+
+// Whether a domain column stands in the database with the domain's default
+// and check is the reader's to say: one that gives the column the domain's
+// parts is matched with them, any other with the column's type alone. Either
+// way the model's generate options are left as they were.
+TEST_F(CompareTest, ADomainsDefaultAndCheckCountOnlyWhereTheReaderGivesThemToTheColumn) {
+  S.Schema2()->SetUseDomains(true);
+  TDomain* domain = S.Domains()->Add(QStringLiteral("D_NUM"), QStringLiteral("NUMERIC"));
+  domain->DataTypeDefValues().Write(QStringLiteral("DEFAULT"), QStringLiteral("0"));
+  domain->DataTypeDefValues().Write(QStringLiteral("CHECK"), QStringLiteral("VALUE >= 0"));
+  AddTable(S, QStringLiteral("A"), {"*ID", "N @D_NUM"});
+  TDbTable* theirs = AddTable(T, QStringLiteral("A"), {"*ID", "N NUMERIC"});
+  TColumn* n = theirs->Columns()->ColumnByName(QStringLiteral("N"));
+  ASSERT_TRUE(n);
+  struct Case {
+    bool ReaderGivesParts;
+    const char* TheirDefault;
+    const char* TheirCheck;
+    const char* Result;
+  };
+  for (const Case& c :
+       {Case{false, "", "", "="}, Case{false, "0", "", "<>"}, Case{false, "", "N >= 0", "<>"},
+        Case{true, "", "", "<>"}, Case{true, "0", "", "<>"}, Case{true, "0", "N >= 0", "="}}) {
+    n->DataTypeDefValues().Write(QStringLiteral("DEFAULT"), QString::fromLatin1(c.TheirDefault));
+    n->DataTypeDefValues().Write(QStringLiteral("CHECK"), QString::fromLatin1(c.TheirCheck));
+    TCompareList list(&S, &T, true);
+    list.FOptions.DomainPartsInColumns = c.ReaderGivesParts;
+    list.Compare();
+    const TCompareObject* item = Find(list, QStringLiteral("Column"), QStringLiteral("N"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->CompareResult(), QString::fromLatin1(c.Result))
+        << c.ReaderGivesParts << " '" << c.TheirDefault << "' '" << c.TheirCheck
+        << "': " << item->SourceDDL().toStdString() << " / " << item->TargetDDL().toStdString();
+    EXPECT_FALSE(S.GenerateOptions().NativeDomains());
+    EXPECT_FALSE(T.GenerateOptions().NativeDomains());
+  }
+}

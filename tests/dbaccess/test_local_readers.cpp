@@ -493,6 +493,11 @@ TEST(FirebirdReplay, AnUnnamedOneColumnCheckIsTheColumnsCheck) {
   tableChecks.sort();
   EXPECT_EQ(tableChecks, (QStringList{QStringLiteral("CK_B"), QStringLiteral("INTEG_2"),
                                       QStringLiteral("INTEG_3")}));
+  // The product keeps a domain as the column's field source: a comparison
+  // must match such a column with the domain's default and check.
+  TModelHolder holder;
+  holder.Schema2()->Assign(schema);
+  EXPECT_TRUE(ImportForCompare(reader, TReverseEngineeringConfig(), holder).DomainPartsInColumns);
 }
 
 // A procedure's parameter in the database's own character set names none,
@@ -560,6 +565,7 @@ TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead)
     // A kind the reader cannot read is not compared, even when asked for.
     EXPECT_EQ(read.CheckConstraints, parts && reader.FObjectTypes.Contains(cotCheckConstraint));
     EXPECT_EQ(read.Triggers, parts && reader.FObjectTypes.Contains(cotTrigger));
+    EXPECT_FALSE(read.DomainPartsInColumns);
   }
   TCatalogSQLite3 reader;
   reader.Open(&Schema, Db.get());

@@ -129,7 +129,25 @@ for pattern in "${expected[@]}"; do
 done
 [ "$kind" = lite ] || ! grep -qiE '^DROP TABLE (customer|region|note)\b' "$work/alter.sql" \
   || { cat "$work/alter.sql"; fail "a table that can be altered is dropped"; }
-live_run_sql "$kind" "$db" "$work/alter.sql" || { cat "$work/alter.sql"; fail "the alter script failed"; }
+if [ "$kind" = lite ]; then
+  # A rebuild runs with references off; they are checked at the end and the
+  # whole script is undone when one is broken. The setting belongs to the
+  # connection, so the script runs in one that has references on, and they
+  # must be on again afterwards in that same connection.
+  cp "$db" "$work/broken.db"
+  sqlite3 -batch "$work/broken.db" "INSERT INTO customer (customer_id, name, email, region_id) VALUES (3, 'Eve', 'eve@example.org', 99)"
+  if out=$({ echo 'PRAGMA foreign_keys = ON;'; cat "$work/alter.sql"; } | sqlite3 -bail -batch "$work/broken.db" 2>&1); then
+    cat "$work/alter.sql"; fail "the alter script ran over a broken reference"
+  fi
+  echo "$out" | grep -q foreign_key_violation || { echo "$out"; fail "no reference check failed"; }
+  [ "$(sqlite3 -batch "$work/broken.db" "SELECT count(*) FROM sqlite_master WHERE name IN ('obsolete', 'qv_new_customer', 'audit')")" = 1 ] \
+    || fail "a failed alter script left changes behind"
+  out=$({ echo 'PRAGMA foreign_keys = ON;'; cat "$work/alter.sql"; echo 'PRAGMA foreign_keys;'; } \
+        | sqlite3 -bail -batch "$db" 2>&1) || { echo "$out"; cat "$work/alter.sql"; fail "the alter script failed"; }
+  [ "$(echo "$out" | tail -n 1)" = 1 ] || { echo "$out"; fail "references left off after the alter script"; }
+else
+  live_run_sql "$kind" "$db" "$work/alter.sql" || { cat "$work/alter.sql"; fail "the alter script failed"; }
+fi
 
 run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db")
 [ "$status" -eq 0 ] || { cat "$work/out.txt" "$work/err.txt"; echo "--- script ---"; cat "$work/alter.sql"; fail "differences left after the alter script"; }

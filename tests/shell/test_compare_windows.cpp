@@ -171,6 +171,50 @@ TEST_F(CompareWindowTest, ListsEveryTopLevelItemWithResultActionAndBoxRule) {
   });
 }
 
+// A long name is shown whole: its column is as wide as the name needs. In
+// the details of a table the part names are whole too, and the model's text
+// gets as much room as the other side's.
+TEST_F(CompareWindowTest, NamesAreShownWholeAndBothTextsGetRoom) {
+  const QString name = QStringLiteral("CUSTOMER_ADDRESS_HISTORY_BY_REGION_AND_QUARTER");
+  const QString column = QStringLiteral("SHIPPING_ADDRESS_LINE_FOR_COURIERS");
+  AddTable(*Window->Holder(), name, {QStringLiteral("*ID")});
+  TStringObjects tables;
+  Window->Holder()->Pages()->MainPage()->GetTables(tables, false);
+  for (const TStringObject& t : tables)
+    if (t.Object->Name() == u"CUSTOMER")
+      static_cast<TDbTable*>(t.Object)->Columns()->Add(column, QStringLiteral("INTEGER"));
+  CompareWithOther([&](TfrmCompareDiagram& Form) {
+    QTreeWidget* list = Form.ObjectList();
+    ASSERT_TRUE(RowOf(list, name));
+    const QFontMetrics metrics = list->fontMetrics();
+    EXPECT_GE(list->header()->sectionSize(1), metrics.horizontalAdvance(name));
+    EXPECT_GE(list->header()->sectionSize(0),
+              metrics.horizontalAdvance(QStringLiteral("        Object")));
+
+    Form.show();
+    QApplication::processEvents();
+    list->setCurrentItem(RowOf(list, QStringLiteral("CUSTOMER")));
+    QTreeWidget* details = Form.DetailList();
+    EXPECT_GE(details->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("  ") + column));
+    EXPECT_NEAR(details->columnWidth(1), details->columnWidth(3), 2);
+    EXPECT_GE(details->columnWidth(0) + details->columnWidth(1) + details->columnWidth(2) +
+                  details->columnWidth(3),
+              details->viewport()->width() - 2);
+
+    // The code review's header: one line high, its sections over the
+    // gutter, the model's text and the other side's text up to the edge.
+    Form.BottomTabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QHeaderView* header = Form.CodeHeader();
+    const TTextCompareExt* view = Form.CodeView();
+    EXPECT_EQ(header->height(), header->sizeHint().height());
+    EXPECT_EQ(header->sectionSize(0), view->GutterWidth() + 2);
+    EXPECT_EQ(header->sectionPosition(1) + header->sectionSize(1), view->DividerWidth() + 2);
+    EXPECT_GT(view->DividerWidth(), view->width() / 3);
+    EXPECT_GE(header->sectionPosition(2) + header->sectionSize(2), header->width() - 2);
+  });
+}
+
 TEST_F(CompareWindowTest, ResultFiltersAreAnOrOfTheButtonsDown) {
   CompareWithOther([&](TfrmCompareDiagram& Form) {
     struct Case {
@@ -321,9 +365,21 @@ TEST_F(CompareWindowTest, UpdateModelTakesTheOtherSideAndComparesAgain) {
     EXPECT_FALSE(HasTable(Window->Holder(), QStringLiteral("WAREHOUSE")));
     RowOf(Form.ObjectList(), QStringLiteral("WAREHOUSE"))->setCheckState(0, Qt::Checked);
     RowOf(Form.ObjectList(), QStringLiteral("PRODUCT"))->setCheckState(0, Qt::Checked);
+    TDesignPage* main = Window->Holder()->Pages()->MainPage();
+    const QRect before = main->GetObjectOrigin();
     Prompts->Answers.push_back(TShellPrompts::Yes);
     Form.UpdateModelButton()->click();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+    // The new table is laid out below what the page held, not left where the
+    // other file had it, over this model's tables.
+    TStringObjects tables;
+    main->GetTables(tables, false);
+    QRect box;
+    for (const TStringObject& t : tables)
+      if (t.Object->Name() == u"WAREHOUSE") box = static_cast<TDbTable*>(t.Object)->GetBoundsRect();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box.left(), 50);
+    EXPECT_GT(box.top(), before.bottom());
     // WAREHOUSE came over, PRODUCT (not in the other file) went away; both
     // rows now compare equal.
     EXPECT_TRUE(HasTable(Window->Holder(), QStringLiteral("WAREHOUSE")));

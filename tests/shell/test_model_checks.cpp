@@ -206,6 +206,32 @@ TEST_F(ModelChecksTest, SearchDialogOptionsNarrowTheResults) {
   Main->Action(QStringLiteral("actSearch"))->trigger();
 }
 
+// One list shows both: after a validation a search has its own four columns,
+// and the other way round.
+TEST_F(ModelChecksTest, ValidationAndSearchEachShowTheirOwnColumns) {
+  const auto headers = [this] {
+    QStringList l;
+    QTreeWidget* tree = W->Results()->Tree();
+    for (int c = 0; c < tree->columnCount(); ++c)
+      l << tree->headerItem()->text(c);
+    return l;
+  };
+  const QStringList validation{QStringLiteral("Severity"), QStringLiteral("Code"),
+                               QStringLiteral("Object"), QStringLiteral("Message"),
+                               QStringLiteral("Page")};
+  const QStringList found{QStringLiteral("Category"), QStringLiteral("Object"),
+                          QStringLiteral("Text"), QStringLiteral("Page")};
+  Main->Action(QStringLiteral("actValidate"))->trigger();
+  EXPECT_EQ(headers(), validation);
+  TSearchObject search;
+  search.FText = QStringLiteral("ORDERS");
+  ModelChecks::ShowSearch(W, search);
+  ASSERT_GT(W->Results()->Count(), 0);
+  EXPECT_EQ(headers(), found);
+  Main->Action(QStringLiteral("actValidate"))->trigger();
+  EXPECT_EQ(headers(), validation);
+}
+
 TEST_F(ModelChecksTest, DoubleClickOnAResultShowsItsPageAndScrollsToIt) {
   Main->resize(1000, 800);
   Main->show();
