@@ -711,8 +711,12 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
       QVariant Length, Precision, Scale;
     };
     QHash<QString, TDecoded> decoded;
+    // Rows come table by table: one shared name for all of a table's rows.
+    QVariant table;
     for (; !c->Eof(); c->Next()) {
-      const QString type = c->Value(kType).toString();
+      if (const QString name = c->Text(kTable); table.isNull() || name != table.toString())
+        table = name;
+      const QString type = c->Text(kType);
       auto d = decoded.constFind(type);
       if (d == decoded.constEnd()) {
         const qsizetype p = type.indexOf(QLatin1Char('('));
@@ -728,10 +732,9 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
              !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
              args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
       }
-      out->AddRow({c->Value(kTable), c->Value(kName), d->Code, c->Value(kCid).toInt() + 1,
-                   c->Value(kNotNull).toInt() == 0, QVariant(), d->Length, d->Precision, QVariant(),
-                   d->Scale, QVariant(), QVariant(), c->Value(kDefault), type,
-                   c->Value(kKey).toInt()});
+      out->AddRow({table, c->Text(kName), d->Code, c->Integer(kCid) + 1, c->Integer(kNotNull) == 0,
+                   QVariant(), d->Length, d->Precision, QVariant(), d->Scale, QVariant(),
+                   QVariant(), c->Value(kDefault), type, c->Integer(kKey)});
     }
     return out;
   }
