@@ -11,7 +11,9 @@
 # the whole command, and up to the model in memory (the moment it reports
 # "Writing the model...", so without writing the model file). On a shared
 # machine the wall times follow the load: the processor times (user + system,
-# medians as well) are printed beside them.
+# medians as well) are printed beside them, for the whole command and up to the
+# model in memory (read from /proc at that moment). The fair figure for
+# "reading the database" is the one into memory: the dump tool writes no model.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"

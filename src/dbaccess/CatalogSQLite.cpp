@@ -207,7 +207,9 @@ void TCatalogSQLite3::ReverseCheckConstraints() {
        !q->Eof(); q->Next()) {
     TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
     if (!t) continue;
-    for (const QString& part : SQLiteTableParts(q->StringValue(u"SQL"))) {
+    const QString sql = q->StringValue(u"SQL");
+    if (!sql.contains(QLatin1String("CHECK"), Qt::CaseInsensitive)) continue;
+    for (const QString& part : SQLiteTableParts(sql)) {
       const QRegularExpressionMatch m = check.match(part);
       if (!m.hasMatch()) continue;
       QString name = m.captured(1);
