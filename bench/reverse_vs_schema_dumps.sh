@@ -11,7 +11,9 @@
 # the whole command, and up to the model in memory (the moment it reports
 # "Writing the model...", so without writing the model file). On a shared
 # machine the wall times follow the load: the processor times (user + system,
-# medians as well) are printed beside them.
+# medians as well) are printed beside them, for the whole command and up to the
+# model in memory (read from /proc at that moment). The fair figure for
+# "reading the database" is the one into memory: the dump tool writes no model.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"
@@ -58,34 +60,48 @@ report() {  # name tables dump-label
   dump=$(printf '%s\n' "${dump_times[@]}" | median)
   rev=$(printf '%s\n' "${reverse_times[@]}" | median)
   mem=$(printf '%s\n' "${memory_times[@]}" | median)
-  local dcpu rcpu
+  local dcpu rcpu mcpu
   dcpu=$(printf '%s\n' "${dump_cpu[@]}" | median)
   rcpu=$(printf '%s\n' "${reverse_cpu[@]}" | median)
+  mcpu=$(printf '%s\n' "${memory_cpu[@]}" | median)
   ratio() { [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}' || echo "-"; }
   echo "$label tables=$n  $tool: ${dump}s  quorvane-cli reverse: ${rev}s" \
        " ratio: $(ratio "$dump" "$rev");  into memory (without writing): ${mem}s" \
        " ratio: $(ratio "$dump" "$mem");  processor: $tool ${dcpu}s, reverse ${rcpu}s" \
-       " ratio: $(ratio "$dcpu" "$rcpu")  ($(tail -n 1 "$out/log.txt" | cut -c1-120))"
+       " ratio: $(ratio "$dcpu" "$rcpu"), into memory ${mcpu}s ratio: $(ratio "$dcpu" "$mcpu")" \
+       " ($(tail -n 1 "$out/log.txt" | cut -c1-120))"
 }
 
 # Runs the command, its log to $out/log.txt; sets t_write to the moment it
-# began writing the model file.
+# began writing the model file and c_write to the processor milliseconds it
+# had used by then (from /proc, in clock ticks).
 reverse() {
-  rm -f "$out/t_write"
-  if ! "$@" 2>&1 >/dev/null | while IFS= read -r line; do
-    if [ "$line" = "Writing the model..." ]; then now > "$out/t_write"; fi
+  rm -f "$out/t_write" "$out/c_write" "$out/fifo"
+  mkfifo "$out/fifo"
+  "$@" 2> "$out/fifo" > /dev/null &
+  local pid=$! line tick
+  tick=$(getconf CLK_TCK)
+  while IFS= read -r line; do
+    if [ "$line" = "Writing the model..." ]; then
+      now > "$out/t_write"
+      # Fields 14 and 15 of the stat line: user and system ticks.
+      awk -v t="$tick" '{sub(/^.*\) /, ""); printf "%d\n", ($12 + $13) * 1000 / t}' \
+        "/proc/$pid/stat" > "$out/c_write" 2>/dev/null || true
+    fi
     printf '%s\n' "$line"
-  done > "$out/log.txt"; then
+  done < "$out/fifo" > "$out/log.txt"
+  if ! wait "$pid"; then
     cat "$out/log.txt" >&2
     exit 1
   fi
   t_write=$(cat "$out/t_write" 2>/dev/null || true)
+  c_write=$(cat "$out/c_write" 2>/dev/null || true)
 }
 
 while [ $# -ge 2 ]; do
   kind="$1"; n="$2"; shift 2
   out=$(mktemp -d)
-  dump_times=(); reverse_times=(); memory_times=(); dump_cpu=(); reverse_cpu=()
+  dump_times=(); reverse_times=(); memory_times=(); dump_cpu=(); reverse_cpu=(); memory_cpu=()
   case "$kind" in
     lite)
       db="$out/bench.db"
@@ -99,6 +115,7 @@ while [ $# -ge 2 ]; do
         dump_times+=("$(span "$t0" "$t1")"); reverse_times+=("$(span "$t1" "$t2")")
         dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
         [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
+        [ -z "$c_write" ] || memory_cpu+=("$(cpu_span 0 "$c_write")")
       done
       report SQLite "$n" "sqlite3 .schema" ;;
     fb)
@@ -117,6 +134,7 @@ while [ $# -ge 2 ]; do
         dump_times+=("$(span "$t0" "$t1")"); reverse_times+=("$(span "$t1" "$t2")")
         dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
         [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
+        [ -z "$c_write" ] || memory_cpu+=("$(cpu_span 0 "$c_write")")
       done
       report Firebird "$n" "isql-fb -x"
       live_drop_db fb "$db" >/dev/null 2>&1 || true

@@ -16,46 +16,61 @@ QStringList SQLiteTableParts(const QString& Sql) {
   QString current;
   int depth = 0;
   const qsizetype n = Sql.size();
+  const QChar* s = Sql.constData();
+  // Text inside the brackets is copied in runs, not a character at a time:
+  // every table's statement is split on a large read.
+  qsizetype run = -1;
+  auto flush = [&](qsizetype End) {
+    if (run >= 0) current.append(s + run, End - run);
+    run = -1;
+  };
+  auto keep = [&](qsizetype At) {
+    if (run < 0) run = At;
+  };
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar ch = Sql.at(i);
-    const QChar next = i + 1 < n ? Sql.at(i + 1) : QChar();
+    const QChar ch = s[i];
+    const QChar next = i + 1 < n ? s[i + 1] : QChar();
     if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
       const QChar close = ch == u'[' ? QChar(u']') : ch;
       qsizetype j = i + 1;
       for (; j < n; ++j)
-        if (Sql.at(j) == close) {
+        if (s[j] == close) {
           // A doubled quote stands for itself.
-          if (close != u']' && j + 1 < n && Sql.at(j + 1) == close) {
+          if (close != u']' && j + 1 < n && s[j + 1] == close) {
             ++j;
             continue;
           }
           break;
         }
-      if (depth > 0) current += Sql.mid(i, j - i + 1);
+      if (depth > 0) keep(i);
       i = j;
       continue;
     }
     if (ch == u'-' && next == u'-') {
-      while (i < n && Sql.at(i) != u'\n')
+      flush(i);
+      while (i < n && s[i] != u'\n')
         ++i;
       continue;
     }
     if (ch == u'/' && next == u'*') {
+      flush(i);
       const qsizetype end = Sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? n : end + 1;
       continue;
     }
     if (ch == u'(' && ++depth == 1) continue;
     if (ch == u')' && --depth == 0) {
+      flush(i);
       parts.append(current.trimmed());
       break;
     }
     if (ch == u',' && depth == 1) {
+      flush(i);
       parts.append(current.trimmed());
       current.clear();
       continue;
     }
-    if (depth > 0) current += ch;
+    if (depth > 0) keep(i);
   }
   return parts;
 }

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 // --- connection strings -----------------------------------------------------
 
 void TConnectionString::Parse(const QString& Text) {
@@ -305,6 +307,79 @@ QSqlDatabase SetUpDatabase(TProduct Product, const TConnectionString& Items, con
   return db;
 }
 
+// A catalogue query over an SQLite file read through the library itself, row
+// by row: the Qt driver copies every value into a record and then into a
+// rowset, which cost more than the query on large files. Values come as the
+// driver gives them (integer, real, text, blob, null).
+class TSQLiteCursor {
+public:
+  TSQLiteCursor(sqlite3* Db, const QString& Sql) : FDb(Db) {
+    const QByteArray text = Sql.toUtf8();
+    if (sqlite3_prepare_v2(Db, text.constData(), static_cast<int>(text.size()), &FStmt, nullptr) !=
+        SQLITE_OK)
+      Fail(Sql);
+    for (int i = 0; i < sqlite3_column_count(FStmt); ++i)
+      FFields.append(QString::fromUtf8(sqlite3_column_name(FStmt, i)));
+    FSql = Sql;
+    Next();
+  }
+  TSQLiteCursor(const TSQLiteCursor&) = delete;
+  TSQLiteCursor& operator=(const TSQLiteCursor&) = delete;
+
+  bool Eof() const { return FEof; }
+  void Next() {
+    const int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW) return;
+    FEof = true;
+    if (rc != SQLITE_DONE) Fail(FSql);
+  }
+  int FieldByName(QStringView Name) const {
+    for (int i = 0; i < FFields.size(); ++i)
+      if (SameText(FFields[i], Name)) return i;
+    throw EQvError(QStringLiteral("Field '%1' not found").arg(Name));
+  }
+  QString Text(int Field) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Field));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, Field)) : QString();
+  }
+  int Integer(int Field) const { return sqlite3_column_int(FStmt, Field); }
+  QVariant Value(int Field) const {
+    switch (sqlite3_column_type(FStmt, Field)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(FStmt, Field)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(FStmt, Field));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(FStmt, Field));
+      return QVariant(QByteArray(p, sqlite3_column_bytes(FStmt, Field)));
+    }
+    case SQLITE_NULL:
+      return QVariant();
+    default:
+      return QVariant(Text(Field));
+    }
+  }
+
+private:
+  [[noreturn]] void Fail(const QString& Sql) const {
+    QString shown = Sql.simplified();
+    if (shown.size() > 120) shown = shown.left(117) + QStringLiteral("...");
+    throw EQvError(
+        QStringLiteral("Query failed (%1): %2").arg(shown, QString::fromUtf8(sqlite3_errmsg(FDb))));
+  }
+
+  sqlite3* FDb;
+  // Finalized also when the constructor throws.
+  struct TStatement {
+    sqlite3_stmt* P = nullptr;
+    ~TStatement() { sqlite3_finalize(P); }
+  } FStatement;
+  sqlite3_stmt*& FStmt = FStatement.P;
+  QStringList FFields;
+  QString FSql;
+  bool FEof = false;
+};
+
 class TQtSqlProvider : public TDbProvider {
 public:
   TQtSqlProvider(TProduct Product, const TConnectionString& Items)
@@ -360,6 +435,7 @@ private:
                                  SqlQuote(Value, FProduct == TProduct::MySQL);
   }
   std::unique_ptr<TDbRowset> SQLiteSchema(TSchemaInfo Kind, const QStringList& Restrictions);
+  std::unique_ptr<TSQLiteCursor> SQLiteRead(const QString& Sql) const;
 
   TProduct FProduct;
   TConnectionString FItems;
@@ -412,6 +488,14 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::Query(const QString& Sql) {
 
 // Rowsets whose data type comes as a native name get the ADO code instead,
 // and text flags become Booleans.
+std::unique_ptr<TSQLiteCursor> TQtSqlProvider::SQLiteRead(const QString& Sql) const {
+  if (!Connected()) throw EQvError(QStringLiteral("Not connected to any database."));
+  const QVariant handle = Db().driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    throw EQvError(QStringLiteral("The SQLite driver gives no connection handle"));
+  return std::make_unique<TSQLiteCursor>(*static_cast<sqlite3* const*>(handle.constData()), Sql);
+}
+
 std::unique_ptr<TDbRowset> AdoColumns(const TDbRowset& Source) {
   auto out = std::make_unique<TDbRowset>(Source.Fields());
   const int type = Source.FindField(u"DATA_TYPE");
@@ -583,7 +667,9 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
            SqlQuote(Type) + QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
            (Only.isEmpty() ? QString() : QStringLiteral(" AND m.name = ") + SqlQuote(Only));
   };
-  auto field = [](TDbRowset& Rows, QStringView Name) { return Rows.Value(Rows.FieldByName(Name)); };
+  auto field = [](const TSQLiteCursor& Rows, QStringView Name) {
+    return Rows.Value(Rows.FieldByName(Name));
+  };
   switch (Kind) {
   case siSchemata:
     return std::make_unique<TDbRowset>(QStringList{QStringLiteral("SCHEMA_NAME")});
@@ -594,8 +680,8 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     const QString only = Restriction(R, 3);
     for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")}) {
       if (!only.isEmpty() && !SameText(only, type)) continue;
-      for (auto t = Query(QStringLiteral("SELECT m.name") + tables(type, Restriction(R, 2)) +
-                          QStringLiteral(" ORDER BY m.name"));
+      for (auto t = SQLiteRead(QStringLiteral("SELECT m.name") + tables(type, Restriction(R, 2)) +
+                               QStringLiteral(" ORDER BY m.name"));
            !t->Eof(); t->Next())
         out->AddRow({QVariant(), t->Value(0), UpperCase(type)});
     }
@@ -612,12 +698,12 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT"),
         QStringLiteral("NATIVE_TYPE"), QStringLiteral("PRIMARY_KEY_ORDINAL")});
     // Hidden columns of virtual tables (hidden 1) are no columns of the table.
-    auto c =
-        Query(QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
-                             "p.dflt_value, p.pk") +
-              tables(QStringLiteral("table"), Restriction(R, 2),
-                     QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
-              QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
+    auto c = SQLiteRead(
+        QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
+                       "p.dflt_value, p.pk") +
+        tables(QStringLiteral("table"), Restriction(R, 2),
+               QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
+        QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
     enum { kTable, kCid, kName, kType, kNotNull, kDefault, kKey };
     // Types repeat from column to column; decode each once.
     struct TDecoded {
@@ -625,8 +711,12 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
       QVariant Length, Precision, Scale;
     };
     QHash<QString, TDecoded> decoded;
+    // Rows come table by table: one shared name for all of a table's rows.
+    QVariant table;
     for (; !c->Eof(); c->Next()) {
-      const QString type = c->Value(kType).toString();
+      if (const QString name = c->Text(kTable); table.isNull() || name != table.toString())
+        table = name;
+      const QString type = c->Text(kType);
       auto d = decoded.constFind(type);
       if (d == decoded.constEnd()) {
         const qsizetype p = type.indexOf(QLatin1Char('('));
@@ -642,10 +732,9 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
              !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
              args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
       }
-      out->AddRow({c->Value(kTable), c->Value(kName), d->Code, c->Value(kCid).toInt() + 1,
-                   c->Value(kNotNull).toInt() == 0, QVariant(), d->Length, d->Precision, QVariant(),
-                   d->Scale, QVariant(), QVariant(), c->Value(kDefault), type,
-                   c->Value(kKey).toInt()});
+      out->AddRow({table, c->Text(kName), d->Code, c->Integer(kCid) + 1, c->Integer(kNotNull) == 0,
+                   QVariant(), d->Length, d->Precision, QVariant(), d->Scale, QVariant(),
+                   QVariant(), c->Value(kDefault), type, c->Integer(kKey)});
     }
     return out;
   }
@@ -655,7 +744,7 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
         QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
     // Key columns only; an expression key has no column name.
-    auto i = Query(
+    auto i = SQLiteRead(
         QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
                        "x.name AS col, x.\"desc\" AS descending") +
         tables(
@@ -674,7 +763,8 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     auto out = std::make_unique<TDbRowset>(
         QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
                     QStringLiteral("COLUMN_NAME"), QStringLiteral("ORDINAL")});
-    for (auto c = Query(QStringLiteral("SELECT m.name AS tbl, p.name, p.pk") +
+    for (auto c =
+             SQLiteRead(QStringLiteral("SELECT m.name AS tbl, p.name, p.pk") +
                         tables(QStringLiteral("table"), Restriction(R, 2),
                                QStringLiteral("JOIN pragma_table_info(m.name) p")) +
                         QStringLiteral(" AND p.pk > 0") + QStringLiteral(" ORDER BY m.name, p.pk"));
@@ -687,11 +777,11 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     auto out = std::make_unique<TDbRowset>(
         QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
                     QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("CONSTRAINT_NAME")});
-    for (auto i = Query(QStringLiteral("SELECT m.name AS tbl, l.name") +
-                        tables(QStringLiteral("table"), Restriction(R, 5),
-                               QStringLiteral("JOIN pragma_index_list(m.name) l")) +
-                        QStringLiteral(" AND l.origin = 'u'") +
-                        QStringLiteral(" ORDER BY m.name, l.name"));
+    for (auto i = SQLiteRead(QStringLiteral("SELECT m.name AS tbl, l.name") +
+                             tables(QStringLiteral("table"), Restriction(R, 5),
+                                    QStringLiteral("JOIN pragma_index_list(m.name) l")) +
+                             QStringLiteral(" AND l.origin = 'u'") +
+                             QStringLiteral(" ORDER BY m.name, l.name"));
          !i->Eof(); i->Next())
       out->AddRow({QVariant(), i->Value(0), QStringLiteral("UNIQUE"), i->Value(1)});
     return out;
@@ -704,14 +794,14 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
         QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
     // A key without parent columns names the parent's primary key.
-    auto f =
-        Query(QStringLiteral(
-                  "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
-                  "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
-                  "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
-              tables(QStringLiteral("table"), Restriction(R, 5),
-                     QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
-              QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
+    auto f = SQLiteRead(
+        QStringLiteral(
+            "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
+            "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
+            "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
+        tables(QStringLiteral("table"), Restriction(R, 5),
+               QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
+        QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
     for (; !f->Eof(); f->Next())
       out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
                    field(*f, u"col"), QVariant(), field(*f, u"on_update"), field(*f, u"on_delete"),
@@ -722,7 +812,8 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     auto out = std::make_unique<TDbRowset>(
         QStringList{QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
                     QStringLiteral("VIEW_DEFINITION"), QStringLiteral("DESCRIPTION")});
-    for (auto v = Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
+    for (auto v =
+             SQLiteRead(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
          !v->Eof(); v->Next())
       out->AddRow({QVariant(), v->Value(0), v->Value(1), QVariant()});
     return out;

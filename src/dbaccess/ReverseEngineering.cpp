@@ -99,8 +99,11 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   data->SetComment(Record.FComments);
   TSchema2* schema = Table->Designer() ? Table->Designer()->Schema2() : nullptr;
 
+  // A table made for this record keeps everything it is given: the names to
+  // keep are only gathered when the table held objects before.
   TColumns* columns = data->Columns();
   QSet<QString> keep;
+  bool fresh = columns->Count() == 0;
   for (int i = 0; i < Record.FColumns.Count(); ++i) {
     const TCatalogColumn* rc = Record.FColumns.Items(i);
     TColumn* c = columns->ColumnByName(rc->Name());
@@ -108,7 +111,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
       c = columns->Add(rc->Name());
       c->SetDescription(rc->FDescription);
     }
-    keep.insert(UpperCase(rc->Name()));
+    if (!fresh) keep.insert(UpperCase(rc->Name()));
     c->SetAutoIncrement(rc->FAutoIncrement);
     c->SetDataTypeDef(rc->FDataType);
     c->SetPrimaryKey(rc->FPrimaryKey);
@@ -120,7 +123,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
       // a value the type refuses leaves the type's defaults
     }
   }
-  for (int i = columns->Count() - 1; i >= 0; --i)
+  for (int i = fresh ? -1 : columns->Count() - 1; i >= 0; --i)
     if (TColumn* c = columns->Items(i); !keep.contains(UpperCase(c->Name()))) {
       data->RemoveColumn(c);
       delete c;
@@ -129,6 +132,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
 
   TIndexKeys* keys = data->IndexKeys();
   keep.clear();
+  fresh = keys->Count() == 0;
   for (int i = 0; i < Record.FIndexes.Count(); ++i) {
     const TCatalogIndex* ri = Record.FIndexes.Items(i);
     auto* k = static_cast<TIndexKey*>(keys->LocateName(ri->Name()));
@@ -138,7 +142,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
       k->ParentNameChanged();
       k->FComment = ri->FComment;
     }
-    keep.insert(UpperCase(k->Name()));
+    if (!fresh) keep.insert(UpperCase(k->Name()));
     k->FPrimary = ri->FPrimary;
     k->FUnique = ri->FUnique;
     k->FConstraint = ri->FConstraint;
@@ -148,13 +152,14 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     if (ri->FKeyLength.size() == ri->FColumns.size()) k->FKeyLength = ri->FKeyLength;
     if (schema) ReadProperties(ri->FProperties, &schema->IndexProperties(), k->FProperties);
   }
-  for (int i = keys->Count() - 1; i >= 0; --i)
+  for (int i = fresh ? -1 : keys->Count() - 1; i >= 0; --i)
     if (!keep.contains(UpperCase(keys->Items(i)->Name()))) delete keys->Items(i);
   keys->SortItems();
 
   if (!schema || schema->UseCheckConstraints()) {
     TCheckConstraints* checks = data->CheckConstraints();
     keep.clear();
+    fresh = checks->Count() == 0;
     for (int i = 0; i < Record.FCheckConstraints.Count(); ++i) {
       const TCatalogCheckConstraint* rc = Record.FCheckConstraints.Items(i);
       auto* c = static_cast<TCheckConstraint*>(checks->LocateName(rc->Name()));
@@ -164,14 +169,15 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
         c->ParentNameChanged();
         c->FCondition = rc->FDefinition;
       }
-      keep.insert(UpperCase(c->Name()));
+      if (!fresh) keep.insert(UpperCase(c->Name()));
     }
-    for (int i = checks->Count() - 1; i >= 0; --i)
+    for (int i = fresh ? -1 : checks->Count() - 1; i >= 0; --i)
       if (!keep.contains(UpperCase(checks->Items(i)->Name()))) delete checks->Items(i);
   }
   if (!schema || schema->UseTriggers()) {
     TTriggers* triggers = data->Triggers();
     keep.clear();
+    fresh = triggers->Count() == 0;
     for (int i = 0; i < Record.FTriggers.Count(); ++i) {
       const TCatalogTrigger* rt = Record.FTriggers.Items(i);
       auto* t = static_cast<TTrigger*>(triggers->LocateName(rt->Name()));
@@ -183,9 +189,9 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
         t->FDesc = rt->FDescription;
         t->FComment = rt->FComment;
       }
-      keep.insert(UpperCase(t->Name()));
+      if (!fresh) keep.insert(UpperCase(t->Name()));
     }
-    for (int i = triggers->Count() - 1; i >= 0; --i)
+    for (int i = fresh ? -1 : triggers->Count() - 1; i >= 0; --i)
       if (!keep.contains(UpperCase(triggers->Items(i)->Name()))) delete triggers->Items(i);
   }
 }

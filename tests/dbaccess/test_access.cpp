@@ -4,6 +4,7 @@
 #include "dbaccess/DbAccess.h"
 #include "foundation/Errors.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -132,4 +133,30 @@ TEST(Provider, FailingQueryAndClosedConnectionGiveMessages) {
   } catch (const EQvError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("nowhere"))) << e.Message().toStdString();
   }
+}
+
+// The catalogue rowsets of a file read it through the library directly: its
+// errors must still arrive as messages, and a closed file must not be read.
+TEST(Provider, SQLiteCatalogueOfABadFileGivesAMessage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("junk.db"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+  auto db = CreateProvider(QStringLiteral("Provider=SQLite;Data Source=") + path);
+  EXPECT_THROW(db->OpenSchema(siColumns, {}), EQvError);
+  db->Open();
+  for (TSchemaInfo kind : {siTables, siColumns, siIndexes, siForeignKeys}) {
+    try {
+      db->OpenSchema(kind, {});
+      ADD_FAILURE() << "no error for rowset " << kind;
+    } catch (const EQvError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("not a database")))
+          << e.Message().toStdString();
+    }
+  }
+  db->Close();
+  EXPECT_THROW(db->OpenSchema(siColumns, {}), EQvError);
 }
