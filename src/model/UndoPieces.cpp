@@ -120,14 +120,21 @@ QString TUndoPieceCache::Piece(const void* Object, const QString& Key,
   }
   QString text = Written(Write);
   if (known && old->Text == text) text = old->Text; // one string for both steps
-  Next.insert(Object, {Key, text});
+  TEntry e;
+  e.Key = Key;
+  e.Text = text;
+  Next.insert(Object, e);
   return text;
 }
 
 std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
   TDesignerStateScope scope(&H, dsSaveToFile);
-  // What the named objects' changes reach through the ties they have now.
-  if (FValid && !FChanged.isEmpty()) Dependents(H, FChanged);
+  if (FValid) {
+    const std::vector<TLine> lines = Lines(H);
+    MadeOrGone(H, lines);
+    // What the changes reach through the ties the objects have now.
+    if (!FChanged.isEmpty()) Dependents(H, lines, FChanged);
+  }
   auto s = std::make_shared<TUndoPieces>();
   QHash<const void*, TEntry> next;
   next.reserve(FEntries.size());
@@ -172,6 +179,12 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
       TDesignObject* o = list->Items(j);
       p.Objects.push_back(
           {o->ObjectID(), Piece(o, o->ObjectID(), next, [o](TXMLNode* n) { o->WriteXML(n); })});
+      if (auto* c = dynamic_cast<TDbConnector*>(o)) {
+        TEntry& e = next[o];
+        e.Source = c->SourceID();
+        e.Target = c->TargetID();
+        e.Relationship = c->ObjectType() == dotRelationship;
+      }
     }
   }
   FEntries = std::move(next);
@@ -181,11 +194,7 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
   return s;
 }
 
-void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
-  struct TLine {
-    QString ID, Source, Target;
-    bool Relationship;
-  };
+std::vector<TUndoPieceCache::TLine> TUndoPieceCache::Lines(TModelHolder& H) {
   std::vector<TLine> lines;
   TDesignPages* pages = H.Pages();
   for (int p = 0; p < pages->Count(); ++p) {
@@ -195,6 +204,75 @@ void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
         lines.push_back(
             {c->ObjectID(), c->SourceID(), c->TargetID(), c->ObjectType() == dotRelationship});
   }
+  return lines;
+}
+
+void TUndoPieceCache::MadeOrGone(TModelHolder& H, const std::vector<TLine>& Lines) {
+  // An object kept is one at the same address under the same key; any other
+  // is new. When fewer are kept than there are entries, some are gone.
+  qsizetype kept = 0;
+  auto visit = [&](const void* Object, const QString& Key) {
+    const auto it = FEntries.constFind(Object);
+    if (it != FEntries.cend() && it->Key == Key)
+      ++kept;
+    else
+      FChanged.insert(Key);
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    for (int i = 0; i < list->Count(); ++i)
+      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) visit(d, d->ID());
+  }
+  TDesignPages* pages = H.Pages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      visit(list->Items(i), list->Items(i)->ObjectID());
+  }
+  if (kept == FEntries.size()) return;
+
+  QHash<const void*, QString> now;
+  now.reserve(FEntries.size());
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    for (int i = 0; i < list->Count(); ++i)
+      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) now.insert(d, d->ID());
+  }
+  for (int p = 0; p < pages->Count(); ++p) {
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      now.insert(list->Items(i), list->Items(i)->ObjectID());
+  }
+  // A line gone changes its ends; a relationship gone takes its keys out of
+  // the child and, through identifying keys, of everything below: without the
+  // keys as they were, all of it counts as changed.
+  QSet<QString> below;
+  for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it) {
+    const auto n = now.constFind(it.key());
+    if (n != now.cend() && *n == it->Key) continue;
+    FChanged.insert(it->Key);
+    if (!it->Source.isEmpty()) FChanged.insert(it->Source);
+    if (!it->Target.isEmpty()) FChanged.insert(it->Target);
+    if (it->Relationship && !it->Target.isEmpty()) below.insert(it->Target);
+  }
+  for (bool grown = !below.isEmpty(); grown;) {
+    grown = false;
+    for (const TLine& l : Lines)
+      if (l.Relationship && below.contains(l.Source) && !l.Target.isEmpty() &&
+          !below.contains(l.Target)) {
+        below.insert(l.Target);
+        grown = true;
+      }
+  }
+  FChanged.unite(below);
+}
+
+void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
+  Dependents(H, Lines(H), Ids);
+}
+
+void TUndoPieceCache::Dependents(TModelHolder& H, const std::vector<TLine>& lines,
+                                 QSet<QString>& Ids) {
   // A child table whose primary key holds a foreign key hands a change of
   // its key further down.
   QHash<QString, bool> handsDown;
