@@ -3,6 +3,7 @@
 #include "model/Annotations.h"
 #include "model/Clipboard.h"
 #include "model/Domains.h"
+#include "model/TodoList.h"
 #include "model/Undo.h"
 
 #include <QTemporaryDir>
@@ -455,18 +456,12 @@ public:
                  bool Commands = false)
       : M(AHolder), FRandom(Seed), FDeletesNamed(DeletesNamed), FCommands(Commands) {}
 
-  // A new key column reaches the children's keys only after the update has
-  // decided their relationships' optionality: the update of a restore
-  // decides it again, so the model is read back before it is compared.
-  bool NeedsSettling() const { return FNeedsSettling; }
-
   // Makes one change; the name of its step.
   QString Apply() {
-    FNeedsSettling = false;
     TDesignPage* main = M.Pages()->MainPage();
     const QList<TDbTable*> tables = Tables(main);
     ++FCount;
-    switch (tables.size() < 2 ? 1 : Below(FCommands ? 13 : 9)) {
+    switch (tables.size() < 2 ? 1 : Below(FCommands ? 14 : 9)) {
     case 0: {
       TDbTable* t = tables[Below(tables.size())];
       M.SaveUndo(QStringLiteral("Edit Table"));
@@ -547,7 +542,7 @@ public:
       TDesignObject* t = tables[Below(tables.size())];
       const int kind = Below(3);
       const int n = FCount;
-      return Edit(t, [this, kind, n](TInterfaceObject* o) {
+      return Edit(t, [kind, n](TInterfaceObject* o) {
         auto* table = static_cast<TDbTable*>(o);
         if (kind == 0) {
           table->SetName(table->Name() + QStringLiteral("_E%1").arg(n));
@@ -556,7 +551,6 @@ public:
         TColumn* c =
             table->Columns()->Add(QStringLiteral("EDIT_%1").arg(n), QStringLiteral("INTEGER"));
         if (kind == 2) {
-          FNeedsSettling = true;
           c->SetPrimaryKey(true);
           table->UpdatePrimaryKeyConstraint();
         }
@@ -606,6 +600,11 @@ public:
       page->RegisterObject(o);
       return step;
     }
+    case 12:
+      // A to-do item: only the model-wide list changes.
+      M.SaveUndo(QStringLiteral("New todo item"), {});
+      M.TodoList()->Add()->FDescription = QStringLiteral("Item %1").arg(FCount);
+      return QStringLiteral("New todo item");
     default: {
       // Resetting the labels of relationships, or straightening the curves,
       // of a selection on the main page.
@@ -656,7 +655,6 @@ private:
   std::mt19937 FRandom;
   bool FDeletesNamed = false;
   bool FCommands = false;
-  bool FNeedsSettling = false;
   int FCount = 0;
 };
 
@@ -666,8 +664,17 @@ private:
 // Settle: after each change the model is read back from its own text, as a
 // restore reads it (the model-wide update, line breaks as the reader keeps
 // them). Without it, only after changed model options, which reshape keys
-// when read, and after a new key column (NeedsSettling), so the snapshots
-// kept between other steps are used as they are.
+// when read, so the snapshots kept between other steps are used as they are;
+// with Commands also whenever reading the model back would change its text
+// (a new key column's type properties filled in, say).
+// True when the model read back from its text would write another text.
+bool ReadsBackOtherwise(TModelHolder& M) {
+  const QString text = M.GetModelXML();
+  TModelHolder scratch;
+  scratch.RestoreXML(0, text);
+  return scratch.GetModelXML() != text;
+}
+
 void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps, bool DeletesNamed = false,
                         bool Settle = true, bool Commands = false) {
   TRandomChanges changes(M, Seed, DeletesNamed, Commands);
@@ -677,7 +684,8 @@ void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps, bool DeletesN
   for (int step = 1; step <= Steps; ++step) {
     SCOPED_TRACE(step);
     const QString name = changes.Apply();
-    if (Settle || name == QStringLiteral("Edit model properties") || changes.NeedsSettling())
+    if (Settle || name == QStringLiteral("Edit model properties") ||
+        (Commands && ReadsBackOtherwise(M)))
       M.RestoreXML(M.ActivePage()->PageID(), M.GetModelXML());
     ASSERT_EQ(M.UndoAction(), name);
     EXPECT_FALSE(M.CanRedo());
