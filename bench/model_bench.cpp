@@ -516,6 +516,29 @@ void BM_EditStep(benchmark::State& state, int Tables) {
   Report(state, c, base);
 }
 
+// The undo step of that edit alone, without the editor's model-wide update:
+// the step names the table, which then gains a column.
+void BM_NamedStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  EditMiddleTable(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  int added = 0;
+  TDbTable* table = MiddleTable(holder);
+  for (auto _ : state) {
+    holder.SaveUndo(QStringLiteral("Edit Table"), {table});
+    table->Columns()->Add(QStringLiteral("NAMED_%1").arg(++added), QStringLiteral("INTEGER"));
+    state.PauseTiming();
+    holder.RestoreUndo();
+    table = MiddleTable(holder); // read anew by the undo
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
 // Undoing that edit; the edit is not timed.
 void BM_UndoEditStep(benchmark::State& state, int Tables) {
   const TCase& c = Case(Tables);
@@ -598,7 +621,8 @@ int main(int argc, char** argv) {
             std::pair{"BM_RedoStep", &BM_RedoStep}, std::pair{"BM_DeleteStep", &BM_DeleteStep},
             std::pair{"BM_FirstDeleteStep", &BM_FirstDeleteStep},
             std::pair{"BM_UndoDeleteStep", &BM_UndoDeleteStep},
-            std::pair{"BM_EditStep", &BM_EditStep}, std::pair{"BM_UndoEditStep", &BM_UndoEditStep},
+            std::pair{"BM_EditStep", &BM_EditStep}, std::pair{"BM_NamedStep", &BM_NamedStep},
+            std::pair{"BM_UndoEditStep", &BM_UndoEditStep},
             std::pair{"BM_RedoEditStep", &BM_RedoEditStep}}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n);
         benchmark::RegisterBenchmark(title.constData(), fn, n)
