@@ -53,6 +53,14 @@ TObjectDataList* DataList(TModelHolder& H, int Index) {
   }
 }
 
+// Both name the same keys in the same order.
+bool Aligned(const std::vector<TUndoPiece>& A, const std::vector<TUndoPiece>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (!Same(A[i].Key, B[i].Key)) return false;
+  return true;
+}
+
 // Puts the items named by Keys first in List, in that order; false when one is
 // missing or named twice.
 template <class TList, class TLocate>
@@ -209,14 +217,17 @@ std::vector<TUndoPieceCache::TLine> TUndoPieceCache::Lines(TModelHolder& H) {
 
 void TUndoPieceCache::MadeOrGone(TModelHolder& H, const std::vector<TLine>& Lines) {
   // An object kept is one at the same address under the same key; any other
-  // is new. When fewer are kept than there are entries, some are gone.
+  // is new. The entries no object was found for are gone.
+  ++FStamp;
   qsizetype kept = 0;
   auto visit = [&](const void* Object, const QString& Key) {
-    const auto it = FEntries.constFind(Object);
-    if (it != FEntries.cend() && it->Key == Key)
+    const auto it = FEntries.find(Object);
+    if (it != FEntries.end() && it->Key == Key) {
+      it->Seen = FStamp;
       ++kept;
-    else
+    } else {
       FChanged.insert(Key);
+    }
   };
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
@@ -231,25 +242,12 @@ void TUndoPieceCache::MadeOrGone(TModelHolder& H, const std::vector<TLine>& Line
   }
   if (kept == FEntries.size()) return;
 
-  QHash<const void*, QString> now;
-  now.reserve(FEntries.size());
-  for (int k = 0; k < TUndoPieces::kLists; ++k) {
-    TObjectDataList* list = DataList(H, k);
-    for (int i = 0; i < list->Count(); ++i)
-      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) now.insert(d, d->ID());
-  }
-  for (int p = 0; p < pages->Count(); ++p) {
-    TDesignObjectList* list = pages->Items(p)->ObjectList();
-    for (int i = 0; i < list->Count(); ++i)
-      now.insert(list->Items(i), list->Items(i)->ObjectID());
-  }
   // A line gone changes its ends; a relationship gone takes its keys out of
   // the child and, through identifying keys, of everything below: without the
   // keys as they were, all of it counts as changed.
   QSet<QString> below;
   for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it) {
-    const auto n = now.constFind(it.key());
-    if (n != now.cend() && *n == it->Key) continue;
+    if (it->Seen == FStamp) continue;
     FChanged.insert(it->Key);
     if (!it->Source.isEmpty()) FChanged.insert(it->Source);
     if (!it->Target.isEmpty()) FChanged.insert(it->Target);
@@ -336,6 +334,13 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   // Definitions that differ are read anew, and so are all their design objects.
   QSet<QString> renewed;
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    // Mostly both hold the same keys in the same order: compared in place.
+    if (Aligned(Now.Lists[k], Target.Lists[k])) {
+      for (size_t i = 0; i < Target.Lists[k].size(); ++i)
+        if (!Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+          renewed.insert(Target.Lists[k][i].Key);
+      continue;
+    }
     QHash<QString, const QString*> now;
     for (const TUndoPiece& p : Now.Lists[k])
       if (!now.contains(p.Key))
@@ -357,13 +362,26 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   std::vector<TDesignObject*> gone;
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
+    if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
+    if (Aligned(Now.Pages[i].Objects, Target.Pages[i].Objects)) {
+      for (int j = 0; j < list->Count(); ++j) {
+        const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
+        TDesignObject* o = list->Items(j);
+        if (o->ObjectID() != p.Key) return false;
+        if (!Same(p.Text, Target.Pages[i].Objects[static_cast<size_t>(j)].Text) ||
+            renewed.contains(p.Key)) {
+          gone.push_back(o);
+          touched.insert(p.Key);
+        }
+      }
+      continue;
+    }
     QHash<QString, const QString*> target;
     for (const TUndoPiece& p : Target.Pages[i].Objects)
       if (!target.contains(p.Key))
         target.insert(p.Key, &p.Text);
       else
         return false;
-    if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
     for (int j = 0; j < list->Count(); ++j) {
       const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
       TDesignObject* o = list->Items(j);

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,6 +73,7 @@ private:
     // A line's ends, for when it is gone.
     QString Source, Target;
     bool Relationship = false;
+    uint64_t Seen = 0; // the last snapshot that found the object
   };
   struct TLine {
     QString ID, Source, Target;
@@ -90,5 +92,6 @@ private:
   QHash<const void*, TEntry> FEntries; // by object
   QSet<QString> FChanged;              // identifiers written again next time
   std::shared_ptr<const TUndoPieces> FLast;
+  uint64_t FStamp = 0;
   bool FValid = false;
 };
