@@ -65,7 +65,7 @@ resave_mb=$(peak_mb "$cli resave $model -o $work/resaved.qvm")
 xmllint_mb=$(peak_mb "xmllint --noout $plain")
 
 # Undo steps and designer frames (Google Benchmark, real time in ms).
-"$bin/bench_model" --tables=2000,"$tables" --benchmark_filter='BM_UndoStep|BM_RedoStep|BM_FreeModel|DeleteStep' \
+"$bin/bench_model" --tables=2000,"$tables" --benchmark_filter='BM_UndoStep|BM_RedoStep|BM_FreeModel|DeleteStep|EditStep|NamedStep' \
   --benchmark_format=csv 2>/dev/null >"$work/model.csv"
 "$bin/bench_designer" --tables="$tables" \
   --benchmark_filter='BM_DragFirstStep|BM_ZoomStep' --benchmark_format=csv \
@@ -78,6 +78,12 @@ row() { printf '%-48s %12s\n' "$1" "$2"; }
 row "undo step (save + restore), 2000 tables" "$(ms model BM_UndoStep/2000) ms"
 row "undo step (save + restore), $tables tables" "$(ms model BM_UndoStep/$tables) ms"
 row "undo + redo step, $tables tables" "$(ms model BM_RedoStep/$tables) ms"
+for n in $(printf "%s\n" 2000 "$tables" | sort -nu); do
+  row "table editor confirmed (step + update), $n tables" "$(ms model BM_EditStep/$n) ms"
+  row "its undo step alone (named), $n tables" "$(ms model BM_NamedStep/$n) ms"
+  row "undo of that edit, $n tables" "$(ms model BM_UndoEditStep/$n) ms"
+  row "redo of that edit, $n tables" "$(ms model BM_RedoEditStep/$n) ms"
+done
 row "delete one table (named step), $tables tables" "$(ms model BM_DeleteStep/$tables) ms"
 row "first delete after opening, $tables tables" "$(ms model BM_FirstDeleteStep/$tables) ms"
 row "undo of that delete, $tables tables" "$(ms model BM_UndoDeleteStep/$tables) ms"

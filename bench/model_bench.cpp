@@ -22,6 +22,7 @@
 #include "model/DbView.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
+#include "model/InterfaceObject.h"
 #include "model/Model.h"
 #include "schema/Schema2.h"
 
@@ -482,6 +483,102 @@ void BM_UndoDeleteStep(benchmark::State& state, int Tables) {
   Report(state, c, base);
 }
 
+// The table editor confirmed on one table in the middle of the main page: it
+// adds a column. The whole command is timed as the designer runs it: the
+// undo step, the change and the model-wide update.
+void EditMiddleTable(TModelHolder& Holder) {
+  static int added = 0;
+  SetEditHook([](TInterfaceObject* Object, int) {
+    static_cast<TDbTable*>(Object)->Columns()->Add(QStringLiteral("EDITED_%1").arg(++added),
+                                                   QStringLiteral("INTEGER"));
+    return true;
+  });
+  TDesignObject* table = MiddleTable(Holder);
+  Holder.EditObject(table, 0);
+  SetEditHook(nullptr);
+}
+
+// The edit once a step has been taken on the model; undoing it is not timed.
+void BM_EditStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  EditMiddleTable(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    EditMiddleTable(holder);
+    state.PauseTiming();
+    holder.RestoreUndo();
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
+// The undo step of that edit alone, without the editor's model-wide update:
+// the step names the table, which then gains a column.
+void BM_NamedStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  EditMiddleTable(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  int added = 0;
+  TDbTable* table = MiddleTable(holder);
+  for (auto _ : state) {
+    holder.SaveUndo(QStringLiteral("Edit Table"), {table});
+    table->Columns()->Add(QStringLiteral("NAMED_%1").arg(++added), QStringLiteral("INTEGER"));
+    state.PauseTiming();
+    holder.RestoreUndo();
+    table = MiddleTable(holder); // read anew by the undo
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
+// Undoing that edit; the edit is not timed.
+void BM_UndoEditStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  EditMiddleTable(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    EditMiddleTable(holder);
+    state.ResumeTiming();
+    holder.RestoreUndo();
+  }
+  Report(state, c, base);
+}
+
+// Redoing that edit after it was undone; the edit and the undo are not timed.
+void BM_RedoEditStep(benchmark::State& state, int Tables) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  EditMiddleTable(holder);
+  holder.RestoreUndo();
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    EditMiddleTable(holder);
+    holder.RestoreUndo();
+    state.ResumeTiming();
+    holder.RestoreRedo();
+    state.PauseTiming();
+    holder.RestoreUndo();
+    state.ResumeTiming();
+  }
+  Report(state, c, base);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -523,7 +620,10 @@ int main(int argc, char** argv) {
             std::pair{"BM_SetModelXML", &BM_SetModelXML}, std::pair{"BM_UndoStep", &BM_UndoStep},
             std::pair{"BM_RedoStep", &BM_RedoStep}, std::pair{"BM_DeleteStep", &BM_DeleteStep},
             std::pair{"BM_FirstDeleteStep", &BM_FirstDeleteStep},
-            std::pair{"BM_UndoDeleteStep", &BM_UndoDeleteStep}}) {
+            std::pair{"BM_UndoDeleteStep", &BM_UndoDeleteStep},
+            std::pair{"BM_EditStep", &BM_EditStep}, std::pair{"BM_NamedStep", &BM_NamedStep},
+            std::pair{"BM_UndoEditStep", &BM_UndoEditStep},
+            std::pair{"BM_RedoEditStep", &BM_RedoEditStep}}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n);
         benchmark::RegisterBenchmark(title.constData(), fn, n)
             ->Unit(benchmark::kMillisecond)

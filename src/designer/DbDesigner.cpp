@@ -728,7 +728,7 @@ void TDbDesigner::SelectDelete(bool RemoveAll) {
 void TDbDesigner::SelectResetLabels() {
   TDesignPage* page = ActivePage();
   if (!page || !page->ObjectTypeSelected(dotRelationship)) return;
-  FHolder->SaveUndo(QStringLiteral("Reset labels"));
+  FHolder->SaveUndo(QStringLiteral("Reset labels"), page->SelectedObjects());
   page->SelectResetLabels();
   SetModified(true);
   InvalidateControl();
@@ -737,7 +737,7 @@ void TDbDesigner::SelectResetLabels() {
 void TDbDesigner::SelectStraightenBeziers() {
   TDesignPage* page = ActivePage();
   if (!page || !page->ObjectTypeSelected(dotBezier)) return;
-  FHolder->SaveUndo(QStringLiteral("Straighten bezier"));
+  FHolder->SaveUndo(QStringLiteral("Straighten bezier"), page->SelectedObjects());
   for (TDesignObject* o : page->SelectedObjects())
     if (auto* b = dynamic_cast<TDbBezierLine*>(o)) {
       b->StraightenLine();
@@ -1481,7 +1481,8 @@ void TDbDesigner::CreateAt(QPoint Client) {
       {dmRoutineGroup, QStringLiteral("Create routine group")}};
   BeginUpdate();
   try {
-    FHolder->SaveUndo(names.value(FMode));
+    // The step only adds an object: nothing that is there changes.
+    FHolder->SaveUndo(names.value(FMode), {});
     FImageChanged = true;
     QPoint mp = ClientToModel(Client);
     if (FSettings.SnapToGrid)
@@ -1558,7 +1559,7 @@ void TDbDesigner::CreateFromBand(const QRect& Band) {
                                            : QStringLiteral("Create bezier");
   BeginUpdate();
   try {
-    FHolder->SaveUndo(step);
+    FHolder->SaveUndo(step, {});
     FImageChanged = true;
     const QPoint a = snap(Band.topLeft());
     QPoint b = snap(Band.bottomRight());

@@ -120,7 +120,9 @@ void TModelHolder::PasteFromClipboard() {
 
 void TModelHolder::PasteObjectsXML(const QString& Text, TDesignPage* Page) {
   if (!Page) Page = ActivePage();
-  StartUndo(QStringLiteral("Paste"));
+  // Pasting adds objects; the tables pasted relationships attach to count as
+  // changed through them.
+  StartUndo(QStringLiteral("Paste"), {});
   const auto steps = [&] {
     QStringList ids;
     {

@@ -52,7 +52,8 @@ QString NamePart(TDbTable* Table) {
 
 TDbRelation* TModelHolder::CreateRelationship(TDbTable* Parent, TDbTable* Child) {
   TDesignPage* page = SharedPage(this, Parent, Child);
-  SaveUndo(QStringLiteral("Create relationship"));
+  // The child takes the parent's key; the new line is found by the step itself.
+  SaveUndo(QStringLiteral("Create relationship"), {Parent, Child});
   TDbRelation* r = AddRelationship(this, page, Parent, Child);
   SetModified(true);
   page->Update();
@@ -62,7 +63,7 @@ TDbRelation* TModelHolder::CreateRelationship(TDbTable* Parent, TDbTable* Child)
 
 TDbTable* TModelHolder::CreateManyToMany(TDbTable* First, TDbTable* Second) {
   TDesignPage* page = SharedPage(this, First, Second);
-  SaveUndo(QStringLiteral("Create relationship"));
+  SaveUndo(QStringLiteral("Create relationship"), {First, Second});
   auto* t = new TDbTable(page->ObjectList());
   const QString source = NamePart(First);
   const QString target = NamePart(Second);

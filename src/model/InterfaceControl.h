@@ -194,9 +194,13 @@ public:
   void SaveUndo(const QString& Action);
   // A step whose change is confined to Changing and what hangs on them
   // (deleting them, say): the next snapshot writes only those again. The
-  // objects are those before the change.
+  // objects are those before the change; objects the step makes, and those
+  // it removes, count as changed without being named.
   void SaveUndo(const QString& Action, const QList<class TDesignObject*>& Changing);
   void StartUndo(const QString& Action);
+  // A bracketed step confined to Changing, as for SaveUndo. Objects the step
+  // makes or removes need not be named, nor what they are tied to.
+  void StartUndo(const QString& Action, const QList<class TDesignObject*>& Changing);
   // A step that only moves or sizes objects of the active page: their points
   // are kept instead of the model text, so a drag on a huge model starts at once.
   void StartGeometryUndo(const QString& Action);

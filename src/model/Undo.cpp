@@ -173,6 +173,14 @@ void TModelHolder::StartUndo(const QString& Action) {
   FUndoPageID = ActivePageID();
 }
 
+void TModelHolder::StartUndo(const QString& Action, const QList<TDesignObject*>& Changing) {
+  FUndoGeometry.reset();
+  FUndoPieces = FPieceCache->Take(*this);
+  FPieceCache->WillChange(*this, Changing);
+  FUndoAction = Action;
+  FUndoPageID = ActivePageID();
+}
+
 void TModelHolder::StartGeometryUndo(const QString& Action) {
   FUndoPieces.reset();
   FPieceCache->Invalidate();
@@ -346,7 +354,9 @@ bool TModelHolder::EditObject(TDesignObject*& AObject, int Format) {
       selected.append(o->ObjectID());
   // A cancelled editor changes nothing: what could be redone before stays.
   std::unique_ptr<TUndoList> redo = std::exchange(FRedoList, std::make_unique<TUndoList>());
-  SaveUndo(QStringLiteral("Edit ") + AObject->TypeName());
+  // An editor changes its object; what that reaches through keys and lines
+  // is written again with it.
+  SaveUndo(QStringLiteral("Edit ") + AObject->TypeName(), {AObject});
   if (AObject->Edit(Format)) {
     SetModified(true);
     FPages->UpdateAll();

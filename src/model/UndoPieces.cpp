@@ -53,6 +53,14 @@ TObjectDataList* DataList(TModelHolder& H, int Index) {
   }
 }
 
+// Both name the same keys in the same order.
+bool Aligned(const std::vector<TUndoPiece>& A, const std::vector<TUndoPiece>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (!Same(A[i].Key, B[i].Key)) return false;
+  return true;
+}
+
 // Puts the items named by Keys first in List, in that order; false when one is
 // missing or named twice.
 template <class TList, class TLocate>
@@ -120,14 +128,21 @@ QString TUndoPieceCache::Piece(const void* Object, const QString& Key,
   }
   QString text = Written(Write);
   if (known && old->Text == text) text = old->Text; // one string for both steps
-  Next.insert(Object, {Key, text});
+  TEntry e;
+  e.Key = Key;
+  e.Text = text;
+  Next.insert(Object, e);
   return text;
 }
 
 std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
   TDesignerStateScope scope(&H, dsSaveToFile);
-  // What the named objects' changes reach through the ties they have now.
-  if (FValid && !FChanged.isEmpty()) Dependents(H, FChanged);
+  if (FValid) {
+    const std::vector<TLine> lines = Lines(H);
+    MadeOrGone(H, lines);
+    // What the changes reach through the ties the objects have now.
+    if (!FChanged.isEmpty()) Dependents(H, lines, FChanged);
+  }
   auto s = std::make_shared<TUndoPieces>();
   QHash<const void*, TEntry> next;
   next.reserve(FEntries.size());
@@ -172,6 +187,12 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
       TDesignObject* o = list->Items(j);
       p.Objects.push_back(
           {o->ObjectID(), Piece(o, o->ObjectID(), next, [o](TXMLNode* n) { o->WriteXML(n); })});
+      if (auto* c = dynamic_cast<TDbConnector*>(o)) {
+        TEntry& e = next[o];
+        e.Source = c->SourceID();
+        e.Target = c->TargetID();
+        e.Relationship = c->ObjectType() == dotRelationship;
+      }
     }
   }
   FEntries = std::move(next);
@@ -181,11 +202,7 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
   return s;
 }
 
-void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
-  struct TLine {
-    QString ID, Source, Target;
-    bool Relationship;
-  };
+std::vector<TUndoPieceCache::TLine> TUndoPieceCache::Lines(TModelHolder& H) {
   std::vector<TLine> lines;
   TDesignPages* pages = H.Pages();
   for (int p = 0; p < pages->Count(); ++p) {
@@ -195,6 +212,65 @@ void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
         lines.push_back(
             {c->ObjectID(), c->SourceID(), c->TargetID(), c->ObjectType() == dotRelationship});
   }
+  return lines;
+}
+
+void TUndoPieceCache::MadeOrGone(TModelHolder& H, const std::vector<TLine>& Lines) {
+  // An object kept is one at the same address under the same key; any other
+  // is new. The entries no object was found for are gone.
+  ++FStamp;
+  qsizetype kept = 0;
+  auto visit = [&](const void* Object, const QString& Key) {
+    const auto it = FEntries.find(Object);
+    if (it != FEntries.end() && it->Key == Key) {
+      it->Seen = FStamp;
+      ++kept;
+    } else {
+      FChanged.insert(Key);
+    }
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    for (int i = 0; i < list->Count(); ++i)
+      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) visit(d, d->ID());
+  }
+  TDesignPages* pages = H.Pages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      visit(list->Items(i), list->Items(i)->ObjectID());
+  }
+  if (kept == FEntries.size()) return;
+
+  // A line gone changes its ends; a relationship gone takes its keys out of
+  // the child and, through identifying keys, of everything below: without the
+  // keys as they were, all of it counts as changed.
+  QSet<QString> below;
+  for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it) {
+    if (it->Seen == FStamp) continue;
+    FChanged.insert(it->Key);
+    if (!it->Source.isEmpty()) FChanged.insert(it->Source);
+    if (!it->Target.isEmpty()) FChanged.insert(it->Target);
+    if (it->Relationship && !it->Target.isEmpty()) below.insert(it->Target);
+  }
+  for (bool grown = !below.isEmpty(); grown;) {
+    grown = false;
+    for (const TLine& l : Lines)
+      if (l.Relationship && below.contains(l.Source) && !l.Target.isEmpty() &&
+          !below.contains(l.Target)) {
+        below.insert(l.Target);
+        grown = true;
+      }
+  }
+  FChanged.unite(below);
+}
+
+void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
+  Dependents(H, Lines(H), Ids);
+}
+
+void TUndoPieceCache::Dependents(TModelHolder& H, const std::vector<TLine>& lines,
+                                 QSet<QString>& Ids) {
   // A child table whose primary key holds a foreign key hands a change of
   // its key further down.
   QHash<QString, bool> handsDown;
@@ -258,6 +334,13 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   // Definitions that differ are read anew, and so are all their design objects.
   QSet<QString> renewed;
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    // Mostly both hold the same keys in the same order: compared in place.
+    if (Aligned(Now.Lists[k], Target.Lists[k])) {
+      for (size_t i = 0; i < Target.Lists[k].size(); ++i)
+        if (!Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+          renewed.insert(Target.Lists[k][i].Key);
+      continue;
+    }
     QHash<QString, const QString*> now;
     for (const TUndoPiece& p : Now.Lists[k])
       if (!now.contains(p.Key))
@@ -279,13 +362,26 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   std::vector<TDesignObject*> gone;
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
+    if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
+    if (Aligned(Now.Pages[i].Objects, Target.Pages[i].Objects)) {
+      for (int j = 0; j < list->Count(); ++j) {
+        const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
+        TDesignObject* o = list->Items(j);
+        if (o->ObjectID() != p.Key) return false;
+        if (!Same(p.Text, Target.Pages[i].Objects[static_cast<size_t>(j)].Text) ||
+            renewed.contains(p.Key)) {
+          gone.push_back(o);
+          touched.insert(p.Key);
+        }
+      }
+      continue;
+    }
     QHash<QString, const QString*> target;
     for (const TUndoPiece& p : Target.Pages[i].Objects)
       if (!target.contains(p.Key))
         target.insert(p.Key, &p.Text);
       else
         return false;
-    if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
     for (int j = 0; j < list->Count(); ++j) {
       const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
       TDesignObject* o = list->Items(j);

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +48,9 @@ public:
 // every change since they were written is known: a step that names the
 // objects it changes keeps them (those objects and what depends on them are
 // written again next time); any other step, a restore or a read makes the
-// next snapshot write everything.
+// next snapshot write everything. Objects made or removed since the last
+// snapshot count as changed, named or not, and so does what they were or are
+// tied to: a step need only name the objects it changes in place.
 class TUndoPieceCache {
 public:
   // The model as it is now.
@@ -67,14 +70,28 @@ private:
   struct TEntry {
     QString Key;
     QString Text;
+    // A line's ends, for when it is gone.
+    QString Source, Target;
+    bool Relationship = false;
+    uint64_t Seen = 0; // the last snapshot that found the object
   };
+  struct TLine {
+    QString ID, Source, Target;
+    bool Relationship;
+  };
+  static std::vector<TLine> Lines(TModelHolder& Holder);
   // Identifiers of the objects that depend on those of Ids, added to Ids.
   static void Dependents(TModelHolder& Holder, QSet<QString>& Ids);
+  static void Dependents(TModelHolder& Holder, const std::vector<TLine>& Lines, QSet<QString>& Ids);
+  // Adds to FChanged the objects made or gone since the last snapshot and,
+  // for a relationship gone, everything below it.
+  void MadeOrGone(TModelHolder& Holder, const std::vector<TLine>& Lines);
   QString Piece(const void* Object, const QString& Key, QHash<const void*, TEntry>& Next,
                 const std::function<void(TXMLNode*)>& Write);
 
   QHash<const void*, TEntry> FEntries; // by object
   QSet<QString> FChanged;              // identifiers written again next time
   std::shared_ptr<const TUndoPieces> FLast;
+  uint64_t FStamp = 0;
   bool FValid = false;
 };

@@ -1066,7 +1066,7 @@ void TTodoWindow::NewItem() {
   TTodoItemDialog dialog(this, TTodoItem(), owners, categories);
   if (!RunEditorDialog(&dialog)) return;
   const bool done = Run([&] {
-    FWindow->Holder()->SaveUndo(QStringLiteral("New todo item"));
+    FWindow->Holder()->SaveUndo(QStringLiteral("New todo item"), {});
     dialog.Apply(*list->Add());
   });
   if (!done) return;
@@ -1091,7 +1091,7 @@ void TTodoWindow::EditCurrent() {
   dialog.Apply(edited);
   if (SameItem(edited, *list->Items(index))) return;
   const bool done = Run([&] {
-    FWindow->Holder()->SaveUndo(QStringLiteral("Edit todo item"));
+    FWindow->Holder()->SaveUndo(QStringLiteral("Edit todo item"), {});
     dialog.Apply(*list->Items(index));
   });
   if (done) ModelEdited(false);
@@ -1106,7 +1106,7 @@ void TTodoWindow::DeleteSelected() {
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   TTodoList* list = FWindow->Holder()->TodoList();
   const bool done = Run([&] {
-    FWindow->Holder()->SaveUndo(QStringLiteral("Delete todo item"));
+    FWindow->Holder()->SaveUndo(QStringLiteral("Delete todo item"), {});
     for (int row : std::as_const(rows))
       if (row >= 0 && row < list->Count()) list->Delete(row);
   });

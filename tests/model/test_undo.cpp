@@ -3,6 +3,7 @@
 #include "model/Annotations.h"
 #include "model/Clipboard.h"
 #include "model/Domains.h"
+#include "model/TodoList.h"
 #include "model/Undo.h"
 
 #include <QTemporaryDir>
@@ -449,15 +450,18 @@ class TRandomChanges {
 public:
   // Deletes named: the steps name what they delete, by the designer's delete
   // or by cutting, and everything else records a step that names nothing.
-  TRandomChanges(TModelHolder& AHolder, uint32_t Seed, bool DeletesNamed = false)
-      : M(AHolder), FRandom(Seed), FDeletesNamed(DeletesNamed) {}
+  // Commands: the commands that name what they change are among the changes
+  // too (editors, creating objects, resetting labels, straightening lines).
+  TRandomChanges(TModelHolder& AHolder, uint32_t Seed, bool DeletesNamed = false,
+                 bool Commands = false)
+      : M(AHolder), FRandom(Seed), FDeletesNamed(DeletesNamed), FCommands(Commands) {}
 
   // Makes one change; the name of its step.
   QString Apply() {
     TDesignPage* main = M.Pages()->MainPage();
     const QList<TDbTable*> tables = Tables(main);
     ++FCount;
-    switch (tables.size() < 2 ? 1 : Below(9)) {
+    switch (tables.size() < 2 ? 1 : Below(FCommands ? 14 : 9)) {
     case 0: {
       TDbTable* t = tables[Below(tables.size())];
       M.SaveUndo(QStringLiteral("Edit Table"));
@@ -528,14 +532,115 @@ public:
       M.PasteObjectsXML(M.CopyObjectsXML({tables[Below(tables.size())]}), page);
       return QStringLiteral("Paste");
     }
-    default:
+    case 8:
       M.SaveUndo(QStringLiteral("Create Domain"));
       M.Domains()->Add(QStringLiteral("DOMAIN_%1").arg(FCount), QStringLiteral("INTEGER"));
       return QStringLiteral("Create Domain");
+    case 9: {
+      // The table editor: a new name, a new column, or a new key column that
+      // the children take as foreign key.
+      TDesignObject* t = tables[Below(tables.size())];
+      const int kind = Below(3);
+      const int n = FCount;
+      return Edit(t, [kind, n](TInterfaceObject* o) {
+        auto* table = static_cast<TDbTable*>(o);
+        if (kind == 0) {
+          table->SetName(table->Name() + QStringLiteral("_E%1").arg(n));
+          return;
+        }
+        TColumn* c =
+            table->Columns()->Add(QStringLiteral("EDIT_%1").arg(n), QStringLiteral("INTEGER"));
+        if (kind == 2) {
+          c->SetPrimaryKey(true);
+          table->UpdatePrimaryKeyConstraint();
+        }
+      });
+    }
+    case 10: {
+      // The relationship editor: optionality, rule and name.
+      QList<TDesignObject*> relations;
+      for (int i = 0; i < main->ObjectList()->Count(); ++i)
+        if (main->ObjectList()->Items(i)->ObjectType() == dotRelationship)
+          relations.append(main->ObjectList()->Items(i));
+      if (relations.isEmpty()) return Apply();
+      const int n = FCount;
+      return Edit(relations[Below(relations.size())], [n](TInterfaceObject* o) {
+        auto* r = static_cast<TDbRelation*>(o);
+        r->RelationData()->FParentMandatory = !r->RelationData()->FParentMandatory;
+        r->RelationData()->FDeleteRule = QStringLiteral("CASCADE");
+        r->SetName(r->Name() + QStringLiteral("_E%1").arg(n));
+      });
+    }
+    case 11: {
+      // Drawing a new object as the designer does, on any page: a table
+      // drawn elsewhere gets its copy on the main page.
+      TDesignPage* page = M.Pages()->Items(Below(M.Pages()->Count()));
+      M.SetActivePage(page);
+      const int kind = Below(3);
+      const QString step = kind == 0   ? QStringLiteral("Create table")
+                           : kind == 1 ? QStringLiteral("Create note")
+                                       : QStringLiteral("Create bezier");
+      M.SaveUndo(step, {});
+      TDesignObject* o = nullptr;
+      const QPoint at(Below(3000), Below(2000));
+      if (kind == 0) {
+        o = new TDbTable(page->ObjectList());
+        o->SetName(QStringLiteral("DRAWN_%1").arg(FCount));
+        static_cast<TDbTable*>(o)->MoveDelta(at.x(), at.y());
+      } else if (kind == 1) {
+        auto* note = new TDbNote(page->ObjectList());
+        note->SetBoundsRect(QRect(at, QSize(120, 80)));
+        o = note;
+      } else {
+        auto* line = new TDbBezierLine(page->ObjectList());
+        line->LinkDragged(at, at + QPoint(Below(300), Below(300)));
+        line->CalcBounds();
+        o = line;
+      }
+      page->RegisterObject(o);
+      return step;
+    }
+    case 12:
+      // A to-do item: only the model-wide list changes.
+      M.SaveUndo(QStringLiteral("New todo item"), {});
+      M.TodoList()->Add()->FDescription = QStringLiteral("Item %1").arg(FCount);
+      return QStringLiteral("New todo item");
+    default: {
+      // Resetting the labels of relationships, or straightening the curves,
+      // of a selection on the main page.
+      M.SetActivePage(main);
+      main->ClearSelected();
+      for (int i = 0; i < 3; ++i)
+        main->Select(main->ObjectList()->Items(Below(main->ObjectList()->Count())), true);
+      if (!main->ObjectTypeSelected(dotBezier)) {
+        M.SaveUndo(QStringLiteral("Reset labels"), main->SelectedObjects());
+        main->SelectResetLabels();
+        return QStringLiteral("Reset labels");
+      }
+      M.SaveUndo(QStringLiteral("Straighten bezier"), main->SelectedObjects());
+      for (TDesignObject* o : main->SelectedObjects())
+        if (auto* b = dynamic_cast<TDbBezierLine*>(o)) {
+          b->StraightenLine();
+          b->CalcBounds();
+        }
+      return QStringLiteral("Straighten bezier");
+    }
     }
   }
 
 private:
+  // An editor confirmed on Object after Change.
+  QString Edit(TDesignObject* Object, std::function<void(TInterfaceObject*)> Change) {
+    const QString name = QStringLiteral("Edit ") + Object->TypeName();
+    SetEditHook([&Change](TInterfaceObject* o, int) {
+      Change(o);
+      return true;
+    });
+    const bool confirmed = M.EditObject(Object, 0);
+    SetEditHook(nullptr);
+    EXPECT_TRUE(confirmed);
+    return name;
+  }
   int Below(qsizetype N) {
     return std::uniform_int_distribution<int>(0, static_cast<int>(N) - 1)(FRandom);
   }
@@ -549,6 +654,7 @@ private:
   TModelHolder& M;
   std::mt19937 FRandom;
   bool FDeletesNamed = false;
+  bool FCommands = false;
   int FCount = 0;
 };
 
@@ -558,17 +664,28 @@ private:
 // Settle: after each change the model is read back from its own text, as a
 // restore reads it (the model-wide update, line breaks as the reader keeps
 // them). Without it, only after changed model options, which reshape keys
-// when read, so the snapshots kept between other steps are used as they are.
+// when read, so the snapshots kept between other steps are used as they are;
+// with Commands also whenever reading the model back would change its text
+// (a new key column's type properties filled in, say).
+// True when the model read back from its text would write another text.
+bool ReadsBackOtherwise(TModelHolder& M) {
+  const QString text = M.GetModelXML();
+  TModelHolder scratch;
+  scratch.RestoreXML(0, text);
+  return scratch.GetModelXML() != text;
+}
+
 void CheckRandomChanges(TModelHolder& M, uint32_t Seed, int Steps, bool DeletesNamed = false,
-                        bool Settle = true) {
-  TRandomChanges changes(M, Seed, DeletesNamed);
+                        bool Settle = true, bool Commands = false) {
+  TRandomChanges changes(M, Seed, DeletesNamed, Commands);
   M.ClearUndoList();
   QStringList texts{M.GetModelXML()}; // texts[i]: after i changes
   std::vector<int> pages{M.ActivePage()->PageID()};
   for (int step = 1; step <= Steps; ++step) {
     SCOPED_TRACE(step);
     const QString name = changes.Apply();
-    if (Settle || name == QStringLiteral("Edit model properties"))
+    if (Settle || name == QStringLiteral("Edit model properties") ||
+        (Commands && ReadsBackOtherwise(M)))
       M.RestoreXML(M.ActivePage()->PageID(), M.GetModelXML());
     ASSERT_EQ(M.UndoAction(), name);
     EXPECT_FALSE(M.CanRedo());
@@ -667,4 +784,105 @@ TEST_F(UndoTest, UndoingANamedDeleteReadsBackOnlyWhatItRemoved) {
   EXPECT_EQ(Main()->ObjectList()->GetObjectID(otherID), other);
   M.RestoreUndo();
   EXPECT_EQ(M.GetModelXML(), before);
+}
+
+TEST(UndoSequenceTest, RandomCommandsThatNameTheirChangesOnTheExampleModels) {
+  // Without reading the model back between steps, so the pieces kept from
+  // step to step are the ones the named changes leave.
+  for (const char* file : {"Example1.qvm", "Example2.qvm", "GradingExample.qvm"}) {
+    SCOPED_TRACE(file);
+    TModelHolder m;
+    m.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QString::fromLatin1(file));
+    m.Pages()->UpdateAll();
+    m.RestoreXML(0, m.GetModelXML());
+    CheckRandomChanges(m, 23, 40, true, false, true);
+  }
+}
+
+TEST_F(UndoTest, RandomCommandsThatNameTheirChangesOnAGeneratedModel) {
+  // Chains of identifying keys: a new key column of a parent reaches down.
+  std::mt19937 random(53);
+  std::vector<TDbTable*> tables{Cust, Ord};
+  for (int t = 0; t < 40; ++t) {
+    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t),
+                               {QStringLiteral("*T%1_ID").arg(t), QStringLiteral("C%1").arg(t)});
+    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
+    Connect(tables[random() % tables.size()], table);
+    tables.push_back(table);
+  }
+  M.Pages()->UpdateAll();
+  M.RestoreXML(0, M.GetModelXML());
+  CheckRandomChanges(M, 7, 80, true, false, true);
+}
+
+TEST_F(UndoTest, AStepThatChangesMoreThanItNamesIsStillUndoneExactly) {
+  // Each step names less than it changes: what it made or removed, and what
+  // that is tied to, is found all the same.
+  struct Case {
+    const char* Name;
+    std::function<QList<TDesignObject*>()> Named;
+    std::function<void()> Apply;
+  };
+  const std::vector<Case> cases = {
+      {"names nothing, connects two tables there were (the child takes a key)",
+       [] { return QList<TDesignObject*>(); },
+       [&] {
+         AddTable(QStringLiteral("THIRD"), {QStringLiteral("*K")});
+         Connect(Ord, Cust);
+       }},
+      {"names the note, deletes a relationship (the child loses its key)",
+       [&] { return QList<TDesignObject*>{Note}; },
+       [&] {
+         Main()->ClearSelected();
+         Main()->Select(Rel, true);
+         Main()->SelectDelete(false);
+         M.Pages()->UpdateAll();
+       }},
+      {"names the child, gives the parent a new key column",
+       [&] { return QList<TDesignObject*>{Ord}; },
+       [&] {
+         Cust->Columns()
+             ->Add(QStringLiteral("REGION"), QStringLiteral("INTEGER"))
+             ->SetPrimaryKey(true);
+         Cust->UpdatePrimaryKeyConstraint();
+         M.Pages()->UpdateAll();
+       }},
+      {"names nothing, deletes the note and a table's copy on another page",
+       [] { return QList<TDesignObject*>(); },
+       [&] {
+         Page2->ClearSelected();
+         Page2->Select(Note, true);
+         Page2->Select(Page2->GetTableByName(QStringLiteral("CUSTOMER")), true);
+         Page2->SelectDelete(false);
+         M.Pages()->UpdateAll();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // From the model as a restore reads it, with a step taken before so that
+    // the pieces are kept and the step writes again only what it names.
+    M.RestoreXML(0, M.GetModelXML());
+    Cust = Main()->GetTableByName(QStringLiteral("CUSTOMER"));
+    Ord = Main()->GetTableByName(QStringLiteral("ORDERS"));
+    Rel = static_cast<TDbRelation*>(
+        Main()->GetObjectByName(QStringLiteral("FK_ORDERS_CUSTOMER"), dotRelationship));
+    Page2 = M.Pages()->GetPage(1);
+    ASSERT_TRUE(Cust && Ord && Rel && Page2);
+    Note = dynamic_cast<TDbNote*>(Page2->GetObjectByName(QStringLiteral("Note"), dotNote));
+    ASSERT_NE(Note, nullptr);
+    M.SaveUndo(QStringLiteral("Create note"), {});
+    M.ClearUndoList();
+
+    const QString before = M.GetModelXML();
+    M.SaveUndo(QStringLiteral("Edit"), c.Named());
+    c.Apply();
+    const QString after = M.GetModelXML();
+    ASSERT_NE(after, before);
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), before));
+    M.RestoreRedo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), after));
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), before));
+  }
 }
