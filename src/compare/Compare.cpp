@@ -499,6 +499,9 @@ QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& 
       Kind != cotTrigger)
     return CompareDDLText(SourceText, TargetText);
   if (SourceText.isEmpty() || TargetText.isEmpty()) return CompareDDLText(SourceText, TargetText);
+  // The same text normalizes the same: most items of a model compared with
+  // its own database need no tokenizing.
+  if (SourceText == TargetText) return QStringLiteral("=");
   TSqlNormalizeOptions options;
   options.Dialect = SqlDialectOf(FSource->Schema2()->Name());
   options.DefaultSchemas = FDefaultSchemas;
