@@ -221,7 +221,7 @@ QString TCompareObject::DecodeText(const QString& Text) {
 }
 
 void TCompareObject::CompareTexts(const QString& ScriptTag) {
-  const QString tpl = FOwner->Source()->Schema2()->GetScriptTag(ScriptTag);
+  const QString& tpl = FOwner->ScriptTag(ScriptTag);
   if (FSource) {
     FCaption = FSource->Name();
     SetSourceDDL(FSource->ParseDDL(ScriptTag, SourceTemplate(tpl), false));
@@ -493,6 +493,13 @@ QString TCompareList::CompareDDLText(const QString& SourceText, const QString& T
   return QString();
 }
 
+const QString& TCompareList::ScriptTag(const QString& Tag) const {
+  auto it = FScriptTags.constFind(Tag);
+  if (it == FScriptTags.constEnd())
+    it = FScriptTags.insert(Tag, FSource->Schema2()->GetScriptTag(Tag));
+  return *it;
+}
+
 QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& SourceText,
                                         const QString& TargetText) const {
   if (Kind != cotColumn && Kind != cotCheckConst && Kind != cotView && Kind != cotRoutine &&
@@ -572,6 +579,7 @@ void TCompareList::AlignDefaultSchema() {
 
 void TCompareList::Compare() {
   Clear();
+  FScriptTags.clear();
   if (FCompareDB) AlignDefaultSchema();
   TEnclosureGuard guard(FSource, FTarget, FCompareDB && ReaderGivesDomainPartsToColumns(FSource));
   // Every table asks for its foreign keys: without the index each of them
@@ -656,9 +664,14 @@ void TCompareList::SortItems() {
     if (it == keys.constEnd()) it = keys.insert(folded, collator.sortKey(folded));
     return *it;
   };
+  // Kind names are shared texts: a key per text buffer spares folding and
+  // hashing the same few words once per item.
+  QHash<const QChar*, QCollatorSortKey> typeKeys;
   for (auto& item : FItems) {
-    QCollatorSortKey type = key(item->TypeName());
-    keyed.push_back({std::move(type), key(ObjectPartOf(item->Caption())), std::move(item)});
+    const QString& typeName = item->TypeName();
+    auto type = typeKeys.constFind(typeName.constData());
+    if (type == typeKeys.constEnd()) type = typeKeys.insert(typeName.constData(), key(typeName));
+    keyed.push_back({*type, key(ObjectPartOf(item->Caption())), std::move(item)});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     const int c = a.Type.compare(b.Type);
