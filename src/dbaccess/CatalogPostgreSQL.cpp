@@ -174,6 +174,8 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
 }
 
 // Index columns in key order; the first ten columns of an index are read.
+// Each column's name is looked up by its number (the fenced subquery): joined
+// plainly, the server reads every column of the table once per index key.
 void TCatalogPostgreSQL8::ReverseIndexes() {
   auto q = NewQuery(
       QStringLiteral("SELECT n.nspname AS TABLE_SCHEMA, a.relname AS TABLE_NAME, b.relname AS "
@@ -182,8 +184,8 @@ void TCatalogPostgreSQL8::ReverseIndexes() {
                      "pg_namespace n JOIN pg_class a ON a.relnamespace = n.oid JOIN pg_index i ON "
                      "i.indrelid = a.oid JOIN pg_class b ON b.oid = i.indexrelid CROSS JOIN "
                      "LATERAL unnest(i.indkey[0:9]) WITH ORDINALITY AS k(attnum, pos) JOIN "
-                     "pg_attribute c ON c.attrelid = a.oid AND c.attnum = k.attnum WHERE "
-                     "a.relkind IN ('r', 'p') ") +
+                     "LATERAL (SELECT attname FROM pg_attribute WHERE attrelid = a.oid AND "
+                     "attnum = k.attnum OFFSET 0) c ON true WHERE a.relkind IN ('r', 'p') ") +
       SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("n.nspname")) +
       QStringLiteral(" ORDER BY n.nspname, a.relname, b.relname, k.pos"));
   for (; !q->Eof(); q->Next()) {
