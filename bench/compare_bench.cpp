@@ -1,7 +1,9 @@
 // Speed of comparing two model files against loading them: two generated
 // models of N tables (the second with a changed column in every tenth table)
 // are written once; BM_LoadBoth reads both files, BM_Compare compares the two
-// loaded models. The goal is a comparison that takes less than the load.
+// loaded models. The goal is a comparison that takes less than the load: the
+// last lines give the comparison's share of the load per size (median of the
+// repetitions), in wall-clock and processor time.
 //
 //   bench_compare [benchmark flags]                N = 2000, 10000
 //   bench_compare --tables=N[,N...] [benchmark flags]
@@ -16,8 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,6 +71,37 @@ void BM_Compare(benchmark::State& state, TPair* Pair) {
   state.counters["differences"] = differences;
 }
 
+// The console table as usual, and the times of every run kept by name.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  // Colours only on a terminal, as the default reporter does.
+  TRatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& r : Runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        FWall[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+        FCpu[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
+      }
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  void PrintRatio(int Tables) {
+    const std::string load = "BM_LoadBoth/" + std::to_string(Tables);
+    const std::string compare = "BM_Compare/" + std::to_string(Tables);
+    if (FWall[load].empty() || FWall[compare].empty()) return;
+    std::printf("tables=%d  compare / load both: %.2f wall, %.2f CPU\n", Tables,
+                Median(FWall[compare]) / Median(FWall[load]),
+                Median(FCpu[compare]) / Median(FCpu[load]));
+  }
+
+private:
+  static double Median(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V[(V.size() - 1) / 2];
+  }
+  std::map<std::string, std::vector<double>> FWall;
+  std::map<std::string, std::vector<double>> FCpu;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +137,10 @@ int main(int argc, char** argv) {
   }
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (int n : sizes)
+    reporter.PrintRatio(n);
   benchmark::Shutdown();
   return 0;
 }

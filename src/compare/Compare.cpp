@@ -205,7 +205,7 @@ QString TCompareObject::DecodeText(const QString& Text) {
 }
 
 void TCompareObject::CompareTexts(const QString& ScriptTag) {
-  const QString tpl = FOwner->Source()->Schema2()->GetScriptTag(ScriptTag);
+  const QString& tpl = FOwner->ScriptTag(ScriptTag);
   if (FSource) {
     FCaption = FSource->Name();
     SetSourceDDL(SourceText(ScriptTag, tpl));
@@ -491,12 +491,22 @@ QString TCompareList::CompareDDLText(const QString& SourceText, const QString& T
   return QString();
 }
 
+const QString& TCompareList::ScriptTag(const QString& Tag) const {
+  auto it = FScriptTags.constFind(Tag);
+  if (it == FScriptTags.constEnd())
+    it = FScriptTags.insert(Tag, FSource->Schema2()->GetScriptTag(Tag));
+  return *it;
+}
+
 QString TCompareList::CompareServerText(TCompareObjectType Kind, const QString& SourceText,
                                         const QString& TargetText) const {
   if (Kind != cotColumn && Kind != cotCheckConst && Kind != cotView && Kind != cotRoutine &&
       Kind != cotTrigger)
     return CompareDDLText(SourceText, TargetText);
   if (SourceText.isEmpty() || TargetText.isEmpty()) return CompareDDLText(SourceText, TargetText);
+  // The same text normalizes the same: most items of a model compared with
+  // its own database need no tokenizing.
+  if (SourceText == TargetText) return QStringLiteral("=");
   TSqlNormalizeOptions options;
   options.Dialect = SqlDialectOf(FSource->Schema2()->Name());
   options.DefaultSchemas = FDefaultSchemas;
@@ -621,6 +631,7 @@ void TCompareList::AlignCounterKinds() {
 
 void TCompareList::Compare() {
   Clear();
+  FScriptTags.clear();
   if (FCompareDB) {
     AlignDefaultSchema();
     AlignCounterKinds();
@@ -708,9 +719,14 @@ void TCompareList::SortItems() {
     if (it == keys.constEnd()) it = keys.insert(folded, collator.sortKey(folded));
     return *it;
   };
+  // Kind names are shared texts: a key per text buffer spares folding and
+  // hashing the same few words once per item.
+  QHash<const QChar*, QCollatorSortKey> typeKeys;
   for (auto& item : FItems) {
-    QCollatorSortKey type = key(item->TypeName());
-    keyed.push_back({std::move(type), key(ObjectPartOf(item->Caption())), std::move(item)});
+    const QString& typeName = item->TypeName();
+    auto type = typeKeys.constFind(typeName.constData());
+    if (type == typeKeys.constEnd()) type = typeKeys.insert(typeName.constData(), key(typeName));
+    keyed.push_back({*type, key(ObjectPartOf(item->Caption())), std::move(item)});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     const int c = a.Type.compare(b.Type);

@@ -4,6 +4,7 @@
 // that turns the target into what the source describes, and the model update
 // that goes the other way. Headless: a file comparison runs without a window.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -178,6 +179,8 @@ public:
   bool IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const;
   void GetCheckedObjects(QList<TCompareObject*>& List, unsigned Mask) const;
   QString CompareDDLText(const QString& SourceText, const QString& TargetText) const;
+  // The source definition's template of Tag, decoded once per run.
+  const QString& ScriptTag(const QString& Tag) const;
   // Against a database: the texts in the form the server keeps, so that its
   // own rewriting of code and defaults is no difference.
   QString CompareServerText(TCompareObjectType Kind, const QString& SourceText,
@@ -221,6 +224,7 @@ private:
   QStringList FExcludeList;
   // Schemas of the database that stand for the model's default one.
   QStringList FDefaultSchemas;
+  mutable QHash<QString, QString> FScriptTags;
   std::vector<std::unique_ptr<TCompareObject>> FItems;
   QList<TBoxObject*> FAddedBoxes;
 };

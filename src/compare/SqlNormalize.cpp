@@ -17,6 +17,9 @@ struct TTok {
   bool Is(QStringView Upper) const {
     return Kind == TTokKind::Word && Text.compare(Upper, Qt::CaseInsensitive) == 0;
   }
+  bool Is(QLatin1StringView Upper) const {
+    return Kind == TTokKind::Word && Text.compare(Upper, Qt::CaseInsensitive) == 0;
+  }
   bool IsPunct(QStringView P) const { return Kind == TTokKind::Punct && Text == P; }
 };
 
@@ -721,7 +724,7 @@ void PostgresTypeNames(TToks& T) {
     if (T[k].Kind != TTokKind::Word) continue;
     if (k > 0 && T[k - 1].IsPunct(u".")) continue;
     for (const TAlias& a : kAliases)
-      if (T[k].Is(QString::fromLatin1(a.From))) {
+      if (T[k].Is(QLatin1StringView(a.From))) {
         const QStringList words = QString::fromLatin1(a.To).split(u' ');
         T[k].Text = words.first();
         for (qsizetype w = 1; w < words.size(); ++w)

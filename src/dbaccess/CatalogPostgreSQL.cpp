@@ -92,7 +92,10 @@ bool TCatalogPostgreSQL8::IsSerialDefault(const QString& Default, const QString&
 
 void TCatalogPostgreSQL8::ReverseTableColumns() {
   // The rows of information_schema.columns, computed from the system tables
-  // directly: the view's helper functions cost most of a large read.
+  // directly: the view's helper functions cost most of a large read. For the
+  // same reason the owned sequences (what pg_get_serial_sequence answers) are
+  // joined once rather than looked up by name per column, and the owner test
+  // runs once per role rather than per column.
   auto q = NewQuery(
       QStringLiteral(
           "SELECT nc.nspname AS table_schema, c.relname AS table_name, a.attname AS column_name, "
@@ -112,9 +115,14 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
           "WHEN m.tid IN (1083, 1114, 1184, 1266) THEN CASE WHEN m.tmod < 0 THEN 6 ELSE m.tmod END "
           "WHEN m.tid = 1186 THEN CASE WHEN m.tmod < 0 OR m.tmod & 65535 = 65535 THEN 6 ELSE "
           "m.tmod & 65535 END END AS datetime_precision, NULL::name AS character_set_name, "
-          "co.collname AS collation_name, CASE WHEN a.atttypid IN (20, 21, 23) THEN "
-          "pg_get_serial_sequence(format('%I.%I', nc.nspname, c.relname), a.attname) END AS "
-          "serial_sequence FROM pg_attribute a LEFT JOIN pg_attrdef ad ON "
+          "co.collname AS collation_name, CASE WHEN a.atttypid IN (20, 21, 23) THEN sq.name END AS "
+          "serial_sequence FROM pg_attribute a LEFT JOIN (SELECT DISTINCT ON (d.refobjid, "
+          "d.refobjsubid) d.refobjid, d.refobjsubid, quote_ident(sn.nspname) || '.' || "
+          "quote_ident(s.relname) AS name FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND "
+          "s.relkind = 'S' JOIN pg_namespace sn ON sn.oid = s.relnamespace WHERE d.classid = "
+          "'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', "
+          "'i') ORDER BY d.refobjid, d.refobjsubid, d.objid) sq ON sq.refobjid = a.attrelid AND "
+          "sq.refobjsubid = a.attnum LEFT JOIN pg_attrdef ad ON "
           "a.attrelid = ad.adrelid AND a.attnum = ad.adnum JOIN (pg_class c JOIN pg_namespace nc "
           "ON c.relnamespace = nc.oid) ON a.attrelid = c.oid JOIN (pg_type t JOIN pg_namespace nt "
           "ON t.typnamespace = nt.oid) ON a.atttypid = t.oid LEFT JOIN (pg_type bt JOIN "
@@ -124,9 +132,9 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
           "'default') CROSS JOIN LATERAL (SELECT CASE WHEN t.typtype = 'd' THEN t.typbasetype "
           "ELSE a.atttypid END AS tid, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE "
           "a.atttypmod END AS tmod) m WHERE NOT pg_is_other_temp_schema(nc.oid) AND a.attnum > 0 "
-          "AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') AND "
-          "(pg_has_role(c.relowner, 'USAGE') OR has_column_privilege(c.oid, a.attnum, 'SELECT, "
-          "INSERT, UPDATE, REFERENCES')) ") +
+          "AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') AND (c.relowner IN "
+          "(SELECT oid FROM pg_roles WHERE pg_has_role(oid, 'USAGE')) OR "
+          "has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) ") +
       SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("nc.nspname")) +
       QStringLiteral(" ORDER BY nc.nspname, c.relname, a.attnum"));
   for (; !q->Eof(); q->Next()) {
@@ -166,6 +174,8 @@ void TCatalogPostgreSQL8::ReverseTableColumns() {
 }
 
 // Index columns in key order; the first ten columns of an index are read.
+// Each column's name is looked up by its number (the fenced subquery): joined
+// plainly, the server reads every column of the table once per index key.
 void TCatalogPostgreSQL8::ReverseIndexes() {
   auto q = NewQuery(
       QStringLiteral("SELECT n.nspname AS TABLE_SCHEMA, a.relname AS TABLE_NAME, b.relname AS "
@@ -174,8 +184,8 @@ void TCatalogPostgreSQL8::ReverseIndexes() {
                      "pg_namespace n JOIN pg_class a ON a.relnamespace = n.oid JOIN pg_index i ON "
                      "i.indrelid = a.oid JOIN pg_class b ON b.oid = i.indexrelid CROSS JOIN "
                      "LATERAL unnest(i.indkey[0:9]) WITH ORDINALITY AS k(attnum, pos) JOIN "
-                     "pg_attribute c ON c.attrelid = a.oid AND c.attnum = k.attnum WHERE "
-                     "a.relkind IN ('r', 'p') ") +
+                     "LATERAL (SELECT attname FROM pg_attribute WHERE attrelid = a.oid AND "
+                     "attnum = k.attnum OFFSET 0) c ON true WHERE a.relkind IN ('r', 'p') ") +
       SchemaFilterClause(QStringLiteral("AND"), QStringLiteral("n.nspname")) +
       QStringLiteral(" ORDER BY n.nspname, a.relname, b.relname, k.pos"));
   for (; !q->Eof(); q->Next()) {
