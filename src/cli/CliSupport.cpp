@@ -1,12 +1,23 @@
 #include "cli/CliSupport.h"
 
 #include "foundation/Errors.h"
+#include "model/InterfaceControl.h"
 #include "schema/Schema2.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_CLI_FREE_MODELS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_CLI_FREE_MODELS 1
+#endif
+#endif
 
 namespace qvcli {
 
@@ -91,6 +102,33 @@ QStringList TArgs::Values(const QString& Option) const {
   QStringList result = FOptions.values(Option); // newest first
   std::reverse(result.begin(), result.end());
   return result;
+}
+
+namespace {
+// Never freed itself, so that the holders stay reachable until the end.
+std::vector<TModelHolder*>& KeptHolders() {
+  static auto* kept = new std::vector<TModelHolder*>;
+  return *kept;
+}
+} // namespace
+
+TModelHolder& NewModelHolder() {
+  std::vector<TModelHolder*>& kept = KeptHolders();
+  kept.reserve(kept.size() + 1);
+  auto holder = std::make_unique<TModelHolder>();
+  kept.push_back(holder.get());
+  return *holder.release();
+}
+
+void FreeModelHolders() {
+#ifdef QV_CLI_FREE_MODELS
+  std::vector<TModelHolder*>& kept = KeptHolders();
+  // Later holders may refer to earlier ones' objects: newest first.
+  while (!kept.empty()) {
+    delete kept.back();
+    kept.pop_back();
+  }
+#endif
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <initializer_list>
 
+class TModelHolder;
+
 namespace qvcli {
 
 constexpr int kDone = 0;
@@ -73,6 +75,15 @@ struct TWithout {
   bool ModelScript = false;
 };
 TWithout ParseWithout(const QStringList& Values);
+
+// A model for a command. Each command runs once and the process ends: freeing
+// a large model object by object costs a good part of a whole run, so the
+// holders stay until exit, reachable from here. Builds with the sanitizers
+// free them in FreeModelHolders, so those checks still see every object go.
+TModelHolder& NewModelHolder();
+// At the end of main, after the command: frees the holders only where the
+// sanitizers watch; elsewhere the process exit gives their memory back.
+void FreeModelHolders();
 
 // All registered commands, sorted by name.
 QList<TCommand> Commands();

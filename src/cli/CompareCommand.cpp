@@ -39,12 +39,12 @@ int Compare(const TArgs& Args) {
   if (!database && (Args.Has(QStringLiteral("--schema")) || Args.Has(QStringLiteral("--without"))))
     throw TUsageError();
 
-  TModelHolder model;
+  TModelHolder& model = NewModelHolder();
   model.LoadFromFile(Args.Positional.first());
   model.SetFileName(QFileInfo(Args.Positional.first()).absoluteFilePath());
 
   TCliSettings settings;
-  TModelHolder other;
+  TModelHolder& other = NewModelHolder();
   TCompareOptions options;
   if (database) {
     other.Schema2()->Assign(*model.Schema2());

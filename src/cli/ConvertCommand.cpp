@@ -40,7 +40,7 @@ int Convert(const TArgs& Args) {
   TSchema2 dest;
   dest.LoadFromFile(FindTargetFile(settings, targetName));
 
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   const QString input = Args.Positional.first();
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());

@@ -24,7 +24,7 @@ int ExportCsv(const TArgs& Args) {
   const QString output = Args.Value(QStringLiteral("--output"));
   if (output.isEmpty()) throw TUsageError();
   const TCsvLayout layout = LayoutOption(Args.Value(QStringLiteral("--layout")));
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.LoadFromFile(Args.Positional.first());
   ExportCsvFile(CsvExportTables(holder), layout, output);
   return kDone;
@@ -37,7 +37,7 @@ int ImportCsv(const TArgs& Args) {
   if (output.isEmpty()) throw TUsageError();
   const QString input = Args.Positional.at(0);
   const QString csv = Args.Positional.at(1);
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());
   TCsvLayout layout = TCsvLayout::Columns;

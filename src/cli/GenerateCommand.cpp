@@ -39,7 +39,7 @@ int Generate(const TArgs& Args) {
     options.SetOption(item.left(eq).trimmed(), item.mid(eq + 1));
   }
 
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   const QString input = Args.Positional.first();
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());

@@ -43,7 +43,7 @@ int NewModel(const TArgs& Args) {
     throw EQvError(QStringLiteral("Unknown target \"%1\" (\"quorvane-cli targets\" lists the "
                                   "installed ones).")
                        .arg(targetName));
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.Schema2()->LoadFromFile(target->SourceFile());
   ApplyDefaultModelOptions(settings.Config, holder);
   // The defaults keep the dates of the model they were taken from.
@@ -54,7 +54,7 @@ int NewModel(const TArgs& Args) {
 
 int Check(const TArgs& Args) {
   Args.Expect({}, 1);
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.LoadFromFile(Args.Positional.first());
   int columns = 0;
   for (int i = 0; i < holder.TableList()->Count(); ++i)
@@ -82,7 +82,7 @@ int Resave(const TArgs& Args) {
   Args.Expect({"--output"}, 1);
   const QString output = Args.Value(QStringLiteral("--output"));
   if (output.isEmpty()) throw TUsageError();
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   const QString input = Args.Positional.first();
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());

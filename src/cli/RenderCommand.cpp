@@ -36,7 +36,7 @@ int Render(const TArgs& Args) {
     zoom = Args.Value(QStringLiteral("--zoom")).toDouble(&ok);
     if (!ok || !(zoom > 0) || zoom > 1000) throw TUsageError();
   }
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.LoadFromFile(Args.Positional.first());
   TDesignPage* page = holder.Pages()->GetPage(pageID);
   if (!page) throw EQvError(QStringLiteral("The model has no page %1.").arg(pageID));

@@ -40,7 +40,7 @@ int Reverse(const TArgs& Args) {
   }
 
   // The model first: a bad file fails before any database is touched.
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   if (!into.isEmpty()) {
     holder.LoadFromFile(into);
     holder.SetFileName(QFileInfo(into).absoluteFilePath());

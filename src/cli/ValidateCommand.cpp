@@ -20,7 +20,7 @@ QString OneLine(QString S) {
 int Validate(const TArgs& Args) {
   Args.Expect({"--hints", "--warnings"}, 1);
   const TCliSettings settings;
-  TModelHolder holder;
+  TModelHolder& holder = NewModelHolder();
   holder.LoadFromFile(Args.Positional.first());
 
   TValidateOptions options;

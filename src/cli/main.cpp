@@ -49,6 +49,24 @@ int Run(const QStringList& Arguments) {
     if (c.Name == Arguments.first()) return c.Func(args);
   throw TUsageError();
 }
+
+// The exit code of the command; a failure is reported on standard error.
+int RunReported(const QStringList& Arguments) {
+  try {
+    return Run(Arguments);
+  } catch (const TUsageError&) {
+    std::fputs(UsageText().toUtf8().constData(), stderr);
+    return kUsage;
+  } catch (const EAbort&) {
+    return kError; // already reported
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+    return kError;
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()));
+    return kError;
+  }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,18 +90,7 @@ int main(int argc, char** argv) {
     std::printf("quorvane-cli %s\n", QvVersion);
     return kDone;
   }
-  try {
-    return Run(arguments);
-  } catch (const TUsageError&) {
-    std::fputs(UsageText().toUtf8().constData(), stderr);
-    return kUsage;
-  } catch (const EAbort&) {
-    return kError; // already reported
-  } catch (const EQvError& e) {
-    ReportError(e.Message());
-    return kError;
-  } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()));
-    return kError;
-  }
+  const int code = RunReported(arguments);
+  FreeModelHolders();
+  return code;
 }

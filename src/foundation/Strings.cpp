@@ -9,6 +9,13 @@
 #include <limits>
 
 QString UpperCase(const QString& s) {
+  // Most texts (element names above all) are upper case already: share them
+  // rather than copy.
+  const QChar* p = s.constData();
+  const QChar* end = p + s.size();
+  while (p != end && p->unicode() < 0x80 && !(p->unicode() >= u'a' && p->unicode() <= u'z'))
+    ++p;
+  if (p == end) return s;
   QString result = s;
   const qsizetype n = result.size();
   QChar* data = result.data();

@@ -729,7 +729,7 @@ private:
       const View text = Pending();
       // Only a leaf takes the text: after an element's last child there is
       // nothing but line-break residue.
-      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(ValueText(text));
+      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(ShortValue(text));
       FOpenName.clear();
       ClearPending();
       FCurrent = ParentOf(FCurrent);
@@ -766,6 +766,23 @@ private:
       FRoot->FName = interned;
     }
     FOpenName = interned;
+  }
+
+  // Short values ("0", "1", sizes, type names) come back again and again: one
+  // shared text each spares an allocation per element, in the tree and in
+  // the model objects that keep the value.
+  QString ShortValue(View value) {
+    const qsizetype n = value.size();
+    if (n > kShortValue) return ValueText(value);
+    size_t key = static_cast<size_t>(n);
+    for (qsizetype i = 0; i < n; ++i)
+      key = key * 33u + Unit(value[i]);
+    Recent& recent = FValues[key % kValueSlots];
+    if (!recent.Name.isNull() && recent.Raw.size() == n && View(recent.Raw) == value)
+      return recent.Name;
+    QString text = ValueText(value);
+    recent = {Own(value), text};
+    return text;
   }
 
   static QString ValueText(View value) {
@@ -866,6 +883,9 @@ private:
   QHash<Buffer, QString> FNames;
   static constexpr size_t kRecentSlots = 251;
   std::array<Recent, kRecentSlots> FRecent;
+  static constexpr qsizetype kShortValue = 16;
+  static constexpr size_t kValueSlots = 509;
+  std::array<Recent, kValueSlots> FValues;
 };
 
 // ---------------------------------------------------------------------------

@@ -500,8 +500,17 @@ void TDataCollection::ReadXML(TXMLNode* Node) {
   Clear();
   TXMLNode* list = Node ? Node->Find(FXMLID) : nullptr;
   if (!list) return;
-  for (int i = 0; i < list->Count(); ++i)
-    NewItem()->ReadXML(list->Items(i));
+  // Names are indexed once for the whole list rather than per item and again
+  // per name it then takes; look-ups by name scan while it is read.
+  SetNameIndexed(false);
+  try {
+    for (int i = 0; i < list->Count(); ++i)
+      NewItem()->ReadXML(list->Items(i));
+  } catch (...) {
+    SetNameIndexed(true);
+    throw;
+  }
+  SetNameIndexed(true);
 }
 
 void TDataCollection::WriteXML(TXMLNode* Node) {

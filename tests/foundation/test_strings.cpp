@@ -39,6 +39,9 @@ TEST(Names, OneDeterministicOrder) {
   EXPECT_TRUE(SameText(u"Straße", u"STRASSE") == false); // no locale expansion
   EXPECT_TRUE(SameText(u"oid", u"OID"));
   EXPECT_EQ(UpperCase("oid"), "OID");
+  // Lower case after an upper-case start, and names already upper case.
+  for (const char* c : {"OID", "A_1-B.X", "", "ABc", "AB\u00e9"})
+    EXPECT_EQ(UpperCase(QString::fromUtf8(c)), QString::fromUtf8(c).toUpper()) << c;
   // One character for one, so a stored upper-case name still matches its source.
   EXPECT_EQ(UpperCase(QStringLiteral("stra\u00dfe \u00e9t\u00e9")),
             QStringLiteral("STRA\u00dfE \u00c9T\u00c9"));

@@ -555,6 +555,31 @@ TEST(XmlFile, BytesReadAsTheirDecodedText) {
   EXPECT_EQ(ChildNames(doc.Root()), QStringList({"B"}));
 }
 
+TEST(XmlParser, RepeatedShortValuesStayApart) {
+  // Short values are shared between elements: many different ones of the same
+  // length, each repeated, escaped or not, must each come back as written.
+  QString text = QStringLiteral("<R>\r\n");
+  QStringList expected;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 3000; ++i) {
+      const QString v = i % 7 == 0 ? QStringLiteral("&amp;%1").arg(i % 100)
+                                   : QString::number(i * 7919 % 100000).rightJustified(5, u'0');
+      text += QStringLiteral("<V>") + v + QStringLiteral("</V>\r\n");
+      expected << (i % 7 == 0 ? QStringLiteral("&%1").arg(i % 100) : v);
+    }
+  text += QStringLiteral("<V>0123456789abcdefg</V>\r\n</R>\r\n");
+  expected << QStringLiteral("0123456789abcdefg");
+  TXMLDocument viaText;
+  viaText.SetXML(text);
+  TXMLDocument viaBytes;
+  viaBytes.LoadFromBytes(text.toUtf8());
+  for (const TXMLDocument* doc : {&viaText, &viaBytes}) {
+    ASSERT_EQ(doc->Root()->Count(), expected.size());
+    for (int i = 0; i < doc->Root()->Count(); ++i)
+      ASSERT_EQ(doc->Root()->Items(i)->Value(), expected.at(i)) << i;
+  }
+}
+
 TEST(XmlFile, LargeFileGivesTheSameTreeAndErrors) {
   // Files of several megabytes are read with their pages given back as the
   // parser passes them; an error near the end still needs the whole text.

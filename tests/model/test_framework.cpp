@@ -62,6 +62,39 @@ TEST_F(ModelTest, NamesInCollections) {
   EXPECT_FALSE(cols->DestroyObject(QStringLiteral("nothing")));
 }
 
+// A list read as a whole is indexed once at its end: look-ups by name and
+// identifier, renames and the model-wide uniqueness check must all see it.
+TEST_F(ModelTest, CollectionReadFromXmlIsIndexed) {
+  TDbTable* src = AddTable(QStringLiteral("S"),
+                           {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a")});
+  TXMLDocument doc(QStringLiteral("ROOT"));
+  src->Columns()->WriteXML(doc.Root());
+  TDbTable* dst = AddTable(QStringLiteral("D"), {QStringLiteral("*OLD")});
+  TColumns* cols = dst->Columns();
+  cols->ReadXML(doc.Root());
+  ASSERT_EQ(cols->Count(), 3);
+  EXPECT_EQ(cols->LocateName(QStringLiteral("old")), nullptr);
+  EXPECT_EQ(cols->LocateName(QStringLiteral("a")), cols->Items(0));
+  EXPECT_EQ(cols->LocateName(QStringLiteral("b")), cols->Items(1));
+  EXPECT_EQ(cols->LocateObjectID(src->Columns()->Items(2)->ObjectID()), cols->Items(2));
+  EXPECT_FALSE(cols->CheckName(cols->Items(2), QStringLiteral("A")));
+  cols->Items(1)->SetName(QStringLiteral("C"));
+  EXPECT_EQ(cols->LocateName(QStringLiteral("B")), nullptr);
+  EXPECT_EQ(cols->LocateName(QStringLiteral("c")), cols->Items(1));
+
+  // The primary key PK_D read back is found by the model-wide check.
+  TXMLDocument keys(QStringLiteral("ROOT"));
+  dst->IndexKeys()->WriteXML(keys.Root());
+  dst->IndexKeys()->ReadXML(keys.Root());
+  ASSERT_NE(dst->IndexKeys()->LocateName(QStringLiteral("pk_d")), nullptr);
+  int count = -1;
+  EXPECT_TRUE(M.NameIsUnique(QStringLiteral("PK_D"), count));
+  EXPECT_EQ(count, 1);
+  AddTable(QStringLiteral("PK_D"), {});
+  EXPECT_FALSE(M.NameIsUnique(QStringLiteral("PK_D"), count));
+  EXPECT_EQ(count, 2);
+}
+
 TEST_F(ModelTest, CheckNameCountsOnlyTheSameClass) {
   // A key and columns in one generic collection: only the same class clashes.
   TDataCollection mixed(&M, QStringLiteral("MIXED"), TColumn::ClassType());
