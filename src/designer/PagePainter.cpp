@@ -331,7 +331,8 @@ void TPagePainter::MeasurePage(TDesignPage* Page, bool Force, bool Lazy) {
 void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
                                TColor Background) {
   TEntry& e = Entry(Object);
-  if (!dynamic_cast<TDbConnector*>(Object) && EnsureMeasured(Object, e) &&
+  const bool sketch = Info.Thumbnail() && Object->Page() && Lazy(Object->Page());
+  if (!sketch && !dynamic_cast<TDbConnector*>(Object) && EnsureMeasured(Object, e) &&
       IsTextBox(Object->ObjectType())) {
     RerouteLines(Object);
     FRepaintWanted = true;
@@ -374,7 +375,12 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
 
 void TPagePainter::Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info) {
   if (!Page) return;
-  Measure(Page);
+  // A thumbnail shows no text: on a lazy page its boxes are drawn at the size
+  // they have, without being measured for it (see PaintObject).
+  if (Info.Thumbnail())
+    MeasureShown(Page);
+  else
+    Measure(Page);
   TDesignObjectList* list = Page->ObjectList();
   for (int level : {0, 1})
     for (int i = 0; i < list->Count(); ++i) {

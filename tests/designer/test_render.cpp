@@ -327,6 +327,16 @@ TEST_F(RenderTest, LazyPageMeasuresBoxesAsTheyAreDrawn) {
   painter.MeasureShown(Main());
   EXPECT_EQ(painter.MeasureCount(), 0);
   EXPECT_EQ(near->Width(), 50); // sizes as read until drawn
+  // Nor does a thumbnail, which shows no text, measure them.
+  {
+    QImage thumb(200, 100, QImage::Format_RGB32);
+    QPainter p(&thumb);
+    TCanvasInfo info;
+    info.ZoomFact = 4;
+    info.Flags = ciThumbnail;
+    painter.Paint(p, Main(), info);
+  }
+  EXPECT_EQ(painter.MeasureCount(), 0);
 
   // Drawing the area of NEAR measures it alone and routes its line to the
   // new edge; the line may have been drawn before the box: paint again.
