@@ -306,32 +306,59 @@ void BuildRoutineGroupList(TDbRoutineGroup* Group, TTextList& List, TTextList& F
   f.FTextStyle = fsItalic;
 }
 
-void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display) {
+namespace {
+// The font and lists of the box as the model shows it now, not yet measured;
+// false for objects that are no text boxes.
+bool BuildBoxDisplay(TBoxObject* Box, TBoxDisplay& Display, bool& CaptionOnly) {
   Display.Font = DesignFont(ObjectFontDesc(Box));
   Display.FontPixels = FontPixelSize(Display.Font);
   Display.Footer.Clear();
-  bool captionOnly = false;
+  CaptionOnly = false;
   switch (Box->ObjectType()) {
   case dotTable:
     BuildTableList(static_cast<TDbTable*>(Box), Display.List);
-    captionOnly = Display.List.Count() == 1;
-    break;
+    CaptionOnly = Display.List.Count() == 1;
+    return true;
   case dotView:
     BuildViewList(static_cast<TDbView*>(Box), Display.List);
-    break;
+    return true;
   case dotRoutineGroup:
     BuildRoutineGroupList(static_cast<TDbRoutineGroup*>(Box), Display.List, Display.Footer);
-    break;
+    return true;
   default:
-    return;
+    return false;
   }
+}
+
+void MeasureBoxDisplay(TBoxObject* Box, TBoxDisplay& Display, bool CaptionOnly) {
   QSize s = Display.List.Measure(Display.Font);
   if (Display.Footer.Count() > 0) {
     const QSize f = Display.Footer.Measure(Display.Font);
     s = QSize(std::max(s.width(), f.width()), s.height() + f.height());
   }
   Display.Content = s;
-  ApplySize(Box, s, captionOnly);
+  ApplySize(Box, s, CaptionOnly);
+}
+} // namespace
+
+void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display) {
+  bool captionOnly = false;
+  if (BuildBoxDisplay(Box, Display, captionOnly)) MeasureBoxDisplay(Box, Display, captionOnly);
+}
+
+bool RecalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display) {
+  TBoxDisplay now;
+  bool captionOnly = false;
+  if (!BuildBoxDisplay(Box, now, captionOnly)) return false;
+  if (now.Font == Display.Font && now.List.SameContent(Display.List) &&
+      now.Footer.SameContent(Display.Footer)) {
+    // The same lines in the same font measure the same.
+    ApplySize(Box, Display.Content, captionOnly);
+    return false;
+  }
+  MeasureBoxDisplay(Box, now, captionOnly);
+  Display = std::move(now);
+  return true;
 }
 
 QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info) {

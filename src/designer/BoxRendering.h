@@ -60,6 +60,10 @@ void BuildRoutineGroupList(TDbRoutineGroup* Group, TTextList& List, TTextList& F
 // Builds and measures the object's lists and sets its size: exactly the
 // content with auto size, otherwise never smaller than the content.
 void CalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display);
+// As CalcBoxBounds for a Display measured before: when the box still shows
+// the same lines in the same font, the measure is kept and only the size
+// applied. Answers whether it was measured afresh.
+bool RecalcBoxBounds(TBoxObject* Box, TBoxDisplay& Display);
 
 // The box's screen rectangle.
 QRect BoxScreenRect(const TBoxObject* Box, const TCanvasInfo& Info);

@@ -478,7 +478,7 @@ void TDbDesigner::RenderPicture() {
   QPainter p(&FBitmap);
   DrawPageFrame(p);
   TCanvasInfo info = CanvasInfo();
-  FPainter.Measure(page);
+  FPainter.MeasureShown(page);
   // Objects off the screen are not even asked to draw; labels and shadows
   // reach a little beyond an object's bounds.
   const QRect visible = GetViewPort().adjusted(-200, -200, 200, 200);
@@ -488,6 +488,11 @@ void TDbDesigner::RenderPicture() {
   FPainter.PaintArea(p, page, info, false, visible, moving);
   if (FSettings.PagePreview) DrawPagePreview(p);
   FImageChanged = true;
+  // A box measured as it came into view may have rerouted lines drawn before it.
+  if (FPainter.TakeRepaintWanted()) {
+    FInvalidated = true;
+    viewport()->update();
+  }
 }
 
 void TDbDesigner::DrawPageFrame(QPainter& Painter) {
@@ -718,7 +723,7 @@ void TDbDesigner::SelectDelete(bool RemoveAll) {
   FCurrent = nullptr;
   page->ClearSelected();
   FImageChanged = true;
-  FPainter.Clear();
+  FPainter.Recheck();
   UpdateObject(nullptr, rmNone);
   SetModified(true);
   SelectionChanged();
@@ -905,7 +910,7 @@ void TDbDesigner::DeletePage() {
   FHolder->SetActivePage(nullptr);
   FShownPage = nullptr;
   delete page;
-  FPainter.Clear();
+  FPainter.Recheck();
   if (pages->Count() == 0) pages->Reset();
   TDesignPage* next = pages->Items(std::min(index, pages->Count() - 1));
   FHolder->SetActivePage(next);
@@ -976,8 +981,14 @@ void TDbDesigner::RestoreBookmark(int Index) {
 void TDbDesigner::UpdateObject(TDesignObject* AObject, TRepaintMode AMode) {
   TDesignPage* page = ActivePage();
   if (!page) return;
-  if (AObject) FPainter.Invalidate(AObject);
-  FPainter.Measure(page, AObject == nullptr);
+  if (AObject) {
+    FPainter.Invalidate(AObject);
+  } else {
+    // Any object may have changed.
+    FPainter.Recheck();
+  }
+  FPainter.MeasureShown(page);
+  if (AObject && page->ObjectList()->IndexOf(AObject) >= 0) FPainter.MeasureNow(AObject);
   // Page bounds: nothing left of or above the origin, and room beyond.
   const QRect bounds = FPainter.ObjectsBounds(page);
   if (!bounds.isEmpty() && (bounds.left() < 0 || bounds.top() < 0)) {
@@ -1036,7 +1047,8 @@ void TDbDesigner::ModelReplaced() {
   FMarking = false;
   FCurrent = nullptr;
   FConnect1 = FConnect2 = nullptr;
-  FPainter.Clear();
+  // Most objects read again show what they showed: they keep their measure.
+  FPainter.Recheck();
   HideConnectCaption();
   HideHint();
   TDesignPage* page = ActivePage();
@@ -1046,7 +1058,7 @@ void TDbDesigner::ModelReplaced() {
     FZoomFact = ZoomLevelFactor(FZoomIndex);
     FPageRect = QRect(page->FTopLeft, QSize(Scale(page->FPageWidth, FZoomFact),
                                             Scale(page->FPageHeight, FZoomFact)));
-    FPainter.Measure(page);
+    FPainter.MeasureShown(page);
     for (TDesignObject* o : page->SelectedObjects())
       FCurrent = o;
   }
@@ -1062,7 +1074,7 @@ void TDbDesigner::ModelChanged() {
     return;
   }
   if (FCurrent && page && page->ObjectList()->IndexOf(FCurrent) < 0) FCurrent = nullptr;
-  FPainter.Clear();
+  FPainter.Recheck();
   UpdateObject(nullptr, rmRepaint);
 }
 
@@ -1219,7 +1231,7 @@ void TDbDesigner::EndDrag(bool Cancel) {
     FHolder->RollBackUndo();
     FHolder->SetModified(modified);
     FCurrent = nullptr;
-    FPainter.Clear();
+    FPainter.Recheck();
     FShownPage = ActivePage();
     if (TDesignPage* page = ActivePage()) {
       for (const QString& id : selected)
@@ -1627,7 +1639,7 @@ void TDbDesigner::PickConnectTable(TDbTable* Table, QPoint ModelPoint) {
   SetModified(true);
   TDesignPage* page = ActivePage();
   if (page) page->Update();
-  FPainter.Clear();
+  FPainter.Recheck();
   UpdateObject(nullptr, rmNone);
   SetMode(dmBrowse);
   // Like any new object, the new line (or link table) is selected, so that

@@ -11,6 +11,27 @@ TTextItem& TTextList::Add(const QString& Text) {
   return FItems.last();
 }
 
+bool TTextList::SameContent(const TTextList& Other) const {
+  if (FLeftMargin != Other.FLeftMargin || FRightMargin != Other.FRightMargin ||
+      FTopMargin != Other.FTopMargin || FBottomMargin != Other.FBottomMargin ||
+      FSpacing != Other.FSpacing || FCalculateTabOffset != Other.FCalculateTabOffset ||
+      FItems.size() != Other.FItems.size())
+    return false;
+  for (qsizetype i = 0; i < FItems.size(); ++i) {
+    const TTextItem& a = FItems[i];
+    const TTextItem& b = Other.FItems[i];
+    if (a.FText != b.FText || a.FTextColor != b.FTextColor || a.FTextStyle != b.FTextStyle ||
+        a.FAlignment != b.FAlignment || a.FFillColor != b.FFillColor ||
+        a.FGradientColor != b.FGradientColor || a.FFillStyle != b.FFillStyle ||
+        a.FDrawLine != b.FDrawLine || a.FLineColor != b.FLineColor || a.FRawName != b.FRawName ||
+        a.FBitmap != b.FBitmap || a.FHighlight != b.FHighlight ||
+        a.FHighlightFillColor != b.FHighlightFillColor ||
+        a.FHighlightTextColor != b.FHighlightTextColor || a.FExtraHeight != b.FExtraHeight)
+      return false;
+  }
+  return true;
+}
+
 QSize TTextList::Measure(const QFont& Font) {
   FFormatInfo = TFormatInfo();
   FFormatInfo.LeftMargin = FLeftMargin;

@@ -55,6 +55,9 @@ public:
   TTextItem& Last() { return FItems.last(); }
   void Clear() { FItems.clear(); }
 
+  // The same items and margins, whatever was measured: the same measure.
+  bool SameContent(const TTextList& Other) const;
+
   // Measures every item with Font (zoom 100) and gives the list's size.
   QSize Measure(const QFont& Font);
   int Width() const { return FWidth; }

@@ -28,6 +28,12 @@ QRect BoxModelRect(const TBoxObject* Box) {
 // itself is drawn afresh.
 constexpr size_t kPictureBudget = size_t(96) << 20;
 constexpr qsizetype kLargestPicture = qsizetype(8) << 20;
+
+const QString& PageFontData(const TDesignObject* Object) {
+  static const QString none;
+  const TDesignPage* p = Object->Page();
+  return p ? p->FFontData : none;
+}
 } // namespace
 
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
@@ -150,8 +156,10 @@ bool TPagePainter::LayoutCurrent(const TDbRelation* Relation, const TEntry& E) {
 }
 
 void TPagePainter::EnsureLayout(TDbRelation* Relation, TEntry& E) {
+  RecheckLine(Relation, E);
   if (LayoutCurrent(Relation, E)) return;
   if (!E.FontSet) {
+    E.FontTexts = {PageFontData(Relation), Relation->FontData()};
     E.Box.Font = DesignFont(ObjectFontDesc(Relation));
     E.Box.FontPixels = FontPixelSize(E.Box.Font);
     E.FontSet = true;
@@ -181,33 +189,113 @@ const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
 }
 
 bool TPagePainter::MeasureObject(TDesignObject* Object) {
-  ++FMeasureCount;
   TEntry& e = Entry(Object);
   DropPictures(e);
   const TDesignObjectType type = Object->ObjectType();
   auto* box = dynamic_cast<TBoxObject*>(Object);
   const QRect before = box ? BoxModelRect(box) : QRect();
+  const bool recheck = e.Measured && e.Checked != FRecheck;
   if (IsTextBox(type)) {
-    CalcBoxBounds(box, e.Box);
+    if (!recheck) {
+      ++FMeasureCount;
+      CalcBoxBounds(box, e.Box);
+    } else if (RecalcBoxBounds(box, e.Box)) {
+      ++FMeasureCount;
+    }
   } else if (auto* a = dynamic_cast<TAnnotationBox*>(Object)) {
+    ++FMeasureCount;
     a->CalcBounds();
     if (auto* stamp = dynamic_cast<TDbStamp*>(Object)) {
       e.Box.Font = DesignFont(ObjectFontDesc(stamp));
       BuildStampList(stamp, e.Box.List, e.Box.Font);
     }
   } else if (auto* bezier = dynamic_cast<TDbBezierLine*>(Object)) {
+    ++FMeasureCount;
     bezier->CalcBounds();
+  } else {
+    ++FMeasureCount;
   }
   e.Measured = true;
+  e.Checked = FRecheck;
   return box && BoxModelRect(box) != before;
 }
 
+bool TPagePainter::EnsureMeasured(TDesignObject* Object, TEntry& E) {
+  if (E.Measured && E.Checked == FRecheck) return false;
+  return MeasureObject(Object);
+}
+
+void TPagePainter::RecheckLine(const TDbRelation* Relation, TEntry& E) {
+  if (E.Checked == FRecheck) return;
+  E.Checked = FRecheck;
+  // The layout checks everything else it depends on itself; the font is
+  // made of the page's and the line's own font texts.
+  if (E.FontSet &&
+      (E.FontTexts[0] != PageFontData(Relation) || E.FontTexts[1] != Relation->FontData()))
+    E.FontSet = false;
+}
+
+void TPagePainter::Recheck() {
+  ++FRecheck;
+  ++FChanges;
+}
+
+bool TPagePainter::Lazy(const TDesignPage* Page) const {
+  return FLazyFrom > 0 && Page->ObjectList()->Count() >= FLazyFrom;
+}
+
+void TPagePainter::RerouteLines(TDesignObject* Box) {
+  const QString& id = Box->ObjectID();
+  TDesignObjectList* list = Box->ObjectList();
+  if (!list) return;
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
+    if (!c || (c->SourceID() != id && c->TargetID() != id) || !c->Valid()) continue;
+    if (c->DrawPoints().Count() < 2)
+      GenerateLines(c);
+    else
+      UpdateLines(c);
+  }
+}
+
+void TPagePainter::Prune() {
+  if (FCache.size() <= FSlots.size() * 2 + 256) return;
+  std::unordered_set<const TDesignObject*> live;
+  live.reserve(FSlots.size());
+  for (const TSlot& slot : FSlots)
+    live.insert(slot.Object);
+  for (auto it = FCache.begin(); it != FCache.end();)
+    if (!live.count(it->first)) {
+      DropPictures(it->second);
+      it = FCache.erase(it);
+    } else {
+      ++it;
+    }
+  // Pointers into the cache stay valid: only entries of other objects went.
+}
+
 void TPagePainter::Measure(TDesignPage* Page, bool Force) {
-  if (!Page) return;
+  if (Page) MeasurePage(Page, Force, false);
+}
+
+void TPagePainter::MeasureShown(TDesignPage* Page) {
+  if (Page) MeasurePage(Page, false, Lazy(Page));
+}
+
+void TPagePainter::MeasureNow(TDesignObject* Object) {
+  if (EnsureMeasured(Object, Entry(Object)) && IsTextBox(Object->ObjectType()))
+    RerouteLines(Object);
+}
+
+void TPagePainter::MeasurePage(TDesignPage* Page, bool Force, bool Lazy) {
   TDesignObjectList* list = Page->ObjectList();
   if (!Force && Page == FMeasuredPage && list->Count() == FMeasuredCount &&
-      FChanges == FMeasuredChanges)
+      FChanges == FMeasuredChanges && (Lazy || !FMeasuredLazy))
     return;
+  if (Force) {
+    // Everything is looked at again; what shows the same keeps its measure.
+    Recheck();
+  }
   std::unordered_set<const TDesignObject*> changed;
   std::vector<TDbConnector*> connectors;
   for (int i = 0; i < list->Count(); ++i) {
@@ -216,10 +304,8 @@ void TPagePainter::Measure(TDesignPage* Page, bool Force) {
       connectors.push_back(c);
       continue;
     }
-    auto it = FCache.find(o);
-    if (!Force && it != FCache.end() && it->second.Measured && it->second.ObjectID == o->ObjectID())
-      continue;
-    if (MeasureObject(o)) changed.insert(o);
+    if (Lazy) continue; // measured when drawn
+    if (EnsureMeasured(o, Entry(o))) changed.insert(o);
   }
   for (TDbConnector* c : connectors) {
     if (!c->Valid()) {
@@ -233,10 +319,11 @@ void TPagePainter::Measure(TDesignPage* Page, bool Force) {
     }
     TEntry& e = Entry(c);
     e.Measured = true;
-    // Everything measured again: the label font is looked up again too.
-    if (Force) e.FontSet = false;
+    if (auto* r = dynamic_cast<TDbRelation*>(c)) RecheckLine(r, e);
+    e.Checked = FRecheck;
   }
   FMeasuredPage = Page;
+  FMeasuredLazy = Lazy;
   FMeasuredCount = list->Count();
   FMeasuredChanges = FChanges;
 }
@@ -244,7 +331,12 @@ void TPagePainter::Measure(TDesignPage* Page, bool Force) {
 void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
                                TColor Background) {
   TEntry& e = Entry(Object);
-  if (!e.Measured && !dynamic_cast<TDbConnector*>(Object)) MeasureObject(Object);
+  const bool sketch = Info.Thumbnail() && Object->Page() && Lazy(Object->Page());
+  if (!sketch && !dynamic_cast<TDbConnector*>(Object) && EnsureMeasured(Object, e) &&
+      IsTextBox(Object->ObjectType())) {
+    RerouteLines(Object);
+    FRepaintWanted = true;
+  }
   switch (Object->ObjectType()) {
   case dotTable:
   case dotView:
@@ -283,7 +375,12 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
 
 void TPagePainter::Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info) {
   if (!Page) return;
-  Measure(Page);
+  // A thumbnail shows no text: on a lazy page its boxes are drawn at the size
+  // they have, without being measured for it (see PaintObject).
+  if (Info.Thumbnail())
+    MeasureShown(Page);
+  else
+    Measure(Page);
   TDesignObjectList* list = Page->ObjectList();
   for (int level : {0, 1})
     for (int i = 0; i < list->Count(); ++i) {
@@ -329,6 +426,7 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
   FSlotsPage = Page;
   FSlotsChanges = FChanges;
   FBoundsKnown = false;
+  Prune();
   // The lines' display options come from the model, the same for all of them.
   FSlotsOptions = nullptr;
   for (const TSlot& slot : FSlots)
@@ -404,6 +502,7 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
       auto* r = static_cast<TDbRelation*>(o);
       if (slot.E->ObjectID.constData() != o->ObjectID().constData()) Entry(o);
       TEntry& e = *slot.E;
+      RecheckLine(r, e);
       if (!GeometryCurrent(r, e, options)) {
         if (!r->Valid()) {
           slot.Bounds = QRect();
@@ -442,14 +541,14 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
 void TPagePainter::HighlightKeys(QPainter& Painter, TDbTable* Table, const TCanvasInfo& Info,
                                  const QStringList& Names) {
   TEntry& e = Entry(Table);
-  if (!e.Measured) MeasureObject(Table);
+  EnsureMeasured(Table, e);
   ::HighlightKeys(Painter, Table, e.Box, Info, Names);
 }
 
 QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
   QRect r;
   if (!Page) return r;
-  Measure(Page);
+  MeasureShown(Page);
   TDesignObjectList* list = Page->ObjectList();
   for (int i = 0; i < list->Count(); ++i) {
     TDesignObject* o = list->Items(i);
@@ -470,6 +569,7 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
 
 QImage TPagePainter::RenderPage(TDesignPage* Page, double ZoomFact) {
   if (!Page) return {};
+  Measure(Page);
   const QRect bounds = ObjectsBounds(Page).adjusted(-30, -30, 30, 30);
   const int w = Scale(bounds.width(), ZoomFact), h = Scale(bounds.height(), ZoomFact);
   if (w <= 0 || h <= 0) return {};

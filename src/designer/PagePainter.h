@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TDbConnector;
@@ -26,6 +27,11 @@ public:
   // Measures every object of the page that is not measured yet, sizes the
   // boxes and routes the lines of boxes that changed. Force measures all.
   void Measure(TDesignPage* Page, bool Force = false);
+  // Measure, except that on a lazy page boxes wait until they are drawn.
+  void MeasureShown(TDesignPage* Page);
+  // Measures the object now unless it is measured and current; the lines of
+  // a box whose size changed are routed again.
+  void MeasureNow(TDesignObject* Object);
   // The object changed: it is measured again at the next paint.
   void Invalidate(const TDesignObject* Object);
   void Clear() {
@@ -33,6 +39,17 @@ public:
     FPictureBytes = 0;
     ++FChanges;
   }
+  // Anything may have changed, but most objects did not: every object is
+  // looked at again when it is next measured or drawn, and a box whose lines
+  // came out the same keeps its measure instead of being measured afresh.
+  void Recheck();
+  // Pages of at least this many objects measure boxes only as they are drawn
+  // (or when a paint of the whole page or its bounds asks): the boxes off the
+  // screen keep the size they have until then.
+  void SetLazyFrom(int Objects) { FLazyFrom = Objects; }
+  // A box drawn in the last paint changed its size and rerouted its lines,
+  // some of which may have been drawn before: the picture wants another paint.
+  bool TakeRepaintWanted() { return std::exchange(FRepaintWanted, false); }
   // Boxes drawn on the screen picture keep their insides as pictures, one
   // per zoom for the last two zooms, copied while nothing changed. Off
   // draws every box afresh.
@@ -90,7 +107,9 @@ private:
     std::array<double, 2> Seen{};     // the last two zooms drawn at, newest first
     TBoxDisplay Box;                  // relationships: the label font only
     bool Measured = false;
-    bool FontSet = false; // relationships: Box.Font is the label font
+    uint64_t Checked = 0;             // the Recheck round the measure was last found current in
+    bool FontSet = false;             // relationships: Box.Font is the label font
+    std::array<QString, 2> FontTexts; // relationships: the page's and own font texts it was made of
     bool LaidOut = false;
     TLayoutKey Laid;
     QRect Bounds; // relationships: everything drawn, model units
@@ -101,6 +120,17 @@ private:
   const QImage* BoxPicture(QPainter& Painter, TBoxObject* Box, TEntry& E, const TCanvasInfo& Info);
   // Answers whether the object's bounds changed.
   bool MeasureObject(TDesignObject* Object);
+  // Measures the object unless it is measured and current; answers whether
+  // its bounds changed.
+  bool EnsureMeasured(TDesignObject* Object, TEntry& E);
+  // A relationship's entry from before a Recheck: its label font is looked up again.
+  void RecheckLine(const TDbRelation* Relation, TEntry& E);
+  // After a box changed its size while being drawn: its lines are routed again.
+  void RerouteLines(TDesignObject* Box);
+  void MeasurePage(TDesignPage* Page, bool Force, bool Lazy);
+  bool Lazy(const TDesignPage* Page) const;
+  // Entries of objects that are no longer on the page go.
+  void Prune();
   // Lays the relationship out again unless nothing it depends on changed.
   void EnsureLayout(TDbRelation* Relation, TEntry& E);
   // The route, label offsets and model options are those laid out for.
@@ -113,6 +143,9 @@ private:
   static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
   std::unordered_map<const TDesignObject*, TEntry> FCache;
   int FMeasureCount = 0;
+  uint64_t FRecheck = 0;
+  int FLazyFrom = 1000;
+  bool FRepaintWanted = false;
   bool FPicturesOn = true;
   size_t FPictureBytes = 0;
   uint64_t FPaintNo = 0; // counts the paints of the level-zero objects
@@ -150,4 +183,5 @@ private:
   const TDesignPage* FMeasuredPage = nullptr;
   int FMeasuredCount = -1;
   uint64_t FMeasuredChanges = 0;
+  bool FMeasuredLazy = false; // boxes were left for the paints
 };

@@ -489,7 +489,7 @@ void TModelNavigator::UpdatePicture() {
     return;
   }
   TPagePainter& painter = FWindow->View()->Painter();
-  painter.Measure(page);
+  painter.MeasureShown(page);
   FViewArea = FWindow->View()->GetViewPort();
   FShown = FPictureArea = FHeld && !FShown.isEmpty() ? FShown : WantedArea();
   FPicturePage = page;

@@ -270,6 +270,98 @@ TEST_F(RenderTest, MeasuringResizedBoxesReattachesTheirLines) {
   EXPECT_GE(ConnectorRoute(r).size(), 2u);
 }
 
+TEST_F(RenderTest, RecheckMeasuresOnlyBoxesThatShowSomethingElse) {
+  TDbTable* a = AddTable(QStringLiteral("A"), {QStringLiteral("*ID"), QStringLiteral("N")}, 10, 10);
+  TDbTable* b = AddTable(QStringLiteral("B"), {QStringLiteral("*ID")}, 400, 10);
+  TDbTable* c = AddTable(QStringLiteral("C"), {QStringLiteral("*ID")}, 800, 10);
+  M.Pages()->UpdateAll();
+  TPagePainter painter;
+  painter.Measure(Main());
+  const int measured = painter.MeasureCount();
+  const QSize aSize(a->Width(), a->Height()), cSize(c->Width(), c->Height());
+
+  // A longer column name in B, a bolder font in C: both measured afresh.
+  // A's size is overwritten as a model read again would, and put right from
+  // its kept measure.
+  b->Columns()->Items(0)->SetName(QStringLiteral("A_MUCH_LONGER_COLUMN_NAME"));
+  c->SetFontData(QStringLiteral("Verdana,30,B,0,0,-40,clNone"));
+  a->SetBoundsRect(QRect(10, 10, 5, 5));
+  painter.Recheck();
+  painter.Measure(Main());
+  EXPECT_EQ(painter.MeasureCount(), measured + 2);
+  EXPECT_EQ(QSize(a->Width(), a->Height()), aSize);
+  EXPECT_GT(b->Width(), Metrics(b).horizontalAdvance(QStringLiteral("A_MUCH_LONGER_COLUMN_NAME")));
+  EXPECT_GT(c->Height(), cSize.height());
+  ASSERT_NE(painter.BoxDisplay(b), nullptr);
+  EXPECT_EQ(painter.BoxDisplay(b)->List.Items(1).FRawName,
+            QStringLiteral("A_MUCH_LONGER_COLUMN_NAME"));
+
+  // A recheck that finds everything the same measures nothing, and a box
+  // drawn from a kept measure looks as one measured afresh.
+  painter.Recheck();
+  painter.Measure(Main());
+  EXPECT_EQ(painter.MeasureCount(), measured + 2);
+  auto render = [&](TPagePainter& P) {
+    QImage img(1400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    TCanvasInfo info;
+    info.ClipRect = img.rect();
+    P.Paint(p, Main(), info);
+    return img;
+  };
+  TPagePainter fresh;
+  EXPECT_TRUE(render(painter) == render(fresh));
+}
+
+TEST_F(RenderTest, LazyPageMeasuresBoxesAsTheyAreDrawn) {
+  TDbTable* near = AddTable(QStringLiteral("NEAR"), {QStringLiteral("*ID")}, 10, 10, 50, 30);
+  TDbTable* far = AddTable(QStringLiteral("FAR"), {QStringLiteral("*NO")}, 5000, 10, 50, 30);
+  TDbRelation* r = Connect(near, far);
+  M.Pages()->UpdateAll();
+  near->SetBoundsRect(QRect(10, 10, 50, 30));
+  far->SetBoundsRect(QRect(5000, 10, 50, 30));
+  SetConnectorRoute(r, {{60, 25}, {5000, 25}});
+  TPagePainter painter;
+  painter.SetLazyFrom(2);
+  painter.MeasureShown(Main());
+  EXPECT_EQ(painter.MeasureCount(), 0);
+  EXPECT_EQ(near->Width(), 50); // sizes as read until drawn
+  // Nor does a thumbnail, which shows no text, measure them.
+  {
+    QImage thumb(200, 100, QImage::Format_RGB32);
+    QPainter p(&thumb);
+    TCanvasInfo info;
+    info.ZoomFact = 4;
+    info.Flags = ciThumbnail;
+    painter.Paint(p, Main(), info);
+  }
+  EXPECT_EQ(painter.MeasureCount(), 0);
+
+  // Drawing the area of NEAR measures it alone and routes its line to the
+  // new edge; the line may have been drawn before the box: paint again.
+  QImage img(800, 300, QImage::Format_RGB32);
+  {
+    QPainter p(&img);
+    TCanvasInfo info;
+    info.ClipRect = img.rect();
+    painter.PaintArea(p, Main(), info, true, QRect(0, 0, 800, 300));
+    painter.PaintArea(p, Main(), info, false, QRect(0, 0, 800, 300));
+  }
+  EXPECT_EQ(painter.MeasureCount(), 1);
+  EXPECT_GT(near->Width(), 50);
+  EXPECT_EQ(far->Width(), 50);
+  EXPECT_EQ(ConnectorRoute(r).front().x(), near->Left() + near->Width());
+  EXPECT_TRUE(painter.TakeRepaintWanted());
+  EXPECT_FALSE(painter.TakeRepaintWanted());
+
+  // A full measure (pictures of the whole page, printing) measures the rest.
+  painter.Measure(Main());
+  EXPECT_EQ(painter.MeasureCount(), 2);
+  EXPECT_GT(far->Width(), 50);
+  EXPECT_EQ(ConnectorRoute(r).back().x(), far->Left());
+}
+
 TEST_F(RenderTest, ThumbnailsLeaveOutTextAndSymbols) {
   TDbTable* parent = AddTable(QStringLiteral("PARENT"), {QStringLiteral("*ID")}, 10, 10);
   TDbTable* child = AddTable(QStringLiteral("CHILD"), {QStringLiteral("*NO")}, 400, 10);
