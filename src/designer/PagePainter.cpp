@@ -30,6 +30,14 @@ constexpr size_t kPictureBudget = size_t(96) << 20;
 constexpr qsizetype kLargestPicture = qsizetype(8) << 20;
 } // namespace
 
+TPagePainter::TPagePainter(const TPagePainter& Other)
+    : FCache(Other.FCache), FMeasureCount(Other.FMeasureCount), FPicturesOn(Other.FPicturesOn),
+      FChanges(Other.FChanges), FMeasuredPage(Other.FMeasuredPage),
+      FMeasuredCount(Other.FMeasuredCount), FMeasuredChanges(Other.FMeasuredChanges) {
+  for (auto& [object, e] : FCache)
+    e.Pictures = {};
+}
+
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
   TEntry& e = FCache[Object];
   // Another object at a freed address starts afresh.

@@ -23,6 +23,13 @@ class TDesignPage;
 
 class TPagePainter {
 public:
+  TPagePainter() = default;
+  // A painter that starts with Other's measurements, so that another thread
+  // draws the same page without measuring (which changes the objects). Box
+  // pictures are not taken along.
+  TPagePainter(const TPagePainter& Other);
+  TPagePainter& operator=(const TPagePainter&) = delete;
+
   // Measures every object of the page that is not measured yet, sizes the
   // boxes and routes the lines of boxes that changed. Force measures all.
   void Measure(TDesignPage* Page, bool Force = false);

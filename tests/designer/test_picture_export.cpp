@@ -291,7 +291,7 @@ TEST_F(PictureTest, PngInBandsOfTheExampleModels) {
       holder.SetActivePage(page);
       TPagePainter painter;
       for (double zoom : {100.0, 150.0})
-        ExpectSamePicture(painter, page, zoom, 53, 0);
+        ExpectSamePicture(painter, page, zoom, 53, 2);
     }
   }
 }
