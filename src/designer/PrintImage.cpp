@@ -2,6 +2,7 @@
 
 #include "designer/CanvasInfo.h"
 #include "designer/PagePainter.h"
+#include "designer/PngRows.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "model/ERObject.h"
@@ -243,7 +244,7 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
   // Raw deflate: the zlib header and checksum are written around the pieces.
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   const int w = Image.width();
-  std::vector<unsigned char> row(size_t(w) * 3 + 1);
+  std::vector<unsigned char> row(size_t(w) * 3 + 1 + 4); // 4 bytes of scratch
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;
   const auto drain = [&](int Flush) {
@@ -259,23 +260,12 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
     } while (z.avail_out == 0);
   };
   for (int y = From; y < To && ok; ++y) {
-    const auto* px = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
     row[0] = 1; // Sub
-    unsigned char pr = 0, pg = 0, pb = 0;
-    unsigned char* o = row.data() + 1;
-    for (int x = 0; x < w; ++x) {
-      const unsigned char r = uchar(qRed(px[x])), g = uchar(qGreen(px[x])), b = uchar(qBlue(px[x]));
-      *o++ = uchar(r - pr);
-      *o++ = uchar(g - pg);
-      *o++ = uchar(b - pb);
-      pr = r;
-      pg = g;
-      pb = b;
-    }
-    Piece.Adler = adler32(Piece.Adler, row.data(), uInt(row.size()));
-    Piece.Length += z_off_t(row.size());
+    FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row.data() + 1);
+    Piece.Adler = Adler32(uint32_t(Piece.Adler), row.data(), size_t(w) * 3 + 1);
+    Piece.Length += z_off_t(w) * 3 + 1;
     z.next_in = row.data();
-    z.avail_in = uInt(row.size());
+    z.avail_in = uInt(w) * 3 + 1;
     drain(Z_NO_FLUSH);
   }
   if (ok) drain(Last ? Z_FINISH : Z_SYNC_FLUSH);
@@ -347,8 +337,6 @@ namespace {
 // of the largest picture. Few large bands draw the objects and lines that
 // cross their borders fewer times.
 constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
-// Model units beyond a band within which objects are drawn into it.
-constexpr int kBandReach = 40;
 
 // Qt's rasteriser clips a line at the border of the device before it steps
 // along it, so a line cut by a smaller picture takes other pixels (and dashes
@@ -505,12 +493,10 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
       QPainter p(&picture);
       p.setClipRect(QRect(0, from, w, rows));
       p.setRenderHint(QPainter::TextAntialiasing);
-      // What reaches into the band: a relationship's bounds hold its
-      // labels; shadows, pens and smoothed edges stay within a few units
-      // of an object's bounds.
+      // What reaches into the band.
       const QRect reach = QRect(area.left(), area.top() + Unscale(from, ZoomFact), area.width(),
                                 Unscale(rows, ZoomFact) + 2)
-                              .adjusted(-kBandReach, -kBandReach, kBandReach, kBandReach);
+                              .adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
       With.PaintArea(p, Page, info, true, reach);
       With.PaintArea(p, Page, info, false, reach);
     }
@@ -518,6 +504,12 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   };
   // Paints the next band while there is one and room for it, else deflates
   // a painted piece; returns when nothing is left for it to do.
+  // The first failure stops every thread; it is thrown once they are done.
+  const auto fail = [&](std::unique_lock<std::mutex>& Held) {
+    Held.lock();
+    failure = std::current_exception();
+    changed.notify_all();
+  };
   const auto work = [&](TPagePainter* With) {
     std::unique_lock<std::mutex> g(lock);
     for (;;) {
@@ -531,9 +523,7 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
         try {
           paint(*With, k, buffer);
         } catch (...) {
-          g.lock();
-          failure = std::current_exception();
-          changed.notify_all();
+          fail(g);
           return;
         }
         g.lock();
@@ -554,7 +544,12 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
         const TChunk chunk = ready.front();
         ready.pop_front();
         g.unlock();
-        encode(chunk);
+        try {
+          encode(chunk);
+        } catch (...) {
+          fail(g);
+          return;
+        }
         g.lock();
         if (--unfinished[size_t(chunk.Buffer)] == 0) {
           idle.push_back(chunk.Buffer);
