@@ -1,14 +1,15 @@
 // Speed of the ways a model leaves the program, on generated models: the main
 // page as a PNG picture at 100 % (drawing and encoding, counters paint_ms,
 // encode_ms, their CPU time over all threads, megapixels, mb; then the same
-// painted and deflated in bands, counters cpu_ms and the painting thread's
-// paint_thread_cpu_ms; then the encoder alone, in
+// painted and deflated in bands, counters cpu_ms, main_thread_cpu_ms,
+// other_threads_cpu_ms and est_idle_ms; then the encoder alone, in
 // one piece and in one per processor) and the HTML data dictionary of the whole model
 // (counter mb). Tables as in the other benchmarks (18 columns, a key and an
 // index, some comments), one or two relationships each to earlier tables,
 // laid out in a grid. The goal for 2,000 tables is 3 s each.
 //
 //   bench_output [benchmark flags]               N = 2000
+//   bench_output --benchmark_filter=PngBands     the PNG export alone
 //   bench_output --tables=N[,N...] [benchmark flags]
 
 #include "ModelBenchSupport.h"
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -114,10 +116,15 @@ void BM_PngBands(benchmark::State& State, int Tables) {
     bytes = double(png.size());
     benchmark::DoNotOptimize(png.data());
   }
-  // The painting thread's share: on idle processors the export takes about
-  // the larger of it and cpu_ms shared by them.
-  State.counters["cpu_ms"] = cpu / double(State.iterations());
-  State.counters["paint_thread_cpu_ms"] = own / double(State.iterations());
+  // Two threads paint and deflate (on two processors): on an idle machine
+  // the export takes about the larger of the calling thread's time and the
+  // other one's, which est_idle_ms gives; the clock on a loaded machine
+  // also counts other programs.
+  const double n = double(State.iterations());
+  State.counters["cpu_ms"] = cpu / n;
+  State.counters["main_thread_cpu_ms"] = own / n;
+  State.counters["other_threads_cpu_ms"] = (cpu - own) / n;
+  State.counters["est_idle_ms"] = std::max(own, cpu - own) / n;
   State.counters["mb"] = bytes / 1e6;
 }
 

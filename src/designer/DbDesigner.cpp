@@ -481,7 +481,7 @@ void TDbDesigner::RenderPicture() {
   FPainter.MeasureShown(page);
   // Objects off the screen are not even asked to draw; labels and shadows
   // reach a little beyond an object's bounds.
-  const QRect visible = GetViewPort().adjusted(-200, -200, 200, 200);
+  const QRect visible = GetViewPort().adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
   const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
   FPainter.PaintArea(p, page, info, true, visible, moving);
   if (info.Has(ciGrid)) DrawGrid(p, info);

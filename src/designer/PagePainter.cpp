@@ -36,6 +36,14 @@ const QString& PageFontData(const TDesignObject* Object) {
 }
 } // namespace
 
+TPagePainter::TPagePainter(const TPagePainter& Other)
+    : FCache(Other.FCache), FMeasureCount(Other.FMeasureCount), FPicturesOn(Other.FPicturesOn),
+      FChanges(Other.FChanges), FMeasuredPage(Other.FMeasuredPage),
+      FMeasuredCount(Other.FMeasuredCount), FMeasuredChanges(Other.FMeasuredChanges) {
+  for (auto& [object, e] : FCache)
+    e.Pictures = {};
+}
+
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
   TEntry& e = FCache[Object];
   // Another object at a freed address starts afresh.

@@ -22,8 +22,19 @@ class TModel;
 class TDesignObject;
 class TDesignPage;
 
+// Model units beyond an object's bounds that its drawing may reach: shadows,
+// pens, smoothed edges and the texts at a line's ends.
+inline constexpr int kDrawReach = 200;
+
 class TPagePainter {
 public:
+  TPagePainter() = default;
+  // A painter that starts with Other's measurements, so that another thread
+  // draws the same page without measuring (which changes the objects). Box
+  // pictures are not taken along.
+  TPagePainter(const TPagePainter& Other);
+  TPagePainter& operator=(const TPagePainter&) = delete;
+
   // Measures every object of the page that is not measured yet, sizes the
   // boxes and routes the lines of boxes that changed. Force measures all.
   void Measure(TDesignPage* Page, bool Force = false);
@@ -59,7 +70,9 @@ public:
   // Level-0 objects first, then the others, each kind in list order.
   void Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info);
   // The objects of level 0 (LevelZero) or of the other levels, in list order,
-  // that reach into Area (model units), leaving out those Skip names.
+  // that reach into Area (model units), leaving out those Skip names. Their
+  // bounds are what they cover; what they draw reaches up to kDrawReach
+  // beyond, so Area is what is to be drawn widened by that much.
   void PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info, bool LevelZero,
                  const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {});
   void PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,

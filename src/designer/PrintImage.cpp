@@ -2,6 +2,7 @@
 
 #include "designer/CanvasInfo.h"
 #include "designer/PagePainter.h"
+#include "designer/PngRows.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "model/ERObject.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <gif_lib.h>
 #include <memory>
@@ -242,7 +244,7 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
   // Raw deflate: the zlib header and checksum are written around the pieces.
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   const int w = Image.width();
-  std::vector<unsigned char> row(size_t(w) * 3 + 1);
+  std::vector<unsigned char> row(size_t(w) * 3 + 1 + 4); // 4 bytes of scratch
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;
   const auto drain = [&](int Flush) {
@@ -258,23 +260,12 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
     } while (z.avail_out == 0);
   };
   for (int y = From; y < To && ok; ++y) {
-    const auto* px = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
     row[0] = 1; // Sub
-    unsigned char pr = 0, pg = 0, pb = 0;
-    unsigned char* o = row.data() + 1;
-    for (int x = 0; x < w; ++x) {
-      const unsigned char r = uchar(qRed(px[x])), g = uchar(qGreen(px[x])), b = uchar(qBlue(px[x]));
-      *o++ = uchar(r - pr);
-      *o++ = uchar(g - pg);
-      *o++ = uchar(b - pb);
-      pr = r;
-      pg = g;
-      pb = b;
-    }
-    Piece.Adler = adler32(Piece.Adler, row.data(), uInt(row.size()));
-    Piece.Length += z_off_t(row.size());
+    FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row.data() + 1);
+    Piece.Adler = Adler32(uint32_t(Piece.Adler), row.data(), size_t(w) * 3 + 1);
+    Piece.Length += z_off_t(w) * 3 + 1;
     z.next_in = row.data();
-    z.avail_in = uInt(row.size());
+    z.avail_in = uInt(w) * 3 + 1;
     drain(Z_NO_FLUSH);
   }
   if (ok) drain(Last ? Z_FINISH : Z_SYNC_FLUSH);
@@ -346,8 +337,6 @@ namespace {
 // of the largest picture. Few large bands draw the objects and lines that
 // cross their borders fewer times.
 constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
-// Model units beyond a band within which objects are drawn into it.
-constexpr int kBandReach = 40;
 
 // Qt's rasteriser clips a line at the border of the device before it steps
 // along it, so a line cut by a smaller picture takes other pixels (and dashes
@@ -435,17 +424,19 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   CheckSize(size);
   const int w = size.width(), h = size.height();
   if (Threads <= 0) Threads = PictureThreads(size);
+  // Bands held at once: one being painted or deflated per thread, and one
+  // more so that painting seldom waits for the deflating.
+  const int held = Threads + 1;
   if (BandRows <= 0)
-    BandRows = int(std::max<qint64>(1, kBandPixels / Threads / w / kChunkRows) * kChunkRows);
+    BandRows = int(std::max<qint64>(1, kBandPixels / held / w / kChunkRows) * kChunkRows);
   BandRows = std::clamp(BandRows, 1, h);
   const int bands = (h + BandRows - 1) / BandRows;
-  // This thread paints; the others deflate what it painted.
-  const int encoders = std::min(Threads, bands) - 1;
+  Threads = std::min(Threads, bands);
   // Below 100 % lines thinner than a pixel are blended by a weight that the
   // rasteriser rounds differently under a clip; such pictures are smaller
   // than the page at 100 % and are drawn whole.
   if (ZoomFact < 100) return EncodePng(PaintPageToBitmap(Painter, Page, ZoomFact));
-  TBandWindow window(w, h, BandRows, encoders + 1);
+  TBandWindow window(w, h, BandRows, held);
   if (!window.Ok()) return EncodePng(PaintPageToBitmap(Painter, Page, ZoomFact));
 
   TCanvasInfo info;
@@ -456,122 +447,132 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   info.ObjectShadow = Page->FObjectShadow;
   info.ShadowColor = Page->FObjectShadowColor;
   const QRgb colour = ToQColor(Page->FPageColor).rgba();
-  QImage picture = window.Picture();
+
+  // Drawing costs most: two threads paint, each with its own painter (the
+  // second takes the first one's measurements), and every thread deflates
+  // what was painted when it has nothing to paint.
+  std::vector<TPagePainter*> painters{&Painter};
+  std::unique_ptr<TPagePainter> second;
+  if (Threads > 1) {
+    second = std::make_unique<TPagePainter>(Painter);
+    painters.push_back(second.get());
+  }
 
   const int chunkRows = std::min(BandRows, kChunkRows);
   const int perBand = (BandRows + chunkRows - 1) / chunkRows;
   const int lastRows = h - (bands - 1) * BandRows;
   std::vector<TPngPiece> pieces(
       static_cast<size_t>((bands - 1) * perBand + (lastRows + chunkRows - 1) / chunkRows));
-  std::vector<int> unfinished(size_t(encoders + 1), 0); // chunks per buffer
+  std::vector<int> unfinished(size_t(held), 0); // chunks per buffer
   std::mutex lock;
   std::condition_variable changed;
   std::vector<int> idle;
-  for (int k = 0; k <= encoders; ++k)
+  for (int k = 0; k < held; ++k)
     idle.push_back(k);
   std::deque<TChunk> ready;
-  bool painted = false;
+  int nextBand = 0, painting = 0;
+  std::exception_ptr failure;
 
   const auto encode = [&](const TChunk& Chunk) {
     const QImage rows(window.Buffer(Chunk.Buffer) + window.Line() * (Chunk.From - Chunk.Top), w,
                       Chunk.To - Chunk.From, window.Line(), QImage::Format_RGB32);
     DeflateRows(rows, 0, Chunk.To - Chunk.From, Chunk.Piece == int(pieces.size()) - 1,
                 pieces[size_t(Chunk.Piece)]);
-    std::lock_guard<std::mutex> g(lock);
-    if (--unfinished[size_t(Chunk.Buffer)] == 0) {
-      idle.push_back(Chunk.Buffer);
-      changed.notify_all();
-    }
   };
-  const auto encoder = [&] {
+  const auto paint = [&](TPagePainter& With, int K, int Buffer) {
+    const int from = K * BandRows, to = std::min(h, from + BandRows), rows = to - from;
+    uchar* bits = window.Buffer(Buffer);
+    for (int y = 0; y < rows; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + window.Line() * y);
+      std::fill(row, row + w, colour);
+    }
+    if (!window.Show(Buffer, from, rows)) throw EQvError(ImageTooLargeMessage());
+    {
+      // A picture object of its own: a device takes one painter at a time.
+      QImage picture = window.Picture();
+      QPainter p(&picture);
+      p.setClipRect(QRect(0, from, w, rows));
+      p.setRenderHint(QPainter::TextAntialiasing);
+      // What reaches into the band.
+      const QRect reach = QRect(area.left(), area.top() + Unscale(from, ZoomFact), area.width(),
+                                Unscale(rows, ZoomFact) + 2)
+                              .adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+      With.PaintArea(p, Page, info, true, reach);
+      With.PaintArea(p, Page, info, false, reach);
+    }
+    window.Hide(from, rows);
+  };
+  // Paints the next band while there is one and room for it, else deflates
+  // a painted piece; returns when nothing is left for it to do.
+  // The first failure stops every thread; it is thrown once they are done.
+  const auto fail = [&](std::unique_lock<std::mutex>& Held) {
+    Held.lock();
+    failure = std::current_exception();
+    changed.notify_all();
+  };
+  const auto work = [&](TPagePainter* With) {
+    std::unique_lock<std::mutex> g(lock);
     for (;;) {
-      std::unique_lock<std::mutex> g(lock);
-      changed.wait(g, [&] { return !ready.empty() || painted; });
-      if (ready.empty()) return;
-      const TChunk chunk = ready.front();
-      ready.pop_front();
-      g.unlock();
-      encode(chunk);
+      if (failure) return;
+      if (With && nextBand < bands && !idle.empty()) {
+        const int k = nextBand++;
+        const int buffer = idle.back();
+        idle.pop_back();
+        ++painting;
+        g.unlock();
+        try {
+          paint(*With, k, buffer);
+        } catch (...) {
+          fail(g);
+          return;
+        }
+        g.lock();
+        --painting;
+        const int from = k * BandRows, to = std::min(h, from + BandRows);
+        for (int at = from, piece = k * perBand; at < to; at += chunkRows) {
+          TChunk chunk;
+          chunk.Piece = piece++;
+          chunk.From = at;
+          chunk.To = std::min(to, at + chunkRows);
+          chunk.Top = from;
+          chunk.Buffer = buffer;
+          ready.push_back(chunk);
+          ++unfinished[size_t(buffer)];
+        }
+        changed.notify_all();
+      } else if (!ready.empty()) {
+        const TChunk chunk = ready.front();
+        ready.pop_front();
+        g.unlock();
+        try {
+          encode(chunk);
+        } catch (...) {
+          fail(g);
+          return;
+        }
+        g.lock();
+        if (--unfinished[size_t(chunk.Buffer)] == 0) {
+          idle.push_back(chunk.Buffer);
+          changed.notify_all();
+        }
+      } else if (nextBand >= bands && painting == 0) {
+        return;
+      } else {
+        changed.wait(g);
+      }
     }
   };
   std::vector<std::thread> threads;
   try {
-    for (int i = 0; i < encoders; ++i)
-      threads.emplace_back(encoder);
+    for (int i = 1; i < Threads; ++i)
+      threads.emplace_back(work, size_t(i) < painters.size() ? painters[size_t(i)] : nullptr);
   } catch (const std::system_error&) {
-    // Fewer threads: this one deflates what they would have.
+    // Fewer threads: this one does what they would have.
   }
-  const auto finish = [&] {
-    {
-      std::lock_guard<std::mutex> g(lock);
-      painted = true;
-      changed.notify_all();
-    }
-    encoder();
-    for (std::thread& t : threads)
-      t.join();
-  };
-
-  try {
-    for (int k = 0; k < bands; ++k) {
-      TChunk band;
-      band.From = k * BandRows;
-      band.To = std::min(h, band.From + BandRows);
-      band.Top = band.From;
-      const int rows = band.To - band.From;
-      {
-        // A free buffer, or else a painted band deflated here meanwhile.
-        std::unique_lock<std::mutex> g(lock);
-        while (idle.empty()) {
-          if (!ready.empty()) {
-            const TChunk other = ready.front();
-            ready.pop_front();
-            g.unlock();
-            encode(other);
-            g.lock();
-          } else {
-            changed.wait(g);
-          }
-        }
-        band.Buffer = idle.back();
-        idle.pop_back();
-      }
-      uchar* bits = window.Buffer(band.Buffer);
-      for (int y = 0; y < rows; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bits + window.Line() * y);
-        std::fill(row, row + w, colour);
-      }
-      if (!window.Show(band.Buffer, band.From, rows)) throw EQvError(ImageTooLargeMessage());
-      {
-        QPainter p(&picture);
-        p.setClipRect(QRect(0, band.From, w, rows));
-        p.setRenderHint(QPainter::TextAntialiasing);
-        // What reaches into the band: a relationship's bounds hold its
-        // labels; shadows, pens and smoothed edges stay within a few units
-        // of an object's bounds.
-        const QRect reach = QRect(area.left(), area.top() + Unscale(band.From, ZoomFact),
-                                  area.width(), Unscale(rows, ZoomFact) + 2)
-                                .adjusted(-kBandReach, -kBandReach, kBandReach, kBandReach);
-        Painter.PaintArea(p, Page, info, true, reach);
-        Painter.PaintArea(p, Page, info, false, reach);
-      }
-      window.Hide(band.From, rows);
-      std::lock_guard<std::mutex> g(lock);
-      for (int from = band.From, piece = k * perBand; from < band.To; from += chunkRows) {
-        TChunk chunk = band;
-        chunk.Piece = piece++;
-        chunk.From = from;
-        chunk.To = std::min(band.To, from + chunkRows);
-        ready.push_back(chunk);
-        ++unfinished[size_t(band.Buffer)];
-      }
-      changed.notify_all();
-    }
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  work(&Painter);
+  for (std::thread& t : threads)
+    t.join();
+  if (failure) std::rethrow_exception(failure);
   return AssemblePng(w, h, pieces);
 }
 

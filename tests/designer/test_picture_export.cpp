@@ -2,6 +2,7 @@
 // decoder, the vector forms, and refusing pictures too large to hold.
 
 #include "DrawFixture.h"
+#include "designer/PngRows.h"
 #include "designer/PrintImage.h"
 #include "foundation/Errors.h"
 
@@ -14,6 +15,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <random>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -209,6 +212,39 @@ TEST_F(PictureTest, PngKeepsEveryPixel) {
   }
 }
 
+TEST(PngRowsTest, FilterAndChecksumMatchTheirDefinitions) {
+  // The vector forms against the definitions: widths around the four
+  // pixels done at a time, unaligned data, and runs of 0xFF bytes long
+  // enough that the sums must be reduced in time.
+  std::mt19937 random(7);
+  for (int width : {0, 1, 3, 4, 5, 8, 11, 1001}) {
+    std::vector<QRgb> pixels(size_t(width) + 1);
+    for (QRgb& p : pixels)
+      p = QRgb(random());
+    std::vector<unsigned char> out(size_t(width) * 3 + 4, 0xAA);
+    FilterRowSub(pixels.data() + 1, width, out.data());
+    for (int x = 0; x < width; ++x) {
+      const QRgb now = pixels[size_t(x) + 1], left = x > 0 ? pixels[size_t(x)] : 0;
+      const unsigned char expected[3] = {uchar(qRed(now) - qRed(left)),
+                                         uchar(qGreen(now) - qGreen(left)),
+                                         uchar(qBlue(now) - qBlue(left))};
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(out[size_t(x) * 3 + size_t(c)], expected[c]) << width << " " << x << " " << c;
+    }
+  }
+  std::vector<unsigned char> data(400000);
+  for (unsigned char& b : data)
+    b = uchar(random());
+  std::fill(data.begin() + 1000, data.begin() + 300000, 0xFF);
+  for (size_t offset : {0, 1, 7})
+    for (size_t length : {0, 1, 31, 32, 33, 5552, 5553, 200000, 399990}) {
+      const uint32_t start = offset == 7 ? (4321u << 16 | 1234u) : 1; // carried on
+      EXPECT_EQ(Adler32(start, data.data() + offset, length),
+                uint32_t(adler32(start, data.data() + offset, uInt(length))))
+          << offset << " " << length;
+    }
+}
+
 namespace {
 // A PNG drawn in bands against the whole picture, pixel for pixel; names the
 // first pixel that differs.
@@ -291,7 +327,7 @@ TEST_F(PictureTest, PngInBandsOfTheExampleModels) {
       holder.SetActivePage(page);
       TPagePainter painter;
       for (double zoom : {100.0, 150.0})
-        ExpectSamePicture(painter, page, zoom, 53, 0);
+        ExpectSamePicture(painter, page, zoom, 53, 2);
     }
   }
 }
