@@ -37,9 +37,12 @@ const QString& PageFontData(const TDesignObject* Object) {
 } // namespace
 
 TPagePainter::TPagePainter(const TPagePainter& Other)
-    : FCache(Other.FCache), FMeasureCount(Other.FMeasureCount), FPicturesOn(Other.FPicturesOn),
-      FChanges(Other.FChanges), FMeasuredPage(Other.FMeasuredPage),
-      FMeasuredCount(Other.FMeasuredCount), FMeasuredChanges(Other.FMeasuredChanges) {
+    : FCache(Other.FCache), FMeasureCount(Other.FMeasureCount), FRecheck(Other.FRecheck),
+      FLazyFrom(Other.FLazyFrom), FPicturesOn(Other.FPicturesOn), FChanges(Other.FChanges),
+      FMeasuredPage(Other.FMeasuredPage), FMeasuredCount(Other.FMeasuredCount),
+      FMeasuredChanges(Other.FMeasuredChanges), FMeasuredLazy(Other.FMeasuredLazy) {
+  // The copy must find every kept measure current: it paints on another
+  // thread and may not measure (measuring writes to the model objects).
   for (auto& [object, e] : FCache)
     e.Pictures = {};
 }
