@@ -94,6 +94,10 @@ QString ImageTooLargeMessage() {
 }
 
 QRect PictureArea(TPagePainter& Painter, TDesignPage* Page) {
+  // A picture shows every box at its measured size, not the size stored in
+  // the file that a large page keeps until a box is drawn on the screen; and
+  // painting on several threads must find nothing left to measure.
+  Painter.Measure(Page);
   const QRect bounds = Painter.ObjectsBounds(Page);
   if (bounds.isEmpty()) return {};
   return bounds.adjusted(-30, -30, 30, 30);
