@@ -313,6 +313,27 @@ TEST_F(PictureTest, PngInBandsHasThePixelsOfTheWholePicture) {
         ExpectSamePicture(painter, Main(), zoom, rows, threads);
 }
 
+// A large page measures boxes only when the screen shows them and keeps the
+// size stored in the file until then; a picture measures every box first, so
+// its size is the measured page's and two painting threads find nothing left
+// to measure.
+TEST_F(PictureTest, PngOfAPageMeasuredOnlyWhereShownMeasuresEveryBoxFirst) {
+  BuildSpan();
+  AddTable(QStringLiteral("LEFT_ONE"), {QStringLiteral("*ID")}, 100, 100, 120, 90);
+  AddTable(QStringLiteral("AT_THE_EDGE_WITH_A_LONG_NAME"),
+           {QStringLiteral("*ID"), QStringLiteral("A_RATHER_LONG_COLUMN_NAME")}, 900, 600, 20, 20);
+  TPagePainter lazy;
+  lazy.SetLazyFrom(1);
+  QByteArray png = PagePng(lazy, Main(), 100, 16, 2);
+  QBuffer buffer(&png);
+  QImageReader reader(&buffer, "png");
+  const QImage banded = reader.read().convertToFormat(QImage::Format_RGB32);
+  TPagePainter fresh;
+  const QImage whole = PaintPageToBitmap(fresh, Main(), 100).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(banded.size(), whole.size());
+  EXPECT_TRUE(banded == whole);
+}
+
 TEST_F(PictureTest, PngInBandsOfTheExampleModels) {
   const QDir dir(QStringLiteral(QV_SOURCE_DATA_DIR "/examples"));
   const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.qvm")}, QDir::Files);
