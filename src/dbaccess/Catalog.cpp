@@ -283,17 +283,21 @@ bool TCatalogQuery::IsNull(QStringView Field) const {
   return i < 0 || FRows->IsNull(i);
 }
 
+namespace {
+QString TextOf(const QVariant& V) {
+  if (V.typeId() == QMetaType::QByteArray) return QString::fromUtf8(V.toByteArray());
+  return V.toString();
+}
+} // namespace
+
 QString TCatalogQuery::StringValue(QStringView Field) const {
   const int i = FRows->FindField(Field);
-  if (i < 0) return QStringLiteral("*ERROR");
-  const QVariant v = FRows->Value(i);
-  if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-  return v.toString();
+  return i < 0 ? QStringLiteral("*ERROR") : TextOf(FRows->Value(i));
 }
 
 QString TCatalogQuery::NameValue(QStringView Field) const {
   const int i = FRows->FindField(Field);
-  return i < 0 ? QString() : StringValue(Field).trimmed();
+  return i < 0 ? QString() : TextOf(FRows->Value(i)).trimmed();
 }
 
 int TCatalogQuery::IntegerValue(QStringView Field) const {

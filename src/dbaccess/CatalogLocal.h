@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QVariant>
 
 // A constraint of a CREATE TABLE statement: the catalogue keeps no names of
 // keys and no checks, the statement does. Kind is PRIMARY, UNIQUE, CHECK or
@@ -23,6 +24,21 @@ struct TSQLiteConstraint {
   bool operator==(const TSQLiteConstraint&) const = default;
 };
 QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql);
+
+// A column as the product's table_xinfo pragma gives it.
+struct TSQLiteColumn {
+  QString Name;
+  QString Type; // as declared, the standard names in capitals
+  bool NotNull = false;
+  QVariant Default; // the default's text, null without one (and for a generated column)
+  int Key = 0;      // place in the primary key, 0 outside it
+  bool operator==(const TSQLiteColumn&) const = default;
+};
+// The columns of a table read from its CREATE TABLE statement the way the
+// product reads them, without asking it table by table. False for a
+// statement this cannot read exactly (comments in it, a virtual table,
+// a quoted type name, ...): the pragma has to give those.
+bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns);
 
 class TCatalogSQLite3 : public TCatalogAdo {
 public:

@@ -11,7 +11,12 @@ TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
 }
 
-QStringList SQLiteTableParts(const QString& Sql) {
+namespace {
+// SQLiteTableParts; Close gets the place of the list's closing bracket (-1
+// when there is none) and Comments whether comments were left out.
+QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments) {
+  if (Close) *Close = -1;
+  if (Comments) *Comments = false;
   QStringList parts;
   QString current;
   int depth = 0;
@@ -47,12 +52,14 @@ QStringList SQLiteTableParts(const QString& Sql) {
       continue;
     }
     if (ch == u'-' && next == u'-') {
+      if (Comments) *Comments = true;
       flush(i);
       while (i < n && s[i] != u'\n')
         ++i;
       continue;
     }
     if (ch == u'/' && next == u'*') {
+      if (Comments) *Comments = true;
       flush(i);
       const qsizetype end = Sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? n : end + 1;
@@ -62,6 +69,7 @@ QStringList SQLiteTableParts(const QString& Sql) {
     if (ch == u')' && --depth == 0) {
       flush(i);
       parts.append(current.trimmed());
+      if (Close) *Close = i;
       break;
     }
     if (ch == u',' && depth == 1) {
@@ -74,6 +82,11 @@ QStringList SQLiteTableParts(const QString& Sql) {
   }
   return parts;
 }
+} // namespace
+
+QStringList SQLiteTableParts(const QString& Sql) {
+  return SplitTableParts(Sql, nullptr, nullptr);
+}
 
 namespace {
 // A piece of a table part: a word, a name in quotes, a literal, a bracketed
@@ -81,6 +94,7 @@ namespace {
 struct TPartToken {
   enum TKind { Word, Quoted, Literal, Group, Sign } Kind;
   QString Text;
+  qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
   bool Is(QStringView Keyword) const {
     return Kind == Word && Text.compare(Keyword, Qt::CaseInsensitive) == 0;
   }
@@ -110,11 +124,11 @@ QList<TPartToken> PartTokens(const QString& Part) {
       const qsizetype j = quotedEnd(i);
       QString name = Part.mid(i + 1, j - i - 1);
       if (ch != u'[') name.replace(QString(2, ch), QString(ch));
-      out.append({TPartToken::Quoted, name});
+      out.append({TPartToken::Quoted, name, i, j + 1});
       i = j;
     } else if (ch == u'\'') {
       const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Literal, Part.mid(i, j - i + 1)});
+      out.append({TPartToken::Literal, Part.mid(i, j - i + 1), i, j + 1});
       i = j;
     } else if (ch == u'(') {
       int depth = 0;
@@ -128,16 +142,17 @@ QList<TPartToken> PartTokens(const QString& Part) {
         if (c == u'(') ++depth;
         if (c == u')' && --depth == 0) break;
       }
-      out.append({TPartToken::Group, Part.mid(i + 1, std::min(j, n) - i - 1).trimmed()});
+      out.append({TPartToken::Group, Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(), i,
+                  std::min(j + 1, n)});
       i = j;
     } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
       qsizetype j = i;
       while (j < n && (Part.at(j).isLetterOrNumber() || Part.at(j) == u'_' || Part.at(j) == u'$'))
         ++j;
-      out.append({TPartToken::Word, Part.mid(i, j - i)});
+      out.append({TPartToken::Word, Part.mid(i, j - i), i, j});
       i = j - 1;
     } else {
-      out.append({TPartToken::Sign, QString(ch)});
+      out.append({TPartToken::Sign, QString(ch), i, i + 1});
     }
   }
   return out;
@@ -219,11 +234,209 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
 }
 
 namespace {
+// The end of the literal, number or name that starts at At, as the product's
+// tokenizer reads it; -1 for anything else.
+qsizetype TermEnd(const QString& Part, qsizetype At) {
+  const qsizetype n = Part.size();
+  if (At >= n) return -1;
+  const QChar ch = Part.at(At);
+  auto quoted = [&](qsizetype From) -> qsizetype {
+    const QChar open = Part.at(From);
+    const QChar close = open == u'[' ? QChar(u']') : open;
+    for (qsizetype j = From + 1; j < n; ++j)
+      if (Part.at(j) == close) {
+        if (close != u']' && j + 1 < n && Part.at(j + 1) == close) {
+          ++j;
+          continue;
+        }
+        return j + 1;
+      }
+    return -1;
+  };
+  if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') return quoted(At);
+  if ((ch == u'x' || ch == u'X') && At + 1 < n && Part.at(At + 1) == u'\'') return quoted(At + 1);
+  const bool number = ch.isDigit() || (ch == u'.' && At + 1 < n && Part.at(At + 1).isDigit());
+  if (!number && !ch.isLetter() && ch != u'_' && ch != u'$') return -1;
+  const bool hex =
+      number && At + 1 < n && ch == u'0' && (Part.at(At + 1) == u'x' || Part.at(At + 1) == u'X');
+  qsizetype j = At;
+  while (j < n) {
+    const QChar c = Part.at(j);
+    if (c.isLetterOrNumber() || c == u'_' || c == u'$' || (number && c == u'.')) {
+      ++j;
+    } else if (number && !hex && (c == u'+' || c == u'-') && j > At &&
+               (Part.at(j - 1) == u'e' || Part.at(j - 1) == u'E')) {
+      ++j;
+    } else {
+      break;
+    }
+  }
+  return j;
+}
+
+// The column's declared type as the product keeps it: "GENERATED ALWAYS"
+// taken for part of the type is dropped, and the standard type names are
+// kept in capitals.
+QString StoredType(QString Type) {
+  auto chop = [&](QLatin1String Word) {
+    if (Type.size() < Word.size() || !Type.endsWith(Word, Qt::CaseInsensitive)) return false;
+    Type.chop(Word.size());
+    while (!Type.isEmpty() && Type.back().isSpace())
+      Type.chop(1);
+    return true;
+  };
+  if (Type.size() >= 16 && chop(QLatin1String("always"))) chop(QLatin1String("generated"));
+  for (const char* standard : {"ANY", "BLOB", "INT", "INTEGER", "REAL", "TEXT"})
+    if (Type.compare(QLatin1String(standard), Qt::CaseInsensitive) == 0)
+      return QString::fromLatin1(standard);
+  return Type;
+}
+
+bool Keyword(const TPartToken& T) {
+  for (const char16_t* k : {u"CONSTRAINT", u"PRIMARY", u"NOT", u"NULL", u"UNIQUE", u"CHECK",
+                            u"DEFAULT", u"COLLATE", u"REFERENCES", u"AS"})
+    if (T.Is(k)) return true;
+  return false;
+}
+} // namespace
+
+bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
+  Columns.clear();
+  // The product writes the head of every statement it keeps itself; a
+  // virtual table's columns come from its module.
+  if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
+  qsizetype close = -1;
+  bool comments = false;
+  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  // Comments stay inside the types and defaults the product keeps.
+  if (close < 0 || comments) return false;
+  bool withoutRowid = false;
+  const QList<TPartToken> options = PartTokens(Sql.mid(close + 1));
+  for (qsizetype k = 0; k < options.size(); ++k) {
+    const TPartToken& t = options.at(k);
+    if (t.Is(u"WITHOUT") && k + 1 < options.size() && options.at(k + 1).Is(u"ROWID")) {
+      withoutRowid = true;
+      ++k;
+    } else if (!t.Is(u"STRICT") &&
+               !(t.Kind == TPartToken::Sign && (t.Text == u"," || t.Text == u";"))) {
+      return false;
+    }
+  }
+  QStringList tableKey;
+  for (const QString& part : parts) {
+    const QList<TPartToken> t = PartTokens(part);
+    if (t.isEmpty()) return false;
+    const qsizetype n = t.size();
+    const TPartToken& head = t.first();
+    if (head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") || head.Is(u"CHECK") ||
+        head.Is(u"FOREIGN")) {
+      for (qsizetype k = 0; k + 2 < n; ++k)
+        if (t.at(k).Is(u"PRIMARY") && t.at(k + 1).Is(u"KEY") &&
+            t.at(k + 2).Kind == TPartToken::Group)
+          tableKey = GroupNames(t.at(k + 2).Text);
+      continue;
+    }
+    TSQLiteColumn c;
+    if (head.Kind == TPartToken::Word || head.Kind == TPartToken::Quoted) {
+      c.Name = head.Text;
+    } else if (head.Kind == TPartToken::Literal) {
+      c.Name =
+          head.Text.mid(1, head.Text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    } else {
+      return false;
+    }
+    qsizetype k = 1;
+    while (k < n && t.at(k).Kind == TPartToken::Word && !Keyword(t.at(k)))
+      ++k;
+    // A quoted type name is dequoted by rules of its own.
+    if (k < n && (t.at(k).Kind == TPartToken::Quoted || t.at(k).Kind == TPartToken::Literal))
+      return false;
+    if (k > 1 && k < n && t.at(k).Kind == TPartToken::Group) ++k;
+    if (k > 1) c.Type = StoredType(part.mid(t.at(1).Begin, t.at(k - 1).End - t.at(1).Begin));
+    bool generated = false;
+    while (k < n) {
+      const TPartToken& w = t.at(k);
+      if (w.Is(u"CONSTRAINT") || w.Is(u"SET")) {
+        // A constraint's name; SET NULL and SET DEFAULT are actions of a key.
+        k += 2;
+      } else if (w.Is(u"NOT") && k + 1 < n && t.at(k + 1).Is(u"NULL")) {
+        c.NotNull = true;
+        k += 2;
+      } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+        c.Key = 1;
+        k += 2;
+      } else if (w.Is(u"AS") || (w.Is(u"GENERATED") && k + 1 < n && t.at(k + 1).Is(u"ALWAYS"))) {
+        generated = true;
+        ++k;
+      } else if (w.Is(u"DEFAULT")) {
+        if (++k >= n) return false;
+        const TPartToken& v = t.at(k);
+        qsizetype end = -1;
+        if (v.Kind == TPartToken::Group) {
+          c.Default = v.Text;
+          end = v.End;
+        } else {
+          qsizetype at = v.Begin;
+          if (v.Kind == TPartToken::Sign && (v.Text == u"+" || v.Text == u"-")) {
+            if (k + 1 >= n) return false;
+            at = t.at(k + 1).Begin;
+          } else if (v.Kind == TPartToken::Sign) {
+            return false;
+          }
+          end = TermEnd(part, at);
+          if (end < 0) return false;
+          c.Default = part.mid(v.Begin, end - v.Begin);
+        }
+        while (k < n && t.at(k).Begin < end)
+          ++k;
+      } else {
+        ++k;
+      }
+    }
+    if (generated) c.Default = QVariant();
+    Columns.append(c);
+  }
+  for (qsizetype i = 0; i < tableKey.size(); ++i) {
+    auto it = std::find_if(Columns.begin(), Columns.end(), [&](const TSQLiteColumn& c) {
+      return SameText(c.Name, tableKey.at(i));
+    });
+    if (it == Columns.end()) return false;
+    it->Key = static_cast<int>(i + 1);
+  }
+  if (withoutRowid)
+    for (TSQLiteColumn& c : Columns)
+      if (c.Key > 0) c.NotNull = true;
+  return !Columns.isEmpty();
+}
+
+namespace {
 // The product's own tables (sqlite_sequence, sqlite_stat1, ...) are no part
 // of any model.
 bool InternalName(const QString& Name) {
   return Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
+
+// The rowsets come table by table: the table of the row before is the one
+// most often asked for again, and a plain comparison finds it without the
+// case folding and tree search of a lookup by name.
+class TTableOfRows {
+public:
+  explicit TTableOfRows(const TCatalogAdo& Catalog) : FCatalog(Catalog) {}
+  TCatalogTable* operator()(const QString& Name) {
+    if (!FAsked || Name != FName) {
+      FAsked = true;
+      FName = Name;
+      FTable = FCatalog.GetCatalogTable(Name);
+    }
+    return FTable;
+  }
+
+private:
+  const TCatalogAdo& FCatalog;
+  bool FAsked = false;
+  QString FName;
+  TCatalogTable* FTable = nullptr;
+};
 } // namespace
 
 void TCatalogSQLite3::GetTableNames(QStringList& Names) {
@@ -266,8 +479,9 @@ void TCatalogSQLite3::ReverseTableColumns() {
   auto q = NewDataSet(siColumns, {});
   FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
   FKeyColumns.clear();
+  TTableOfRows tableOf(*this);
   for (; !q->Eof(); q->Next())
-    if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"))) {
+    if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"))) {
       ReadColumnRow(*q, t, counters[t]);
       if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
         FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
@@ -291,8 +505,9 @@ void TCatalogSQLite3::ReverseIndexes() {
   auto q = NewDataSet(siIndexes, {});
   FUniqueFromIndexes = q->HasField(u"ORIGIN");
   FUniqueIndexes.clear();
+  TTableOfRows tableOf(*this);
   for (; !q->Eof(); q->Next()) {
-    TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME"));
+    TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"));
     const QString name = q->NameValue(u"INDEX_NAME");
     // One row per key column: the first names the constraint.
     if (t && FUniqueFromIndexes && q->NameValue(u"ORIGIN") == u"u" &&
@@ -432,9 +647,10 @@ void TCatalogSQLite3::ReverseForeignKeys() {
   };
   QList<TKeyRows> keys;
   QHash<QString, qsizetype> byId;
+  TTableOfRows tableOf(*this);
   for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
     const QString child = q->NameValue(u"FK_TABLE_NAME");
-    TCatalogTable* t = GetCatalogTable(child);
+    TCatalogTable* t = tableOf(child);
     if (!t) continue;
     const QString id = child + QLatin1Char('\n') + q->StringValue(u"FK_ID");
     auto at = byId.constFind(id);

@@ -1,5 +1,6 @@
 #include "dbaccess/DbAccess.h"
 
+#include "dbaccess/CatalogLocal.h"
 #include "dbaccess/OdbcCatalog.h"
 #include "dbaccess/ReplayProvider.h"
 #include "foundation/Errors.h"
@@ -436,6 +437,7 @@ private:
   }
   std::unique_ptr<TDbRowset> SQLiteSchema(TSchemaInfo Kind, const QStringList& Restrictions);
   std::unique_ptr<TSQLiteCursor> SQLiteRead(const QString& Sql) const;
+  QList<TSQLiteColumn> SQLitePragmaColumns(const QString& Table) const;
 
   TProduct FProduct;
   TConnectionString FItems;
@@ -658,6 +660,17 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::OpenSchema(TSchemaInfo Kind, const QS
   return Query(sql);
 }
 
+// Hidden columns of virtual tables (hidden 1) are no columns of the table.
+QList<TSQLiteColumn> TQtSqlProvider::SQLitePragmaColumns(const QString& Table) const {
+  QList<TSQLiteColumn> out;
+  for (auto c = SQLiteRead(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                          "pragma_table_xinfo(") +
+                           SqlQuote(Table) + QStringLiteral(") WHERE hidden <> 1 ORDER BY cid"));
+       !c->Eof(); c->Next())
+    out.append({c->Text(0), c->Text(1), c->Integer(2) != 0, c->Value(3), c->Integer(4)});
+  return out;
+}
+
 // The rowsets over the pragma table functions, each one query for every table
 // (or the one a restriction names); user tables only. Rows carry TABLE_NAME so
 // that a reader can take all tables at once.
@@ -697,44 +710,56 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("NUMERIC_SCALE"), QStringLiteral("CHARACTER_SET_NAME"),
         QStringLiteral("COLLATION_NAME"), QStringLiteral("COLUMN_DEFAULT"),
         QStringLiteral("NATIVE_TYPE"), QStringLiteral("PRIMARY_KEY_ORDINAL")});
-    // Hidden columns of virtual tables (hidden 1) are no columns of the table.
-    auto c = SQLiteRead(
-        QStringLiteral("SELECT m.name AS tbl, p.cid, p.name, p.type, p.\"notnull\", "
-                       "p.dflt_value, p.pk") +
-        tables(QStringLiteral("table"), Restriction(R, 2),
-               QStringLiteral("JOIN pragma_table_xinfo(m.name) p")) +
-        QStringLiteral(" AND p.hidden <> 1") + QStringLiteral(" ORDER BY m.name, p.cid"));
-    enum { kTable, kCid, kName, kType, kNotNull, kDefault, kKey };
+    // The statements are read as the product reads them: asking it with the
+    // pragma costs a statement of its own for every table. A statement the
+    // reader cannot follow exactly is left to the pragma.
+    QList<std::pair<QString, QList<TSQLiteColumn>>> read;
+    QStringList asked;
+    for (auto s = SQLiteRead(QStringLiteral("SELECT m.name, m.sql") +
+                             tables(QStringLiteral("table"), Restriction(R, 2)) +
+                             QStringLiteral(" ORDER BY m.name"));
+         !s->Eof(); s->Next()) {
+      read.append({s->Text(0), {}});
+      if (!SQLiteStatementColumns(s->Text(1), read.last().second)) asked.append(read.last().first);
+    }
+    if (!asked.isEmpty()) {
+      QHash<QString, QList<TSQLiteColumn>> byPragma;
+      for (const QString& name : asked)
+        byPragma.insert(name, SQLitePragmaColumns(name));
+      for (auto& [name, columns] : read)
+        if (auto it = byPragma.constFind(name); it != byPragma.cend()) columns = *it;
+    }
     // Types repeat from column to column; decode each once.
     struct TDecoded {
       int Code;
       QVariant Length, Precision, Scale;
     };
     QHash<QString, TDecoded> decoded;
-    // Rows come table by table: one shared name for all of a table's rows.
-    QVariant table;
-    for (; !c->Eof(); c->Next()) {
-      if (const QString name = c->Text(kTable); table.isNull() || name != table.toString())
-        table = name;
-      const QString type = c->Text(kType);
-      auto d = decoded.constFind(type);
-      if (d == decoded.constEnd()) {
-        const qsizetype p = type.indexOf(QLatin1Char('('));
-        const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
-        const QStringList args =
-            p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
-        const int code = NativeTypeToAdoCode(type);
-        const bool chars =
-            code == 129 || code == 200 || code == 130 || code == 202 || code == 128 || code == 204;
-        d = decoded.insert(
-            type,
-            {code, !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
-             !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
-             args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
+    for (const auto& [name, columns] : read) {
+      // One shared name for all of a table's rows.
+      const QVariant table(name);
+      for (qsizetype cid = 0; cid < columns.size(); ++cid) {
+        const TSQLiteColumn& c = columns.at(cid);
+        const QString& type = c.Type;
+        auto d = decoded.constFind(type);
+        if (d == decoded.constEnd()) {
+          const qsizetype p = type.indexOf(QLatin1Char('('));
+          const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
+          const QStringList args =
+              p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+          const int code = NativeTypeToAdoCode(type);
+          const bool chars = code == 129 || code == 200 || code == 130 || code == 202 ||
+                             code == 128 || code == 204;
+          d = decoded.insert(
+              type,
+              {code, !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
+               !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
+               args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
+        }
+        out->AddRow({table, c.Name, d->Code, static_cast<int>(cid + 1), !c.NotNull, QVariant(),
+                     d->Length, d->Precision, QVariant(), d->Scale, QVariant(), QVariant(),
+                     c.Default, type, c.Key});
       }
-      out->AddRow({table, c->Text(kName), d->Code, c->Integer(kCid) + 1, c->Integer(kNotNull) == 0,
-                   QVariant(), d->Length, d->Precision, QVariant(), d->Scale, QVariant(),
-                   QVariant(), c->Value(kDefault), type, c->Integer(kKey)});
     }
     return out;
   }

@@ -10,9 +10,12 @@
 #include "model/ObjectData.h"
 #include "schema/Schema2.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 TEST(FirebirdDecoders, TypeCodes) {
   struct {
@@ -572,4 +575,138 @@ TEST_F(SQLiteReaderTest, ReadForCompareAnnouncesItsPhasesAndNamesThePartsItRead)
   EXPECT_THROW(ReadCatalogSchemata(reader, {QStringLiteral("nowhere")}, TReverseEngineeringConfig(),
                                    Schema, QString()),
                EQvError);
+}
+
+namespace {
+// Rows of a query straight from the library.
+QList<QStringList> SQLiteRows(sqlite3* Db, const QString& Sql) {
+  QList<QStringList> rows;
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(Db);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    QStringList row;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      row.append(p ? QString::fromUtf8(p) : QStringLiteral("<null>"));
+    }
+    rows.append(row);
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+// One line a row, for a readable difference.
+std::string Lines(const QList<QStringList>& Rows) {
+  QStringList lines;
+  for (const QStringList& r : Rows)
+    lines.append(r.join(QLatin1Char('|')));
+  return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+QString Quoted(const QString& Text) {
+  return QLatin1Char('\'') + QString(Text).replace(QStringLiteral("'"), QStringLiteral("''")) +
+         QLatin1Char('\'');
+}
+} // namespace
+
+// The columns read from the statements equal what the product's pragma
+// gives, over real schemas and a file of odd statements; a statement the
+// reader cannot follow is left to the pragma, and the provider's columns
+// rowset equals the pragma's for every table either way.
+TEST(SQLiteStatement, ColumnsFromTheStatementEqualThePragma) {
+  const char* odd =
+      "CREATE TABLE \"Odd \"\"Name\"\"\" ([id] INTEGER PRIMARY KEY AUTOINCREMENT, `code` varchar "
+      "( 10 ) COLLATE NOCASE NOT NULL CONSTRAINT uq_code UNIQUE, amount numeric(10, 2) DEFAULT (1 "
+      "+ 2 ) CHECK (amount >= 0), total REAL GENERATED ALWAYS AS (amount * 2) VIRTUAL, twice AS "
+      "(amount * 2) STORED, plain GENERATED ALWAYS AS (1), note text DEFAULT 'it''s', "
+      "CONSTRAINT ck_odd CHECK (length(code) > 0), CHECK (id > 0));"
+      "CREATE TABLE child (a INT, b Integer NOT NULL ON CONFLICT FAIL, c, 'quoted' BLOB, "
+      "PRIMARY KEY (b DESC, \"A\" COLLATE NOCASE), UNIQUE (c, a), FOREIGN KEY (a) REFERENCES "
+      "\"Odd \"\"Name\"\"\" ON DELETE SET NULL ON UPDATE SET DEFAULT, CONSTRAINT fk_named "
+      "FOREIGN KEY (c) REFERENCES \"Odd \"\"Name\"\"\"(code) NOT DEFERRABLE) WITHOUT ROWID;"
+      "CREATE TABLE defaults (a DEFAULT -  1, b DEFAULT +5, c DEFAULT 1.5e-3, d DEFAULT X'0aF1', "
+      "e DEFAULT 0x1F, f DEFAULT current_timestamp, g DEFAULT \"word\", h DEFAULT NULL, i "
+      "unsigned big int DEFAULT TRUE, j INT REFERENCES child ON DELETE SET DEFAULT, k);"
+      "CREATE TABLE strict_one (id INT PRIMARY KEY, v ANY) STRICT, WITHOUT ROWID;"
+      "CREATE TABLE copied AS SELECT id, note, amount FROM \"Odd \"\"Name\"\"\";"
+      "ALTER TABLE copied ADD COLUMN added VARCHAR(5) DEFAULT 'n';"
+      "CREATE TABLE commented (a INT, -- gone\n b /* inside */ TEXT);"
+      "CREATE TABLE \"quoted type\" (a \"char\"(3));"
+      "CREATE VIRTUAL TABLE search USING fts5(title, body);";
+  struct TFixture {
+    const char* Name;
+    QString Script;
+    QStringList Refused; // tables the pragma has to give
+  };
+  auto file = [](const char* Path) {
+    QFile f(QStringLiteral(QV_SAMPLES_DIR "/") + QLatin1String(Path));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Path;
+    return QString::fromUtf8(f.readAll());
+  };
+  const TFixture fixtures[] = {
+      {"odd",
+       QString::fromLatin1(odd),
+       {QStringLiteral("commented"), QStringLiteral("quoted type"), QStringLiteral("search")}},
+      {"chinook", file("chinook/Chinook_Sqlite.schema.sql"), {}},
+      {"sakila", file("sakila/sqlite-sakila-schema.sql"), {}},
+  };
+  QTemporaryDir dir;
+  for (const TFixture& f : fixtures) {
+    SCOPED_TRACE(f.Name);
+    const QString path = dir.filePath(QLatin1String(f.Name) + QStringLiteral(".db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    // Loading without waiting for the disk.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, f.Script.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << error;
+
+    // Table by table: the statement against the pragma.
+    QStringList refused;
+    QList<QStringList> expected; // table, name, type, not null, default, key
+    int tables = 0;
+    for (const QStringList& t :
+         SQLiteRows(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+      const QList<QStringList> pragma =
+          SQLiteRows(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                        "pragma_table_xinfo(%1) WHERE hidden <> 1 ORDER BY cid")
+                             .arg(Quoted(t[0])));
+      for (const QStringList& p : pragma)
+        expected.append(QStringList{t[0]} + p);
+      ++tables;
+      QList<TSQLiteColumn> parsed;
+      if (!SQLiteStatementColumns(t[1], parsed)) {
+        refused.append(t[0]);
+        continue;
+      }
+      QList<QStringList> got;
+      for (const TSQLiteColumn& c : parsed)
+        got.append({c.Name, c.Type, QString::number(c.NotNull),
+                    c.Default.isNull() ? QStringLiteral("<null>") : c.Default.toString(),
+                    QString::number(c.Key)});
+      EXPECT_EQ(Lines(got), Lines(pragma)) << t[1].toStdString();
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(refused, f.Refused);
+    EXPECT_GT(tables, f.Refused.size() + 2);
+
+    // The provider's rowset, the refused tables from the pragma included.
+    auto provider = CreateProvider(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    provider->Open();
+    TCatalogQuery q(provider->OpenSchema(siColumns, {}));
+    QList<QStringList> got;
+    for (int ordinal = 1; !q.Eof(); q.Next(), ++ordinal) {
+      if (!got.isEmpty() && got.last()[0] != q.StringValue(u"TABLE_NAME")) ordinal = 1;
+      EXPECT_EQ(q.IntegerValue(u"ORDINAL_POSITION"), ordinal);
+      got.append({q.StringValue(u"TABLE_NAME"), q.StringValue(u"COLUMN_NAME"),
+                  q.StringValue(u"NATIVE_TYPE"), QString::number(!q.BooleanValue(u"IS_NULLABLE")),
+                  q.IsNull(u"COLUMN_DEFAULT") ? QStringLiteral("<null>")
+                                              : q.StringValue(u"COLUMN_DEFAULT"),
+                  q.StringValue(u"PRIMARY_KEY_ORDINAL")});
+    }
+    EXPECT_EQ(Lines(got), Lines(expected));
+  }
 }
