@@ -68,13 +68,13 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
     if (ch == u'(' && ++depth == 1) continue;
     if (ch == u')' && --depth == 0) {
       flush(i);
-      parts.append(current.trimmed());
+      parts.append(std::move(current).trimmed());
       if (Close) *Close = i;
       break;
     }
     if (ch == u',' && depth == 1) {
       flush(i);
-      parts.append(current.trimmed());
+      parts.append(std::move(current).trimmed());
       current.clear();
       continue;
     }
@@ -91,16 +91,20 @@ QStringList SQLiteTableParts(const QString& Sql) {
 namespace {
 // A piece of a table part: a word, a name in quotes, a literal, a bracketed
 // group (its inner text kept as written) or a sign.
+// Its text is a view of the part (which has to outlive it), or of Own for a
+// name in quotes with doubled quotes inside.
 struct TPartToken {
   enum TKind { Word, Quoted, Literal, Group, Sign } Kind;
-  QString Text;
+  QStringView Text;
   qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
+  QString Own;
   bool Is(QStringView Keyword) const {
-    return Kind == Word && Text.compare(Keyword, Qt::CaseInsensitive) == 0;
+    return Kind == Word && Text.size() == Keyword.size() &&
+           Text.compare(Keyword, Qt::CaseInsensitive) == 0;
   }
 };
 
-QList<TPartToken> PartTokens(const QString& Part) {
+QList<TPartToken> PartTokens(QStringView Part) {
   QList<TPartToken> out;
   const qsizetype n = Part.size();
   // The end of a quoted run starting at i, doubled quotes inside.
@@ -122,13 +126,16 @@ QList<TPartToken> PartTokens(const QString& Part) {
     if (ch.isSpace()) continue;
     if (ch == u'"' || ch == u'`' || ch == u'[') {
       const qsizetype j = quotedEnd(i);
-      QString name = Part.mid(i + 1, j - i - 1);
-      if (ch != u'[') name.replace(QString(2, ch), QString(ch));
-      out.append({TPartToken::Quoted, name, i, j + 1});
+      out.append({TPartToken::Quoted, Part.mid(i + 1, j - i - 1), i, j + 1, {}});
+      if (ch != u'[' && out.last().Text.contains(QString(2, ch))) {
+        TPartToken& t = out.last();
+        t.Own = t.Text.toString().replace(QString(2, ch), QString(ch));
+        t.Text = t.Own;
+      }
       i = j;
     } else if (ch == u'\'') {
       const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Literal, Part.mid(i, j - i + 1), i, j + 1});
+      out.append({TPartToken::Literal, Part.mid(i, j - i + 1), i, j + 1, {}});
       i = j;
     } else if (ch == u'(') {
       int depth = 0;
@@ -142,31 +149,34 @@ QList<TPartToken> PartTokens(const QString& Part) {
         if (c == u'(') ++depth;
         if (c == u')' && --depth == 0) break;
       }
-      out.append({TPartToken::Group, Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(), i,
-                  std::min(j + 1, n)});
+      out.append({TPartToken::Group,
+                  Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(),
+                  i,
+                  std::min(j + 1, n),
+                  {}});
       i = j;
     } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
       qsizetype j = i;
       while (j < n && (Part.at(j).isLetterOrNumber() || Part.at(j) == u'_' || Part.at(j) == u'$'))
         ++j;
-      out.append({TPartToken::Word, Part.mid(i, j - i), i, j});
+      out.append({TPartToken::Word, Part.mid(i, j - i), i, j, {}});
       i = j - 1;
     } else {
-      out.append({TPartToken::Sign, QString(ch), i, i + 1});
+      out.append({TPartToken::Sign, Part.mid(i, 1), i, i + 1, {}});
     }
   }
   return out;
 }
 
 // "a COLLATE NOCASE, [b] DESC" -> a, b.
-QStringList GroupNames(const QString& Group) {
+QStringList GroupNames(QStringView Group) {
   QStringList names;
   bool first = true;
   for (const TPartToken& t : PartTokens(Group)) {
     if (t.Kind == TPartToken::Sign && t.Text == u",") {
       first = true;
     } else if (first) {
-      names.append(t.Text);
+      names.append(t.Text.toString());
       first = false;
     }
   }
@@ -184,11 +194,11 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
     const TPartToken& head = t.first();
     const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
                        head.Is(u"CHECK") || head.Is(u"FOREIGN");
-    const QString column = table ? QString() : head.Text;
+    const QString column = table ? QString() : head.Text.toString();
     QString name;
     for (qsizetype k = table ? 0 : 1; k < n;) {
       if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
-        name = t.at(k + 1).Text;
+        name = t.at(k + 1).Text.toString();
         k += 2;
         continue;
       }
@@ -204,7 +214,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
         ++k;
       } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
         c.Kind = QStringLiteral("CHECK");
-        c.Body = t.at(k + 1).Text;
+        c.Body = t.at(k + 1).Text.toString();
         k += 2;
       } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
         c.Kind = QStringLiteral("FOREIGN");
@@ -224,7 +234,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
           c.Columns = QStringList{column};
       }
       if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
-        if (k + 1 < n) c.Parent = t.at(k + 1).Text;
+        if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
         k += 2;
       }
       out.append(c);
@@ -311,7 +321,7 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
   bool withoutRowid = false;
-  const QList<TPartToken> options = PartTokens(Sql.mid(close + 1));
+  const QList<TPartToken> options = PartTokens(QStringView(Sql).mid(close + 1));
   for (qsizetype k = 0; k < options.size(); ++k) {
     const TPartToken& t = options.at(k);
     if (t.Is(u"WITHOUT") && k + 1 < options.size() && options.at(k + 1).Is(u"ROWID")) {
@@ -323,6 +333,7 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
     }
   }
   QStringList tableKey;
+  Columns.reserve(parts.size());
   for (const QString& part : parts) {
     const QList<TPartToken> t = PartTokens(part);
     if (t.isEmpty()) return false;
@@ -338,10 +349,11 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
     }
     TSQLiteColumn c;
     if (head.Kind == TPartToken::Word || head.Kind == TPartToken::Quoted) {
-      c.Name = head.Text;
+      c.Name = head.Text.toString();
     } else if (head.Kind == TPartToken::Literal) {
-      c.Name =
-          head.Text.mid(1, head.Text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+      c.Name = head.Text.mid(1, head.Text.size() - 2)
+                   .toString()
+                   .replace(QStringLiteral("''"), QStringLiteral("'"));
     } else {
       return false;
     }
@@ -373,7 +385,7 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
         const TPartToken& v = t.at(k);
         qsizetype end = -1;
         if (v.Kind == TPartToken::Group) {
-          c.Default = v.Text;
+          c.Default = v.Text.toString();
           end = v.End;
         } else {
           qsizetype at = v.Begin;
@@ -644,6 +656,7 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     TCatalogTable* Table = nullptr;
     QString Parent, UpdateRule, DeleteRule;
     QStringList ParentCols, ChildCols;
+    QString SortKey; // the child columns joined, made once for the sort
   };
   QList<TKeyRows> keys;
   QHash<QString, qsizetype> byId;
@@ -666,10 +679,11 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     keys[*at].ParentCols.append(q->NameValue(u"PK_COLUMN_NAME"));
     keys[*at].ChildCols.append(q->NameValue(u"FK_COLUMN_NAME"));
   }
+  for (TKeyRows& k : keys)
+    k.SortKey = k.ChildCols.join(QLatin1Char(','));
   std::stable_sort(keys.begin(), keys.end(), [](const TKeyRows& a, const TKeyRows& b) {
     if (const int c = a.Table->Name().compare(b.Table->Name(), Qt::CaseInsensitive)) return c < 0;
-    return a.ChildCols.join(QLatin1Char(','))
-               .compare(b.ChildCols.join(QLatin1Char(',')), Qt::CaseInsensitive) < 0;
+    return a.SortKey.compare(b.SortKey, Qt::CaseInsensitive) < 0;
   });
   // A key the statement names (by its columns and parent) takes that name;
   // those names are given out first, so that a made-up one never takes one.
