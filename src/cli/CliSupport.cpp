@@ -1,6 +1,7 @@
 #include "cli/CliSupport.h"
 
 #include "foundation/Errors.h"
+#include "foundation/XML.h"
 #include "model/InterfaceControl.h"
 #include "schema/Schema2.h"
 
@@ -118,6 +119,12 @@ TModelHolder& NewModelHolder() {
   auto holder = std::make_unique<TModelHolder>();
   kept.push_back(holder.get());
   return *holder.release();
+}
+
+void KeepDocumentsUntilExit() {
+#ifndef QV_CLI_FREE_MODELS
+  TXMLDocument::LeaveTreesToExit();
+#endif
 }
 
 void FreeModelHolders() {

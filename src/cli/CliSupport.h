@@ -84,6 +84,9 @@ TModelHolder& NewModelHolder();
 // At the end of main, after the command: frees the holders only where the
 // sanitizers watch; elsewhere the process exit gives their memory back.
 void FreeModelHolders();
+// Before the last large document of a command is written: outside the
+// sanitizer builds, its tree is left to the process exit as well.
+void KeepDocumentsUntilExit();
 
 // All registered commands, sorted by name.
 QList<TCommand> Commands();

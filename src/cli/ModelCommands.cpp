@@ -86,6 +86,7 @@ int Resave(const TArgs& Args) {
   const QString input = Args.Positional.first();
   holder.LoadFromFile(input);
   holder.SetFileName(QFileInfo(input).absoluteFilePath());
+  KeepDocumentsUntilExit();
   holder.SaveToFile(output);
   return kDone;
 }

@@ -14,8 +14,23 @@
 // with ignoring case still matches ("ß" stays "ß" instead of becoming "SS").
 QString UpperCase(const QString& s);
 
+// Lookups by name run this over whole lists: ASCII names are compared here and
+// only text beyond ASCII goes to Qt's case folding (which can map such a
+// character onto an ASCII letter, as the Kelvin sign onto "k").
 inline bool SameText(QStringView a, QStringView b) {
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  if (a.size() != b.size()) return false;
+  const char16_t* p = a.utf16();
+  const char16_t* q = b.utf16();
+  for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+    char16_t x = p[i];
+    char16_t y = q[i];
+    if (x == y) continue;
+    if ((x | y) >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (static_cast<unsigned>(x - u'A') < 26u) x += 32;
+    if (static_cast<unsigned>(y - u'A') < 26u) y += 32;
+    if (x != y) return false;
+  }
+  return true;
 }
 inline int CompareText(QStringView a, QStringView b) {
   return a.compare(b, Qt::CaseInsensitive);

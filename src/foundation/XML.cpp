@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -165,7 +166,23 @@ TXMLNode* TXMLNode::Find(QStringView tag) const {
   return nullptr;
 }
 
+namespace {
+// Upper-case ASCII without markup characters, as the model's own names are:
+// valid and upper case as it stands, found in one pass.
+bool PlainUpperName(QStringView name) {
+  if (name.isEmpty() || name.front() == u'/' || name.front() == u'?' || name.back() == u'/')
+    return false;
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || u < 0x20 || (u >= u'a' && u <= u'z') || u == u'<' || u == u'>' || u == u'&')
+      return false;
+  }
+  return true;
+}
+} // namespace
+
 TXMLNode* TXMLNode::AddChild(const QString& tag) {
+  if (PlainUpperName(tag)) return AddRawChild(tag);
   const QString name = UpperCase(tag);
   CheckName(name);
   return AddRawChild(name);
@@ -895,7 +912,17 @@ TXMLDocument::TXMLDocument(const QString& AName) : FRoot(std::make_unique<TXMLNo
   FRoot->FName = AName;
 }
 
-TXMLDocument::~TXMLDocument() = default;
+namespace {
+std::atomic<bool> gLeaveTreesToExit{false};
+} // namespace
+
+TXMLDocument::~TXMLDocument() {
+  if (gLeaveTreesToExit.load(std::memory_order_relaxed)) (void)FRoot.release();
+}
+
+void TXMLDocument::LeaveTreesToExit() {
+  gLeaveTreesToExit.store(true, std::memory_order_relaxed);
+}
 
 QString TXMLDocument::GetXML() {
   // The last text's size is a good guess for this one.

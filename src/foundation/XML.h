@@ -109,6 +109,11 @@ public:
   // The file text as SaveToFile writes it, without writing it.
   QByteArray SaveToBytes();
 
+  // For a process that ends right after its work: the trees of documents
+  // destroyed from then on are left for the exit to give back at once rather
+  // than freed node by node.
+  static void LeaveTreesToExit();
+
   // Decodes file bytes as LoadFromFile does: byte-order mark, else strict UTF-8,
   // else Windows-1252; then every line ends with CR LF.
   static QString DecodeFileText(const QByteArray& bytes);

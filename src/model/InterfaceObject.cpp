@@ -7,6 +7,7 @@
 #include "schema/Schema2.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 TEditHook& EditHook() {
@@ -239,6 +240,7 @@ TInterfaceCollection::~TInterfaceCollection() {
   FNameIndex.Clear();
   FNameKeys.clear();
   FIDIndex.Clear();
+  FIDIndexed = false;
   // Not the virtual Clear: subclasses are gone already. Front first, taken
   // off the end of the turned list, as TBaseList frees its items.
   std::reverse(FItems.begin(), FItems.end());
@@ -266,6 +268,7 @@ void TInterfaceCollection::Clear() {
   while (!FItems.empty())
     delete FItems.back(); // each item leaves the list
   FIDIndex.Clear();
+  FIDIndexed = false;
   FNameIndex.Clear();
   FNameKeys.clear();
 }
@@ -332,6 +335,15 @@ TInterfaceObject* TInterfaceCollection::LocateName(const QString& Name) const {
 }
 
 TInterfaceObject* TInterfaceCollection::LocateObjectID(const QString& ID) const {
+  if (!FIDIndexed.load(std::memory_order_acquire)) {
+    static std::mutex building;
+    const std::lock_guard<std::mutex> lock(building);
+    if (!FIDIndexed.load(std::memory_order_relaxed)) {
+      for (TInterfaceObject* o : FItems)
+        FIDIndex.Add(o->ObjectID(), o);
+      FIDIndexed.store(true, std::memory_order_release);
+    }
+  }
   const auto* c = FIDIndex.Find(ID);
   return c ? FirstInOrder(*c) : nullptr;
 }
@@ -378,7 +390,7 @@ void TInterfaceCollection::SetNameIndexed(bool Value) {
 
 void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
   FItems.push_back(AObject);
-  FIDIndex.Add(AObject->ObjectID(), AObject);
+  if (FIDIndexed) FIDIndex.Add(AObject->ObjectID(), AObject);
   if (FNameIndexed) {
     const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
     FNameKeys.insert(AObject, key);
@@ -395,7 +407,7 @@ void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
     const int i = IndexOf(AObject);
     if (i >= 0) FItems.erase(FItems.begin() + i);
   }
-  FIDIndex.Remove(AObject->ObjectID(), AObject);
+  if (FIDIndexed) FIDIndex.Remove(AObject->ObjectID(), AObject);
   // The stored key: a name getter cannot be trusted while the item is destroyed.
   if (FNameIndexed) {
     const QString key = FNameKeys.take(AObject);
@@ -406,6 +418,7 @@ void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
 }
 
 void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& OldID) {
+  if (!FIDIndexed) return;
   FIDIndex.Remove(OldID, AObject);
   FIDIndex.Add(AObject->ObjectID(), AObject);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -165,7 +166,11 @@ private:
 
   TInterfaceControl* FDesigner;
   std::vector<TInterfaceObject*> FItems;
-  TLookupIndex<TInterfaceObject> FIDIndex;
+  // Built at the first look-up by identifier, then kept: a list being read
+  // changes every new item's identifier once, which nothing looks up yet.
+  // Pictures are painted on several threads, which may all look up at once.
+  mutable TLookupIndex<TInterfaceObject> FIDIndex;
+  mutable std::atomic<bool> FIDIndexed = false;
   TLookupIndex<TInterfaceObject> FNameIndex;
   QHash<TInterfaceObject*, QString> FNameKeys;
   bool FNameIndexed = false;

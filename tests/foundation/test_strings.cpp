@@ -48,6 +48,35 @@ TEST(Names, OneDeterministicOrder) {
   EXPECT_TRUE(SameText(UpperCase(QStringLiteral("\u00df")), QStringLiteral("\u00df")));
 }
 
+// SameText answers ASCII pairs itself; it must agree with Qt's case folding,
+// also where a character beyond ASCII folds onto an ASCII letter.
+TEST(Names, SameTextAgreesWithCaseFolding) {
+  const std::pair<const char16_t*, const char16_t*> pairs[] = {{u"Column1", u"COLUMN1"},
+                                                               {u"@", u"`"},
+                                                               {u"[a]", u"{A}"},
+                                                               {u"a_b", u"A_B"},
+                                                               {u"ab", u"ac"},
+                                                               {u"\u212A", u"k"},
+                                                               {u"x\u212A", u"XK"},
+                                                               {u"\u017F", u"S"},
+                                                               {u"\u00C4b", u"\u00E4B"},
+                                                               {u"a\u00C4", u"b\u00E4"},
+                                                               {u"\U0001D400", u"a"},
+                                                               {u"", u""},
+                                                               {u"Z", u"z"},
+                                                               {u"z", u"Z{"}};
+  for (const auto& [a, b] : pairs) {
+    const QStringView x(a);
+    const QStringView y(b);
+    const bool folded = x.size() == y.size() && x.compare(y, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(SameText(x, y), folded)
+        << x.toString().toStdString() << " " << y.toString().toStdString();
+    EXPECT_EQ(SameText(y, x), folded);
+  }
+  EXPECT_TRUE(SameText(u"\u212A", u"k")); // the Kelvin sign folds onto "k"
+  EXPECT_FALSE(SameText(u"@", u"`"));
+}
+
 TEST(Guid, RegistryFormAndUnique) {
   const QString a = NewGuidString();
   const QString b = NewGuidString();

@@ -95,6 +95,42 @@ TEST_F(ModelTest, CollectionReadFromXmlIsIndexed) {
   EXPECT_EQ(count, 2);
 }
 
+// The identifier index is made at the first look-up: identifier changes,
+// removals and new items before and after that must all be seen.
+TEST_F(ModelTest, IdentifierLookupsFollowChangesBeforeAndAfterTheFirst) {
+  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("B")});
+  TColumns* cols = t->Columns();
+  TColumn* a = cols->Items(0);
+  TColumn* b = cols->Items(1);
+  const QString firstOfB = b->ObjectID();
+  b->GenerateNewID(); // before any look-up
+  EXPECT_EQ(cols->LocateObjectID(firstOfB), nullptr);
+  EXPECT_EQ(cols->LocateObjectID(b->ObjectID()), b);
+  EXPECT_EQ(cols->LocateObjectID(a->ObjectID()), a);
+
+  const QString secondOfB = b->ObjectID();
+  b->GenerateNewID(); // after the index exists
+  EXPECT_EQ(cols->LocateObjectID(secondOfB), nullptr);
+  EXPECT_EQ(cols->LocateObjectID(b->ObjectID()), b);
+  TColumn* c = cols->Add(QStringLiteral("C"));
+  EXPECT_EQ(cols->LocateObjectID(c->ObjectID()), c);
+  const QString idOfA = a->ObjectID();
+  delete a;
+  EXPECT_EQ(cols->LocateObjectID(idOfA), nullptr);
+  // Two items with one identifier: the first in list order.
+  c->Assign(b);
+  EXPECT_EQ(cols->LocateObjectID(b->ObjectID()), b);
+
+  const QString idOfC = c->ObjectID();
+  cols->Clear();
+  EXPECT_EQ(cols->LocateObjectID(idOfC), nullptr);
+  TColumn* d = cols->Add(QStringLiteral("D"));
+  const QString firstOfD = d->ObjectID();
+  d->GenerateNewID();
+  EXPECT_EQ(cols->LocateObjectID(firstOfD), nullptr);
+  EXPECT_EQ(cols->LocateObjectID(d->ObjectID()), d);
+}
+
 TEST_F(ModelTest, CheckNameCountsOnlyTheSameClass) {
   // A key and columns in one generic collection: only the same class clashes.
   TDataCollection mixed(&M, QStringLiteral("MIXED"), TColumn::ClassType());
