@@ -232,29 +232,33 @@ TEST_F(CompareTest, ManyTablesSharedOutOverThreadsRollUpEachTableFromItsOwnParts
     if (differs && kind == 2) columns.append(QStringLiteral("EXTRA"));
     AddTable(T, name, columns);
   }
-  TCompareList list(&S, &T, false);
-  list.Compare();
-  const QStringList first = Rows(list);
-  QSet<QString> differingTables;
-  int differingParts = 0;
-  for (int i = 0; i < list.Count(); ++i) {
-    TCompareObject* item = list.Items(i);
-    if (item->ObjectType() == cotTable) {
-      if (item->Differs()) differingTables.insert(item->Caption());
-      int parts = 0;
-      for (TCompareObject* c : list.Children(item))
-        parts += c->Differs() ? 1 : 0;
-      EXPECT_EQ(item->CompareResult(), parts > 0 ? QStringLiteral("<>") : QStringLiteral("="))
-          << item->Caption().toStdString();
-    } else if (item->Differs()) {
-      ++differingParts;
+  // Against another file and against a database (texts in the server's form).
+  for (const bool database : {false, true}) {
+    TCompareList list(&S, &T, database);
+    list.Compare();
+    const QStringList first = Rows(list);
+    QSet<QString> differingTables;
+    int differingParts = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      TCompareObject* item = list.Items(i);
+      if (item->ObjectType() == cotTable) {
+        if (item->Differs()) differingTables.insert(item->Caption());
+        int parts = 0;
+        for (TCompareObject* c : list.Children(item))
+          parts += c->Differs() ? 1 : 0;
+        EXPECT_EQ(item->CompareResult(), parts > 0 ? QStringLiteral("<>") : QStringLiteral("="))
+            << item->Caption().toStdString() << " database " << database;
+      } else if (item->Differs()) {
+        ++differingParts;
+      }
     }
+    EXPECT_EQ(differingTables, changed) << "database " << database;
+    EXPECT_EQ(differingParts, changed.size()) << "database " << database;
+    // Every run lists the same items in the same order with the same results.
+    list.Compare();
+    EXPECT_EQ(Rows(list), first) << "database " << database;
   }
-  EXPECT_EQ(differingTables, changed);
-  EXPECT_EQ(differingParts, changed.size());
-  // Every run lists the same items in the same order with the same results.
-  list.Compare();
-  EXPECT_EQ(Rows(list), first);
+  TCompareList list(&S, &T, false);
 
   // A template that fails on every table stops the run from whichever
   // thread meets it first; the enclosure option is back all the same.
