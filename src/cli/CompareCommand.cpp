@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace qvcli {
 namespace {
@@ -39,18 +40,23 @@ int Compare(const TArgs& Args) {
   if (!database && (Args.Has(QStringLiteral("--schema")) || Args.Has(QStringLiteral("--without"))))
     throw TUsageError();
 
+  TCliSettings settings;
+  // The database is read while the model loads: neither needs the other
+  // until they are compared.
+  std::optional<TEarlyDatabaseRead> early;
+  if (database)
+    early.emplace(settings, Args.Value(QStringLiteral("--connection")),
+                  Args.Values(QStringLiteral("--schema")), Args.Positional.first());
+
   TModelHolder& model = NewModelHolder();
   model.LoadFromFile(Args.Positional.first());
   model.SetFileName(QFileInfo(Args.Positional.first()).absoluteFilePath());
 
-  TCliSettings settings;
   TModelHolder& other = NewModelHolder();
   TCompareOptions options;
   if (database) {
     other.Schema2()->Assign(*model.Schema2());
-    const TDatabaseReadParts read =
-        ReadDatabaseForCompare(settings, Args.Value(QStringLiteral("--connection")),
-                               Args.Values(QStringLiteral("--schema")), other);
+    const TDatabaseReadParts read = early->Finish(other);
     options.Indexes = read.Indexes;
     options.CheckConstraints = read.CheckConstraints;
     options.Triggers = read.Triggers;

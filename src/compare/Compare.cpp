@@ -20,6 +20,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -205,7 +212,15 @@ QString TCompareObject::DecodeText(const QString& Text) {
 }
 
 void TCompareObject::CompareTexts(const QString& ScriptTag) {
-  const QString& tpl = FOwner->ScriptTag(ScriptTag);
+  FPendingTag = ScriptTag;
+  FPendingTemplate = FOwner->ScriptTag(ScriptTag);
+  if (!FOwner->DeferringTexts()) ExpandTexts();
+}
+
+void TCompareObject::ExpandTexts() {
+  if (FPendingTag.isEmpty()) return;
+  const QString ScriptTag = std::exchange(FPendingTag, QString());
+  const QString tpl = std::exchange(FPendingTemplate, QString());
   if (FSource) {
     FCaption = FSource->Name();
     SetSourceDDL(SourceText(ScriptTag, tpl));
@@ -375,7 +390,6 @@ void TCompareTable::Compare() {
     FCompareResult = QStringLiteral("=");
   }
   TCompareList* list = FOwner;
-  int differing = 0;
   auto group = [&](const QList<TInterfaceObject*>& Sources, const QList<TInterfaceObject*>& Targets,
                    const QString& TypeName, TCompareObjectType Kind, int Image,
                    const QString& Tag) {
@@ -385,7 +399,6 @@ void TCompareTable::Compare() {
                  child->SetParent(this);
                  child->SetKind(TypeName, Kind, Image);
                  child->CompareTexts(Tag);
-                 if (child->Differs()) ++differing;
                });
   };
   auto columns = [](TDbTable* T) {
@@ -418,7 +431,6 @@ void TCompareTable::Compare() {
     child->SetParent(this);
     child->SetKind(QStringLiteral("Primary Key"), cotPrimaryKey, 9);
     child->CompareTexts(QStringLiteral("TABLE_PRIMARYKEY"));
-    if (child->Differs()) ++differing;
   }
   const TSchema2* def = list->Source()->Schema2();
   if (list->FOptions.Indexes) {
@@ -440,8 +452,10 @@ void TCompareTable::Compare() {
   if (list->FOptions.ForeignKeys)
     group(foreignKeys(s), foreignKeys(t), QStringLiteral("Foreign Key"), cotForeignKey, 20,
           QStringLiteral("TABLE_FOREIGNKEYCONSTRAINT"));
+}
 
-  if (FCompareResult == u"=" && differing > 0) {
+void TCompareTable::PartsCompared(int Differing) {
+  if (FCompareResult == u"=" && Differing > 0) {
     FCompareResult = QStringLiteral("<>");
     FSourceDDL.clear();
     FTargetDDL.clear();
@@ -482,6 +496,9 @@ void TCompareList::Clear() {
 }
 
 QString TCompareList::CompareDDLText(const QString& SourceText, const QString& TargetText) const {
+  // Most items of a model compared with its own database or file agree to
+  // the letter: nothing to build.
+  if (SourceText == TargetText) return QStringLiteral("=");
   const QString a = JoinNonBlankLines(SourceText);
   const QString b = JoinNonBlankLines(TargetText);
   if (FCaseSensitive ? a == b : UpperCase(a) == UpperCase(b)) return QStringLiteral("=");
@@ -637,6 +654,14 @@ void TCompareList::Compare() {
     AlignCounterKinds();
   }
   TEnclosureGuard guard(FSource, FTarget);
+  struct TDeferScope {
+    bool& Flag;
+    explicit TDeferScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TDeferScope() { Flag = false; }
+    TDeferScope(const TDeferScope&) = delete;
+    TDeferScope& operator=(const TDeferScope&) = delete;
+  };
+  std::optional<TDeferScope> deferred(std::in_place, FDeferTexts);
   // Every table asks for its foreign keys: without the index each of them
   // scans the whole page.
   auto relations = [](TModelHolder* H) {
@@ -694,7 +719,65 @@ void TCompareList::Compare() {
   if (def->UseRoutines())
     Pair(pageObjects(FSource, 2), pageObjects(FTarget, 2), QStringLiteral("ROUTINE"),
          scripted(QStringLiteral("Routine"), cotRoutine, 7, QStringLiteral("CREATE_ROUTINE")));
+  deferred.reset();
+  ExpandPendingTexts();
   SortItems();
+}
+
+void TCompareList::ExpandPendingTexts() {
+  // An item's parts follow it in the list: one unit of work per top-level
+  // item, so a table and its parts (which may share objects) stay on one thread.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (!FItems[i]->Parent()) starts.push_back(i);
+  starts.push_back(FItems.size());
+  const size_t units = starts.size() - 1;
+  auto expand = [this, &starts](size_t Unit) {
+    const size_t from = starts[Unit];
+    const size_t to = starts[Unit + 1];
+    int differing = 0;
+    for (size_t i = from; i < to; ++i) {
+      FItems[i]->ExpandTexts();
+      if (i > from && FItems[i]->Differs()) ++differing;
+    }
+    if (FItems[from]->ObjectType() == cotTable)
+      static_cast<TCompareTable*>(FItems[from].get())->PartsCompared(differing);
+  };
+  // Threads pay off only with enough tables to share; the work is handed
+  // out in small runs, as tables differ much in size.
+  constexpr size_t kUnitsPerThread = 8;
+  constexpr size_t kRun = 16;
+  const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                                          std::max<size_t>(units / kUnitsPerThread, 1));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex errorLock;
+  auto work = [&] {
+    try {
+      while (!failed) {
+        const size_t first = next.fetch_add(kRun);
+        if (first >= units) break;
+        for (size_t u = first; u < std::min(first + kRun, units); ++u)
+          expand(u);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(errorLock);
+      if (!error) error = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t k = 1; k < threads; ++k)
+      helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one do it all.
+  }
+  work();
+  for (std::thread& t : helpers)
+    t.join();
+  if (error) std::rethrow_exception(error);
 }
 
 void TCompareList::SortItems() {

@@ -92,8 +92,13 @@ public:
     FObjectType = AType;
     FImageIndex = AImage;
   }
-  // Both texts from the source definition's template of ScriptTag, then the result.
+  // Both texts from the source definition's template of ScriptTag, then the
+  // result. While the list pairs, only the template is taken: the texts
+  // follow in ExpandTexts, side by side with other items'.
   void CompareTexts(const QString& ScriptTag);
+  // The deferred texts and result, if any; touches only this item and reads
+  // the models, so items of different tables may expand at the same time.
+  void ExpandTexts();
 
 private:
   // The source's text of Template: a domain column against a database that
@@ -114,6 +119,9 @@ protected:
   TCompareObject* FParent = nullptr;
   QString FCompareResult = QStringLiteral("=");
   bool FChecked = false;
+  // Set by CompareTexts during pairing: the tag and its template.
+  QString FPendingTag;
+  QString FPendingTemplate;
 };
 
 // Domains, sequences, generators, views and routines: compared through one
@@ -135,6 +143,9 @@ class TCompareTable : public TCompareObject {
 public:
   using TCompareObject::TCompareObject;
   void Compare() override;
+  // Once the parts' texts are compared: a table of both sides differs when
+  // one of its parts does.
+  void PartsCompared(int Differing);
 
 private:
   // What MySQL keeps of keys, paired as the model has them: a unique index
@@ -179,6 +190,8 @@ public:
   bool IncludeInCompare(const QString& Prefix, TInterfaceObject* Object) const;
   void GetCheckedObjects(QList<TCompareObject*>& List, unsigned Mask) const;
   QString CompareDDLText(const QString& SourceText, const QString& TargetText) const;
+  // Whether Compare is pairing, with the items' texts left for later.
+  bool DeferringTexts() const { return FDeferTexts; }
   // The source definition's template of Tag, decoded once per run.
   const QString& ScriptTag(const QString& Tag) const;
   // Against a database: the texts in the form the server keeps, so that its
@@ -214,6 +227,9 @@ private:
             const QString& Prefix, Fn Create);
   friend class TCompareTable;
   void SortItems();
+  // The texts CompareTexts left for later, a table with its parts at a time,
+  // on as many threads as pay off.
+  void ExpandPendingTexts();
   void AlignDefaultSchema();
   void AlignCounterKinds();
 
@@ -225,6 +241,8 @@ private:
   // Schemas of the database that stand for the model's default one.
   QStringList FDefaultSchemas;
   mutable QHash<QString, QString> FScriptTags;
+  // While Compare pairs: texts are left for ExpandPendingTexts.
+  bool FDeferTexts = false;
   std::vector<std::unique_ptr<TCompareObject>> FItems;
   QList<TBoxObject*> FAddedBoxes;
 };

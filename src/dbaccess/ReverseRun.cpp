@@ -123,6 +123,10 @@ void TCatalogJob::Start(std::function<void(TCatalogAdo& Catalog)> Work) {
   FThread->start();
 }
 
+void TCatalogJob::Wait() {
+  if (FThread) FThread->wait();
+}
+
 void TCatalogJob::Run(const std::function<void(TCatalogAdo& Catalog)>& Work) {
   FState->Error.clear();
   FState->Execute(Work);

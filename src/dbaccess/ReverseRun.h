@@ -55,6 +55,8 @@ public:
   // Runs Work on a new thread; Done is polled with Finished().
   void Start(std::function<void(TCatalogAdo& Catalog)> Work);
   bool Finished() const { return FState->Finished; }
+  // Blocks until the work started last has ended (at once when none runs).
+  void Wait();
   // Asks the work to stop at the reader's next step; its result is dropped.
   void Cancel() { FState->Cancelled = true; }
   bool Cancelled() const { return FState->Cancelled; }

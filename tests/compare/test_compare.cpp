@@ -5,6 +5,8 @@
 #include "model/Domains.h"
 #include "model/Model.h"
 
+#include <QSet>
+
 TEST_F(CompareTest, ComparisonTextsIgnoreBlankLinesAndLetterCaseUnlessAsked) {
   TCompareList list(&S, &T, false);
   struct Case {
@@ -208,6 +210,62 @@ TEST_F(CompareTest, EnclosuresAreOffDuringTheRunAndRestoredAlsoOnFailure) {
   // A broken template stops the run; the option is back all the same.
   S.Schema2()->Scripts().SetValues(QStringLiteral("CREATE_VIEW"),
                                    QStringLiteral("CREATE VIEW {%VIEW_NAME%"));
+  EXPECT_ANY_THROW(list.Compare());
+  EXPECT_EQ(S.GenerateOptions().UseEnclosures(), TGenerateDatabaseConfig::ueUse);
+  EXPECT_EQ(T.GenerateOptions().UseEnclosures(), TGenerateDatabaseConfig::ueUse);
+}
+
+TEST_F(CompareTest, ManyTablesSharedOutOverThreadsRollUpEachTableFromItsOwnParts) {
+  // Enough tables for the texts to be expanded on several threads: each
+  // table's result must come from its own parts, whichever thread did them.
+  constexpr int kTables = 300;
+  QSet<QString> changed;
+  for (int i = 0; i < kTables; ++i) {
+    const QString name = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+    AddTable(S, name, {"*ID", "NAME VARCHAR(20)", "!CODE VARCHAR(8)"});
+    // Every seventh table differs in one part, of another kind by turns.
+    const bool differs = i % 7 == 3;
+    if (differs) changed.insert(name);
+    const int kind = (i / 7) % 3;
+    QStringList columns{"*ID", differs && kind == 0 ? "NAME VARCHAR(40)" : "NAME VARCHAR(20)"};
+    if (!differs || kind != 1) columns.append(QStringLiteral("!CODE VARCHAR(8)"));
+    if (differs && kind == 2) columns.append(QStringLiteral("EXTRA"));
+    AddTable(T, name, columns);
+  }
+  // Against another file and against a database (texts in the server's form).
+  for (const bool database : {false, true}) {
+    TCompareList list(&S, &T, database);
+    list.Compare();
+    const QStringList first = Rows(list);
+    QSet<QString> differingTables;
+    int differingParts = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      TCompareObject* item = list.Items(i);
+      if (item->ObjectType() == cotTable) {
+        if (item->Differs()) differingTables.insert(item->Caption());
+        int parts = 0;
+        for (TCompareObject* c : list.Children(item))
+          parts += c->Differs() ? 1 : 0;
+        EXPECT_EQ(item->CompareResult(), parts > 0 ? QStringLiteral("<>") : QStringLiteral("="))
+            << item->Caption().toStdString() << " database " << database;
+      } else if (item->Differs()) {
+        ++differingParts;
+      }
+    }
+    EXPECT_EQ(differingTables, changed) << "database " << database;
+    EXPECT_EQ(differingParts, changed.size()) << "database " << database;
+    // Every run lists the same items in the same order with the same results.
+    list.Compare();
+    EXPECT_EQ(Rows(list), first) << "database " << database;
+  }
+  TCompareList list(&S, &T, false);
+
+  // A template that fails on every table stops the run from whichever
+  // thread meets it first; the enclosure option is back all the same.
+  for (TModelHolder* m : {&S, &T})
+    m->GenerateOptions().FUseEnclosures = TGenerateDatabaseConfig::ueUse;
+  S.Schema2()->Scripts().SetValues(QStringLiteral("TABLE_COLUMN"),
+                                   QStringLiteral("%COLUMN_NAME% {%DATA_TYPE%"));
   EXPECT_ANY_THROW(list.Compare());
   EXPECT_EQ(S.GenerateOptions().UseEnclosures(), TGenerateDatabaseConfig::ueUse);
   EXPECT_EQ(T.GenerateOptions().UseEnclosures(), TGenerateDatabaseConfig::ueUse);

@@ -98,6 +98,23 @@ run_compare "$work/before.qvm" --connection "$(conn "$db")" $(on "$db")
 run_compare "$work/after.qvm" --file "$work/after.qvm"
 [ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "a model differs from itself"; }
 
+# The database is read while the model loads. A model that cannot be loaded
+# still ends the run with exit 1 (the read under way is stopped), and so does
+# a database that cannot be read, reported once the model is loaded.
+printf 'not a model' > "$work/bad.qvm"
+run_compare "$work/bad.qvm" --connection "$(conn "$db")" $(on "$db")
+[ "$status" -eq 1 ] || { cat "$work/out.txt" "$work/err.txt"; fail "a damaged model should fail with 1, got $status"; }
+missing=()
+case "$kind" in
+  pg) missing=(--connection "$(conn "${db}_missing")") ;;
+  my) missing=(--connection "$(conn "$db")" --schema "${db}_missing") ;;
+esac
+if [ ${#missing[@]} -gt 0 ]; then
+  run_compare "$work/before.qvm" "${missing[@]}"
+  [ "$status" -eq 1 ] && grep -q "${db}_missing" "$work/err.txt" \
+    || { cat "$work/out.txt" "$work/err.txt"; fail "a database that cannot be read should fail with 1 and name it, got $status"; }
+fi
+
 # The changed model against the database: differences, and an alter script.
 run_compare "$work/after.qvm" --connection "$(conn "$db")" $(on "$db") --alter "$work/alter.sql"
 [ "$status" -eq 3 ] || { cat "$work/out.txt" "$work/err.txt"; fail "differences expected (exit $status)"; }
