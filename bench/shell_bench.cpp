@@ -55,8 +55,10 @@ class TPaintWatch : public QObject {
 public:
   int Paints = 0;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint && Watched->parent() &&
-        qobject_cast<TDbDesigner*>(Watched->parent()))
+    if (Event->type() != QEvent::Paint || !Watched->parent()) return false;
+    // A paint of the window before the model is in it does not count.
+    auto* designer = qobject_cast<TDbDesigner*>(Watched->parent());
+    if (designer && designer->ActivePage() && designer->ActivePage()->ObjectList()->Count() > 0)
       ++Paints;
     return false;
   }
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString file = QString::fromLocal8Bit(argv[1]);
-  const int rounds = argc == 3 ? std::max(1, atoi(argv[2])) : 3;
+  const int rounds = argc == 3 ? std::max(0, atoi(argv[2])) : 3;
   QTemporaryDir tmp;
   TFolderBases bases;
   bases.UserData = tmp.filePath(QStringLiteral("data"));

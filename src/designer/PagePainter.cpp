@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -36,15 +37,36 @@ const QString& PageFontData(const TDesignObject* Object) {
 }
 } // namespace
 
-TPagePainter::TPagePainter(const TPagePainter& Other)
-    : FCache(Other.FCache), FMeasureCount(Other.FMeasureCount), FRecheck(Other.FRecheck),
-      FLazyFrom(Other.FLazyFrom), FPicturesOn(Other.FPicturesOn), FChanges(Other.FChanges),
-      FMeasuredPage(Other.FMeasuredPage), FMeasuredCount(Other.FMeasuredCount),
-      FMeasuredChanges(Other.FMeasuredChanges), FMeasuredLazy(Other.FMeasuredLazy) {
+// Looking up the lines of each box a paint measures would walk the whole
+// list per box: a paint looks them up in one index, made when first asked.
+struct TPagePainterState::TLineIndex {
+  explicit TLineIndex(TLineIndex*& Slot) : FSlot(Slot), FOuter(Slot) { Slot = this; }
+  ~TLineIndex() { FSlot = FOuter; }
+  TLineIndex(const TLineIndex&) = delete;
+  TLineIndex& operator=(const TLineIndex&) = delete;
+  TDesignObjectList* List = nullptr;
+  std::optional<TDesignObjectList::TRelationIndexScope> Scope;
+
+private:
+  TLineIndex*& FSlot;
+  TLineIndex* FOuter;
+};
+
+TPagePainter::TPagePainter(const TPagePainter& Other) : TPagePainterState(Other) {
   // The copy must find every kept measure current: it paints on another
   // thread and may not measure (measuring writes to the model objects).
+  // Pictures stay with their painter, the slots point into its cache, and
+  // the line index belongs to a paint under way.
   for (auto& [object, e] : FCache)
     e.Pictures = {};
+  FPictureBytes = 0;
+  FSlots.clear();
+  FSlotsPage = nullptr;
+  FBoundsKnown = false;
+  FBoundsPending = false;
+  FMoveHeld = false;
+  FMovePage = nullptr;
+  FLineIndex = nullptr;
 }
 
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
@@ -259,13 +281,27 @@ void TPagePainter::RerouteLines(TDesignObject* Box) {
   const QString& id = Box->ObjectID();
   TDesignObjectList* list = Box->ObjectList();
   if (!list) return;
-  for (int i = 0; i < list->Count(); ++i) {
-    auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
-    if (!c || (c->SourceID() != id && c->TargetID() != id) || !c->Valid()) continue;
+  const auto reroute = [](TDbConnector* c) {
     if (c->DrawPoints().Count() < 2)
       GenerateLines(c);
     else
       UpdateLines(c);
+  };
+  if (FLineIndex && (!FLineIndex->Scope || FLineIndex->List == list)) {
+    if (!FLineIndex->Scope) {
+      FLineIndex->List = list;
+      FLineIndex->Scope.emplace(list);
+    }
+    QList<TDbConnector*> lines;
+    list->GetRelationships(id, lines);
+    for (TDbConnector* c : lines)
+      if (c->Valid()) reroute(c);
+    return;
+  }
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
+    if (!c || (c->SourceID() != id && c->TargetID() != id) || !c->Valid()) continue;
+    reroute(c);
   }
 }
 
@@ -386,6 +422,7 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
 
 void TPagePainter::Paint(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info) {
   if (!Page) return;
+  const TLineIndex lines(FLineIndex);
   // A thumbnail shows no text: on a lazy page its boxes are drawn at the size
   // they have, without being measured for it (see PaintObject).
   if (Info.Thumbnail())
@@ -477,6 +514,7 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
   if (!Page) return;
   if (LevelZero) ++FPaintNo;
   UpdateSlots(Page);
+  const TLineIndex lines(FLineIndex);
   const TModel* options = FSlotsOptions;
   const bool held = FMoveHeld && Skip && Page == FMovePage && FBoundsKnown && Page == FSlotsPage &&
                     FBoundsChanges == FChanges && FBoundsOptions == LineOptions(options);

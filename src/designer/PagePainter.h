@@ -26,7 +26,87 @@ class TDesignPage;
 // pens, smoothed edges and the texts at a line's ends.
 inline constexpr int kDrawReach = 200;
 
-class TPagePainter {
+// What a page painter knows, apart from its operations: a copy of a painter
+// copies all of it and then drops what must not be shared.
+class TPagePainterState {
+protected:
+  // What a relationship's labels were laid out for; the same key gives the
+  // same symbols, labels and bounds.
+  struct TLayoutKey {
+    std::vector<QPoint> Route;
+    std::array<QPoint, 3> Offsets;
+    int Notation = 0;
+    bool Roles = false;
+    bool Caption = false;
+    QString ParentRole, ChildRole, CaptionText, Name;
+  };
+  struct TPicture {
+    QImage Image;
+    double Zoom = 0;
+    uint64_t Colors = 0; // fill and frame colours drawn with
+    uint64_t Used = 0;   // the paint that last drew it
+  };
+  struct TEntry {
+    QString ObjectID;
+    std::array<TPicture, 2> Pictures; // text boxes drawn on the screen
+    std::array<double, 2> Seen{};     // the last two zooms drawn at, newest first
+    TBoxDisplay Box;                  // relationships: the label font only
+    bool Measured = false;
+    uint64_t Checked = 0;             // the Recheck round the measure was last found current in
+    bool FontSet = false;             // relationships: Box.Font is the label font
+    std::array<QString, 2> FontTexts; // relationships: the page's and own font texts it was made of
+    bool LaidOut = false;
+    TLayoutKey Laid;
+    QRect Bounds; // relationships: everything drawn, model units
+  };
+  struct TSlot {
+    TDesignObject* Object = nullptr;
+    TEntry* E = nullptr; // relationships only
+    QRect Bounds;        // as last looked at: what the object draws in, model units
+    bool LevelZero = false;
+    bool Always = false; // drawn whatever the area (lines other than relationships)
+  };
+  // A paint's lookup of the lines that end at a box, made on first use.
+  struct TLineIndex;
+
+  std::unordered_map<const TDesignObject*, TEntry> FCache;
+  int FMeasureCount = 0;
+  uint64_t FRecheck = 0;
+  int FLazyFrom = 1000;
+  bool FRepaintWanted = false;
+  bool FPicturesOn = true;
+  size_t FPictureBytes = 0;
+  uint64_t FPaintNo = 0; // counts the paints of the level-zero objects
+  uint64_t FSweptAt = 0; // pictures not drawn since then were dropped
+  // The page's objects in list order with their cache entries, so that a
+  // paint walks a flat array; made again when the list or the cache changed.
+  std::vector<TSlot> FSlots;
+  const TDesignPage* FSlotsPage = nullptr;
+  uint64_t FSlotsChanges = 0;
+  const TModel* FSlotsOptions = nullptr;
+  // The slots' bounds hold while no geometry changed anywhere (GeometryEpoch),
+  // no object was invalidated and the line options are the same: a paint then
+  // culls from the slots alone, without touching the objects off the screen.
+  bool FBoundsKnown = false;
+  uint64_t FBoundsEpoch = 0;
+  uint64_t FBoundsChanges = 0;
+  std::array<int, 3> FBoundsOptions{};
+  bool FBoundsPending = false;
+  bool FMoveHeld = false; // the notes held when the drag began
+  const TDesignPage* FMovePage = nullptr;
+  uint64_t FBoundsStartEpoch = 0;
+  uint64_t FBoundsStartChanges = 0;
+  // Measuring a page again finds nothing to do when no object was invalidated
+  // and the page holds as many objects as then.
+  uint64_t FChanges = 0;
+  const TDesignPage* FMeasuredPage = nullptr;
+  int FMeasuredCount = -1;
+  uint64_t FMeasuredChanges = 0;
+  bool FMeasuredLazy = false;       // boxes were left for the paints
+  TLineIndex* FLineIndex = nullptr; // set while a paint runs
+};
+
+class TPagePainter : private TPagePainterState {
 public:
   TPagePainter() = default;
   // A painter that starts with Other's measurements, so that another thread
@@ -98,35 +178,6 @@ public:
   int MeasureCount() const { return FMeasureCount; }
 
 private:
-  // What a relationship's labels were laid out for; the same key gives the
-  // same symbols, labels and bounds.
-  struct TLayoutKey {
-    std::vector<QPoint> Route;
-    std::array<QPoint, 3> Offsets;
-    int Notation = 0;
-    bool Roles = false;
-    bool Caption = false;
-    QString ParentRole, ChildRole, CaptionText, Name;
-  };
-  struct TPicture {
-    QImage Image;
-    double Zoom = 0;
-    uint64_t Colors = 0; // fill and frame colours drawn with
-    uint64_t Used = 0;   // the paint that last drew it
-  };
-  struct TEntry {
-    QString ObjectID;
-    std::array<TPicture, 2> Pictures; // text boxes drawn on the screen
-    std::array<double, 2> Seen{};     // the last two zooms drawn at, newest first
-    TBoxDisplay Box;                  // relationships: the label font only
-    bool Measured = false;
-    uint64_t Checked = 0;             // the Recheck round the measure was last found current in
-    bool FontSet = false;             // relationships: Box.Font is the label font
-    std::array<QString, 2> FontTexts; // relationships: the page's and own font texts it was made of
-    bool LaidOut = false;
-    TLayoutKey Laid;
-    QRect Bounds; // relationships: everything drawn, model units
-  };
   TEntry& Entry(const TDesignObject* Object);
   void DropPictures(TEntry& E);
   // The inside of a text box for this zoom, made when there is room for it.
@@ -154,47 +205,6 @@ private:
   static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
                             const TCanvasInfo& Info, TColor Background);
   static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
-  std::unordered_map<const TDesignObject*, TEntry> FCache;
-  int FMeasureCount = 0;
-  uint64_t FRecheck = 0;
-  int FLazyFrom = 1000;
-  bool FRepaintWanted = false;
-  bool FPicturesOn = true;
-  size_t FPictureBytes = 0;
-  uint64_t FPaintNo = 0; // counts the paints of the level-zero objects
-  uint64_t FSweptAt = 0; // pictures not drawn since then were dropped
-  // The page's objects in list order with their cache entries, so that a
-  // paint walks a flat array; made again when the list or the cache changed.
-  struct TSlot {
-    TDesignObject* Object = nullptr;
-    TEntry* E = nullptr; // relationships only
-    QRect Bounds;        // as last looked at: what the object draws in, model units
-    bool LevelZero = false;
-    bool Always = false; // drawn whatever the area (lines other than relationships)
-  };
   void UpdateSlots(TDesignPage* Page);
-  std::vector<TSlot> FSlots;
-  const TDesignPage* FSlotsPage = nullptr;
-  uint64_t FSlotsChanges = 0;
-  const TModel* FSlotsOptions = nullptr;
-  // The slots' bounds hold while no geometry changed anywhere (GeometryEpoch),
-  // no object was invalidated and the line options are the same: a paint then
-  // culls from the slots alone, without touching the objects off the screen.
   bool BoundsCurrent(const TDesignPage* Page, const TModel* Options) const;
-  bool FBoundsKnown = false;
-  uint64_t FBoundsEpoch = 0;
-  uint64_t FBoundsChanges = 0;
-  std::array<int, 3> FBoundsOptions{};
-  bool FBoundsPending = false;
-  bool FMoveHeld = false; // the notes held when the drag began
-  const TDesignPage* FMovePage = nullptr;
-  uint64_t FBoundsStartEpoch = 0;
-  uint64_t FBoundsStartChanges = 0;
-  // Measuring a page again finds nothing to do when no object was invalidated
-  // and the page holds as many objects as then.
-  uint64_t FChanges = 0;
-  const TDesignPage* FMeasuredPage = nullptr;
-  int FMeasuredCount = -1;
-  uint64_t FMeasuredChanges = 0;
-  bool FMeasuredLazy = false; // boxes were left for the paints
 };

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <memory>
+
 namespace {
 QString ArtifactDir() {
   const QString dir = QStringLiteral(QV_RENDER_ARTIFACTS);
@@ -160,6 +162,35 @@ TEST_F(RenderTest, ScreenBoxesCopiedFromPicturesMatchBoxesDrawnAfresh) {
   EXPECT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
   cust->FBackgroundColor = RGBColor(250, 240, 210);
   EXPECT_TRUE(paint(copied, 100, 0) == paint(fresh, 100, 0));
+}
+
+TEST_F(RenderTest, CopiedPainterDrawsTheSameWithoutMeasuringAndOutlivesTheOriginal) {
+  // A copy paints on another thread while the original goes on: it takes the
+  // measures along but nothing that points into the original.
+  BuildSample();
+  const auto paint = [this](TPagePainter& Painter) {
+    QImage img(1800, 1000, QImage::Format_RGB32);
+    img.fill(ToQColor(Main()->FPageColor));
+    QPainter p(&img);
+    TCanvasInfo info;
+    info.ClipRect = img.rect();
+    const QRect all(-100000, -100000, 200000, 200000);
+    Painter.PaintArea(p, Main(), info, true, all);
+    Painter.PaintArea(p, Main(), info, false, all);
+    return img;
+  };
+  auto original = std::make_unique<TPagePainter>();
+  QImage expected;
+  for (int i = 0; i < 3; ++i) // the third paint copies box pictures
+    expected = paint(*original);
+  ASSERT_GT(original->BoxPictureBytes(), 0u);
+  TPagePainter copy(*original);
+  EXPECT_EQ(copy.BoxPictureBytes(), 0u);
+  const int measured = copy.MeasureCount();
+  original.reset();
+  EXPECT_TRUE(paint(copy) == expected);
+  EXPECT_TRUE(paint(copy) == expected);
+  EXPECT_EQ(copy.MeasureCount(), measured);
 }
 
 TEST_F(RenderTest, PictureCoversObjectsPlusMarginScaled) {
