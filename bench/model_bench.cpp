@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
@@ -304,6 +305,34 @@ void Report(benchmark::State& state, const TCase& c, double Base) {
   state.counters["peak_reset"] = gPeakReset ? 1 : 0;
 }
 
+// The loop the benchmarks on one loaded model share: Prepare once before
+// timing, then each round Before (not timed), Step (timed), After (not timed).
+using THolderWork = std::function<void(TModelHolder&)>;
+void TimeSteps(benchmark::State& state, int Tables, const THolderWork& Step,
+               const THolderWork& Prepare = nullptr, const THolderWork& Before = nullptr,
+               const THolderWork& After = nullptr) {
+  const TCase& c = Case(Tables);
+  TModelHolder holder;
+  holder.LoadFromFile(c.Path);
+  if (Prepare) Prepare(holder);
+  ResetPeak();
+  const double base = CurrentMB();
+  for (auto _ : state) {
+    if (Before) {
+      state.PauseTiming();
+      Before(holder);
+      state.ResumeTiming();
+    }
+    Step(holder);
+    if (After) {
+      state.PauseTiming();
+      After(holder);
+      state.ResumeTiming();
+    }
+  }
+  Report(state, c, base);
+}
+
 // Opening a file into a new holder; freeing the model is not timed.
 void BM_LoadFromFile(benchmark::State& state, int Tables) {
   const TCase& c = Case(Tables);
@@ -321,15 +350,8 @@ void BM_LoadFromFile(benchmark::State& state, int Tables) {
 }
 
 void BM_SaveToFile(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
   const QString out = gDir->filePath(QStringLiteral("saved.qvm"));
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state)
-    holder.SaveToFile(out);
-  Report(state, c, base);
+  TimeSteps(state, Tables, [&out](TModelHolder& Holder) { Holder.SaveToFile(out); });
 }
 
 // Freeing a loaded model, as closing its window or reading a snapshot over it
@@ -350,59 +372,35 @@ void BM_FreeModel(benchmark::State& state, int Tables) {
 
 // The snapshot an undo step takes before a change.
 void BM_GetModelXML(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    QString text = holder.GetModelXML();
+  TimeSteps(state, Tables, [](TModelHolder& Holder) {
+    QString text = Holder.GetModelXML();
     benchmark::DoNotOptimize(text.constData());
-  }
-  Report(state, c, base);
+  });
 }
 
 // Reading a snapshot back over a loaded model, as undoing does.
 void BM_SetModelXML(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state)
-    holder.SetModelXML(c.Text);
-  Report(state, c, base);
+  const QString& text = Case(Tables).Text;
+  TimeSteps(state, Tables, [&text](TModelHolder& Holder) { Holder.SetModelXML(text); });
 }
 
 // The whole undo step as the designer runs it: the snapshot, then undoing it,
 // which also checks the snapshot in a scratch model and updates every page.
 void BM_UndoStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    holder.SaveUndo(QStringLiteral("Edit Table"));
-    holder.RestoreUndo();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, [](TModelHolder& Holder) {
+    Holder.SaveUndo(QStringLiteral("Edit Table"));
+    Holder.RestoreUndo();
+  });
 }
 
 // Undoing a step and redoing it: the redo step keeps the state undoing
 // replaced, and redoing reads it back.
 void BM_RedoStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    holder.SaveUndo(QStringLiteral("Edit Table"));
-    holder.RestoreUndo();
-    holder.RestoreRedo();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, [](TModelHolder& Holder) {
+    Holder.SaveUndo(QStringLiteral("Edit Table"));
+    Holder.RestoreUndo();
+    Holder.RestoreRedo();
+  });
 }
 
 // A table in the middle of the main page, with its relationships.
@@ -428,21 +426,18 @@ void DeleteSelected(TModelHolder& Holder) {
 
 // Deleting a table once a step has been taken on the model: the snapshot
 // writes again only what the delete reaches.
+// A delete and its undo once, so that the step after is not the first.
+void DeleteAndUndo(TModelHolder& Holder) {
+  DeleteSelected(Holder);
+  Holder.RestoreUndo();
+}
+
+void Undo(TModelHolder& Holder) {
+  Holder.RestoreUndo();
+}
+
 void BM_DeleteStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  DeleteSelected(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    DeleteSelected(holder);
-    state.PauseTiming();
-    holder.RestoreUndo();
-    state.ResumeTiming();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, DeleteSelected, DeleteAndUndo, nullptr, Undo);
 }
 
 // The first delete after opening: nothing is kept yet, the whole model is
@@ -467,20 +462,7 @@ void BM_FirstDeleteStep(benchmark::State& state, int Tables) {
 // Undoing that delete, which reads back the deleted objects only; the
 // delete is not timed.
 void BM_UndoDeleteStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  DeleteSelected(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    state.PauseTiming();
-    DeleteSelected(holder);
-    state.ResumeTiming();
-    holder.RestoreUndo();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, Undo, DeleteAndUndo, DeleteSelected);
 }
 
 // The table editor confirmed on one table in the middle of the main page: it
@@ -499,84 +481,47 @@ void EditMiddleTable(TModelHolder& Holder) {
 }
 
 // The edit once a step has been taken on the model; undoing it is not timed.
+void EditAndUndo(TModelHolder& Holder) {
+  EditMiddleTable(Holder);
+  Holder.RestoreUndo();
+}
+
 void BM_EditStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  EditMiddleTable(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    EditMiddleTable(holder);
-    state.PauseTiming();
-    holder.RestoreUndo();
-    state.ResumeTiming();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, EditMiddleTable, EditAndUndo, nullptr, Undo);
 }
 
 // The undo step of that edit alone, without the editor's model-wide update:
 // the step names the table, which then gains a column.
 void BM_NamedStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  EditMiddleTable(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
   int added = 0;
-  TDbTable* table = MiddleTable(holder);
-  for (auto _ : state) {
-    holder.SaveUndo(QStringLiteral("Edit Table"), {table});
-    table->Columns()->Add(QStringLiteral("NAMED_%1").arg(++added), QStringLiteral("INTEGER"));
-    state.PauseTiming();
-    holder.RestoreUndo();
-    table = MiddleTable(holder); // read anew by the undo
-    state.ResumeTiming();
-  }
-  Report(state, c, base);
+  TDbTable* table = nullptr;
+  TimeSteps(
+      state, Tables,
+      [&](TModelHolder& Holder) {
+        Holder.SaveUndo(QStringLiteral("Edit Table"), {table});
+        table->Columns()->Add(QStringLiteral("NAMED_%1").arg(++added), QStringLiteral("INTEGER"));
+      },
+      [&](TModelHolder& Holder) {
+        EditAndUndo(Holder);
+        table = MiddleTable(Holder);
+      },
+      nullptr,
+      [&](TModelHolder& Holder) {
+        Holder.RestoreUndo();
+        table = MiddleTable(Holder); // read anew by the undo
+      });
 }
 
 // Undoing that edit; the edit is not timed.
 void BM_UndoEditStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  EditMiddleTable(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    state.PauseTiming();
-    EditMiddleTable(holder);
-    state.ResumeTiming();
-    holder.RestoreUndo();
-  }
-  Report(state, c, base);
+  TimeSteps(state, Tables, Undo, EditAndUndo, EditMiddleTable);
 }
 
 // Redoing that edit after it was undone; the edit and the undo are not timed.
 void BM_RedoEditStep(benchmark::State& state, int Tables) {
-  const TCase& c = Case(Tables);
-  TModelHolder holder;
-  holder.LoadFromFile(c.Path);
-  EditMiddleTable(holder);
-  holder.RestoreUndo();
-  ResetPeak();
-  const double base = CurrentMB();
-  for (auto _ : state) {
-    state.PauseTiming();
-    EditMiddleTable(holder);
-    holder.RestoreUndo();
-    state.ResumeTiming();
-    holder.RestoreRedo();
-    state.PauseTiming();
-    holder.RestoreUndo();
-    state.ResumeTiming();
-  }
-  Report(state, c, base);
+  TimeSteps(
+      state, Tables, [](TModelHolder& Holder) { Holder.RestoreRedo(); }, EditAndUndo, EditAndUndo,
+      Undo);
 }
 
 } // namespace

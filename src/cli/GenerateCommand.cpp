@@ -54,6 +54,8 @@ int Generate(const TArgs& Args) {
   if (without.Routines) scripter.Routines().clear();
   scripter.SetWithoutUserTriggers(without.UserTriggers);
   scripter.Generate();
+  for (const QString& warning : scripter.Warnings())
+    std::fprintf(stderr, "%s\n", warning.toUtf8().constData());
 
   const QString output = Args.Value(QStringLiteral("--output"));
   const QString drop = Args.Value(QStringLiteral("--drop"));

@@ -978,6 +978,23 @@ void TDbDesigner::RestoreBookmark(int Index) {
 
 // ---------------------------------------------------------------- model
 
+// Nothing left of or above the origin, and room beyond the objects. Boxes not yet
+// measured count with their stored size, so a large page is not measured here.
+void TDbDesigner::FitPageToObjects(TDesignPage* Page) {
+  const QRect bounds = FPainter.ObjectsBounds(Page);
+  if (!bounds.isEmpty() && (bounds.left() < 0 || bounds.top() < 0)) {
+    const int dx = std::max(0, -bounds.left()), dy = std::max(0, -bounds.top());
+    TDesignObjectList* list = Page->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      list->Items(i)->MoveOffset(dx, dy);
+  }
+  const QRect b = bounds.isEmpty()
+                      ? QRect()
+                      : bounds.translated(std::max(0, -bounds.left()), std::max(0, -bounds.top()));
+  Page->FPageWidth = std::max(6000, b.isEmpty() ? 0 : b.left() + b.width() + 200);
+  Page->FPageHeight = std::max(4500, b.isEmpty() ? 0 : b.top() + b.height() + 200);
+}
+
 void TDbDesigner::UpdateObject(TDesignObject* AObject, TRepaintMode AMode) {
   TDesignPage* page = ActivePage();
   if (!page) return;
@@ -989,19 +1006,7 @@ void TDbDesigner::UpdateObject(TDesignObject* AObject, TRepaintMode AMode) {
   }
   FPainter.MeasureShown(page);
   if (AObject && page->ObjectList()->IndexOf(AObject) >= 0) FPainter.MeasureNow(AObject);
-  // Page bounds: nothing left of or above the origin, and room beyond.
-  const QRect bounds = FPainter.ObjectsBounds(page);
-  if (!bounds.isEmpty() && (bounds.left() < 0 || bounds.top() < 0)) {
-    const int dx = std::max(0, -bounds.left()), dy = std::max(0, -bounds.top());
-    TDesignObjectList* list = page->ObjectList();
-    for (int i = 0; i < list->Count(); ++i)
-      list->Items(i)->MoveOffset(dx, dy);
-  }
-  const QRect b = bounds.isEmpty()
-                      ? QRect()
-                      : bounds.translated(std::max(0, -bounds.left()), std::max(0, -bounds.top()));
-  page->FPageWidth = std::max(6000, b.isEmpty() ? 0 : b.left() + b.width() + 200);
-  page->FPageHeight = std::max(4500, b.isEmpty() ? 0 : b.top() + b.height() + 200);
+  FitPageToObjects(page);
   FPageRect.setSize(QSize(Scale(page->FPageWidth, FZoomFact), Scale(page->FPageHeight, FZoomFact)));
   PlacePage();
   if (OnModelResize) OnModelResize();
@@ -1056,6 +1061,8 @@ void TDbDesigner::ModelReplaced() {
   if (page) {
     FZoomIndex = ClampZoomLevel(page->FZoomIndex);
     FZoomFact = ZoomLevelFactor(FZoomIndex);
+    // The stored size may fall short of the boxes (an older or hand-edited file).
+    FitPageToObjects(page);
     FPageRect = QRect(page->FTopLeft, QSize(Scale(page->FPageWidth, FZoomFact),
                                             Scale(page->FPageHeight, FZoomFact)));
     FPainter.MeasureShown(page);

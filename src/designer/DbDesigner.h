@@ -205,6 +205,7 @@ protected:
 private:
   void ApplyZoom(int Level);
   void PlacePage();
+  void FitPageToObjects(TDesignPage* Page);
   void UpdateScrollBars();
   void PlaceResizeControl();
   void RenderPicture();

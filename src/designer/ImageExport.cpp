@@ -189,9 +189,13 @@ bool TfrmImageExport::Save() {
 
 void TfrmImageExport::SaveToFile(const QString& FileName, int FilterIndex) {
   if (FPicture.isNull()) throw EQvError(NoValidImageMessage());
-  const auto format = static_cast<TImageFormat>(FilterIndex);
+  // A name typed with a picture extension gets that format: "page.png" saved
+  // through the first entry would otherwise hold a bitmap. The entry picks the
+  // encoder for a name without a known extension.
+  auto format = static_cast<TImageFormat>(FilterIndex);
   QString file = FileName;
-  if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + ImageFormatSuffix(format);
+  if (!ImageFormatFromFileName(file, format) && QFileInfo(file).suffix().isEmpty())
+    file += QLatin1Char('.') + ImageFormatSuffix(format);
   // The encoders fail with the message that suggests a lower zoom level.
   SavePagePicture(*FPainter, FPage, ZoomLevelFactor(ZoomLevel()), format, file, &FPicture);
 }

@@ -289,6 +289,7 @@ void TColumn::Translate(TSchema2* Dest, TWriterObject* Writer) {
     Writer->WriteMessage(t.Message, {oldType, t.Def->Name()});
   FDataTypeDef = UpperCase(t.Def->Name());
   FDataTypeDefValues.CopyFrom(t.Def->InputFields());
+  KeepMoneyScale(oldType, *t.Def, FDataTypeDefValues);
   AdjustAutoIncrement(t.Def);
 }
 

@@ -88,8 +88,10 @@ void TDomain::Translate(TSchema2* Dest, TWriterObject* Writer) {
   const TDataTypeTranslation t = TranslateDomainDataType(*Dest, FDataTypeDef);
   if (!t.Def) return;
   if (t.Message && Writer) Writer->WriteMessage(t.Message, {FDataTypeDef, t.Def->Name()});
+  const QString oldType = FDataTypeDef;
   FDataTypeDef = UpperCase(t.Def->Name());
   FDataTypeDefValues.CopyFrom(t.Def->InputFields());
+  KeepMoneyScale(oldType, *t.Def, FDataTypeDefValues);
 }
 
 void TDomain::WriteXML(TXMLNode* Node) {

@@ -1,6 +1,7 @@
 #include "schema/DatatypeConversion.h"
 
 #include "foundation/Strings.h"
+#include "schema/DataTypeDefs.h"
 #include "schema/SchemaDefs.h"
 
 #include <algorithm>
@@ -105,4 +106,18 @@ TDataTypeTranslation TranslateDomainDataType(const TSchema& Dest, const QString&
     t.Message = ConversionMessageNo::DomainTypeMapped;
   }
   return t;
+}
+
+void KeepMoneyScale(const QString& OldType, const TDataTypeDef& NewDef, TInputFieldValues& Values) {
+  // 18 digits is the widest precision the smallest-range targets accept.
+  int precision = 0;
+  if (SameText(OldType, u"MONEY"))
+    precision = 18;
+  else if (SameText(OldType, u"SMALLMONEY"))
+    precision = 10;
+  if (precision == 0) return;
+  const TInputFields& fields = NewDef.InputFields();
+  if (!fields.FindField(u"Decimals") || !Values.GetValue(u"Decimals").isEmpty()) return;
+  if (fields.FindField(u"Length")) Values.Write(QStringLiteral("Length"), precision);
+  Values.Write(QStringLiteral("Decimals"), 4);
 }

@@ -71,3 +71,10 @@ TDataTypeTranslation TranslateColumnDataType(const TSchema& Dest, const QString&
                                              bool AutoIncrement);
 // Domains: the mapped type, else Dest's default type definition (messages 4 and 3).
 TDataTypeTranslation TranslateDomainDataType(const TSchema& Dest, const QString& DataType);
+
+class TInputFieldValues;
+// A money type has a fixed scale its name does not show; a plain decimal on
+// the new target would default to scale 0 and round the cents away. When
+// OldType is a money type and the new type has a blank Decimals property,
+// Length and Decimals are set to a precision every target accepts.
+void KeepMoneyScale(const QString& OldType, const TDataTypeDef& NewDef, TInputFieldValues& Values);

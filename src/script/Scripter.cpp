@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -134,6 +135,7 @@ void TScripter::OrderTables(QList<TDbTable*>& Tables) const {
 void TScripter::Generate() {
   FCreateSQL.clear();
   FDropSQL.clear();
+  FWarnings.clear();
   Clear();
   if (!FDesigner) return;
   const TGenerateDatabaseConfig& o = FDesigner->GenerateOptions();
@@ -189,6 +191,7 @@ void TScripter::Generate() {
   }
   for (TDbView* v : FViews)
     add(v, FViewDDL);
+  const QString viewWarnings = SchemaViewWarnings();
   for (TRoutine* r : FRoutines)
     if (r->FExportScript) add(r, r->FScope == rsGlobal ? FGlobalRoutineDDL : FRoutineDDL);
 
@@ -225,7 +228,7 @@ void TScripter::Generate() {
   AddSection(create, QStringLiteral("CREATE TABLES"), FTableDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE INDEXES"), FIndexDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE FOREIGN KEYS"), leftOut + FForeignKeyDDL.CreateDDL());
-  AddSection(create, QStringLiteral("CREATE VIEWS"), FViewDDL.CreateDDL());
+  AddSection(create, QStringLiteral("CREATE VIEWS"), viewWarnings + FViewDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE ROUTINES"), FRoutineDDL.CreateDDL());
   AddSection(create, QStringLiteral("CREATE TRIGGERS"), FTriggerDDL.CreateDDL());
   if (modelScript) AddSection(create, QStringLiteral("MODEL SCRIPT END"), modelText(m->FEndScript));
@@ -279,22 +282,73 @@ QString TScripter::SchemasDDL() const {
   return out;
 }
 
-QString TScripter::LeftOutLine(const TDbRelation* Relation) const {
+// Names are outside input: they must not end the comment or the line.
+QString TScripter::PlainComment(QString Text) const {
   const TSchema2* s = FDesigner->Schema2();
-  // Names are outside input: they must not end the comment or the line.
-  auto plain = [s](QString Text) {
-    Text.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (!s->ScriptCommentEnd().isEmpty())
-      Text.replace(s->ScriptCommentEnd(), QString(s->ScriptCommentEnd()).insert(1, u' '));
-    return Text;
-  };
+  Text.replace(u'\r', u' ').replace(u'\n', u' ');
+  if (!s->ScriptCommentEnd().isEmpty())
+    Text.replace(s->ScriptCommentEnd(), QString(s->ScriptCommentEnd()).insert(1, u' '));
+  return Text;
+}
+
+QString TScripter::LeftOutLine(const TDbRelation* Relation) const {
   const TDbTable* child = Relation->TargetTable();
   const TDbTable* parent = Relation->SourceTable();
   return CommentLine(
       QStringLiteral(" Foreign key %1 of %2 referencing %3 left out: %4 cannot declare foreign "
                      "keys. ")
-          .arg(plain(Relation->Name()), plain(child ? child->Name() : QString()),
-               plain(parent ? parent->Name() : QString()), plain(s->Name())));
+          .arg(PlainComment(Relation->Name()), PlainComment(child ? child->Name() : QString()),
+               PlainComment(parent ? parent->Name() : QString()),
+               PlainComment(FDesigner->Schema2()->Name())));
+}
+
+// Object names lose their schema on a target without schemas, but a view's
+// code is the user's text and keeps "Sales.Store": such a view cannot be
+// created there. Each one is named in the warnings and in the script.
+QString TScripter::SchemaViewWarnings() {
+  const TSchema2* s = FDesigner->Schema2();
+  if (s->UseSchemas() || FViews.isEmpty()) return QString();
+  // The model's schema-qualified names, lower case, to the schema as written:
+  // "s.x" in view code counts only when it is one of them, so an alias that
+  // happens to equal a schema's name does not.
+  QHash<QString, QString> qualified;
+  auto note = [&qualified](const QString& Name) {
+    const QString schema = TrimBlanks(SchemaPartOf(Name));
+    if (!schema.isEmpty())
+      qualified.insert((schema + u'.' + TrimBlanks(ObjectPartOf(Name))).toLower(), schema);
+  };
+  for (int i = 0; i < FDesigner->TableList()->Count(); ++i)
+    note(FDesigner->TableList()->Items(i)->Name());
+  for (TDbView* v : FViews)
+    note(v->Name());
+  if (TSequences* seq = FDesigner->Sequences())
+    for (int i = 0; i < seq->Count(); ++i)
+      note(seq->Items(i)->Name());
+  if (qualified.isEmpty()) return QString();
+  // Two names joined by a dot, each bare or enclosed.
+  static const QRegularExpression kQualified(
+      QStringLiteral("(?<![\\w$#@.])[\"\\[`]?([\\w$#@]+)[\"\\]`]?\\s*\\.\\s*"
+                     "[\"\\[`]?([\\w$#@]+)"));
+  QString out;
+  for (TDbView* v : FViews) {
+    QStringList named;
+    auto it = kQualified.globalMatch(v->ViewData()->FSQL);
+    while (it.hasNext()) {
+      const QRegularExpressionMatch m = it.next();
+      const auto found = qualified.constFind((m.captured(1) + u'.' + m.captured(2)).toLower());
+      if (found != qualified.constEnd() && !named.contains(*found)) named.append(*found);
+    }
+    if (named.isEmpty()) continue;
+    const QString text =
+        QStringLiteral("View %1 names %2 %3, but %4 has no schemas: its code will not run as "
+                       "written.")
+            .arg(v->Name(),
+                 named.size() == 1 ? QStringLiteral("schema") : QStringLiteral("schemas"),
+                 named.join(QStringLiteral(", ")), s->Name());
+    FWarnings.append(text);
+    out += CommentLine(QLatin1Char(' ') + PlainComment(text) + QLatin1Char(' '));
+  }
+  return out;
 }
 
 QString TScripter::Header() const {

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TModelHolder;
 class TDbRelation;
@@ -32,6 +33,9 @@ public:
 
   const QString& CreateSQL() const { return FCreateSQL; }
   const QString& DropSQL() const { return FDropSQL; }
+  // What the last Generate wrote that will not run as it stands, one line
+  // per object with the reason; the create script carries them as comments.
+  const QStringList& Warnings() const { return FWarnings; }
 
   QList<TDbTable*>& Tables() { return FTables; }
   QList<TDbView*>& Views() { return FViews; }
@@ -62,6 +66,8 @@ private:
   void AddSection(QString& Script, const QString& Title, const QString& Text) const;
   QString CommentLine(const QString& Text) const;
   QString LeftOutLine(const TDbRelation* Relation) const;
+  QString PlainComment(QString Text) const;
+  QString SchemaViewWarnings();
   QString SchemasDDL() const;
 
   TDDL FDomainDDL;
@@ -76,6 +82,7 @@ private:
   TDDL FGlobalRoutineDDL;
   QString FCreateSQL;
   QString FDropSQL;
+  QStringList FWarnings;
   TDDL FDDL;
   QList<TDbTable*> FTables;
   QList<TDbView*> FViews;

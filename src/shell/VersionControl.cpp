@@ -93,11 +93,12 @@ TfrmVersionControl::TfrmVersionControl(QWidget* Parent, TShellPrompts& Prompts,
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, Guarded(Work));
     buttons->addWidget(b);
+    return b;
   };
   button("btnArchive", "Archive Version", [this] { ArchiveVersion(); });
-  button("btnCompare", "Compare", [this] { Compare(); });
-  button("btnRestore", "Restore", [this] { Restore(); });
-  button("btnDelete", "Delete", [this] { Delete(); });
+  FRowButtons = {button("btnCompare", "Compare", [this] { Compare(); }),
+                 button("btnRestore", "Restore", [this] { Restore(); }),
+                 button("btnDelete", "Delete", [this] { Delete(); })};
   buttons->addStretch();
   button("btnClose", "Close", [this] { accept(); });
   body->addLayout(buttons);
@@ -107,6 +108,8 @@ TfrmVersionControl::TfrmVersionControl(QWidget* Parent, TShellPrompts& Prompts,
   FStatus->setMinimumWidth(1);
   layout->addWidget(FStatus);
   connect(FList, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { EditSelected(); }));
+  // The row commands do nothing without a row: offer them only with one.
+  connect(FList, &QTreeWidget::itemSelectionChanged, this, [this] { EnableRowButtons(); });
 
   FEditArchive = [this](TArchive& Archive) {
     TfrmVersionEditor editor(this, Archive);
@@ -118,6 +121,13 @@ TfrmVersionControl::TfrmVersionControl(QWidget* Parent, TShellPrompts& Prompts,
   if (QFileInfo::exists(FArchiveName)) FArchiveList.LoadFromFile(FArchiveName);
   ShowStatus();
   FillList(nullptr);
+  EnableRowButtons();
+}
+
+void TfrmVersionControl::EnableRowButtons() {
+  const bool row = Selected() != nullptr;
+  for (QPushButton* b : FRowButtons)
+    b->setEnabled(row);
 }
 
 QString TfrmVersionControl::DisplayDate(const TArchive& Archive) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -73,6 +74,7 @@ private:
   void FillList(const TArchive* Select);
   void ShowStatus();
   void ModelChanged(bool Replaced);
+  void EnableRowButtons();
 
   TShellPrompts& FPrompts;
   TModelHolder* FHolder;
@@ -80,4 +82,5 @@ private:
   TArchiveList FArchiveList;
   QTreeWidget* FList;
   QLabel* FStatus;
+  std::array<QPushButton*, 3> FRowButtons{}; // Compare, Restore, Delete
 };

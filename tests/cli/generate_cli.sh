@@ -60,6 +60,19 @@ lacks rv.c.sql 'begin of the model'
 [ "$(grep -c 'CREATE TRIGGER' "$tmp/ut.c.sql")" -eq \
   $(( $(grep -c 'CREATE TRIGGER' "$tmp/all.c.sql") - 2 )) ] || fail "not exactly the two user triggers left out"
 
+# Views whose code names schemas, on a product without schemas: the script
+# cannot create them as written, and standard error and the script say which.
+aw="$(dirname "$0")/../../data/examples/AdventureWorks.qvm"
+"$cli" convert "$aw" --target SQLITE3 -o "$tmp/aw.qvm" >/dev/null 2>&1
+"$cli" generate "$tmp/aw.qvm" -o "$tmp/aw.sql" 2> "$tmp/aw.err"
+grep -q '^View Sales.vSalesPerson names schemas .*Sales.*, but SQLite 3 has no schemas' "$tmp/aw.err" ||
+  fail "no warning for Sales.vSalesPerson: $(cat "$tmp/aw.err")"
+[ "$(grep -c '^View ' "$tmp/aw.err")" -eq "$(grep -c '^CREATE VIEW' "$tmp/aw.sql")" ] ||
+  fail "not every view of the example warned about: $(cat "$tmp/aw.err")"
+grep -q '^/\* View Sales.vSalesPerson names schemas' "$tmp/aw.sql" || fail "no comment in the script"
+"$cli" generate "$aw" -o "$tmp/aw_ms.sql" 2> "$tmp/aw_ms.err"
+[ ! -s "$tmp/aw_ms.err" ] || fail "warnings on a product with schemas: $(cat "$tmp/aw_ms.err")"
+
 expect_exit() {
   local want="$1"; shift
   set +e

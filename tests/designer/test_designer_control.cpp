@@ -6,6 +6,7 @@
 #include "designer/DesignerHint.h"
 #include "designer/DesignerWindow.h"
 #include "designer/ObjectSizer.h"
+#include "designer/PrintPreview.h"
 #include "foundation/Errors.h"
 #include "model/InterfaceObject.h"
 #include "model/Undo.h"
@@ -771,6 +772,61 @@ TEST_F(DesignerControlTest, ZoomCommandsKeepTheObjectsInViewWhenTheMiddleIsEmpty
   ASSERT_TRUE(far->GetBoundsRect().contains(D->ClientToModel(view.center())));
   D->ZoomIn(true);
   EXPECT_LE((D->ClientToModel(view.center()) - middle).manhattanLength(), 8);
+}
+
+} // namespace
+
+namespace {
+
+// A model whose stored page size falls short of its boxes (tables below and right of
+// 6000 x 4500, one left of the origin), opened with every box measured and with the
+// boxes left for the paints: the page and the print preview's tiles reach every box.
+TEST_F(DesignerControlTest, OpenedPageCoversBoxesBeyondItsStoredSize) {
+  AddTable(QStringLiteral("LEFT_OUT"), {QStringLiteral("*ID")}, -300, 200);
+  AddTable(QStringLiteral("BELOW"), {QStringLiteral("*ID")}, 400, 7000);
+  AddTable(QStringLiteral("RIGHT"), {QStringLiteral("*ID")}, 8000, 300);
+  const QString text = M.GetModelXML();
+  for (const bool lazy : {true, false}) {
+    SCOPED_TRACE(lazy ? "measured when drawn" : "measured on open");
+    D->Painter().SetLazyFrom(lazy ? 1 : 1000);
+    M.SetModelXML(text);
+    M.SetActivePage(Main());
+    ASSERT_EQ(Main()->FPageWidth, 6000);
+    ASSERT_EQ(Main()->FPageHeight, 4500);
+    M.SetModified(false);
+    D->ModelReplaced();
+    EXPECT_FALSE(D->Modified());
+
+    TDesignObjectList* list = Main()->ObjectList();
+    ASSERT_EQ(list->Count(), 3);
+    QRect all;
+    for (int i = 0; i < list->Count(); ++i) {
+      const auto* box = static_cast<const TBoxObject*>(list->Items(i));
+      all = all.united(QRect(box->Left(), box->Top(), box->Width(), box->Height()));
+      // A large page is not measured box by box just to size it.
+      EXPECT_EQ(D->Painter().BoxDisplay(box) == nullptr, lazy) << i;
+    }
+    EXPECT_EQ(all.topLeft(), QPoint(0, 200));
+    EXPECT_EQ(Main()->FPageWidth, all.right() + 1 + 200);
+    EXPECT_EQ(Main()->FPageHeight, all.bottom() + 1 + 200);
+    D->SetZoomIndex(18); // 10 %
+    EXPECT_EQ(D->PageRect().size(), QSize(Scale(Main()->FPageWidth, D->ZoomFact()),
+                                          Scale(Main()->FPageHeight, D->ZoomFact())));
+
+    // Every box lies on a tile the preview preselects for printing.
+    TPrinterPage printer;
+    printer.Dpi = 96;
+    printer.Printable = QSize(800, 1100);
+    TPrintLayout layout;
+    layout.Setup(Main(), D->Painter(), QSize(300, 200), printer, 96);
+    for (int i = 0; i < list->Count(); ++i) {
+      const QPoint c = list->Items(i)->GetBoundsRect().center();
+      const int tile =
+          layout.TileAt(QPoint(Scale(c.x(), layout.FZoomFact), Scale(c.y(), layout.FZoomFact)));
+      EXPECT_GT(tile, 0) << i;
+      EXPECT_TRUE(layout.SelectedTiles().contains(tile)) << i;
+    }
+  }
 }
 
 } // namespace

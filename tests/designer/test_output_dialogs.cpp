@@ -84,7 +84,7 @@ TEST_F(DialogTest, ImageExportShowsSizeCopiesAndSavesByFilterEntry) {
   dlg.CopyToClipboard();
   EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(530, 330));
 
-  // The filter entry picks the encoder, whatever the name ends in; the
+  // The filter entry picks the encoder of a name without extension; the
   // proposed name is the page's and the folder the model's.
   QString askedFolder, askedName;
   dlg.AskFileName = [&](const QString& Folder, const QString& Proposed, int& Filter) {
@@ -101,8 +101,14 @@ TEST_F(DialogTest, ImageExportShowsSizeCopiesAndSavesByFilterEntry) {
   EXPECT_EQ(gif.format(), QByteArray("gif"));
   EXPECT_EQ(gif.size(), QSize(530, 330));
   EXPECT_EQ(Config.FImagePreview.GetInteger(u"imagetype"), 1);
+  // A name with a picture extension keeps what it says, whatever the entry;
+  // an unknown extension stays and the entry picks the encoder.
   dlg.SaveToFile(Dir.filePath(QStringLiteral("named.png")), 0);
-  EXPECT_EQ(QImageReader(Dir.filePath(QStringLiteral("named.png"))).format(), QByteArray("bmp"));
+  EXPECT_EQ(QImageReader(Dir.filePath(QStringLiteral("named.png"))).format(), QByteArray("png"));
+  dlg.SaveToFile(Dir.filePath(QStringLiteral("named.JPG")), ifPNG);
+  EXPECT_EQ(QImageReader(Dir.filePath(QStringLiteral("named.JPG"))).format(), QByteArray("jpeg"));
+  dlg.SaveToFile(Dir.filePath(QStringLiteral("named.v2")), 0);
+  EXPECT_EQ(QImageReader(Dir.filePath(QStringLiteral("named.v2"))).format(), QByteArray("bmp"));
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 

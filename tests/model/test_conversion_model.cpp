@@ -256,6 +256,80 @@ TEST_F(ConversionTest, PropertyValuesCarryOverToTheNewType) {
   }
 }
 
+// A money type's scale is implicit; on a target where it becomes a plain
+// decimal, the decimal must keep four places instead of defaulting to none.
+TEST_F(ConversionTest, MoneyKeepsItsScaleOnEveryTarget) {
+  struct Exact {
+    const char* from;
+    const char* to;
+    const char* type;
+    const char* text;
+  } exact[] = {
+      {"MSSQLSERVER2008", "FIREBIRD2", "MONEY", "DECIMAL(18,4)"},
+      {"MSSQLSERVER2008", "FIREBIRD2", "SMALLMONEY", "DECIMAL(10,4)"},
+      {"MSSQLSERVER2008", "ORACLE11G", "MONEY", "NUMBER(18,4)"},
+      {"MSSQLSERVER2008", "SQLITE3", "MONEY", "NUMERIC(18,4)"},
+      {"MSSQLSERVER2008", "POSTGRESQL9", "SMALLMONEY", "NUMERIC(10,4)"},
+      {"MSSQLSERVER2008", "POSTGRESQL9", "MONEY", "MONEY"},
+      {"POSTGRESQL9", "MYSQL5", "MONEY", "DECIMAL(18,4)"},
+      // Precision and scale the source wrote carry over unchanged.
+      {"INFORMIX11", "FIREBIRD2", "MONEY", "DECIMAL(18,4)"},
+  };
+  for (const Exact& c : exact) {
+    const QString context = QStringLiteral("%1 %2 -> %3").arg(c.type, c.from, c.to);
+    TModelHolder h;
+    h.Schema2()->LoadFromFile(SchemaFile(QString::fromLatin1(c.from)));
+    AddColumn(NewTable(h, QStringLiteral("T")), QStringLiteral("C"), QString::fromLatin1(c.type));
+    Convert(h, QString::fromLatin1(c.to));
+    TColumn* col = Column(h, QStringLiteral("T"), QStringLiteral("C"));
+    ASSERT_NE(col, nullptr) << context.toStdString();
+    EXPECT_EQ(col->DataTypeText(true), QString::fromLatin1(c.text)) << context.toStdString();
+  }
+  {
+    TModelHolder h;
+    h.Schema2()->LoadFromFile(SchemaFile(QStringLiteral("INFORMIX11")));
+    TColumn* col =
+        AddColumn(NewTable(h, QStringLiteral("T")), QStringLiteral("C"), QStringLiteral("MONEY"));
+    col->DataTypeDefValues().SetStrListValues({"Length=12", "Decimals=2"});
+    Convert(h, QStringLiteral("FIREBIRD2"));
+    EXPECT_EQ(Column(h, QStringLiteral("T"), QStringLiteral("C"))->DataTypeText(true),
+              QStringLiteral("DECIMAL(12,2)"));
+  }
+
+  // Every shipped target, columns and domains: either a decimal with four
+  // places or the target's own money type.
+  const QDir folder(QStringLiteral(QV_SOURCE_DATA_DIR "/schema"));
+  const QStringList targets = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
+  ASSERT_FALSE(targets.isEmpty());
+  for (const QString& file : targets) {
+    const QString target = file.chopped(4);
+    if (target == u"MSSQLSERVER2008") continue;
+    for (const char* type : {"MONEY", "SMALLMONEY"}) {
+      const QString context = QString::fromLatin1(type) + QStringLiteral(" -> ") + target;
+      TModelHolder h;
+      h.Schema2()->LoadFromFile(SchemaFile(QStringLiteral("MSSQLSERVER2008")));
+      AddColumn(NewTable(h, QStringLiteral("T")), QStringLiteral("C"), QString::fromLatin1(type));
+      h.Domains()->Add(QStringLiteral("D"), QString::fromLatin1(type));
+      Convert(h, target);
+      TColumn* col = Column(h, QStringLiteral("T"), QStringLiteral("C"));
+      TDomain* domain = h.Domains()->Items(0);
+      ASSERT_NE(col, nullptr) << context.toStdString();
+      const std::pair<const TDataTypeDef*, const TInputFieldValues*> converted[] = {
+          {col->DataTypeDefObject(), &col->DataTypeDefValues()},
+          {domain->DataTypeDefObject(), &domain->DataTypeDefValues()}};
+      for (const auto& [def, values] : converted) {
+        ASSERT_NE(def, nullptr) << context.toStdString();
+        if (def->InputFields().FindField(u"Decimals"))
+          EXPECT_EQ(values->GetValue(u"Decimals"), QStringLiteral("4"))
+              << context.toStdString() << " " << def->Name().toStdString();
+        else
+          EXPECT_TRUE(def->Name().contains(QStringLiteral("MONEY")))
+              << context.toStdString() << " " << def->Name().toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(ConversionTest, AutoIncrementFollowsEachTargetsKind) {
   M.Schema2()->LoadFromFile(SchemaFile(QStringLiteral("POSTGRESQL9")));
   TDbTable* t = NewTable(M, QStringLiteral("ORDERS"));

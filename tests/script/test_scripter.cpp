@@ -379,3 +379,63 @@ TEST_F(ScripterTest, CreateSchemasQuotesTheSchemaName) {
       QStringLiteral("IF SCHEMA_ID('o''b]x') IS NULL EXEC('CREATE SCHEMA [o''b]]x]')")))
       << Create.toStdString();
 }
+
+// On a target without schemas the view names lose their schema but the view
+// code keeps it; each such view is named with the reason, in the warnings and
+// as a comment before the views. Aliases and longer names that merely end
+// in a schema's name do not count.
+TEST_F(ScripterTest, ViewsNamingSchemasOnATargetWithoutThemAreReported) {
+  AddTable(QStringLiteral("Sales.Store"), {QStringLiteral("*ID")});
+  AddTable(QStringLiteral("Person.Person"), {QStringLiteral("*ID")});
+  AddTable(QStringLiteral("PLAIN"), {QStringLiteral("*ID")});
+  const struct {
+    const char* Name;
+    const char* Code;
+    const char* Schemas; // named in the warning; nullptr: none
+  } views[] = {
+      {"Sales.vStore", "CREATE VIEW %VIEW_NAME% AS SELECT s.ID FROM Sales.Store s", "schema Sales"},
+      {"vBoth",
+       "CREATE VIEW %VIEW_NAME% AS SELECT p.ID FROM \"person\" . \"Person\" p, [Sales].Store",
+       "schemas Person, Sales"},
+      {"vPlain", "CREATE VIEW %VIEW_NAME% AS SELECT sales.ID FROM PLAIN sales", nullptr},
+      {"vLonger", "CREATE VIEW %VIEW_NAME% AS SELECT x.ID FROM MySales.Store x, my_person.P y",
+       nullptr},
+  };
+  for (const auto& v : views) {
+    auto* view = new TDbView(Main()->ObjectList());
+    view->SetName(QString::fromLatin1(v.Name));
+    view->ViewData()->FSQL = QString::fromLatin1(v.Code);
+  }
+  for (const char* target : {"SQLITE3", "FIREBIRD2", "POSTGRESQL9"}) {
+    SCOPED_TRACE(target);
+    Load(target);
+    TScripter s(&M);
+    s.AddPageObjects(0);
+    s.Generate();
+    const QString create = s.CreateSQL();
+    if (M.Schema2()->UseSchemas()) {
+      EXPECT_TRUE(s.Warnings().isEmpty()) << s.Warnings().join(u'\n').toStdString();
+      EXPECT_FALSE(create.contains(u"has no schemas")) << create.toStdString();
+      continue;
+    }
+    QStringList expected;
+    for (const auto& v : views)
+      if (v.Schemas)
+        expected.append(QStringLiteral("View %1 names %2, but %3 has no schemas: its code "
+                                       "will not run as written.")
+                            .arg(QString::fromLatin1(v.Name), QString::fromLatin1(v.Schemas),
+                                 M.Schema2()->Name()));
+    EXPECT_EQ(s.Warnings(), expected);
+    const qsizetype firstView = create.indexOf(u"CREATE VIEW vStore");
+    ASSERT_GE(firstView, 0) << create.toStdString();
+    for (const QString& w : expected) {
+      const qsizetype at = create.indexOf(w);
+      EXPECT_GE(at, 0) << create.toStdString();
+      EXPECT_LT(at, firstView) << create.toStdString();
+    }
+    // A second run starts from no warnings.
+    s.Views().clear();
+    s.Generate();
+    EXPECT_TRUE(s.Warnings().isEmpty());
+  }
+}

@@ -628,18 +628,40 @@ TEST_F(VersionControlTest, ArchiveCompareRestoreAndDelete) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
 }
 
+// Compare, Restore and Delete are offered only with a selected row, and
+// called without one they do nothing.
 TEST_F(VersionControlTest, WithoutASelectedRowTheCommandsDoNothing) {
   Labels = {QStringLiteral("v1")};
   InWindow([&](TfrmVersionControl& Form) {
+    const auto enabled = [&Form] {
+      QList<bool> states;
+      for (const char* b : {"btnCompare", "btnRestore", "btnDelete"})
+        states.append(Form.findChild<QPushButton*>(QString::fromLatin1(b))->isEnabled());
+      return states;
+    };
+    const QList<bool> off{false, false, false};
+    const QList<bool> on{true, true, true};
+    EXPECT_EQ(enabled(), off); // no archives yet
     Form.findChild<QPushButton*>(QStringLiteral("btnArchive"))->click();
+    EXPECT_EQ(enabled(), on); // the new archive is selected
     Form.List()->clearSelection();
     Form.List()->setCurrentItem(nullptr);
-    for (const char* b : {"btnCompare", "btnRestore", "btnDelete"})
-      Form.findChild<QPushButton*>(QString::fromLatin1(b))->click();
+    EXPECT_EQ(enabled(), off);
+    Form.Compare();
+    Form.Restore();
+    Form.Delete();
     EXPECT_EQ(Form.Archives().Count(), 1);
     EXPECT_TRUE(Form.isVisible());
+    EXPECT_TRUE(Prompts->Questions.isEmpty());
+    Form.Select(0);
+    EXPECT_EQ(enabled(), on);
+    // Deleting the last archive leaves nothing to select.
+    Prompts->Answers.push_back(TShellPrompts::Yes);
+    Form.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    EXPECT_EQ(Form.Archives().Count(), 0);
+    EXPECT_EQ(enabled(), off);
   });
-  EXPECT_TRUE(Prompts->Questions.isEmpty());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
 }
 
 TEST_F(VersionControlTest, AFileThatIsNoArchiveKeepsTheWindowShut) {
