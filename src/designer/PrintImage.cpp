@@ -501,8 +501,13 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
       const QRect reach = QRect(area.left(), area.top() + Unscale(from, ZoomFact), area.width(),
                                 Unscale(rows, ZoomFact) + 2)
                               .adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
-      With.PaintArea(p, Page, info, true, reach);
-      With.PaintArea(p, Page, info, false, reach);
+      // The band as the clip: boxes skip their lines outside it and long
+      // lines are stroked only near it, instead of along their whole length
+      // in every band they cross.
+      TCanvasInfo at = info;
+      at.ClipRect = QRect(0, from, w, rows);
+      With.PaintArea(p, Page, at, true, reach);
+      With.PaintArea(p, Page, at, false, reach);
     }
     window.Hide(from, rows);
   };
