@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <gif_lib.h>
+#include <isa-l/igzip_lib.h>
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
@@ -231,9 +232,9 @@ void PutChunk(QByteArray& Out, const char* Type, const char* Data, uint32_t Leng
 
 namespace {
 // Rows From..To of an RGB32 picture as PNG rows: each filtered by its left
-// neighbour (flat areas become zeros) and deflated at the fastest level, much
-// faster than trying every filter per row at the usual level, on pages of
-// thousands of tables, at a similar size. A piece that is not the last ends
+// neighbour (flat areas become zeros) and deflated by igzip at its level 1,
+// much faster than trying every filter per row at zlib's usual level, on
+// pages of thousands of tables, at a similar size. A piece that is not the last ends
 // on a byte boundary without ending the stream, so that pieces deflated
 // apart join into one stream (as parallel gzip tools do).
 struct TPngPiece {
@@ -244,36 +245,58 @@ struct TPngPiece {
 };
 
 void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Piece) {
-  z_stream z{};
   // Raw deflate: the zlib header and checksum are written around the pieces.
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  isal_zstream z{};
+  isal_deflate_init(&z);
+  std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+  z.level = 1;
+  z.level_buf = levelBuffer.data();
+  z.level_buf_size = uint32_t(levelBuffer.size());
   const int w = Image.width();
-  std::vector<unsigned char> row(size_t(w) * 3 + 1 + 4); // 4 bytes of scratch
+  const size_t rowBytes = size_t(w) * 3 + 1;
+  // Rows are filtered several at a time: the deflater works best on larger inputs.
+  const int batch = int(std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, 64));
+  std::vector<unsigned char> rows(rowBytes * size_t(batch) + 4); // 4 bytes of scratch
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;
-  const auto drain = [&](int Flush) {
+  const auto drain = [&](bool End) {
     do {
       z.next_out = buffer.data();
-      z.avail_out = uInt(buffer.size());
-      if (deflate(&z, Flush) == Z_STREAM_ERROR) {
+      z.avail_out = uint32_t(buffer.size());
+      if (isal_deflate(&z) != COMP_OK) {
         ok = false;
         return;
       }
       Piece.Data.append(reinterpret_cast<const char*>(buffer.data()),
                         qsizetype(buffer.size() - z.avail_out));
-    } while (z.avail_out == 0);
+    } while (z.avail_in > 0 || z.avail_out == 0 || (End && z.internal_state.state != ZSTATE_END));
   };
-  for (int y = From; y < To && ok; ++y) {
-    row[0] = 1; // Sub
-    FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row.data() + 1);
-    Piece.Adler = Adler32(uint32_t(Piece.Adler), row.data(), size_t(w) * 3 + 1);
-    Piece.Length += z_off_t(w) * 3 + 1;
-    z.next_in = row.data();
-    z.avail_in = uInt(w) * 3 + 1;
-    drain(Z_NO_FLUSH);
+  for (int y = From; y < To && ok;) {
+    const int n = std::min(batch, To - y);
+    for (int k = 0; k < n; ++k, ++y) {
+      unsigned char* row = rows.data() + rowBytes * size_t(k);
+      row[0] = 1; // Sub
+      FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row + 1);
+    }
+    const size_t bytes = rowBytes * size_t(n);
+    Piece.Adler = Adler32(uint32_t(Piece.Adler), rows.data(), bytes);
+    Piece.Length += z_off_t(bytes);
+    z.next_in = rows.data();
+    z.avail_in = uint32_t(bytes);
+    const bool end = y >= To;
+    // A piece that is not the last ends on a byte boundary, the last one
+    // ends the stream.
+    z.flush = end && !Last ? SYNC_FLUSH : NO_FLUSH;
+    z.end_of_stream = end && Last ? 1 : 0;
+    drain(end && Last);
   }
-  if (ok) drain(Last ? Z_FINISH : Z_SYNC_FLUSH);
-  deflateEnd(&z);
+  if (From >= To && ok) {
+    z.flush = Last ? NO_FLUSH : SYNC_FLUSH;
+    z.end_of_stream = Last ? 1 : 0;
+    z.next_in = rows.data();
+    z.avail_in = 0;
+    drain(Last);
+  }
   Piece.Ok = ok;
 }
 } // namespace
