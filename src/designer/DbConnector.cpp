@@ -429,6 +429,12 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
         t1 = 1;
       }
       const QPoint from = (a + d * t0).toPoint(), to = (a + d * t1).toPoint();
+      if (from == to && (t0 > 0 || run.isEmpty())) {
+        // Nothing to step: the next piece starts the run, counted from there.
+        flush();
+        along += length;
+        continue;
+      }
       if (t0 > 0 || run.isEmpty()) {
         flush();
         run.append(from);
