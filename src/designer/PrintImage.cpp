@@ -241,6 +241,7 @@ struct TPngPiece {
   QByteArray Data;
   uLong Adler = adler32(0, nullptr, 0);
   z_off_t Length = 0;
+  uLong Crc = 0; // of "IDAT" and Data: the piece is a chunk of its own
   bool Ok = false;
 };
 
@@ -297,31 +298,29 @@ void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Pi
     z.avail_in = 0;
     drain(Last);
   }
+  Piece.Crc =
+      crc32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>("IDAT"), 4),
+            reinterpret_cast<const Bytef*>(Piece.Data.constData()), uInt(Piece.Data.size()));
   Piece.Ok = ok;
 }
 } // namespace
 
 namespace {
 // A zlib stream (header for a 32K window at the fastest level, the pieces,
-// the checksum of all filtered rows) in the chunks of a truecolour PNG.
+// the checksum of all filtered rows) in the chunks of a truecolour PNG: the
+// header and the checksum in chunks of their own, each piece in one, so that
+// the pieces are copied once and their chunk checksums were taken by the
+// threads that deflated them.
 QByteArray AssemblePng(int Width, int Height, std::vector<TPngPiece>& Pieces) {
-  QByteArray stream("\x78\x01", 2);
   uLong adler = adler32(0, nullptr, 0);
-  qsizetype total = 6;
+  qsizetype total = 8 + 25 + 14 + 16 + 12;
   for (const TPngPiece& p : Pieces) {
-    if (!p.Ok) throw EQvError(ImageTooLargeMessage());
-    total += p.Data.size();
-  }
-  stream.reserve(total);
-  for (TPngPiece& p : Pieces) {
-    stream.append(p.Data);
+    if (!p.Ok || p.Data.size() > 0x7FFFFFFF) throw EQvError(ImageTooLargeMessage());
+    total += p.Data.size() + 12;
     adler = adler32_combine(adler, p.Adler, p.Length);
-    p.Data = QByteArray();
   }
-  PutU32(stream, uint32_t(adler));
-
   QByteArray out("\x89PNG\r\n\x1a\n", 8);
-  out.reserve(stream.size() + stream.size() / (1 << 20) * 12 + 64);
+  out.reserve(total);
   char ihdr[13];
   for (int i = 0; i < 4; ++i) {
     ihdr[i] = char(uint32_t(Width) >> (24 - 8 * i));
@@ -333,9 +332,17 @@ QByteArray AssemblePng(int Width, int Height, std::vector<TPngPiece>& Pieces) {
   ihdr[11] = 0; // adaptive filtering
   ihdr[12] = 0; // not interlaced
   PutChunk(out, "IHDR", ihdr, 13);
-  constexpr qsizetype kIdat = 1 << 20;
-  for (qsizetype at = 0; at < stream.size(); at += kIdat)
-    PutChunk(out, "IDAT", stream.constData() + at, uint32_t(std::min(kIdat, stream.size() - at)));
+  PutChunk(out, "IDAT", "\x78\x01", 2);
+  for (TPngPiece& p : Pieces) {
+    if (p.Data.isEmpty()) continue;
+    PutU32(out, uint32_t(p.Data.size()));
+    out.append("IDAT", 4);
+    out.append(p.Data);
+    PutU32(out, uint32_t(p.Crc));
+    p.Data = QByteArray();
+  }
+  const char sum[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+  PutChunk(out, "IDAT", sum, 4);
   PutChunk(out, "IEND", nullptr, 0);
   return out;
 }
