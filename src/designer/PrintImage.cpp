@@ -367,10 +367,11 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
 }
 
 namespace {
-// Pixels of all band buffers together when not asked otherwise: a quarter
-// of the largest picture. Few large bands draw the objects and lines that
-// cross their borders fewer times.
-constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
+// Pixels of a band when not asked otherwise (whole pieces of the stream).
+// Objects are drawn only where they reach into the band, so small bands cost
+// little more drawing, and the band just filled is still near the processor
+// when the lines step through its rows.
+constexpr qint64 kBandPixels = 4LL * 1000 * 1000;
 
 // Qt's rasteriser clips a line at the border of the device before it steps
 // along it, so a line cut by a smaller picture takes other pixels (and dashes
@@ -461,8 +462,7 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   // Bands held at once: one being painted or deflated per thread, and one
   // more so that painting seldom waits for the deflating.
   const int held = Threads + 1;
-  if (BandRows <= 0)
-    BandRows = int(std::max<qint64>(1, kBandPixels / held / w / kChunkRows) * kChunkRows);
+  if (BandRows <= 0) BandRows = int(std::max<qint64>(1, kBandPixels / w / kChunkRows) * kChunkRows);
   BandRows = std::clamp(BandRows, 1, h);
   const int bands = (h + BandRows - 1) / BandRows;
   Threads = std::min(Threads, bands);
