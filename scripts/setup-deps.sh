@@ -9,7 +9,7 @@ PACKAGES=(
   clang clang-format libclang-rt-14-dev
   # Qt 6 and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins zlib1g-dev
-  libqscintilla2-qt6-dev qtkeychain-qt6-dev libgif-dev
+  libqscintilla2-qt6-dev qtkeychain-qt6-dev libgif-dev libisal-dev
   libqt6sql6-psql libqt6sql6-mysql libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-ibase
   unixodbc-dev odbc-postgresql odbc-mariadb libsqliteodbc libsqlite3-dev
   # tests and benchmarks

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 // ---------------------------------------------------------------- routes
 
@@ -304,6 +305,57 @@ void MoveSelectedSegment(TDbConnector* Connector, int DeltaX, int DeltaY) {
   UpdateLines(Connector);
 }
 
+namespace {
+// Where the dashes of each piece of a route begin as the one-pixel stroker
+// of the raster engine counts them, which a line cut near the clip must
+// start from to look as the whole line does: without smoothing it steps the
+// pixels of each piece, leaving out the end pixel, one fewer where a piece
+// starts on the pixel the one before ended on and one more where it fills
+// the gap of a corner. Start[k] is the count before piece k, Shift[k] what
+// its start took or added. False when a route has a piece counted otherwise
+// (slanted, a pixel long, or turning back on itself without smoothing).
+bool ThinDashStarts(const QPolygon& Poly, bool Smooth, std::vector<int>& Start,
+                    std::vector<int>& Shift) {
+  enum { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8 };
+  Start.assign(size_t(Poly.size()), 0);
+  Shift.assign(size_t(Poly.size()), 0);
+  if (Poly.size() > 2 && Poly.front() == Poly.back()) return false; // closed: counted apart
+  QPoint lastPixel(-1, -1);
+  int lastDir = kNone, count = 0;
+  for (qsizetype k = 0; k + 1 < Poly.size(); ++k) {
+    const QPoint a = Poly.at(k), b = Poly.at(k + 1);
+    Start[size_t(k)] = count;
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (dx == 0 && dy == 0) continue;
+    if (Smooth) {
+      count += std::max(std::abs(dx), std::abs(dy));
+      continue;
+    }
+    if ((dx != 0 && dy != 0) || std::abs(dx) + std::abs(dy) < 2) return false;
+    const bool vertical = dx == 0, back = vertical ? dy < 0 : dx < 0;
+    const int dir = vertical ? (back ? kUp : kDown) : (back ? kLeft : kRight);
+    if ((vertical && (lastDir ^ 3) == dir) || (!vertical && (lastDir ^ 12) == dir)) return false;
+    // The first and last pixel stepped, in drawing order.
+    const QPoint step = vertical ? QPoint(0, 1) : QPoint(1, 0);
+    const QPoint first = back ? a - step : a, last = back ? b : b - step;
+    int shift = 0;
+    if (lastPixel.x() >= 0) {
+      if (first == lastPixel)
+        shift = -1;
+      else if (lastDir != dir &&
+               ((lastPixel.x() != first.x() && lastPixel.y() != first.y()) ||
+                std::abs(lastPixel.x() - first.x()) > 1 || std::abs(lastPixel.y() - first.y()) > 1))
+        shift = 1;
+    }
+    Shift[size_t(k)] = shift;
+    count += std::abs(dx) + std::abs(dy) + shift;
+    lastPixel = last;
+    lastDir = dir;
+  }
+  return true;
+}
+} // namespace
+
 void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanvasInfo& Info,
                    Qt::PenStyle Style) {
   const TDrawPoints& pts = Connector->DrawPoints();
@@ -317,15 +369,25 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
   Painter.setBrush(Qt::NoBrush);
   const int margin = 4 * Info.UnitPenWidth() + 8;
   const QRect clip = Info.ClipRect.adjusted(-margin, -margin, margin, margin);
-  if (Info.ClipRect.isEmpty() || clip.contains(poly.boundingRect())) {
+  // A one-pixel pen dashes by the pixels it steps (see ThinDashStarts); a
+  // wider one by the length along the route.
+  const bool thin = pen.widthF() <= 1 && Painter.transform().isIdentity();
+  std::vector<int> start, shift;
+  const bool counted =
+      Style == Qt::SolidLine || !thin ||
+      ThinDashStarts(poly, Painter.testRenderHint(QPainter::Antialiasing), start, shift);
+  if (Info.ClipRect.isEmpty() || !counted || clip.contains(poly.boundingRect())) {
     Painter.setPen(pen);
     Painter.drawPolyline(poly);
     return;
   }
-  // Zoomed in on a large page a line may run for many screens: only the
-  // pieces near the clip are stroked, each dashed from where it starts along
-  // the whole route so that the pattern does not shift while scrolling. The
-  // cuts lie outside the clip, where their ends cannot be seen.
+  // Zoomed in on a large page, or in a band of a large picture, a line may
+  // run far beyond the clip: only the pieces near it are stroked, each dashed
+  // from where it starts along the whole route so that the pattern neither
+  // shifts while scrolling nor differs from the whole line. The cuts lie
+  // outside the clip, where their ends cannot be seen. Only upright and level
+  // pieces are cut: a slanted one cut at a rounded point would step other
+  // pixels.
   double along = 0;
   QPolygon run;
   double runStart = 0;
@@ -362,11 +424,23 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
     if (!visible) {
       flush();
     } else {
+      if (d.x() != 0 && d.y() != 0) {
+        t0 = 0;
+        t1 = 1;
+      }
       const QPoint from = (a + d * t0).toPoint(), to = (a + d * t1).toPoint();
+      if (from == to && (t0 > 0 || run.isEmpty())) {
+        // Nothing to step: the next piece starts the run, counted from there.
+        flush();
+        along += length;
+        continue;
+      }
       if (t0 > 0 || run.isEmpty()) {
         flush();
         run.append(from);
-        runStart = along + length * t0;
+        const double into = (QPointF(from) - a).manhattanLength();
+        runStart =
+            start.empty() ? along + into : start[size_t(i - 1)] + into + shift[size_t(i - 1)];
       }
       run.append(to);
       if (t1 < 1) flush();

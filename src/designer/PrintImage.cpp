@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <gif_lib.h>
+#include <isa-l/igzip_lib.h>
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
@@ -231,74 +232,95 @@ void PutChunk(QByteArray& Out, const char* Type, const char* Data, uint32_t Leng
 
 namespace {
 // Rows From..To of an RGB32 picture as PNG rows: each filtered by its left
-// neighbour (flat areas become zeros) and deflated at the fastest level, much
-// faster than trying every filter per row at the usual level, on pages of
-// thousands of tables, at a similar size. A piece that is not the last ends
+// neighbour (flat areas become zeros) and deflated by igzip at its level 1,
+// much faster than trying every filter per row at zlib's usual level, on
+// pages of thousands of tables, at a similar size. A piece that is not the last ends
 // on a byte boundary without ending the stream, so that pieces deflated
 // apart join into one stream (as parallel gzip tools do).
 struct TPngPiece {
   QByteArray Data;
   uLong Adler = adler32(0, nullptr, 0);
   z_off_t Length = 0;
+  uLong Crc = 0; // of "IDAT" and Data: the piece is a chunk of its own
   bool Ok = false;
 };
 
 void DeflateRows(const QImage& Image, int From, int To, bool Last, TPngPiece& Piece) {
-  z_stream z{};
   // Raw deflate: the zlib header and checksum are written around the pieces.
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  isal_zstream z{};
+  isal_deflate_init(&z);
+  std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+  z.level = 1;
+  z.level_buf = levelBuffer.data();
+  z.level_buf_size = uint32_t(levelBuffer.size());
   const int w = Image.width();
-  std::vector<unsigned char> row(size_t(w) * 3 + 1 + 4); // 4 bytes of scratch
+  const size_t rowBytes = size_t(w) * 3 + 1;
+  // Rows are filtered several at a time: the deflater works best on larger inputs.
+  const int batch = int(std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, 64));
+  std::vector<unsigned char> rows(rowBytes * size_t(batch) + 4); // 4 bytes of scratch
   std::vector<unsigned char> buffer(1 << 20);
   bool ok = true;
-  const auto drain = [&](int Flush) {
+  const auto drain = [&](bool End) {
     do {
       z.next_out = buffer.data();
-      z.avail_out = uInt(buffer.size());
-      if (deflate(&z, Flush) == Z_STREAM_ERROR) {
+      z.avail_out = uint32_t(buffer.size());
+      if (isal_deflate(&z) != COMP_OK) {
         ok = false;
         return;
       }
       Piece.Data.append(reinterpret_cast<const char*>(buffer.data()),
                         qsizetype(buffer.size() - z.avail_out));
-    } while (z.avail_out == 0);
+    } while (z.avail_in > 0 || z.avail_out == 0 || (End && z.internal_state.state != ZSTATE_END));
   };
-  for (int y = From; y < To && ok; ++y) {
-    row[0] = 1; // Sub
-    FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row.data() + 1);
-    Piece.Adler = Adler32(uint32_t(Piece.Adler), row.data(), size_t(w) * 3 + 1);
-    Piece.Length += z_off_t(w) * 3 + 1;
-    z.next_in = row.data();
-    z.avail_in = uInt(w) * 3 + 1;
-    drain(Z_NO_FLUSH);
+  for (int y = From; y < To && ok;) {
+    const int n = std::min(batch, To - y);
+    for (int k = 0; k < n; ++k, ++y) {
+      unsigned char* row = rows.data() + rowBytes * size_t(k);
+      row[0] = 1; // Sub
+      FilterRowSub(reinterpret_cast<const QRgb*>(Image.constScanLine(y)), w, row + 1);
+    }
+    const size_t bytes = rowBytes * size_t(n);
+    Piece.Adler = Adler32(uint32_t(Piece.Adler), rows.data(), bytes);
+    Piece.Length += z_off_t(bytes);
+    z.next_in = rows.data();
+    z.avail_in = uint32_t(bytes);
+    const bool end = y >= To;
+    // A piece that is not the last ends on a byte boundary, the last one
+    // ends the stream.
+    z.flush = end && !Last ? SYNC_FLUSH : NO_FLUSH;
+    z.end_of_stream = end && Last ? 1 : 0;
+    drain(end && Last);
   }
-  if (ok) drain(Last ? Z_FINISH : Z_SYNC_FLUSH);
-  deflateEnd(&z);
+  if (From >= To && ok) {
+    z.flush = Last ? NO_FLUSH : SYNC_FLUSH;
+    z.end_of_stream = Last ? 1 : 0;
+    z.next_in = rows.data();
+    z.avail_in = 0;
+    drain(Last);
+  }
+  Piece.Crc =
+      crc32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>("IDAT"), 4),
+            reinterpret_cast<const Bytef*>(Piece.Data.constData()), uInt(Piece.Data.size()));
   Piece.Ok = ok;
 }
 } // namespace
 
 namespace {
 // A zlib stream (header for a 32K window at the fastest level, the pieces,
-// the checksum of all filtered rows) in the chunks of a truecolour PNG.
+// the checksum of all filtered rows) in the chunks of a truecolour PNG: the
+// header and the checksum in chunks of their own, each piece in one, so that
+// the pieces are copied once and their chunk checksums were taken by the
+// threads that deflated them.
 QByteArray AssemblePng(int Width, int Height, std::vector<TPngPiece>& Pieces) {
-  QByteArray stream("\x78\x01", 2);
   uLong adler = adler32(0, nullptr, 0);
-  qsizetype total = 6;
+  qsizetype total = 8 + 25 + 14 + 16 + 12;
   for (const TPngPiece& p : Pieces) {
-    if (!p.Ok) throw EQvError(ImageTooLargeMessage());
-    total += p.Data.size();
-  }
-  stream.reserve(total);
-  for (TPngPiece& p : Pieces) {
-    stream.append(p.Data);
+    if (!p.Ok || p.Data.size() > 0x7FFFFFFF) throw EQvError(ImageTooLargeMessage());
+    total += p.Data.size() + 12;
     adler = adler32_combine(adler, p.Adler, p.Length);
-    p.Data = QByteArray();
   }
-  PutU32(stream, uint32_t(adler));
-
   QByteArray out("\x89PNG\r\n\x1a\n", 8);
-  out.reserve(stream.size() + stream.size() / (1 << 20) * 12 + 64);
+  out.reserve(total);
   char ihdr[13];
   for (int i = 0; i < 4; ++i) {
     ihdr[i] = char(uint32_t(Width) >> (24 - 8 * i));
@@ -310,9 +332,17 @@ QByteArray AssemblePng(int Width, int Height, std::vector<TPngPiece>& Pieces) {
   ihdr[11] = 0; // adaptive filtering
   ihdr[12] = 0; // not interlaced
   PutChunk(out, "IHDR", ihdr, 13);
-  constexpr qsizetype kIdat = 1 << 20;
-  for (qsizetype at = 0; at < stream.size(); at += kIdat)
-    PutChunk(out, "IDAT", stream.constData() + at, uint32_t(std::min(kIdat, stream.size() - at)));
+  PutChunk(out, "IDAT", "\x78\x01", 2);
+  for (TPngPiece& p : Pieces) {
+    if (p.Data.isEmpty()) continue;
+    PutU32(out, uint32_t(p.Data.size()));
+    out.append("IDAT", 4);
+    out.append(p.Data);
+    PutU32(out, uint32_t(p.Crc));
+    p.Data = QByteArray();
+  }
+  const char sum[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+  PutChunk(out, "IDAT", sum, 4);
   PutChunk(out, "IEND", nullptr, 0);
   return out;
 }
@@ -337,10 +367,11 @@ QByteArray EncodePng(const QImage& Image, int Pieces) {
 }
 
 namespace {
-// Pixels of all band buffers together when not asked otherwise: a quarter
-// of the largest picture. Few large bands draw the objects and lines that
-// cross their borders fewer times.
-constexpr qint64 kBandPixels = 64LL * 1000 * 1000;
+// Pixels of a band when not asked otherwise (whole pieces of the stream).
+// Objects are drawn only where they reach into the band, so small bands cost
+// little more drawing, and the band just filled is still near the processor
+// when the lines step through its rows.
+constexpr qint64 kBandPixels = 4LL * 1000 * 1000;
 
 // Qt's rasteriser clips a line at the border of the device before it steps
 // along it, so a line cut by a smaller picture takes other pixels (and dashes
@@ -431,8 +462,7 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
   // Bands held at once: one being painted or deflated per thread, and one
   // more so that painting seldom waits for the deflating.
   const int held = Threads + 1;
-  if (BandRows <= 0)
-    BandRows = int(std::max<qint64>(1, kBandPixels / held / w / kChunkRows) * kChunkRows);
+  if (BandRows <= 0) BandRows = int(std::max<qint64>(1, kBandPixels / w / kChunkRows) * kChunkRows);
   BandRows = std::clamp(BandRows, 1, h);
   const int bands = (h + BandRows - 1) / BandRows;
   Threads = std::min(Threads, bands);
@@ -501,8 +531,13 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
       const QRect reach = QRect(area.left(), area.top() + Unscale(from, ZoomFact), area.width(),
                                 Unscale(rows, ZoomFact) + 2)
                               .adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
-      With.PaintArea(p, Page, info, true, reach);
-      With.PaintArea(p, Page, info, false, reach);
+      // The band as the clip: boxes skip their lines outside it and long
+      // lines are stroked only near it, instead of along their whole length
+      // in every band they cross.
+      TCanvasInfo at = info;
+      at.ClipRect = QRect(0, from, w, rows);
+      With.PaintArea(p, Page, at, true, reach);
+      With.PaintArea(p, Page, at, false, reach);
     }
     window.Hide(from, rows);
   };

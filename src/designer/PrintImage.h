@@ -50,9 +50,8 @@ void PaintPageAt(QPainter& Target, TPagePainter& Painter, TDesignPage* Page, dou
 
 // An encoded bitmap; fails with the encoder message.
 QByteArray EncodeImage(const QImage& Image, TImageFormat Format);
-// PNG through zlib: rows filtered by their left neighbour, the fastest deflate
-// level. A large picture is deflated in Pieces parts of its rows side by side
-// (0: one per processor), joined into one stream.
+// PNG: rows filtered by their left neighbour, deflated by a fast deflater. A large picture is
+// deflated in Pieces parts of its rows side by side (0: one per processor), joined into one stream.
 QByteArray EncodePng(const QImage& Image, int Pieces = 0);
 // The page as a PNG at ZoomFact, painted and deflated a band of BandRows rows
 // at a time (0: chosen from the width) on Threads threads (0: one per

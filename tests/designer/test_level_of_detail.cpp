@@ -6,6 +6,8 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 class DetailTest : public DrawTest {
 protected:
@@ -187,6 +189,65 @@ TEST_F(DetailTest, ClippedLinesMatchTheWholeLineInsideTheClip) {
       }
     EXPECT_GT(ink, 0);
     EXPECT_EQ(differ, 0);
+  }
+}
+
+TEST_F(DetailTest, LinesCutToABandKeepEveryPixelOfTheWholeLine) {
+  // A picture drawn in bands strokes each line only near the band: the
+  // pieces must come out as the whole line's, dashes included, on a route
+  // that turns every way (a turn may take a pixel from the dash count or add
+  // one) and on one with a slanted piece, with and without smoothing.
+  const std::vector<std::vector<QPoint>> routes{
+      {{100, 30},
+       {100, 300},
+       {40, 300},
+       {40, 420},
+       {300, 420},
+       {300, 200},
+       {420, 200},
+       {420, 90},
+       {200, 90},
+       {200, 150},
+       {260, 150},
+       {260, 380}},
+      {{30, 440}, {30, 60}, {200, 60}, {260, 160}, {260, 400}, {450, 400}}};
+  TCanvasInfo info;
+  info.ZoomFact = 100;
+  const QSize size(480, 470);
+  const auto draw = [&](const QRect& Clip, bool Smooth, Qt::PenStyle Style) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, Smooth);
+    TCanvasInfo i = info;
+    i.ClipRect = Clip;
+    DrawConnector(p, Rel, i, Style);
+    return img;
+  };
+  std::vector<QRect> clips;
+  for (int at = 0; at < size.height(); at += 11)
+    clips.push_back(QRect(0, at, size.width(), 1 + at % 37) & QRect(QPoint(), size));
+  for (int at = 0; at < size.width(); at += 13)
+    clips.push_back(QRect(at, 0, 1 + at % 29, size.height()) & QRect(QPoint(), size));
+  for (size_t r = 0; r < routes.size(); ++r) {
+    Rel->DrawPoints().Clear();
+    for (const QPoint& p : routes[r])
+      Rel->DrawPoints().CreatePoint(p);
+    for (const bool smooth : {false, true})
+      for (const Qt::PenStyle style : {Qt::DashLine, Qt::DashDotLine, Qt::SolidLine}) {
+        const QImage whole = draw(QRect(), smooth, style);
+        int ink = 0, differ = 0;
+        for (const QRect& clip : clips) {
+          const QImage part = draw(clip, smooth, style);
+          for (int y = clip.top(); y <= clip.bottom(); ++y)
+            for (int x = clip.left(); x <= clip.right(); ++x) {
+              if (whole.pixel(x, y) != qRgb(255, 255, 255)) ++ink;
+              if (whole.pixel(x, y) != part.pixel(x, y)) ++differ;
+            }
+        }
+        EXPECT_GT(ink, 1000) << r << " " << smooth << " " << style;
+        EXPECT_EQ(differ, 0) << r << " " << smooth << " " << style;
+      }
   }
 }
 
