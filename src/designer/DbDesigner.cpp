@@ -713,8 +713,11 @@ void TDbDesigner::SelectDelete(bool RemoveAll) {
   BeginUpdate();
   try {
     FHolder->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
+    // Only what the deleted objects reach needs the model-wide update: on a
+    // large model the update of everything was most of a delete.
+    const QSet<QString> reached = FHolder->Pages()->Reached(page->SelectedObjects());
     page->SelectDelete(RemoveAll);
-    FHolder->Pages()->UpdateAll();
+    FHolder->Pages()->UpdateObjects(reached);
   } catch (...) {
     EndUpdate();
     throw;

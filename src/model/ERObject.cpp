@@ -500,17 +500,24 @@ void TDesignPage::AppendObjects(QList<TDesignObject*> List, bool DoUpdate) {
 }
 
 void TDesignPage::Update() {
+  Update(nullptr);
+}
+
+void TDesignPage::Update(const QSet<QString>* Only) {
   FObjectList->RemoveInvalidObjects(this);
+  const auto wanted = [Only](TDesignObject* o, TDesignObjectType Type) {
+    return o->ObjectType() == Type && (!Only || Only->contains(o->ObjectID()));
+  };
   {
     // Tables look up their relationships on this page and on the main page.
     TDesignPage* main = Pages() ? Pages()->MainPage() : nullptr;
     TDesignObjectList::TRelationIndexScope own(FObjectList.get());
     TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr);
     for (int i = 0; i < FObjectList->Count(); ++i)
-      if (FObjectList->Items(i)->ObjectType() == dotTable) FObjectList->Items(i)->Update();
+      if (wanted(FObjectList->Items(i), dotTable)) FObjectList->Items(i)->Update();
   }
   for (int i = 0; i < FObjectList->Count(); ++i)
-    if (FObjectList->Items(i)->ObjectType() == dotRelationship) FObjectList->Items(i)->Update();
+    if (wanted(FObjectList->Items(i), dotRelationship)) FObjectList->Items(i)->Update();
 }
 
 void TDesignPage::Select(TDesignObject* AObject, bool State) {
@@ -706,18 +713,57 @@ void TDesignPages::ConnectRelationships() {
 }
 
 void TDesignPages::UpdateAll() {
+  UpdateOnly(nullptr);
+}
+
+void TDesignPages::UpdateObjects(const QSet<QString>& IDs) {
+  UpdateOnly(&IDs);
+}
+
+void TDesignPages::UpdateOnly(const QSet<QString>* IDs) {
   TDesignPage* main = MainPage();
   if (!main) return;
-  main->Update();
+  main->Update(IDs);
   TDesignObjectList* list = main->ObjectList();
   for (int i = 0; i < list->Count(); ++i) {
     if (list->Items(i)->ObjectType() != dotRelationship) continue;
+    if (IDs && !IDs->contains(list->Items(i)->ObjectID())) continue;
     auto* r = static_cast<TDbRelation*>(list->Items(i));
     r->UpdateMandatoryFlag();
     r->SynchronizeParentKey();
   }
   for (int i = 0; i < Count(); ++i)
-    Items(i)->Update();
+    Items(i)->Update(IDs);
+}
+
+QSet<QString> TDesignPages::Reached(const QList<TDesignObject*>& Objects) const {
+  QSet<QString> ids;
+  for (TDesignObject* o : Objects)
+    ids.insert(o->ObjectID());
+  TDesignPage* main = MainPage();
+  if (!main) return ids;
+  // Keys pass from the source of a relationship to its target: the targets
+  // are followed further, a source only takes its own update.
+  QSet<QString> below = ids;
+  QSet<QString> sources;
+  TDesignObjectList* list = main->ObjectList();
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int i = 0; i < list->Count(); ++i) {
+      if (list->Items(i)->ObjectType() != dotRelationship) continue;
+      auto* r = static_cast<TDbRelation*>(list->Items(i));
+      const QString source = r->SourceID(), target = r->TargetID();
+      if (!below.contains(r->ObjectID()) && !below.contains(source) && !below.contains(target))
+        continue;
+      sources.insert(source);
+      for (const QString& id : {r->ObjectID(), target})
+        if (!below.contains(id)) {
+          below.insert(id);
+          grown = true;
+        }
+    }
+  }
+  return below.unite(sources);
 }
 
 void TDesignPages::GenerateObjectName(TDesignObject* AObject) {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -364,6 +365,8 @@ public:
   void RegisterObject(TDesignObject* AObject);
   void AppendObjects(QList<TDesignObject*> List, bool DoUpdate);
   void Update();
+  // Update for the objects whose identifiers Only holds; none: for all.
+  void Update(const QSet<QString>* Only);
   void Select(TDesignObject* AObject, bool State);
   void ClearSelected() { Select(nullptr, false); }
   int SelCount() const { return FSelected.size(); }
@@ -450,6 +453,12 @@ public:
   void SetZoomToFit();
   void ConnectRelationships();
   void UpdateAll();
+  // What a change of the objects of IDs on the main page reaches: they, the
+  // relationships at them and, through those, the tables below them.
+  QSet<QString> Reached(const QList<TDesignObject*>& Objects) const;
+  // UpdateAll for the objects of IDs alone, taken by Reached before the
+  // change: the others, untouched by it, already are as UpdateAll leaves them.
+  void UpdateObjects(const QSet<QString>& IDs);
   void GenerateObjectName(TDesignObject* AObject);
   void Translate(TSchema2* Dest, TWriterObject* Writer);
   void ReadXML(TXMLNode* Node);
@@ -461,5 +470,7 @@ public:
   QString FPageInfoXML;
 
 private:
+  void UpdateOnly(const QSet<QString>* IDs);
+
   TInterfaceControl* FDesigner;
 };

@@ -46,6 +46,8 @@ constexpr int kRenderDelayMs = 300;
 // The largest thumbnail picture, in pixels.
 constexpr int kThumbnailWidth = 640;
 constexpr int kThumbnailHeight = 480;
+// Up to this many rows of the browser are taken out one by one.
+constexpr int kFewRows = 32;
 
 bool IsDesignKind(TModelRef::TKind Kind) {
   return Kind == TModelRef::rkTable || Kind == TModelRef::rkView ||
@@ -298,43 +300,165 @@ QList<TObjectBrowser::TEntry> TObjectBrowser::Entries() const {
 void TObjectBrowser::Refresh() {
   const QList<TEntry> entries = Entries();
   if (entries == FShown && !FStale) return;
+  const QSignalBlocker block(FTree);
+  FTree->setUpdatesEnabled(false);
+  if (FStale || FShown.isEmpty())
+    Rebuild(entries);
+  else
+    Patch(entries);
+  FTree->setUpdatesEnabled(true);
   FStale = false;
-  // Rebuilt only when something listed changed; the open groups and the
-  // current row are carried over by identity.
+  FShown = entries;
+  if (FWindow) FFirstFill = false;
+}
+
+QTreeWidgetItem* TObjectBrowser::NewItem(const TEntry& Entry) {
+  auto* item = new QTreeWidgetItem(QStringList{Entry.Text});
+  item->setData(0, kRefKind, static_cast<int>(Entry.Ref.Kind));
+  item->setData(0, kRefID, Entry.Ref.ID);
+  // A group shows the picture of the kind it lists.
+  item->setIcon(0, KindIcon(Entry.Ref.Kind == TModelRef::rkGroup
+                                ? static_cast<TModelRef::TKind>(Entry.Ref.ID.toInt())
+                                : Entry.Ref.Kind));
+  return item;
+}
+
+void TObjectBrowser::Rebuild(const QList<TEntry>& Entries) {
+  // The open groups and the current row are carried over by identity.
   QSet<QString> expanded;
   for (int i = 0; i < FTree->topLevelItemCount(); ++i)
     if (FTree->topLevelItem(i)->isExpanded())
       expanded.insert(FTree->topLevelItem(i)->data(0, kRefID).toString());
   const TModelRef current = ItemRef(FTree->currentItem());
-  const QSignalBlocker block(FTree);
-  FTree->setUpdatesEnabled(false);
   FTree->clear();
   QTreeWidgetItem* group = nullptr;
   QTreeWidgetItem* newCurrent = nullptr;
   QList<QTreeWidgetItem*> groups;
-  for (const TEntry& e : entries) {
-    QTreeWidgetItem* item = nullptr;
+  for (const TEntry& e : Entries) {
+    QTreeWidgetItem* item = NewItem(e);
     if (e.Ref.Kind == TModelRef::rkGroup) {
-      item = group = new QTreeWidgetItem(QStringList{e.Text});
+      group = item;
       groups.append(group);
     } else {
-      item = new QTreeWidgetItem(group, QStringList{e.Text});
+      group->addChild(item);
     }
-    item->setData(0, kRefKind, static_cast<int>(e.Ref.Kind));
-    item->setData(0, kRefID, e.Ref.ID);
-    // A group shows the picture of the kind it lists.
-    item->setIcon(0, KindIcon(e.Ref.Kind == TModelRef::rkGroup
-                                  ? static_cast<TModelRef::TKind>(e.Ref.ID.toInt())
-                                  : e.Ref.Kind));
     if (e.Ref == current) newCurrent = item;
   }
   FTree->addTopLevelItems(groups);
   for (QTreeWidgetItem* g : groups)
     g->setExpanded((FFirstFill && FAutoExpand) || expanded.contains(g->data(0, kRefID).toString()));
   if (newCurrent) FTree->setCurrentItem(newCurrent);
-  FTree->setUpdatesEnabled(true);
-  FShown = entries;
-  if (FWindow) FFirstFill = false;
+}
+
+namespace {
+// A group of the flat entry list: its header at First, its rows up to End.
+struct TGroupSpan {
+  int First = 0;
+  int End = 0;
+};
+
+template <class TList> QList<TGroupSpan> GroupSpans(const TList& Entries) {
+  QList<TGroupSpan> spans;
+  for (int i = 0; i < Entries.size(); ++i) {
+    if (Entries.at(i).Ref.Kind == TModelRef::rkGroup)
+      spans.append({i, i + 1});
+    else if (!spans.isEmpty())
+      spans.last().End = i + 1;
+  }
+  return spans;
+}
+} // namespace
+
+void TObjectBrowser::Patch(const QList<TEntry>& Entries) {
+  // A change touches a few rows: only those are made again, so a model of
+  // thousands of objects does not rebuild its whole list for one of them.
+  // Groups keep their fixed order; each keeps the rows both lists share at
+  // its start and end and replaces the rows between.
+  const TModelRef current = ItemRef(FTree->currentItem());
+  const QList<TGroupSpan> oldSpans = GroupSpans(FShown);
+  const QList<TGroupSpan> newSpans = GroupSpans(Entries);
+  QHash<QString, int> oldGroup; // group identifier -> index in oldSpans
+  for (int i = 0; i < oldSpans.size(); ++i)
+    oldGroup.insert(FShown.at(oldSpans.at(i).First).Ref.ID, i);
+  QSet<QString> kept;
+  for (const TGroupSpan& s : newSpans)
+    kept.insert(Entries.at(s.First).Ref.ID);
+  // The tree holds the groups of FShown in their order.
+  QList<QTreeWidgetItem*> oldItems;
+  for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+    oldItems.append(FTree->topLevelItem(i));
+  for (int i = oldItems.size() - 1; i >= 0; --i)
+    if (!kept.contains(FShown.at(oldSpans.at(i).First).Ref.ID)) delete FTree->takeTopLevelItem(i);
+
+  for (int g = 0; g < newSpans.size(); ++g) {
+    const TGroupSpan& now = newSpans.at(g);
+    const TEntry& header = Entries.at(now.First);
+    const auto found = oldGroup.constFind(header.Ref.ID);
+    if (found == oldGroup.cend()) {
+      QTreeWidgetItem* item = NewItem(header);
+      QList<QTreeWidgetItem*> rows;
+      for (int i = now.First + 1; i < now.End; ++i)
+        rows.append(NewItem(Entries.at(i)));
+      item->addChildren(rows);
+      FTree->insertTopLevelItem(g, item);
+      continue;
+    }
+    QTreeWidgetItem* item = oldItems.at(*found);
+    const TGroupSpan& was = oldSpans.at(*found);
+    if (item->text(0) != header.Text) item->setText(0, header.Text);
+    const int oldCount = was.End - was.First - 1;
+    const int newCount = now.End - now.First - 1;
+    const auto oldRow = [&](int i) -> const TEntry& { return FShown.at(was.First + 1 + i); };
+    const auto newRow = [&](int i) -> const TEntry& { return Entries.at(now.First + 1 + i); };
+    int head = 0;
+    while (head < oldCount && head < newCount && oldRow(head) == newRow(head))
+      ++head;
+    int tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           oldRow(oldCount - 1 - tail) == newRow(newCount - 1 - tail))
+      ++tail;
+    const int oldMiddle = oldCount - head - tail;
+    const int newMiddle = newCount - head - tail;
+    if (oldMiddle == newMiddle) {
+      // A rename that moved a row: the rows between take their new texts.
+      for (int i = head; i < head + newMiddle; ++i) {
+        QTreeWidgetItem* row = item->child(i);
+        const TEntry& e = newRow(i);
+        row->setText(0, e.Text);
+        row->setData(0, kRefKind, static_cast<int>(e.Ref.Kind));
+        row->setData(0, kRefID, e.Ref.ID);
+      }
+      continue;
+    }
+    QList<QTreeWidgetItem*> rows;
+    for (int i = head; i < head + newMiddle; ++i)
+      rows.append(NewItem(newRow(i)));
+    if (oldMiddle <= kFewRows) {
+      for (int i = 0; i < oldMiddle; ++i)
+        delete item->takeChild(head);
+      item->insertChildren(head, rows);
+      continue;
+    }
+    // Taking rows one by one moves all behind them each time: many go at once.
+    const bool open = item->isExpanded();
+    QList<QTreeWidgetItem*> all = item->takeChildren();
+    for (int i = head; i < head + oldMiddle; ++i)
+      delete all.at(i);
+    rows = all.mid(0, head) + rows + all.mid(head + oldMiddle);
+    item->addChildren(rows);
+    item->setExpanded(open);
+  }
+  // The current row stays where its object still is; a full build would have
+  // none for an object that went.
+  QTreeWidgetItem* wanted = current.Kind == TModelRef::rkNone ? nullptr : FindItem(current);
+  if (wanted != FTree->currentItem()) {
+    if (wanted) {
+      FTree->setCurrentItem(wanted);
+    } else {
+      FTree->setCurrentItem(nullptr);
+      FTree->clearSelection();
+    }
+  }
 }
 
 TModelRef TObjectBrowser::ItemRef(const QTreeWidgetItem* Item) {

@@ -112,6 +112,11 @@ private:
     bool operator==(const TEntry&) const = default;
   };
   QList<TEntry> Entries() const;
+  static QTreeWidgetItem* NewItem(const TEntry& Entry);
+  // Makes every row anew.
+  void Rebuild(const QList<TEntry>& Entries);
+  // Changes only the rows whose entries differ from those shown.
+  void Patch(const QList<TEntry>& Entries);
   TDesignObject* DesignObject(const TModelRef& Ref) const;
 
   QTreeWidget* FTree;

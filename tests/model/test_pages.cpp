@@ -4,6 +4,8 @@
 #include "model/DbView.h"
 #include "model/DesignPages.h"
 
+#include <algorithm>
+
 namespace {
 // A second page holding copies of the given main-page objects.
 TDesignPage* PageWith(TModelHolder& M, const QList<TDesignObject*>& Objects) {
@@ -283,4 +285,64 @@ TEST_F(ModelTest, PageListsViewsRoutinesAndSchemata) {
   QStringList schemata;
   Main()->GetSchemata(schemata);
   EXPECT_EQ(schemata, (QStringList{"sales", "hr", "crm"}));
+}
+
+// A delete followed by the update of only what it reached leaves the model as
+// the update of everything does: on every example, deleting tables one after
+// another, alone and a third of those left at once, first leaving only another
+// page, then on the main page.
+TEST(PagesUpdate, UpdateOfWhatADeleteReachedEqualsTheWholeUpdate) {
+  for (const char* file :
+       {"Example1.qvm", "Example2.qvm", "GradingExample.qvm", "AdventureWorks.qvm"}) {
+    SCOPED_TRACE(file);
+    const QString path = QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QLatin1String(file);
+    TModelHolder whole, reached;
+    whole.LoadFromFile(path);
+    reached.LoadFromFile(path);
+    // The tables of a page, by their place in its list.
+    const auto tableIndexes = [](TDesignPage* Page) {
+      QList<int> result;
+      for (int i = 0; i < Page->ObjectList()->Count(); ++i)
+        if (Page->ObjectList()->Items(i)->ObjectType() == dotTable) result << i;
+      return result;
+    };
+    // Deletes the same objects in both models, each updated its own way.
+    const auto deleteBoth = [&](int Page, const QList<int>& Objects) {
+      for (TModelHolder* m : {&whole, &reached}) {
+        TDesignPage* page = m->Pages()->Items(Page);
+        page->ClearSelected();
+        for (int i : Objects)
+          page->Select(page->ObjectList()->Items(i), true);
+        if (m == &whole) {
+          page->SelectDelete(false);
+          m->Pages()->UpdateAll();
+        } else {
+          const QSet<QString> ids = m->Pages()->Reached(page->SelectedObjects());
+          page->SelectDelete(false);
+          m->Pages()->UpdateObjects(ids);
+        }
+      }
+    };
+    int steps = 0;
+    for (int p = std::min(1, whole.Pages()->Count() - 1); p >= 0; --p) {
+      for (int n = 0; n < 6; ++n) {
+        const QList<int> tables = tableIndexes(whole.Pages()->Items(p));
+        if (tables.size() < 2) break;
+        deleteBoth(p, {tables.at((n * 7) % tables.size())});
+        ++steps;
+        ASSERT_EQ(reached.GetModelXML().toStdString(), whole.GetModelXML().toStdString())
+            << "page " << p << ", step " << n;
+      }
+      const QList<int> tables = tableIndexes(whole.Pages()->Items(p));
+      QList<int> third;
+      for (int i = 0; i < tables.size(); i += 3)
+        third << tables.at(i);
+      if (third.isEmpty()) continue;
+      deleteBoth(p, third);
+      ++steps;
+      ASSERT_EQ(reached.GetModelXML().toStdString(), whole.GetModelXML().toStdString())
+          << "page " << p << ", a third";
+    }
+    EXPECT_GT(steps, 3);
+  }
 }

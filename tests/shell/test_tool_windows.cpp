@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 QStringList Texts(const QListWidget* List) {
   QStringList result;
@@ -253,6 +255,104 @@ TEST_F(ToolWindowsTest, BrowserFollowsTheModelAndKeepsItsOpenGroupsAndRow) {
   ASSERT_NE(tree->currentItem(), nullptr);
   EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ITEMS"));
   EXPECT_NE(BrowserRow(QStringLiteral("Tables"), QStringLiteral("ORDERS")), nullptr);
+}
+
+// Every row of a browser's tree: depth, text, object, icon, and whether it is
+// the current row.
+QStringList TreeRows(const QTreeWidget* Tree) {
+  QStringList rows;
+  const auto add = [&](const QTreeWidgetItem* Item, int Depth) {
+    const TModelRef ref = TObjectBrowser::ItemRef(Item);
+    rows << QStringLiteral("%1%2 [%3 %4] icon %5%6")
+                .arg(QString(Depth * 2, ' '), Item->text(0))
+                .arg(ref.Kind)
+                .arg(ref.ID)
+                .arg(Item->icon(0).cacheKey())
+                .arg(Item == Tree->currentItem() ? QStringLiteral(" current") : QString());
+  };
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* g = Tree->topLevelItem(i);
+    add(g, 0);
+    for (int j = 0; j < g->childCount(); ++j)
+      add(g->child(j), 1);
+  }
+  return rows;
+}
+
+TEST_F(ToolWindowsTest, BrowserChangedInPlaceEqualsAFreshBuildAfterDeletesRenamesAndUndo) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("AdventureWorks.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  window->View()->Settings().ConfirmDelete = false;
+  QTreeWidget* tree = Tools()->Browser()->Tree();
+  QList<TDbTable*> tables;
+  for (int i = 0; i < MainPage()->ObjectList()->Count(); ++i)
+    if (auto* t = dynamic_cast<TDbTable*>(MainPage()->ObjectList()->Items(i))) tables << t;
+  ASSERT_GT(tables.size(), 40);
+  BrowserGroup(QStringLiteral("Tables"))->setExpanded(true);
+  BrowserGroup(QStringLiteral("Pages"))->setExpanded(true);
+  const QString keptName = tables.last()->Name();
+  const QString firstName = tables.first()->Name();
+
+  // Each step changes the model as a user does; the browser that followed it
+  // must show what one built from nothing shows.
+  const auto deleteTables = [&](int First, int Count) {
+    MainPage()->ClearSelected();
+    QList<TDbTable*> now;
+    for (int i = 0; i < MainPage()->ObjectList()->Count(); ++i)
+      if (auto* t = dynamic_cast<TDbTable*>(MainPage()->ObjectList()->Items(i))) now << t;
+    for (int i = First; i < First + Count && i < now.size(); ++i)
+      MainPage()->Select(now.at(i), true);
+    window->DeleteSelection();
+  };
+  const auto rename = [&](const QString& From, const QString& To) {
+    Holder()->SaveUndo(QStringLiteral("Rename"));
+    TDbTable* t = MainPage()->GetTableByName(From);
+    ASSERT_NE(t, nullptr) << From.toStdString();
+    t->SetName(To);
+    window->ModelEdited(true);
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Run;
+    bool KeepsCurrent; // the row picked at the start is still the current one
+  } steps[] = {
+      {"delete one table", [&] { deleteTables(3, 1); }, true},
+      {"undo it", [&] { Undo(); }, true},
+      {"rename to the end of the list", [&] { rename(firstName, "ZZZ_LAST"); }, true},
+      {"rename to the start", [&] { rename(QStringLiteral("ZZZ_LAST"), "AAA_FIRST"); }, true},
+      {"undo a rename", [&] { Undo(); }, true},
+      {"delete forty tables", [&] { deleteTables(0, 40); }, true},
+      {"undo them", [&] { Undo(); }, true},
+      // A full build has no current row for an object that went.
+      {"delete every table", [&] { deleteTables(0, 1000); }, false},
+      {"undo that", [&] { Undo(); }, false},
+  };
+  tree->setCurrentItem(BrowserRow(QStringLiteral("Tables"), keptName));
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Run();
+    QCoreApplication::processEvents();
+    TObjectBrowser fresh;
+    fresh.SetModelWindow(window);
+    fresh.Refresh();
+    if (QTreeWidgetItem* c = tree->currentItem())
+      fresh.Tree()->setCurrentItem(fresh.FindItem(TObjectBrowser::ItemRef(c)));
+    EXPECT_EQ(TreeRows(tree), TreeRows(fresh.Tree()));
+    EXPECT_TRUE(BrowserGroup(QStringLiteral("Pages"))->isExpanded());
+    if (QTreeWidgetItem* g = BrowserGroup(QStringLiteral("Relationships"))) {
+      EXPECT_FALSE(g->isExpanded());
+    }
+    // A group that stayed keeps its state; one that went and came back is
+    // new and closed.
+    if (step.KeepsCurrent) {
+      EXPECT_TRUE(BrowserGroup(QStringLiteral("Tables"))->isExpanded());
+      ASSERT_NE(tree->currentItem(), nullptr);
+      EXPECT_EQ(tree->currentItem()->text(0), keptName);
+    } else {
+      EXPECT_EQ(tree->currentItem(), nullptr);
+    }
+  }
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(ToolWindowsTest, NavigatorDragScrollsTheDesignerAndFollowsScrollAndZoom) {
