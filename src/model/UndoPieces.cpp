@@ -56,17 +56,22 @@ TObjectDataList* DataList(TModelHolder& H, int Index) {
 }
 
 // Both name the same keys in the same order.
-bool Aligned(const std::vector<TUndoPiece>& A, const std::vector<TUndoPiece>& B) {
+bool Aligned(const TPieceRun& A, const TPieceRun& B) {
   if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
+  for (size_t i = 0; i < A.size(); ++i) {
+    if (i % TPieceRun::kBlock == 0 && A.SharesBlock(B, i)) {
+      i += TPieceRun::kBlock - 1;
+      continue;
+    }
     if (!Same(A[i].Key, B[i].Key)) return false;
+  }
   return true;
 }
 
 // Puts the items named by Keys first in List, in that order; false when one is
 // missing or named twice. An item already in its place (Fits) is not looked up.
 template <class TList, class TLocate, class TFits>
-bool Reorder(TList* List, const std::vector<TUndoPiece>& Keys, TLocate Locate, TFits Fits) {
+bool Reorder(TList* List, const TPieceRun& Keys, TLocate Locate, TFits Fits) {
   for (int i = 0; i < static_cast<int>(Keys.size()); ++i) {
     const QString& key = Keys[static_cast<size_t>(i)].Key;
     if (i < List->Count() && Fits(List->Items(i), key)) continue;
@@ -81,6 +86,23 @@ bool Reorder(TList* List, const std::vector<TUndoPiece>& Keys, TLocate Locate, T
 }
 
 } // namespace
+
+TUndoPiece& TPieceRun::Edit(size_t Index) {
+  std::shared_ptr<std::vector<TUndoPiece>>& block = FBlocks[Index / kBlock];
+  if (block.use_count() > 1) block = std::make_shared<std::vector<TUndoPiece>>(*block);
+  return (*block)[Index % kBlock];
+}
+
+void TPieceRun::push_back(TUndoPiece Piece) {
+  if (FSize % kBlock == 0) {
+    FBlocks.push_back(std::make_shared<std::vector<TUndoPiece>>());
+    FBlocks.back()->reserve(kBlock);
+  } else if (FBlocks.back().use_count() > 1) {
+    FBlocks.back() = std::make_shared<std::vector<TUndoPiece>>(*FBlocks.back());
+  }
+  FBlocks.back()->push_back(std::move(Piece));
+  ++FSize;
+}
 
 QString TUndoPieces::Text() const {
   qsizetype size = Head.size() + Tail.size() + 64;
@@ -318,7 +340,7 @@ bool TUndoPieceCache::Unmoved(TModelHolder& H) const {
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
     const std::vector<TObjectData*>& objects = FObjects[k];
-    const std::vector<TUndoPiece>& pieces = FLast->Lists[k];
+    const TPieceRun& pieces = FLast->Lists[k];
     if (objects.size() != pieces.size()) return false;
     size_t n = 0;
     for (int i = 0; i < list->Count(); ++i) {
@@ -337,7 +359,7 @@ bool TUndoPieceCache::Unmoved(TModelHolder& H) const {
     if (page != FPages[p] || page->PageID() != FLast->Pages[p].PageID) return false;
     TDesignObjectList* list = page->ObjectList();
     const std::vector<TDesignObject*>& objects = FPageObjects[p];
-    const std::vector<TUndoPiece>& pieces = FLast->Pages[p].Objects;
+    const TPieceRun& pieces = FLast->Pages[p].Objects;
     if (static_cast<size_t>(list->Count()) != objects.size() || objects.size() != pieces.size())
       return false;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -360,17 +382,26 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeChanged(TModelHolder& H) {
   }
   TakeModelWide(H, *s);
   if (FChanged.isEmpty()) return s;
-  auto rewrite = [this](TUndoPiece& Piece, auto* Object) {
-    if (!FChanged.contains(Piece.Key)) return;
+  // The objects of the changed identifiers, found through the lists' indexes.
+  QSet<const void*> changed;
+  TDesignPages* pages = H.Pages();
+  for (const QString& id : std::as_const(FChanged)) {
+    for (int k = 0; k < TUndoPieces::kLists; ++k)
+      if (TObjectData* d = DataList(H, k)->LocateID(id)) changed.insert(d);
+    for (int p = 0; p < pages->Count(); ++p)
+      if (TDesignObject* o = pages->Items(p)->ObjectList()->GetObjectID(id)) changed.insert(o);
+  }
+  auto rewrite = [&changed](TPieceRun& Run, size_t Index, auto* Object) {
+    if (!changed.contains(Object)) return;
     const QString text = Written([Object](TXMLNode* n) { Object->WriteXML(n); });
-    if (!Same(text, Piece.Text)) Piece.Text = text;
+    if (!Same(text, Run[Index].Text)) Run.Edit(Index).Text = text;
   };
   for (int k = 0; k < TUndoPieces::kLists; ++k)
     for (size_t i = 0; i < s->Lists[k].size(); ++i)
-      rewrite(s->Lists[k][i], FObjects[k][i]);
+      rewrite(s->Lists[k], i, FObjects[k][i]);
   for (size_t p = 0; p < s->Pages.size(); ++p)
     for (size_t i = 0; i < s->Pages[p].Objects.size(); ++i)
-      rewrite(s->Pages[p].Objects[i], FPageObjects[p][i]);
+      rewrite(s->Pages[p].Objects, i, FPageObjects[p][i]);
   return s;
 }
 
@@ -471,8 +502,7 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
   };
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
-    std::vector<TUndoPiece>& pieces = s->Lists[k];
-    pieces.reserve(static_cast<size_t>(list->Count()));
+    TPieceRun& pieces = s->Lists[k];
     for (int i = 0; i < list->Count(); ++i) {
       TObjectData* d = list->Items(i);
       if (d->Clients().isEmpty()) continue;
@@ -482,8 +512,7 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
   TDesignPages* pages = H.Pages();
   for (int i = 0; i < pages->Count(); ++i) {
     TDesignObjectList* list = pages->Items(i)->ObjectList();
-    std::vector<TUndoPiece>& objects = s->Pages[static_cast<size_t>(i)].Objects;
-    objects.reserve(static_cast<size_t>(list->Count()));
+    TPieceRun& objects = s->Pages[static_cast<size_t>(i)].Objects;
     for (int j = 0; j < list->Count(); ++j) {
       TDesignObject* o = list->Items(j);
       objects.push_back(
@@ -528,7 +557,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     // Mostly both hold the same keys in the same order: compared in place.
     if (Aligned(Now.Lists[k], Target.Lists[k])) {
       for (size_t i = 0; i < Target.Lists[k].size(); ++i)
-        if (!Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+        if (!Now.Lists[k].SharesBlock(Target.Lists[k], i) &&
+            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
           renewed.insert(Target.Lists[k][i].Key);
       continue;
     }
@@ -551,20 +581,32 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
 
   QSet<QString> touched = renewed;
   std::vector<TDesignObject*> gone;
+  // Pages whose pieces line up: what to read there is what goes, by position.
+  std::vector<bool> aligned(Target.Pages.size(), false);
+  std::vector<int> expected(Target.Pages.size(), 0);
+  std::vector<std::vector<size_t>> goneAt(Target.Pages.size());
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
     if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
     if (Aligned(Now.Pages[i].Objects, Target.Pages[i].Objects)) {
+      // The design objects of the definitions read anew, found by identifier.
+      QSet<const TDesignObject*> ofRenewed;
+      for (const QString& key : std::as_const(renewed))
+        if (TDesignObject* o = list->GetObjectID(key)) ofRenewed.insert(o);
+      const size_t first = gone.size();
       for (int j = 0; j < list->Count(); ++j) {
         const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
         TDesignObject* o = list->Items(j);
-        if (o->ObjectID() != p.Key) return false;
+        if (!Same(o->ObjectID(), p.Key)) return false;
         if (!Same(p.Text, Target.Pages[i].Objects[static_cast<size_t>(j)].Text) ||
-            renewed.contains(p.Key)) {
+            ofRenewed.contains(o)) {
           gone.push_back(o);
+          goneAt[i].push_back(static_cast<size_t>(j));
           touched.insert(p.Key);
         }
       }
+      aligned[i] = true;
+      expected[i] = list->Count() - static_cast<int>(gone.size() - first);
       continue;
     }
     QHash<QString, const QString*> target;
@@ -576,7 +618,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     for (int j = 0; j < list->Count(); ++j) {
       const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
       TDesignObject* o = list->Items(j);
-      if (o->ObjectID() != p.Key) return false;
+      if (!Same(o->ObjectID(), p.Key)) return false;
       const auto it = target.constFind(p.Key);
       if (it == target.cend() || !Same(**it, p.Text) || renewed.contains(p.Key)) {
         gone.push_back(o);
@@ -621,12 +663,20 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
-    for (const TUndoPiece& p : Target.Pages[i].Objects) {
-      if (list->GetObjectID(p.Key)) continue;
+    auto read = [&](const TUndoPiece& p) {
       TDesignObject* o = nullptr;
       if (!ReadPiece(p.Text, [&](TXMLNode* n) { o = list->ReadObjectXML(n); }) || !o) return false;
       check.emplace_back([o] { return Written([o](TXMLNode* n) { o->WriteXML(n); }); }, &p.Text);
+      return true;
+    };
+    // Unless removing some took others with them, only those go missing.
+    if (aligned[i] && list->Count() == expected[i]) {
+      for (size_t j : goneAt[i])
+        if (!read(Target.Pages[i].Objects[j])) return false;
+      continue;
     }
+    for (const TUndoPiece& p : Target.Pages[i].Objects)
+      if (!list->GetObjectID(p.Key) && !read(p)) return false;
   }
   if (!Same(Now.Tail, Target.Tail)) {
     TXMLDocument doc;
@@ -647,7 +697,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     for (int i = 0; i < list->Count(); ++i)
       if (!list->Items(i)->Clients().isEmpty()) {
         if (n >= static_cast<int>(Target.Lists[k].size()) ||
-            list->Items(i)->ID() != Target.Lists[k][static_cast<size_t>(n)].Key)
+            !Same(list->Items(i)->ID(), Target.Lists[k][static_cast<size_t>(n)].Key))
           return false;
         ++n;
       }
@@ -655,7 +705,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
-    const std::vector<TUndoPiece>& objects = Target.Pages[i].Objects;
+    const TPieceRun& objects = Target.Pages[i].Objects;
     if (!Reorder(
             list, objects, [list](const QString& key) { return list->GetObjectID(key); },
             [](TDesignObject* o, const QString& key) { return Same(o->ObjectID(), key); }) ||

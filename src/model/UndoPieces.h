@@ -24,10 +24,51 @@ struct TUndoPiece {
   QString Text; // its element
 };
 
+// A run of pieces kept in blocks that snapshots share: a snapshot made from
+// the last one copies the blocks' handles, and a changed piece copies its block.
+class TPieceRun {
+public:
+  static constexpr size_t kBlock = 256;
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const TUndoPiece& operator[](size_t Index) const {
+    return (*FBlocks[Index / kBlock])[Index % kBlock];
+  }
+  TUndoPiece& Edit(size_t Index);
+  void push_back(TUndoPiece Piece);
+  // Both hold the same block there: the same pieces, without a look at them.
+  bool SharesBlock(const TPieceRun& Other, size_t Index) const {
+    const size_t b = Index / kBlock;
+    return b < FBlocks.size() && b < Other.FBlocks.size() && FBlocks[b] == Other.FBlocks[b];
+  }
+
+  class const_iterator {
+  public:
+    const_iterator(const TPieceRun* ARun, size_t AIndex) : FRun(ARun), FIndex(AIndex) {}
+    const TUndoPiece& operator*() const { return (*FRun)[FIndex]; }
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    bool operator!=(const const_iterator& Other) const { return FIndex != Other.FIndex; }
+
+  private:
+    const TPieceRun* FRun;
+    size_t FIndex;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, FSize}; }
+
+private:
+  std::vector<std::shared_ptr<std::vector<TUndoPiece>>> FBlocks;
+  size_t FSize = 0;
+};
+
 struct TUndoPage {
   int PageID = 0;
   QString Info; // the PAGEINFO element
-  std::vector<TUndoPiece> Objects;
+  TPieceRun Objects;
 };
 
 class TUndoPieces {
@@ -37,7 +78,7 @@ public:
   // Version, model options, target, domains and sequences.
   QString Head;
   QString ListTags[kLists];
-  std::vector<TUndoPiece> Lists[kLists];
+  TPieceRun Lists[kLists];
   std::vector<TUndoPage> Pages;
   QString Tail; // the to-do list
 
