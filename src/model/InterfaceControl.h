@@ -265,8 +265,8 @@ private:
   // should that fail, Now's, shown on CurrentPageID).
   void AddOwnStep(TUndoList* List, int PageID, const QString& Action,
                   std::shared_ptr<const class TUndoPieces> Pieces);
-  void RestorePieces(int PageID, const class TUndoPieces& Target, const class TUndoPieces& Now,
-                     int CurrentPageID);
+  void RestorePieces(int PageID, const std::shared_ptr<const class TUndoPieces>& Target,
+                     const class TUndoPieces& Now, int CurrentPageID);
   // RestoreXML; given Current, the text of the model as it is, XML is read in
   // place once, and Current is read back (shown on CurrentPageID) when that fails.
   void RestoreText(int PageID, const QString& XML, const QString* Current, int CurrentPageID);

@@ -237,7 +237,7 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
     std::shared_ptr<const TUndoPieces> now = FPieceCache->Take(*this);
     delete last;
     // A state that cannot be read leaves the model as it was: nothing to redo then.
-    RestorePieces(pageID, *target, *now, currentPage);
+    RestorePieces(pageID, target, *now, currentPage);
     if (To) AddOwnStep(To, currentPage, action, std::move(now));
     return;
   }
@@ -250,23 +250,23 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   if (To) AddOwnStep(To, currentPage, action, std::move(now));
 }
 
-void TModelHolder::RestorePieces(int PageID, const TUndoPieces& Target, const TUndoPieces& Now,
-                                 int CurrentPageID) {
+void TModelHolder::RestorePieces(int PageID, const std::shared_ptr<const TUndoPieces>& Target,
+                                 const TUndoPieces& Now, int CurrentPageID) {
   bool patched = false;
   {
     TDesignerStateScope scope(this, dsRestoreXML);
     try {
-      patched = FPieceCache->Patch(*this, Now, Target);
+      patched = FPieceCache->Patch(*this, Now, *Target);
     } catch (...) {
       patched = false; // the whole text puts everything right
     }
   }
   if (!patched) {
     const QString now = Now.Text();
-    RestoreText(PageID, Target.Text(), &now, CurrentPageID);
+    RestoreText(PageID, Target->Text(), &now, CurrentPageID);
     return;
   }
-  FPieceCache->UpdateChanged(*this);
+  FPieceCache->UpdateChanged(*this, Target);
   TDesignPage* page = FPages->GetPage(PageID);
   if (!page && FPages->Count() > 0) page = FPages->Items(0);
   SetActivePage(page);

@@ -13,6 +13,8 @@
 #include "model/Undo.h"
 #include "schema/Schema2.h"
 
+#include <functional>
+
 namespace {
 
 // Most pieces of two snapshots are the same string, shared.
@@ -54,19 +56,26 @@ TObjectDataList* DataList(TModelHolder& H, int Index) {
 }
 
 // Both name the same keys in the same order.
-bool Aligned(const std::vector<TUndoPiece>& A, const std::vector<TUndoPiece>& B) {
+bool Aligned(const TPieceRun& A, const TPieceRun& B) {
   if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
+  for (size_t i = 0; i < A.size(); ++i) {
+    if (i % TPieceRun::kBlock == 0 && A.SharesBlock(B, i)) {
+      i += TPieceRun::kBlock - 1;
+      continue;
+    }
     if (!Same(A[i].Key, B[i].Key)) return false;
+  }
   return true;
 }
 
 // Puts the items named by Keys first in List, in that order; false when one is
-// missing or named twice.
-template <class TList, class TLocate>
-bool Reorder(TList* List, const std::vector<TUndoPiece>& Keys, TLocate Locate) {
+// missing or named twice. An item already in its place (Fits) is not looked up.
+template <class TList, class TLocate, class TFits>
+bool Reorder(TList* List, const TPieceRun& Keys, TLocate Locate, TFits Fits) {
   for (int i = 0; i < static_cast<int>(Keys.size()); ++i) {
-    auto* item = Locate(Keys[static_cast<size_t>(i)].Key);
+    const QString& key = Keys[static_cast<size_t>(i)].Key;
+    if (i < List->Count() && Fits(List->Items(i), key)) continue;
+    auto* item = Locate(key);
     if (!item) return false;
     if (i < List->Count() && List->Items(i) == item) continue;
     const int j = List->IndexOf(item);
@@ -77,6 +86,23 @@ bool Reorder(TList* List, const std::vector<TUndoPiece>& Keys, TLocate Locate) {
 }
 
 } // namespace
+
+TUndoPiece& TPieceRun::Edit(size_t Index) {
+  std::shared_ptr<std::vector<TUndoPiece>>& block = FBlocks[Index / kBlock];
+  if (block.use_count() > 1) block = std::make_shared<std::vector<TUndoPiece>>(*block);
+  return (*block)[Index % kBlock];
+}
+
+void TPieceRun::push_back(TUndoPiece Piece) {
+  if (FSize % kBlock == 0) {
+    FBlocks.push_back(std::make_shared<std::vector<TUndoPiece>>());
+    FBlocks.back()->reserve(kBlock);
+  } else if (FBlocks.back().use_count() > 1) {
+    FBlocks.back() = std::make_shared<std::vector<TUndoPiece>>(*FBlocks.back());
+  }
+  FBlocks.back()->push_back(std::move(Piece));
+  ++FSize;
+}
 
 QString TUndoPieces::Text() const {
   qsizetype size = Head.size() + Tail.size() + 64;
@@ -117,160 +143,91 @@ QString TUndoPieces::Text() const {
   return t;
 }
 
-QString TUndoPieceCache::Piece(const void* Object, const QString& Key,
-                               QHash<const void*, TEntry>& Next,
-                               const std::function<void(TXMLNode*)>& Write) {
-  const auto old = FEntries.constFind(Object);
-  const bool known = old != FEntries.cend() && old->Key == Key;
-  if (known && FValid && !FChanged.contains(Key)) {
-    Next.insert(Object, *old);
-    return old->Text;
-  }
-  QString text = Written(Write);
-  if (known && old->Text == text) text = old->Text; // one string for both steps
-  TEntry e;
-  e.Key = Key;
-  e.Text = text;
-  Next.insert(Object, e);
-  return text;
+// ---------------------------------------------------------------- TTies
+
+void TUndoPieceCache::TTies::Add(const TLine& Line) {
+  const int index = static_cast<int>(FLines.size());
+  FLines.push_back(Line);
+  FAt[Line.ID].push_back(index);
+  if (!Line.Source.isEmpty() && Line.Source != Line.ID) FAt[Line.Source].push_back(index);
+  if (!Line.Target.isEmpty() && Line.Target != Line.ID && Line.Target != Line.Source)
+    FAt[Line.Target].push_back(index);
 }
 
-std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
-  TDesignerStateScope scope(&H, dsSaveToFile);
-  if (FValid) {
-    const std::vector<TLine> lines = Lines(H);
-    MadeOrGone(H, lines);
-    // What the changes reach through the ties the objects have now.
-    if (!FChanged.isEmpty()) Dependents(H, lines, FChanged);
-  }
-  auto s = std::make_shared<TUndoPieces>();
-  QHash<const void*, TEntry> next;
-  next.reserve(FEntries.size());
-  // The model-wide part is written every time: it is small next to the objects.
-  s->Head = Written([&H](TXMLNode* root) {
-    root->WriteInteger(QStringLiteral("VERSION"), kModelFileVersion);
-    H.Model()->WriteXML(root);
-    H.Schema2()->WriteXML(root);
-    H.Domains()->WriteXML(root);
-    H.Sequences()->WriteXML(root);
-  });
-  s->Tail = Written([&H](TXMLNode* root) { H.TodoList()->WriteXML(root); });
-  if (FLast) {
-    if (Same(s->Head, FLast->Head)) s->Head = FLast->Head;
-    if (Same(s->Tail, FLast->Tail)) s->Tail = FLast->Tail;
-  }
-  for (int k = 0; k < TUndoPieces::kLists; ++k) {
-    TObjectDataList* list = DataList(H, k);
-    s->ListTags[k] = list->XMLID();
-    std::vector<TUndoPiece>& pieces = s->Lists[k];
-    pieces.reserve(static_cast<size_t>(list->Count()));
-    // As the list writes itself: definitions without a design object are left out.
-    for (int i = 0; i < list->Count(); ++i) {
-      TObjectData* d = list->Items(i);
-      if (d->Clients().isEmpty()) continue;
-      pieces.push_back({d->ID(), Piece(d, d->ID(), next, [d](TXMLNode* n) { d->WriteXML(n); })});
+void TUndoPieceCache::TTies::Remove(const QString& ID) {
+  const auto it = FAt.constFind(ID);
+  if (it == FAt.cend()) return;
+  for (int i : *it)
+    if (TLine& l = FLines[static_cast<size_t>(i)]; !l.Gone && l.ID == ID) {
+      l.Gone = true;
+      ++FGone;
     }
+  // Gone lines are skipped; once they are most of them the index starts over.
+  if (FGone > 64 && FGone * 2 > FLines.size()) {
+    std::vector<TLine> lines;
+    lines.swap(FLines);
+    Clear();
+    for (const TLine& l : lines)
+      if (!l.Gone) Add(l);
   }
-  TDesignPages* pages = H.Pages();
-  s->Pages.resize(static_cast<size_t>(pages->Count()));
-  for (int i = 0; i < pages->Count(); ++i) {
-    TDesignPage* page = pages->Items(i);
-    TUndoPage& p = s->Pages[static_cast<size_t>(i)];
-    p.PageID = page->PageID();
-    p.Info = Written([page](TXMLNode* n) { page->WriteInfoXML(n); });
-    if (FLast && static_cast<size_t>(i) < FLast->Pages.size() &&
-        Same(p.Info, FLast->Pages[static_cast<size_t>(i)].Info))
-      p.Info = FLast->Pages[static_cast<size_t>(i)].Info;
-    TDesignObjectList* list = page->ObjectList();
-    p.Objects.reserve(static_cast<size_t>(list->Count()));
-    for (int j = 0; j < list->Count(); ++j) {
-      TDesignObject* o = list->Items(j);
-      p.Objects.push_back(
-          {o->ObjectID(), Piece(o, o->ObjectID(), next, [o](TXMLNode* n) { o->WriteXML(n); })});
-      if (auto* c = dynamic_cast<TDbConnector*>(o)) {
-        TEntry& e = next[o];
-        e.Source = c->SourceID();
-        e.Target = c->TargetID();
-        e.Relationship = c->ObjectType() == dotRelationship;
-      }
-    }
-  }
-  FEntries = std::move(next);
-  FChanged.clear();
-  FValid = true;
-  FLast = s;
-  return s;
 }
 
-std::vector<TUndoPieceCache::TLine> TUndoPieceCache::Lines(TModelHolder& H) {
-  std::vector<TLine> lines;
-  TDesignPages* pages = H.Pages();
-  for (int p = 0; p < pages->Count(); ++p) {
-    TDesignObjectList* list = pages->Items(p)->ObjectList();
-    for (int i = 0; i < list->Count(); ++i)
-      if (auto* c = dynamic_cast<TDbConnector*>(list->Items(i)))
-        lines.push_back(
-            {c->ObjectID(), c->SourceID(), c->TargetID(), c->ObjectType() == dotRelationship});
-  }
-  return lines;
+const std::vector<int>* TUndoPieceCache::TTies::At(const QString& ID) const {
+  const auto it = FAt.constFind(ID);
+  return it == FAt.cend() ? nullptr : &*it;
 }
 
-void TUndoPieceCache::MadeOrGone(TModelHolder& H, const std::vector<TLine>& Lines) {
-  // An object kept is one at the same address under the same key; any other
-  // is new. The entries no object was found for are gone.
-  ++FStamp;
-  qsizetype kept = 0;
-  auto visit = [&](const void* Object, const QString& Key) {
-    const auto it = FEntries.find(Object);
-    if (it != FEntries.end() && it->Key == Key) {
-      it->Seen = FStamp;
-      ++kept;
-    } else {
-      FChanged.insert(Key);
-    }
+void TUndoPieceCache::TTies::Clear() {
+  FLines.clear();
+  FAt.clear();
+  FGone = 0;
+}
+
+namespace {
+void TieObject(
+    TDesignObject* Object,
+    const std::function<void(const QString&, const QString&, const QString&, bool)>& Add) {
+  if (auto* c = dynamic_cast<TDbConnector*>(Object))
+    Add(c->ObjectID(), c->SourceID(), c->TargetID(), c->ObjectType() == dotRelationship);
+}
+} // namespace
+
+void TUndoPieceCache::TieAll(TModelHolder& H, TTies& Ties) {
+  Ties.Clear();
+  auto add = [&Ties](const QString& ID, const QString& Source, const QString& Target,
+                     bool Relationship) {
+    Ties.Add({ID, Source, Target, Relationship});
   };
-  for (int k = 0; k < TUndoPieces::kLists; ++k) {
-    TObjectDataList* list = DataList(H, k);
-    for (int i = 0; i < list->Count(); ++i)
-      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) visit(d, d->ID());
-  }
   TDesignPages* pages = H.Pages();
   for (int p = 0; p < pages->Count(); ++p) {
     TDesignObjectList* list = pages->Items(p)->ObjectList();
     for (int i = 0; i < list->Count(); ++i)
-      visit(list->Items(i), list->Items(i)->ObjectID());
+      TieObject(list->Items(i), add);
   }
-  if (kept == FEntries.size()) return;
-
-  // A line gone changes its ends; a relationship gone takes its keys out of
-  // the child and, through identifying keys, of everything below: without the
-  // keys as they were, all of it counts as changed.
-  QSet<QString> below;
-  for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it) {
-    if (it->Seen == FStamp) continue;
-    FChanged.insert(it->Key);
-    if (!it->Source.isEmpty()) FChanged.insert(it->Source);
-    if (!it->Target.isEmpty()) FChanged.insert(it->Target);
-    if (it->Relationship && !it->Target.isEmpty()) below.insert(it->Target);
-  }
-  for (bool grown = !below.isEmpty(); grown;) {
-    grown = false;
-    for (const TLine& l : Lines)
-      if (l.Relationship && below.contains(l.Source) && !l.Target.isEmpty() &&
-          !below.contains(l.Target)) {
-        below.insert(l.Target);
-        grown = true;
-      }
-  }
-  FChanged.unite(below);
 }
 
-void TUndoPieceCache::Dependents(TModelHolder& H, QSet<QString>& Ids) {
-  Dependents(H, Lines(H), Ids);
+void TUndoPieceCache::Retie(TModelHolder& H, TTies& Ties, const QSet<QString>& Ids) {
+  auto add = [&Ties](const QString& ID, const QString& Source, const QString& Target,
+                     bool Relationship) {
+    Ties.Add({ID, Source, Target, Relationship});
+  };
+  TDesignPages* pages = H.Pages();
+  for (const QString& id : Ids) {
+    if (!Ties.At(id) && !H.RelationList()->LocateID(id)) {
+      // Neither a line before nor a relationship: a line now only if drawn on a page.
+      bool line = false;
+      for (int p = 0; p < pages->Count() && !line; ++p)
+        if (TDesignObject* o = pages->Items(p)->ObjectList()->GetObjectID(id))
+          line = dynamic_cast<TDbConnector*>(o) != nullptr;
+      if (!line) continue;
+    }
+    Ties.Remove(id);
+    for (int p = 0; p < pages->Count(); ++p)
+      if (TDesignObject* o = pages->Items(p)->ObjectList()->GetObjectID(id)) TieObject(o, add);
+  }
 }
 
-void TUndoPieceCache::Dependents(TModelHolder& H, const std::vector<TLine>& lines,
-                                 QSet<QString>& Ids) {
+void TUndoPieceCache::Dependents(TModelHolder& H, const TTies& Ties, QSet<QString>& Ids) {
   // A child table whose primary key holds a foreign key hands a change of
   // its key further down.
   QHash<QString, bool> handsDown;
@@ -286,29 +243,293 @@ void TUndoPieceCache::Dependents(TModelHolder& H, const std::vector<TLine>& line
   };
   // Lines at a changed object may be re-routed or removed. A relationship
   // that is changed, or whose parent's key changes, changes its child (the
-  // foreign key) and may change its parent (what hangs below it).
+  // foreign key) and may change its parent (what hangs below it). Only the
+  // lines at an identifier newly reached are looked at.
   QSet<QString> carrying = Ids;
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (const TLine& l : lines) {
-      const bool involved =
-          carrying.contains(l.ID) || carrying.contains(l.Source) || carrying.contains(l.Target);
-      if (!involved && !Ids.contains(l.ID) && !Ids.contains(l.Source) && !Ids.contains(l.Target))
-        continue;
-      Ids.insert(l.ID);
-      if (!involved || !l.Relationship) continue;
-      for (const QString& end : {l.Source, l.Target})
-        if (!end.isEmpty() && !Ids.contains(end)) {
-          Ids.insert(end);
-          grown = true;
+  std::vector<QString> reached(Ids.cbegin(), Ids.cend());
+  std::vector<QString> carried = reached;
+  auto reach = [&](const QString& id) {
+    if (id.isEmpty() || Ids.contains(id)) return;
+    Ids.insert(id);
+    reached.push_back(id);
+  };
+  while (!reached.empty() || !carried.empty()) {
+    if (!carried.empty()) {
+      const QString id = std::move(carried.back());
+      carried.pop_back();
+      const std::vector<int>* at = Ties.At(id);
+      if (!at) continue;
+      for (int i : *at) {
+        const TLine& l = Ties.Line(i);
+        if (l.Gone || !l.Relationship) continue;
+        reach(l.ID);
+        reach(l.Source);
+        reach(l.Target);
+        if ((carrying.contains(l.ID) || carrying.contains(l.Source)) && !l.Target.isEmpty() &&
+            !carrying.contains(l.Target) && passesKeys(l.Target)) {
+          carrying.insert(l.Target);
+          carried.push_back(l.Target);
         }
-      if ((carrying.contains(l.ID) || carrying.contains(l.Source)) && !l.Target.isEmpty() &&
-          !carrying.contains(l.Target) && passesKeys(l.Target)) {
-        carrying.insert(l.Target);
-        grown = true;
       }
+      continue;
+    }
+    const QString id = std::move(reached.back());
+    reached.pop_back();
+    if (const std::vector<int>* at = Ties.At(id))
+      for (int i : *at)
+        if (!Ties.Line(i).Gone) reach(Ties.Line(i).ID);
+  }
+}
+
+// ---------------------------------------------------------------- TUndoPieceCache
+
+void TUndoPieceCache::TakeModelWide(TModelHolder& H, TUndoPieces& S) const {
+  // The model-wide part is written every time: it is small next to the objects.
+  S.Head = Written([&H](TXMLNode* root) {
+    root->WriteInteger(QStringLiteral("VERSION"), kModelFileVersion);
+    H.Model()->WriteXML(root);
+    H.Schema2()->WriteXML(root);
+    H.Domains()->WriteXML(root);
+    H.Sequences()->WriteXML(root);
+  });
+  S.Tail = Written([&H](TXMLNode* root) { H.TodoList()->WriteXML(root); });
+  if (FLast) {
+    if (Same(S.Head, FLast->Head)) S.Head = FLast->Head;
+    if (Same(S.Tail, FLast->Tail)) S.Tail = FLast->Tail;
+  }
+  for (int k = 0; k < TUndoPieces::kLists; ++k)
+    S.ListTags[k] = DataList(H, k)->XMLID();
+  TDesignPages* pages = H.Pages();
+  S.Pages.resize(static_cast<size_t>(pages->Count()));
+  for (int i = 0; i < pages->Count(); ++i) {
+    TDesignPage* page = pages->Items(i);
+    TUndoPage& p = S.Pages[static_cast<size_t>(i)];
+    p.PageID = page->PageID();
+    p.Info = Written([page](TXMLNode* n) { page->WriteInfoXML(n); });
+    if (FLast && static_cast<size_t>(i) < FLast->Pages.size() &&
+        Same(p.Info, FLast->Pages[static_cast<size_t>(i)].Info))
+      p.Info = FLast->Pages[static_cast<size_t>(i)].Info;
+  }
+}
+
+void TUndoPieceCache::Place(TModelHolder& H) {
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    std::vector<TObjectData*>& objects = FObjects[k];
+    objects.clear();
+    objects.reserve(static_cast<size_t>(list->Count()));
+    // As the list writes itself: definitions without a design object are left out.
+    for (int i = 0; i < list->Count(); ++i)
+      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) objects.push_back(d);
+  }
+  TDesignPages* pages = H.Pages();
+  FPages.resize(static_cast<size_t>(pages->Count()));
+  FPageObjects.resize(FPages.size());
+  for (int p = 0; p < pages->Count(); ++p) {
+    FPages[static_cast<size_t>(p)] = pages->Items(p);
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    std::vector<TDesignObject*>& objects = FPageObjects[static_cast<size_t>(p)];
+    objects.resize(static_cast<size_t>(list->Count()));
+    for (int i = 0; i < list->Count(); ++i)
+      objects[static_cast<size_t>(i)] = list->Items(i);
+  }
+}
+
+bool TUndoPieceCache::Unmoved(TModelHolder& H) const {
+  if (!FLast) return false;
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    const std::vector<TObjectData*>& objects = FObjects[k];
+    const TPieceRun& pieces = FLast->Lists[k];
+    if (objects.size() != pieces.size()) return false;
+    size_t n = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+      TObjectData* d = list->Items(i);
+      if (d->Clients().isEmpty()) continue;
+      if (n >= objects.size() || objects[n] != d || !Same(d->ID(), pieces[n].Key)) return false;
+      ++n;
+    }
+    if (n != objects.size()) return false;
+  }
+  TDesignPages* pages = H.Pages();
+  if (static_cast<size_t>(pages->Count()) != FPages.size() || FPages.size() != FLast->Pages.size())
+    return false;
+  for (size_t p = 0; p < FPages.size(); ++p) {
+    TDesignPage* page = pages->Items(static_cast<int>(p));
+    if (page != FPages[p] || page->PageID() != FLast->Pages[p].PageID) return false;
+    TDesignObjectList* list = page->ObjectList();
+    const std::vector<TDesignObject*>& objects = FPageObjects[p];
+    const TPieceRun& pieces = FLast->Pages[p].Objects;
+    if (static_cast<size_t>(list->Count()) != objects.size() || objects.size() != pieces.size())
+      return false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      TDesignObject* o = list->Items(static_cast<int>(i));
+      if (o != objects[i] || !Same(o->ObjectID(), pieces[i].Key)) return false;
     }
   }
+  return true;
+}
+
+std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeChanged(TModelHolder& H) {
+  // Nothing was made or removed: only the lines of what changed can have new
+  // ends, and only the pieces of what changed are written.
+  auto s = std::make_shared<TUndoPieces>(*FLast);
+  if (!FChanged.isEmpty()) {
+    Retie(H, FTies, FChanged);
+    const qsizetype named = FChanged.size();
+    Dependents(H, FTies, FChanged);
+    if (FChanged.size() != named) Retie(H, FTies, FChanged);
+  }
+  TakeModelWide(H, *s);
+  if (FChanged.isEmpty()) return s;
+  // The objects of the changed identifiers, found through the lists' indexes.
+  QSet<const void*> changed;
+  TDesignPages* pages = H.Pages();
+  for (const QString& id : std::as_const(FChanged)) {
+    for (int k = 0; k < TUndoPieces::kLists; ++k)
+      if (TObjectData* d = DataList(H, k)->LocateID(id)) changed.insert(d);
+    for (int p = 0; p < pages->Count(); ++p)
+      if (TDesignObject* o = pages->Items(p)->ObjectList()->GetObjectID(id)) changed.insert(o);
+  }
+  auto rewrite = [&changed](TPieceRun& Run, size_t Index, auto* Object) {
+    if (!changed.contains(Object)) return;
+    const QString text = Written([Object](TXMLNode* n) { Object->WriteXML(n); });
+    if (!Same(text, Run[Index].Text)) Run.Edit(Index).Text = text;
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k)
+    for (size_t i = 0; i < s->Lists[k].size(); ++i)
+      rewrite(s->Lists[k], i, FObjects[k][i]);
+  for (size_t p = 0; p < s->Pages.size(); ++p)
+    for (size_t i = 0; i < s->Pages[p].Objects.size(); ++i)
+      rewrite(s->Pages[p].Objects, i, FPageObjects[p][i]);
+  return s;
+}
+
+std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
+  // The pieces of the last snapshot by object: kept while still valid, else
+  // shared with a piece written the same.
+  struct TOld {
+    const TUndoPiece* Piece = nullptr;
+    bool Seen = false;
+  };
+  QHash<const void*, TOld> old;
+  if (FLast) {
+    for (int k = 0; k < TUndoPieces::kLists; ++k)
+      for (size_t i = 0; i < FObjects[k].size() && i < FLast->Lists[k].size(); ++i)
+        old.insert(FObjects[k][i], {&FLast->Lists[k][i]});
+    for (size_t p = 0; p < FPageObjects.size() && p < FLast->Pages.size(); ++p)
+      for (size_t i = 0; i < FPageObjects[p].size() && i < FLast->Pages[p].Objects.size(); ++i)
+        old.insert(FPageObjects[p][i], {&FLast->Pages[p].Objects[i]});
+  }
+  auto known = [&old](const void* Object, const QString& Key) -> TOld* {
+    const auto it = old.find(Object);
+    return it != old.end() && Same(it->Piece->Key, Key) ? &*it : nullptr;
+  };
+
+  TTies now;
+  TieAll(H, now);
+  if (FValid) {
+    // An object kept is one at the same address under the same key; any other
+    // is new. The pieces no object was found for are gone.
+    for (int k = 0; k < TUndoPieces::kLists; ++k) {
+      TObjectDataList* list = DataList(H, k);
+      for (int i = 0; i < list->Count(); ++i)
+        if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) {
+          if (TOld* o = known(d, d->ID()))
+            o->Seen = true;
+          else
+            FChanged.insert(d->ID());
+        }
+    }
+    TDesignPages* pages = H.Pages();
+    for (int p = 0; p < pages->Count(); ++p) {
+      TDesignObjectList* list = pages->Items(p)->ObjectList();
+      for (int i = 0; i < list->Count(); ++i) {
+        TDesignObject* o = list->Items(i);
+        if (TOld* e = known(o, o->ObjectID()))
+          e->Seen = true;
+        else
+          FChanged.insert(o->ObjectID());
+      }
+    }
+    // A line gone changes its ends; a relationship gone takes its keys out of
+    // the child and, through identifying keys, of everything below: without the
+    // keys as they were, all of it counts as changed.
+    QSet<QString> below;
+    std::vector<QString> grow;
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+      if (it->Seen) continue;
+      const QString& key = it->Piece->Key;
+      FChanged.insert(key);
+      if (const std::vector<int>* at = FTies.At(key))
+        for (int i : *at) {
+          const TLine& l = FTies.Line(i);
+          if (l.Gone || l.ID != key) continue;
+          if (!l.Source.isEmpty()) FChanged.insert(l.Source);
+          if (!l.Target.isEmpty()) FChanged.insert(l.Target);
+          if (l.Relationship && !l.Target.isEmpty() && !below.contains(l.Target)) {
+            below.insert(l.Target);
+            grow.push_back(l.Target);
+          }
+        }
+    }
+    while (!grow.empty()) {
+      const QString id = std::move(grow.back());
+      grow.pop_back();
+      if (const std::vector<int>* at = now.At(id))
+        for (int i : *at) {
+          const TLine& l = now.Line(i);
+          if (l.Relationship && l.Source == id && !l.Target.isEmpty() &&
+              !below.contains(l.Target)) {
+            below.insert(l.Target);
+            grow.push_back(l.Target);
+          }
+        }
+    }
+    FChanged.unite(below);
+    // What the changes reach through the ties the objects have now.
+    if (!FChanged.isEmpty()) Dependents(H, now, FChanged);
+  }
+  FTies = std::move(now);
+
+  auto s = std::make_shared<TUndoPieces>();
+  TakeModelWide(H, *s);
+  auto piece = [&](const void* Object, const QString& Key, const auto& Write) {
+    TOld* o = known(Object, Key);
+    if (o && FValid && !FChanged.contains(Key)) return o->Piece->Text;
+    const QString text = Written(Write);
+    return o && o->Piece->Text == text ? o->Piece->Text : text; // one string for both steps
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    TObjectDataList* list = DataList(H, k);
+    TPieceRun& pieces = s->Lists[k];
+    for (int i = 0; i < list->Count(); ++i) {
+      TObjectData* d = list->Items(i);
+      if (d->Clients().isEmpty()) continue;
+      pieces.push_back({d->ID(), piece(d, d->ID(), [d](TXMLNode* n) { d->WriteXML(n); })});
+    }
+  }
+  TDesignPages* pages = H.Pages();
+  for (int i = 0; i < pages->Count(); ++i) {
+    TDesignObjectList* list = pages->Items(i)->ObjectList();
+    TPieceRun& objects = s->Pages[static_cast<size_t>(i)].Objects;
+    for (int j = 0; j < list->Count(); ++j) {
+      TDesignObject* o = list->Items(j);
+      objects.push_back(
+          {o->ObjectID(), piece(o, o->ObjectID(), [o](TXMLNode* n) { o->WriteXML(n); })});
+    }
+  }
+  Place(H);
+  return s;
+}
+
+std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
+  TDesignerStateScope scope(&H, dsSaveToFile);
+  std::shared_ptr<TUndoPieces> s = FValid && Unmoved(H) ? TakeChanged(H) : TakeAll(H);
+  FChanged.clear();
+  FValid = true;
+  FLast = s;
+  return s;
 }
 
 void TUndoPieceCache::WillChange(TModelHolder& H, const QList<TDesignObject*>& Objects) {
@@ -316,10 +537,9 @@ void TUndoPieceCache::WillChange(TModelHolder& H, const QList<TDesignObject*>& O
   QSet<QString> ids;
   for (TDesignObject* o : Objects)
     ids.insert(o->ObjectID());
-  Dependents(H, ids);
+  Dependents(H, FTies, ids);
   FChanged.unite(ids);
 }
-
 bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndoPieces& Target) {
   TDesignPages* pages = H.Pages();
   if (!Same(Now.Head, Target.Head) || Now.Pages.size() != Target.Pages.size() ||
@@ -337,7 +557,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     // Mostly both hold the same keys in the same order: compared in place.
     if (Aligned(Now.Lists[k], Target.Lists[k])) {
       for (size_t i = 0; i < Target.Lists[k].size(); ++i)
-        if (!Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+        if (!Now.Lists[k].SharesBlock(Target.Lists[k], i) &&
+            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
           renewed.insert(Target.Lists[k][i].Key);
       continue;
     }
@@ -360,20 +581,32 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
 
   QSet<QString> touched = renewed;
   std::vector<TDesignObject*> gone;
+  // Pages whose pieces line up: what to read there is what goes, by position.
+  std::vector<bool> aligned(Target.Pages.size(), false);
+  std::vector<int> expected(Target.Pages.size(), 0);
+  std::vector<std::vector<size_t>> goneAt(Target.Pages.size());
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
     if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
     if (Aligned(Now.Pages[i].Objects, Target.Pages[i].Objects)) {
+      // The design objects of the definitions read anew, found by identifier.
+      QSet<const TDesignObject*> ofRenewed;
+      for (const QString& key : std::as_const(renewed))
+        if (TDesignObject* o = list->GetObjectID(key)) ofRenewed.insert(o);
+      const size_t first = gone.size();
       for (int j = 0; j < list->Count(); ++j) {
         const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
         TDesignObject* o = list->Items(j);
-        if (o->ObjectID() != p.Key) return false;
+        if (!Same(o->ObjectID(), p.Key)) return false;
         if (!Same(p.Text, Target.Pages[i].Objects[static_cast<size_t>(j)].Text) ||
-            renewed.contains(p.Key)) {
+            ofRenewed.contains(o)) {
           gone.push_back(o);
+          goneAt[i].push_back(static_cast<size_t>(j));
           touched.insert(p.Key);
         }
       }
+      aligned[i] = true;
+      expected[i] = list->Count() - static_cast<int>(gone.size() - first);
       continue;
     }
     QHash<QString, const QString*> target;
@@ -385,7 +618,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     for (int j = 0; j < list->Count(); ++j) {
       const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
       TDesignObject* o = list->Items(j);
-      if (o->ObjectID() != p.Key) return false;
+      if (!Same(o->ObjectID(), p.Key)) return false;
       const auto it = target.constFind(p.Key);
       if (it == target.cend() || !Same(**it, p.Text) || renewed.contains(p.Key)) {
         gone.push_back(o);
@@ -407,11 +640,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   // From here on the model changes; what is read anew is written again next time.
   touched.unite(renewed);
   FChanged.unite(touched);
-  for (TDesignObject* o : gone) {
-    FEntries.remove(o->Data());
-    FEntries.remove(o);
+  for (TDesignObject* o : gone)
     delete o;
-  }
   // A definition goes with its last design object.
   for (int k = 0; k < TUndoPieces::kLists; ++k)
     for (const QString& key : renewed)
@@ -433,12 +663,20 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
-    for (const TUndoPiece& p : Target.Pages[i].Objects) {
-      if (list->GetObjectID(p.Key)) continue;
+    auto read = [&](const TUndoPiece& p) {
       TDesignObject* o = nullptr;
       if (!ReadPiece(p.Text, [&](TXMLNode* n) { o = list->ReadObjectXML(n); }) || !o) return false;
       check.emplace_back([o] { return Written([o](TXMLNode* n) { o->WriteXML(n); }); }, &p.Text);
+      return true;
+    };
+    // Unless removing some took others with them, only those go missing.
+    if (aligned[i] && list->Count() == expected[i]) {
+      for (size_t j : goneAt[i])
+        if (!read(Target.Pages[i].Objects[j])) return false;
+      continue;
     }
+    for (const TUndoPiece& p : Target.Pages[i].Objects)
+      if (!list->GetObjectID(p.Key) && !read(p)) return false;
   }
   if (!Same(Now.Tail, Target.Tail)) {
     TXMLDocument doc;
@@ -449,13 +687,17 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   // Everything in the order of the target, and what was read writes as it was.
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
-    if (!Reorder(list, Target.Lists[k], [list](const QString& key) { return list->LocateID(key); }))
+    if (!Reorder(
+            list, Target.Lists[k], [list](const QString& key) { return list->LocateID(key); },
+            [](TObjectData* d, const QString& key) {
+              return !d->Clients().isEmpty() && Same(d->ID(), key);
+            }))
       return false;
     int n = 0;
     for (int i = 0; i < list->Count(); ++i)
       if (!list->Items(i)->Clients().isEmpty()) {
         if (n >= static_cast<int>(Target.Lists[k].size()) ||
-            list->Items(i)->ID() != Target.Lists[k][static_cast<size_t>(n)].Key)
+            !Same(list->Items(i)->ID(), Target.Lists[k][static_cast<size_t>(n)].Key))
           return false;
         ++n;
       }
@@ -463,8 +705,10 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
-    const std::vector<TUndoPiece>& objects = Target.Pages[i].Objects;
-    if (!Reorder(list, objects, [list](const QString& key) { return list->GetObjectID(key); }) ||
+    const TPieceRun& objects = Target.Pages[i].Objects;
+    if (!Reorder(
+            list, objects, [list](const QString& key) { return list->GetObjectID(key); },
+            [](TDesignObject* o, const QString& key) { return Same(o->ObjectID(), key); }) ||
         list->Count() != static_cast<int>(objects.size()))
       return false;
   }
@@ -474,27 +718,37 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   return true;
 }
 
-void TUndoPieceCache::UpdateChanged(TModelHolder& H) {
+void TUndoPieceCache::UpdateChanged(TModelHolder& H, std::shared_ptr<const TUndoPieces> Target) {
+  // The model is Target now, the objects read anew in the places of the old.
+  FLast = std::move(Target);
+  Place(H);
+  Retie(H, FTies, FChanged);
   // The model-wide update, for what was read anew and what hangs on it: the
   // rest was settled when its pieces were written.
   QSet<QString> ids = FChanged;
-  Dependents(H, ids);
+  Dependents(H, FTies, ids);
   TDesignPages* pages = H.Pages();
+  QSet<const TDesignObject*> reached;
+  for (int p = 0; p < pages->Count(); ++p) {
+    TDesignObjectList* list = pages->Items(p)->ObjectList();
+    for (const QString& id : ids)
+      if (TDesignObject* o = list->GetObjectID(id)) reached.insert(o);
+  }
   TDesignPage* main = pages->MainPage();
-  auto update = [&ids](TDesignPage* page) {
+  auto update = [&reached](TDesignPage* page) {
     TDesignObjectList* list = page->ObjectList();
     for (TDesignObjectType type : {dotTable, dotRelationship})
       for (int i = 0; i < list->Count(); ++i)
-        if (list->Items(i)->ObjectType() == type && ids.contains(list->Items(i)->ObjectID()))
-          list->Items(i)->Update();
+        if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == type)
+          o->Update();
   };
   if (main) {
     update(main);
     TDesignObjectList* list = main->ObjectList();
     for (int i = 0; i < list->Count(); ++i)
-      if (list->Items(i)->ObjectType() == dotRelationship &&
-          ids.contains(list->Items(i)->ObjectID())) {
-        auto* r = static_cast<TDbRelation*>(list->Items(i));
+      if (TDesignObject* o = list->Items(i);
+          reached.contains(o) && o->ObjectType() == dotRelationship) {
+        auto* r = static_cast<TDbRelation*>(o);
         r->UpdateMandatoryFlag();
         r->SynchronizeParentKey();
       }

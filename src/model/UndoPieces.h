@@ -10,12 +10,13 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 class TModelHolder;
 class TDesignObject;
+class TDesignPage;
+class TObjectData;
 class TXMLNode;
 
 struct TUndoPiece {
@@ -23,10 +24,51 @@ struct TUndoPiece {
   QString Text; // its element
 };
 
+// A run of pieces kept in blocks that snapshots share: a snapshot made from
+// the last one copies the blocks' handles, and a changed piece copies its block.
+class TPieceRun {
+public:
+  static constexpr size_t kBlock = 256;
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const TUndoPiece& operator[](size_t Index) const {
+    return (*FBlocks[Index / kBlock])[Index % kBlock];
+  }
+  TUndoPiece& Edit(size_t Index);
+  void push_back(TUndoPiece Piece);
+  // Both hold the same block there: the same pieces, without a look at them.
+  bool SharesBlock(const TPieceRun& Other, size_t Index) const {
+    const size_t b = Index / kBlock;
+    return b < FBlocks.size() && b < Other.FBlocks.size() && FBlocks[b] == Other.FBlocks[b];
+  }
+
+  class const_iterator {
+  public:
+    const_iterator(const TPieceRun* ARun, size_t AIndex) : FRun(ARun), FIndex(AIndex) {}
+    const TUndoPiece& operator*() const { return (*FRun)[FIndex]; }
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    bool operator!=(const const_iterator& Other) const { return FIndex != Other.FIndex; }
+
+  private:
+    const TPieceRun* FRun;
+    size_t FIndex;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, FSize}; }
+
+private:
+  std::vector<std::shared_ptr<std::vector<TUndoPiece>>> FBlocks;
+  size_t FSize = 0;
+};
+
 struct TUndoPage {
   int PageID = 0;
   QString Info; // the PAGEINFO element
-  std::vector<TUndoPiece> Objects;
+  TPieceRun Objects;
 };
 
 class TUndoPieces {
@@ -36,7 +78,7 @@ public:
   // Version, model options, target, domains and sequences.
   QString Head;
   QString ListTags[kLists];
-  std::vector<TUndoPiece> Lists[kLists];
+  TPieceRun Lists[kLists];
   std::vector<TUndoPage> Pages;
   QString Tail; // the to-do list
 
@@ -51,6 +93,8 @@ public:
 // next snapshot write everything. Objects made or removed since the last
 // snapshot count as changed, named or not, and so does what they were or are
 // tied to: a step need only name the objects it changes in place.
+// While no object was made or removed, a snapshot costs what changed plus one
+// pass over the object addresses: the unchanged pieces are those of the last.
 class TUndoPieceCache {
 public:
   // The model as it is now.
@@ -63,35 +107,52 @@ public:
   // objects whose pieces differ. False, with the model possibly half changed,
   // when the difference cannot be patched; the caller then reads Target whole.
   bool Patch(TModelHolder& Holder, const TUndoPieces& Now, const TUndoPieces& Target);
-  // After Patch: the model-wide update for the objects it read and those tied to them.
-  void UpdateChanged(TModelHolder& Holder);
+  // After Patch: the model-wide update for the objects it read and those tied
+  // to them. The model is Target then, which the next snapshot starts from.
+  void UpdateChanged(TModelHolder& Holder, std::shared_ptr<const TUndoPieces> Target);
 
 private:
-  struct TEntry {
-    QString Key;
-    QString Text;
-    // A line's ends, for when it is gone.
-    QString Source, Target;
-    bool Relationship = false;
-    uint64_t Seen = 0; // the last snapshot that found the object
-  };
   struct TLine {
     QString ID, Source, Target;
-    bool Relationship;
+    bool Relationship = false;
+    bool Gone = false;
   };
-  static std::vector<TLine> Lines(TModelHolder& Holder);
-  // Identifiers of the objects that depend on those of Ids, added to Ids.
-  static void Dependents(TModelHolder& Holder, QSet<QString>& Ids);
-  static void Dependents(TModelHolder& Holder, const std::vector<TLine>& Lines, QSet<QString>& Ids);
-  // Adds to FChanged the objects made or gone since the last snapshot and,
-  // for a relationship gone, everything below it.
-  void MadeOrGone(TModelHolder& Holder, const std::vector<TLine>& Lines);
-  QString Piece(const void* Object, const QString& Key, QHash<const void*, TEntry>& Next,
-                const std::function<void(TXMLNode*)>& Write);
+  // The lines between objects, found by their identifier or either end.
+  class TTies {
+  public:
+    void Add(const TLine& Line);
+    // Marks the lines of that identifier gone.
+    void Remove(const QString& ID);
+    const std::vector<int>* At(const QString& ID) const;
+    const TLine& Line(int Index) const { return FLines[static_cast<size_t>(Index)]; }
+    void Clear();
 
-  QHash<const void*, TEntry> FEntries; // by object
-  QSet<QString> FChanged;              // identifiers written again next time
+  private:
+    std::vector<TLine> FLines;
+    QHash<QString, std::vector<int>> FAt;
+    size_t FGone = 0;
+  };
+  // Identifiers of the objects that depend on those of Ids, added to Ids.
+  static void Dependents(TModelHolder& Holder, const TTies& Ties, QSet<QString>& Ids);
+  // The lines of the model as it is now.
+  static void TieAll(TModelHolder& Holder, TTies& Ties);
+  // The lines of the objects of these identifiers read again from the model.
+  static void Retie(TModelHolder& Holder, TTies& Ties, const QSet<QString>& Ids);
+  // Every list and page still holds the objects of the last snapshot, in its order.
+  bool Unmoved(TModelHolder& Holder) const;
+  std::shared_ptr<TUndoPieces> TakeChanged(TModelHolder& Holder);
+  std::shared_ptr<TUndoPieces> TakeAll(TModelHolder& Holder);
+  // The model-wide part, the pages' settings and the to-do list.
+  void TakeModelWide(TModelHolder& Holder, TUndoPieces& Pieces) const;
+  // The object addresses of the model, in the order of its pieces.
+  void Place(TModelHolder& Holder);
+
   std::shared_ptr<const TUndoPieces> FLast;
-  uint64_t FStamp = 0;
+  // The objects FLast's pieces were written from, piece by piece.
+  std::vector<TObjectData*> FObjects[TUndoPieces::kLists];
+  std::vector<TDesignPage*> FPages;
+  std::vector<std::vector<TDesignObject*>> FPageObjects;
+  TTies FTies;            // the lines of FLast's model while FValid
+  QSet<QString> FChanged; // identifiers written again next time
   bool FValid = false;
 };

@@ -886,3 +886,35 @@ TEST_F(UndoTest, AStepThatChangesMoreThanItNamesIsStillUndoneExactly) {
     ASSERT_TRUE(SameText(M.GetModelXML(), before));
   }
 }
+
+TEST_F(UndoTest, NamedEditsAcrossSeveralHundredTablesUndoAndRedoToTheExactText) {
+  // Enough tables that a snapshot's pieces fill more than one of the blocks
+  // snapshots share: the edits land in the first block and in later ones.
+  for (int t = 0; t < 300; ++t)
+    AddTable(QStringLiteral("T%1").arg(t), {QStringLiteral("*T%1_ID").arg(t)})
+        ->SetBoundsRect(QRect((t % 20) * 250, (t / 20) * 300, 200, 120));
+  M.Pages()->UpdateAll();
+  M.RestoreXML(0, M.GetModelXML());
+  M.ClearUndoList();
+  QStringList texts{M.GetModelXML()};
+  for (int index : {299, 3, 280, 150, 299}) {
+    SCOPED_TRACE(index);
+    TDbTable* t = Main()->GetTableByName(QStringLiteral("T%1").arg(index));
+    ASSERT_NE(t, nullptr);
+    M.SaveUndo(QStringLiteral("Edit Table"), {t});
+    t->Columns()->Add(QStringLiteral("ADDED_%1").arg(texts.size()), QStringLiteral("INTEGER"));
+    texts.append(M.GetModelXML());
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), texts[texts.size() - 2]));
+    M.RestoreRedo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), texts.back()));
+  }
+  for (qsizetype k = texts.size() - 2; k >= 0; --k) {
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), texts[k])) << "undo to " << k;
+  }
+  for (qsizetype k = 1; k < texts.size(); ++k) {
+    M.RestoreRedo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), texts[k])) << "redo to " << k;
+  }
+}
