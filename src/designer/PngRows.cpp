@@ -1,18 +1,20 @@
 #include "designer/PngRows.h"
 
+#include <zlib.h>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define QV_PNG_SSSE3 1
 #endif
 
 namespace {
-constexpr uint32_t kBase = 65521; // largest prime below 2^16
-// Bytes summed before the sums must be reduced to stay within 32 bits.
-constexpr size_t kMaxRun = 5552;
-
-void FilterRowSubPlain(const QRgb* Pixels, int Width, unsigned char* Out) {
-  unsigned char pr = 0, pg = 0, pb = 0;
-  for (int x = 0; x < Width; ++x) {
+// Pixels From..Width-1, each less its left neighbour (none left of 0).
+void FilterRowSubFrom(const QRgb* Pixels, int From, int Width, unsigned char* Out) {
+  const QRgb last = From > 0 ? Pixels[From - 1] : 0;
+  auto pr = static_cast<unsigned char>(qRed(last));
+  auto pg = static_cast<unsigned char>(qGreen(last));
+  auto pb = static_cast<unsigned char>(qBlue(last));
+  for (int x = From; x < Width; ++x) {
     const auto r = static_cast<unsigned char>(qRed(Pixels[x]));
     const auto g = static_cast<unsigned char>(qGreen(Pixels[x]));
     const auto b = static_cast<unsigned char>(qBlue(Pixels[x]));
@@ -26,22 +28,14 @@ void FilterRowSubPlain(const QRgb* Pixels, int Width, unsigned char* Out) {
 }
 
 uint32_t Adler32Plain(uint32_t Adler, const unsigned char* Data, size_t Length) {
-  uint32_t a = Adler & 0xFFFF, b = Adler >> 16;
-  while (Length > 0) {
-    const size_t n = Length < kMaxRun ? Length : kMaxRun;
-    Length -= n;
-    for (size_t i = 0; i < n; ++i) {
-      a += Data[i];
-      b += a;
-    }
-    Data += n;
-    a %= kBase;
-    b %= kBase;
-  }
-  return b << 16 | a;
+  return uint32_t(adler32_z(Adler, Data, Length));
 }
 
 #ifdef QV_PNG_SSSE3
+constexpr uint32_t kBase = 65521; // largest prime below 2^16
+// Bytes summed before the sums must be reduced to stay within 32 bits.
+constexpr size_t kMaxRun = 5552;
+
 __attribute__((target("ssse3"))) void FilterRowSubSsse3(const QRgb* Pixels, int Width,
                                                         unsigned char* Out) {
   // Four pixels B G R A at a time, less the four shifted by one pixel, put
@@ -58,23 +52,7 @@ __attribute__((target("ssse3"))) void FilterRowSubSsse3(const QRgb* Pixels, int 
     Out += 12;
     before = now;
   }
-  if (x < Width) {
-    const QRgb last = x > 0 ? Pixels[x - 1] : 0;
-    unsigned char pr = x > 0 ? static_cast<unsigned char>(qRed(last)) : 0;
-    unsigned char pg = x > 0 ? static_cast<unsigned char>(qGreen(last)) : 0;
-    unsigned char pb = x > 0 ? static_cast<unsigned char>(qBlue(last)) : 0;
-    for (; x < Width; ++x) {
-      const auto r = static_cast<unsigned char>(qRed(Pixels[x]));
-      const auto g = static_cast<unsigned char>(qGreen(Pixels[x]));
-      const auto b = static_cast<unsigned char>(qBlue(Pixels[x]));
-      *Out++ = static_cast<unsigned char>(r - pr);
-      *Out++ = static_cast<unsigned char>(g - pg);
-      *Out++ = static_cast<unsigned char>(b - pb);
-      pr = r;
-      pg = g;
-      pb = b;
-    }
-  }
+  FilterRowSubFrom(Pixels, x, Width, Out);
 }
 
 __attribute__((target("ssse3"))) uint32_t Adler32Ssse3(uint32_t Adler, const unsigned char* Data,
@@ -127,7 +105,7 @@ void FilterRowSub(const QRgb* Pixels, int Width, unsigned char* Out) {
 #ifdef QV_PNG_SSSE3
   if (HasSsse3()) return FilterRowSubSsse3(Pixels, Width, Out);
 #endif
-  FilterRowSubPlain(Pixels, Width, Out);
+  FilterRowSubFrom(Pixels, 0, Width, Out);
 }
 
 uint32_t Adler32(uint32_t Adler, const unsigned char* Data, size_t Length) {
