@@ -27,6 +27,24 @@ protected:
     M.Pages()->UpdateAll();
   }
 
+  // Count tables T0.. of a key and Extra more columns, each the child of a
+  // table drawn at random before it: chains of identifying keys.
+  void AddChainedTables(unsigned Seed, int Count, int Extra) {
+    std::mt19937 random(Seed);
+    std::vector<TDbTable*> tables{Cust, Ord};
+    for (int t = 0; t < Count; ++t) {
+      QStringList columns{QStringLiteral("*T%1_ID").arg(t)};
+      for (int c = 0; c < Extra; ++c)
+        columns.append(Extra == 1 ? QStringLiteral("C%1").arg(t)
+                                  : QStringLiteral("C%1_%2").arg(t).arg(c));
+      TDbTable* table = AddTable(QStringLiteral("T%1").arg(t), columns);
+      table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
+      Connect(tables[random() % tables.size()], table);
+      tables.push_back(table);
+    }
+    M.Pages()->UpdateAll();
+  }
+
   TDbTable* Cust = nullptr;
   TDbTable* Ord = nullptr;
   TDbRelation* Rel = nullptr;
@@ -729,34 +747,14 @@ TEST(UndoSequenceTest, RandomChangesOnTheExampleModelsUndoAndRedoToTheExactText)
 }
 
 TEST_F(UndoTest, RandomChangesOnAGeneratedModelUndoAndRedoToTheExactText) {
-  std::mt19937 random(29);
-  std::vector<TDbTable*> tables{Cust, Ord};
-  for (int t = 0; t < 30; ++t) {
-    QStringList columns{QStringLiteral("*T%1_ID").arg(t)};
-    for (int c = 0; c < 8; ++c)
-      columns.append(QStringLiteral("C%1_%2").arg(t).arg(c));
-    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t), columns);
-    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
-    Connect(tables[random() % tables.size()], table);
-    tables.push_back(table);
-  }
-  M.Pages()->UpdateAll();
+  AddChainedTables(29, 30, 8);
   CheckRandomChanges(M, 3, 40);
 }
 
 TEST_F(UndoTest, NamedDeletesMixedWithOtherStepsUndoAndRedoToTheExactText) {
   // A longer run on a connected model: chains of identifying keys carry a
   // parent's key down several levels, so a delete reaches far.
-  std::mt19937 random(41);
-  std::vector<TDbTable*> tables{Cust, Ord};
-  for (int t = 0; t < 40; ++t) {
-    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t),
-                               {QStringLiteral("*T%1_ID").arg(t), QStringLiteral("C%1").arg(t)});
-    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
-    Connect(tables[random() % tables.size()], table);
-    tables.push_back(table);
-  }
-  M.Pages()->UpdateAll();
+  AddChainedTables(41, 40, 1);
   M.RestoreXML(0, M.GetModelXML());
   CheckRandomChanges(M, 5, 60, true, false);
 }
@@ -801,16 +799,7 @@ TEST(UndoSequenceTest, RandomCommandsThatNameTheirChangesOnTheExampleModels) {
 
 TEST_F(UndoTest, RandomCommandsThatNameTheirChangesOnAGeneratedModel) {
   // Chains of identifying keys: a new key column of a parent reaches down.
-  std::mt19937 random(53);
-  std::vector<TDbTable*> tables{Cust, Ord};
-  for (int t = 0; t < 40; ++t) {
-    TDbTable* table = AddTable(QStringLiteral("T%1").arg(t),
-                               {QStringLiteral("*T%1_ID").arg(t), QStringLiteral("C%1").arg(t)});
-    table->SetBoundsRect(QRect((t % 10) * 250, (t / 10) * 300, 200, 240));
-    Connect(tables[random() % tables.size()], table);
-    tables.push_back(table);
-  }
-  M.Pages()->UpdateAll();
+  AddChainedTables(53, 40, 1);
   M.RestoreXML(0, M.GetModelXML());
   CheckRandomChanges(M, 7, 80, true, false, true);
 }
