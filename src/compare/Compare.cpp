@@ -2,6 +2,7 @@
 
 #include "compare/SqlNormalize.h"
 #include "foundation/Strings.h"
+#include "foundation/Threads.h"
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
 #include "model/DbTable.h"
@@ -21,11 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -747,13 +744,11 @@ void TCompareList::ExpandPendingTexts() {
   // out in small runs, as tables differ much in size.
   constexpr size_t kUnitsPerThread = 8;
   constexpr size_t kRun = 16;
-  const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
-                                          std::max<size_t>(units / kUnitsPerThread, 1));
+  const size_t threads =
+      std::min<size_t>(size_t(WorkerThreads()), std::max<size_t>(units / kUnitsPerThread, 1));
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::mutex errorLock;
-  auto work = [&] {
+  RunSideBySide(int(threads), [&](int) {
     try {
       while (!failed) {
         const size_t first = next.fetch_add(kRun);
@@ -762,22 +757,11 @@ void TCompareList::ExpandPendingTexts() {
           expand(u);
       }
     } catch (...) {
-      const std::lock_guard<std::mutex> lock(errorLock);
-      if (!error) error = std::current_exception();
+      // The others stop at their next run.
       failed = true;
+      throw;
     }
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (size_t k = 1; k < threads; ++k)
-      helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: those started and this one do it all.
-  }
-  work();
-  for (std::thread& t : helpers)
-    t.join();
-  if (error) std::rethrow_exception(error);
+  });
 }
 
 void TCompareList::SortItems() {

@@ -5,6 +5,7 @@
 #include "designer/PngRows.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
+#include "foundation/Threads.h"
 #include "model/ERObject.h"
 
 #include <QBuffer>
@@ -26,8 +27,6 @@
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -115,28 +114,13 @@ namespace {
 constexpr qint64 kSharedPixels = 4LL * 1000 * 1000;
 
 int PictureThreads(QSize Size) {
-  return qint64(Size.width()) * Size.height() < kSharedPixels
-             ? 1
-             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return qint64(Size.width()) * Size.height() < kSharedPixels ? 1 : WorkerThreads();
 }
 
-// Work(Part, From, To) on the rows 0..Rows cut into Parts parts, side by side,
-// the first part on this thread.
+// Work(Part, From, To) on the rows 0..Rows cut into Parts parts, side by side.
 void ForRowParts(int Rows, int Parts, const std::function<void(int, int, int)>& Work) {
   const auto from = [&](int k) { return int(qint64(Rows) * k / Parts); };
-  std::vector<std::thread> threads;
-  int k = 1;
-  try {
-    for (; k < Parts; ++k)
-      threads.emplace_back(Work, k, from(k), from(k + 1));
-  } catch (const std::system_error&) {
-    // No more threads to be had: the rest is done here.
-    for (; k < Parts; ++k)
-      Work(k, from(k), from(k + 1));
-  }
-  Work(0, 0, from(1));
-  for (std::thread& t : threads)
-    t.join();
+  RunSideBySide(Parts, [&](int k) { Work(k, from(k), from(k + 1)); });
 }
 
 } // namespace
@@ -601,16 +585,9 @@ QByteArray PagePng(TPagePainter& Painter, TDesignPage* Page, double ZoomFact, in
       }
     }
   };
-  std::vector<std::thread> threads;
-  try {
-    for (int i = 1; i < Threads; ++i)
-      threads.emplace_back(work, size_t(i) < painters.size() ? painters[size_t(i)] : nullptr);
-  } catch (const std::system_error&) {
-    // Fewer threads: this one does what they would have.
-  }
-  work(&Painter);
-  for (std::thread& t : threads)
-    t.join();
+  RunSideBySide(Threads, [&](int i) {
+    work(i == 0 ? &Painter : size_t(i) < painters.size() ? painters[size_t(i)] : nullptr);
+  });
   if (failure) std::rethrow_exception(failure);
   return AssemblePng(w, h, pieces);
 }
