@@ -281,12 +281,18 @@ namespace {
 // Find runs for every value a model object reads, over all its siblings: reject
 // most other names by length and first letter before comparing ignoring case.
 inline bool SameElementName(const QString& name, QStringView tag) {
-  if (name.size() != tag.size()) return false;
-  if (name.isEmpty()) return true;
-  const char16_t a = name.front().unicode();
-  const char16_t b = tag.front().unicode();
-  if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20)) return false;
-  return QStringView(name) == tag || QStringView(name).compare(tag, Qt::CaseInsensitive) == 0;
+  const qsizetype n = name.size();
+  if (n != tag.size()) return false;
+  const char16_t* a = reinterpret_cast<const char16_t*>(name.constData());
+  const char16_t* b = tag.utf16();
+  qsizetype i = 0;
+  while (i < n && a[i] == b[i])
+    ++i;
+  if (i == n) return true;
+  // Two ASCII characters that differ beyond case settle it; anything else is
+  // left to the full comparison.
+  if (a[i] < 0x80 && b[i] < 0x80 && (a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return QStringView(name).compare(tag, Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
