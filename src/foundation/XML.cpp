@@ -13,9 +13,16 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -23,10 +30,106 @@
 #endif
 
 // ---------------------------------------------------------------------------
+// Parse blocks
+
+namespace {
+// A parse puts its nodes and child lists into blocks aligned to their size, so
+// that the block of any of them is found from its address. A block counts what
+// is still alive in it and goes back to the heap when that reaches zero: a tree
+// freed as it is read gives its memory back a block at a time.
+constexpr size_t kBlockSize = size_t(1) << 21;
+
+struct TBlockHead {
+  // Allocations not yet given back, less the hold of the parse filling it.
+  std::atomic<int64_t> Live;
+};
+constexpr size_t kBlockHead = (sizeof(TBlockHead) + 15) / 16 * 16;
+
+TBlockHead* BlockOf(const void* p) {
+  return reinterpret_cast<TBlockHead*>(reinterpret_cast<uintptr_t>(p) & ~(kBlockSize - 1));
+}
+
+// A block is the size of a large page: filling it costs one page fault rather
+// than hundreds. From the heap, so that leak checkers see into it.
+void* NewBlock() {
+  void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+  if (block == nullptr) throw std::bad_alloc();
+#ifdef __linux__
+  madvise(block, kBlockSize, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void FreeBlock(TBlockHead* block) {
+  block->~TBlockHead();
+  std::free(block);
+}
+
+void GiveBack(const void* p) {
+  TBlockHead* block = BlockOf(p);
+  if (block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(block);
+}
+
+// One stream of blocks of a parse; counts are settled when a block is left.
+class TBlockStream {
+public:
+  TBlockStream() = default;
+  TBlockStream(const TBlockStream&) = delete;
+  TBlockStream& operator=(const TBlockStream&) = delete;
+  ~TBlockStream() { Leave(); }
+
+  // Bytes: a multiple of 8, well below the block size.
+  void* Take(size_t bytes) {
+    if (FBlock == nullptr || kBlockSize - FUsed < bytes) Enter();
+    void* p = reinterpret_cast<char*>(FBlock) + FUsed;
+    FUsed += bytes;
+    ++FTaken;
+    return p;
+  }
+
+private:
+  void Enter() {
+    Leave();
+    FBlock = new (NewBlock()) TBlockHead{};
+    // The hold of this stream keeps the block while it is filled, however
+    // many of its nodes are freed meanwhile.
+    FBlock->Live.store(kHold, std::memory_order_relaxed);
+    FUsed = kBlockHead;
+    FTaken = 0;
+  }
+  void Leave() {
+    if (FBlock == nullptr) return;
+    TBlockHead* block = FBlock;
+    FBlock = nullptr;
+    // Nodes freed before now have already counted down from the hold.
+    const int64_t before = block->Live.fetch_add(FTaken - kHold, std::memory_order_acq_rel);
+    if (before + FTaken - kHold == 0) FreeBlock(block);
+  }
+
+  static constexpr int64_t kHold = int64_t(1) << 48;
+  TBlockHead* FBlock = nullptr;
+  size_t FUsed = 0;
+  int64_t FTaken = 0;
+};
+
+// Child lists longer than this are not worth a block's room.
+constexpr int kBlockKidsMax = 2048;
+} // namespace
+
+// ---------------------------------------------------------------------------
 // TXMLNode
 
+void TXMLNode::operator delete(TXMLNode* node, std::destroying_delete_t) {
+  const bool inBlock = node->FInArena;
+  node->~TXMLNode();
+  if (inBlock)
+    GiveBack(node);
+  else
+    ::operator delete(node);
+}
+
 TXMLNode::TXMLNode(TXMLNode* AOwner) : FOwner(AOwner) {
-  if (AOwner != nullptr) AOwner->FChildren.emplace_back(this);
+  if (AOwner != nullptr) AOwner->AppendKid(this);
 }
 
 TXMLNode::TXMLNode(TXMLNode* AOwner, const QString& name, RawTag) : FName(name), FOwner(AOwner) {}
@@ -34,44 +137,81 @@ TXMLNode::TXMLNode(TXMLNode* AOwner, const QString& name, RawTag) : FName(name),
 TXMLNode::~TXMLNode() {
   if (FOwner != nullptr) {
     // Deleted directly by a caller: leave the owner's list first.
-    auto& siblings = FOwner->FChildren;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-      if (it->get() == this) {
-        (void)it->release();
-        siblings.erase(it);
-        break;
-      }
-    }
+    const int index = FOwner->IndexOf(this);
+    if (index >= 0) FOwner->EraseKid(index);
     FOwner = nullptr;
   }
   Clear();
 }
 
+void TXMLNode::OutOfRange() {
+  throw std::out_of_range("TXMLNode::Items: index out of range");
+}
+
+void TXMLNode::AppendKid(TXMLNode* node) {
+  if (FCount == FCapacity || FCapacity == 0) {
+    // A list in a parse block is never grown in place.
+    const int capacity = std::max(4, FCount * 2);
+    auto* kids =
+        static_cast<TXMLNode**>(std::malloc(sizeof(TXMLNode*) * static_cast<size_t>(capacity)));
+    if (kids == nullptr) throw std::bad_alloc();
+    if (FCount > 0) std::memcpy(kids, FKids, sizeof(TXMLNode*) * static_cast<size_t>(FCount));
+    TXMLNode** old = FKids;
+    const bool oldInBlock = FCapacity == 0;
+    FKids = kids;
+    FCapacity = capacity;
+    if (old != nullptr) {
+      if (oldInBlock)
+        GiveBack(old);
+      else
+        std::free(old);
+    }
+  }
+  FKids[FCount++] = node;
+}
+
+void TXMLNode::EraseKid(int index) {
+  std::memmove(FKids + index, FKids + index + 1,
+               sizeof(TXMLNode*) * static_cast<size_t>(FCount - index - 1));
+  --FCount;
+}
+
+void TXMLNode::ReleaseKids() {
+  if (FKids != nullptr) {
+    if (FCapacity == 0)
+      GiveBack(FKids);
+    else
+      std::free(FKids);
+  }
+  FKids = nullptr;
+  FCount = 0;
+  FCapacity = 0;
+}
+
 void TXMLNode::Clear() {
+  if (FKids == nullptr) return;
   // Iterative so that a very deep tree cannot exhaust the stack.
-  std::vector<std::unique_ptr<TXMLNode>> pending = std::move(FChildren);
-  FChildren.clear();
+  std::vector<TXMLNode*> pending(FKids, FKids + FCount);
+  ReleaseKids();
   while (!pending.empty()) {
-    std::unique_ptr<TXMLNode> node = std::move(pending.back());
+    TXMLNode* node = pending.back();
     pending.pop_back();
     node->FOwner = nullptr;
-    for (auto& child : node->FChildren)
-      pending.push_back(std::move(child));
-    node->FChildren.clear();
+    if (node->FCount > 0) pending.insert(pending.end(), node->FKids, node->FKids + node->FCount);
+    node->ReleaseKids();
+    delete node;
   }
 }
 
 void TXMLNode::ClearChildren() {
-  for (auto& child : FChildren) {
-    child->FOwner = nullptr;
-    (void)child.release();
-  }
-  FChildren.clear();
+  for (int i = 0; i < FCount; ++i)
+    FKids[i]->FOwner = nullptr;
+  ReleaseKids();
 }
 
 int TXMLNode::IndexOf(const TXMLNode* node) const {
-  for (size_t i = 0; i < FChildren.size(); ++i) {
-    if (FChildren[i].get() == node) return static_cast<int>(i);
+  for (int i = 0; i < FCount; ++i) {
+    if (FKids[i] == node) return i;
   }
   return -1;
 }
@@ -111,15 +251,11 @@ void TXMLNode::SetValue(const QString& value) {
 }
 
 std::unique_ptr<TXMLNode> TXMLNode::Detach(TXMLNode* node) {
-  for (auto it = FChildren.begin(); it != FChildren.end(); ++it) {
-    if (it->get() == node) {
-      std::unique_ptr<TXMLNode> owned = std::move(*it);
-      FChildren.erase(it);
-      owned->FOwner = nullptr;
-      return owned;
-    }
-  }
-  return nullptr;
+  const int index = IndexOf(node);
+  if (index < 0) return nullptr;
+  EraseKid(index);
+  node->FOwner = nullptr;
+  return std::unique_ptr<TXMLNode>(node);
 }
 
 void TXMLNode::SetOwner(TXMLNode* newOwner) {
@@ -129,39 +265,40 @@ void TXMLNode::SetOwner(TXMLNode* newOwner) {
   }
   std::unique_ptr<TXMLNode> owned;
   if (FOwner != nullptr) owned = FOwner->Detach(this);
-  if (newOwner == nullptr) {
-    (void)owned.release(); // the caller owns a node without a parent
-    return;
-  }
-  if (!owned) owned.reset(this);
-  owned->FOwner = newOwner;
-  newOwner->FChildren.push_back(std::move(owned));
+  (void)owned.release(); // a node without a parent belongs to the caller
+  if (newOwner == nullptr) return;
+  newOwner->AppendKid(this);
+  FOwner = newOwner;
 }
 
 TXMLNode* TXMLNode::AddRawChild(const QString& name) {
   auto child = std::unique_ptr<TXMLNode>(new TXMLNode(this, name, RawTag{}));
-  TXMLNode* raw = child.get();
-  if (FChildren.empty()) FChildren.reserve(4);
-  FChildren.push_back(std::move(child));
-  return raw;
+  AppendKid(child.get());
+  return child.release();
 }
 
 namespace {
 // Find runs for every value a model object reads, over all its siblings: reject
 // most other names by length and first letter before comparing ignoring case.
 inline bool SameElementName(const QString& name, QStringView tag) {
-  if (name.size() != tag.size()) return false;
-  if (name.isEmpty()) return true;
-  const char16_t a = name.front().unicode();
-  const char16_t b = tag.front().unicode();
-  if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20)) return false;
-  return QStringView(name) == tag || QStringView(name).compare(tag, Qt::CaseInsensitive) == 0;
+  const qsizetype n = name.size();
+  if (n != tag.size()) return false;
+  const char16_t* a = reinterpret_cast<const char16_t*>(name.constData());
+  const char16_t* b = tag.utf16();
+  qsizetype i = 0;
+  while (i < n && a[i] == b[i])
+    ++i;
+  if (i == n) return true;
+  // Two ASCII characters that differ beyond case settle it; anything else is
+  // left to the full comparison.
+  if (a[i] < 0x80 && b[i] < 0x80 && (a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return QStringView(name).compare(tag, Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
 TXMLNode* TXMLNode::Find(QStringView tag) const {
-  for (const auto& child : FChildren) {
-    if (SameElementName(child->FName, tag)) return child.get();
+  for (int i = 0; i < FCount; ++i) {
+    if (SameElementName(FKids[i]->FName, tag)) return FKids[i];
   }
   return nullptr;
 }
@@ -196,9 +333,9 @@ TXMLNode* TXMLNode::AddUnique(const QString& tag) {
 void TXMLNode::CopyAttr(const TXMLNode* source) {
   if (source == nullptr) return;
   // Index-based: source may be this node itself.
-  const size_t count = source->FChildren.size();
-  for (size_t i = 0; i < count; ++i) {
-    const TXMLNode* child = source->FChildren[i].get();
+  const int count = source->FCount;
+  for (int i = 0; i < count; ++i) {
+    const TXMLNode* child = source->FKids[i];
     if (!child->FAttribute) continue;
     TXMLNode* copy = AddRawChild(child->FName);
     copy->SetValue(child->FValue);
@@ -215,18 +352,19 @@ void TXMLNode::MoveChildren(TXMLNode* dest) {
   if (dest == this) {
     // Taking each child from the last to the first and appending it here again
     // reverses the list.
-    std::reverse(FChildren.begin(), FChildren.end());
+    std::reverse(FKids, FKids + FCount);
     return;
   }
   if (IsInside(dest, this)) {
     throw EQvError(QStringLiteral("An XML element cannot be moved into itself."));
   }
-  while (!FChildren.empty()) {
-    std::unique_ptr<TXMLNode> child = std::move(FChildren.back());
-    FChildren.pop_back();
+  while (FCount > 0) {
+    TXMLNode* child = FKids[FCount - 1];
+    dest->AppendKid(child);
+    --FCount;
     child->FOwner = dest;
-    dest->FChildren.push_back(std::move(child));
   }
+  ReleaseKids();
 }
 
 void TXMLNode::RenameNode(QStringView oldName, const QString& newName) {
@@ -313,8 +451,10 @@ void TXMLNode::ReadIniFile(QStringView tag, TIniStructure& iniFile) const {
   iniFile.Clear();
   const TXMLNode* top = Find(tag);
   if (top == nullptr) return;
-  for (const auto& section : top->FChildren) {
-    for (const auto& entry : section->FChildren) {
+  for (int i = 0; i < top->FCount; ++i) {
+    const TXMLNode* section = top->FKids[i];
+    for (int j = 0; j < section->FCount; ++j) {
+      const TXMLNode* entry = section->FKids[j];
       iniFile.WriteString(section->FName, entry->FName, entry->FValue);
     }
   }
@@ -564,6 +704,28 @@ QString NameFromUtf8(QByteArrayView raw) {
   return out;
 }
 
+// Element names stay for the life of the process: a few hundred serve every
+// document, and a copy of one shares its text without a reference count. Past
+// the pool's limit a name is a string of its own.
+QString PooledName(const QString& name) {
+  const auto n = static_cast<size_t>(name.size());
+  if (n == 0) return name;
+  static std::mutex lock;
+  static auto* pool = new std::unordered_map<std::u16string_view, QString>();
+  static size_t units = 0;
+  const std::u16string_view key(reinterpret_cast<const char16_t*>(name.constData()), n);
+  const std::lock_guard<std::mutex> guard(lock);
+  if (auto it = pool->find(key); it != pool->end()) return it->second;
+  if (pool->size() >= 8192 || units + n > (size_t(1) << 20)) return name;
+  auto* text = new char16_t[n + 1];
+  std::memcpy(text, key.data(), n * sizeof(char16_t));
+  text[n] = 0;
+  units += n + 1;
+  const QString pooled = QString::fromRawData(reinterpret_cast<const QChar*>(text), name.size());
+  pool->emplace(std::u16string_view(text, n), pooled);
+  return pooled;
+}
+
 // Whether raw, a name of the byte form, is exactly text; plain ASCII only, the
 // rest is left to the full comparison.
 bool SameAsciiName(QByteArrayView raw, const QString& text) {
@@ -595,12 +757,25 @@ public:
   void ReleaseBehind() { FReleaseBehind = true; }
 
   void Run() {
+    try {
+      Scan();
+    } catch (...) {
+      // The tree keeps what was built: the open elements take their children.
+      FinishFrames();
+      throw;
+    }
+    FinishFrames();
+  }
+
+private:
+  void Scan() {
     const qsizetype n = FText.size();
     const Ch* data = FText.data();
     qsizetype pos = 0;
     while (pos < n) {
       if (FReleaseBehind && pos - FReleased >= kReleaseStep)
-        Release(FSegStart >= 0 ? FSegStart : pos);
+        Release(std::min(FSegStart >= 0 ? FSegStart : pos,
+                         FOpenRaw.isEmpty() ? pos : FOpenRaw.data() - data));
       // Plain loops: the spans between markup are short, and a library search
       // costs more to set up than it saves there.
       qsizetype lt = pos;
@@ -627,7 +802,6 @@ public:
     }
   }
 
-private:
   // Text outside tags: line feeds are dropped, everything else is kept. In the
   // byte form a line feed without its CR stands for CR LF: it leaves a CR.
   void AddText(qsizetype from, qsizetype to) {
@@ -730,7 +904,7 @@ private:
       return recent.Name;
     }
     const Buffer raw = Own(name);
-    const QString owned = NameText(name);
+    const QString owned = PooledName(NameText(name));
     if (FNames.size() < 4096) FNames.insert(raw, owned);
     recent = {raw, owned};
     return owned;
@@ -740,18 +914,97 @@ private:
     return node->Owner() != nullptr ? node->Owner() : FRoot;
   }
 
+  // Children of the open elements wait on one stack; each element takes its
+  // list into a block once it ends.
+  struct Frame {
+    TXMLNode* Node;
+    size_t Start;
+  };
+
+  size_t OpenKids() const { return FKids.size() - FFrames.back().Start; }
+
+  TXMLNode* NewNode(TBlockStream& stream, TXMLNode* owner, const QString& name) {
+    auto* node = new (stream.Take(sizeof(TXMLNode))) TXMLNode(owner, name, TXMLNode::RawTag{});
+    node->FInArena = true;
+    return node;
+  }
+
+  TXMLNode* AddKid(const QString& name) {
+    // Leaves, most of the tree, share blocks only with leaves: an element
+    // whose children are freed once read then frees whole blocks. An element
+    // moves to the other blocks when its first child comes.
+    if (OpenKids() == 0 && FCurrent != FRoot) {
+      Frame& frame = FFrames.back();
+      TXMLNode* old = FCurrent;
+      TXMLNode* moved = NewNode(FInner, old->FOwner, old->FName);
+      old->FOwner = nullptr;
+      delete old;
+      FKids[frame.Start - 1] = moved;
+      frame.Node = moved;
+      FCurrent = moved;
+    }
+    TXMLNode* node = NewNode(FLeaves, FCurrent, name);
+    FKids.push_back(node);
+    return node;
+  }
+
+  void Open(TXMLNode* node) {
+    FCurrent = node;
+    FFrames.push_back({node, FKids.size()});
+  }
+
+  // The element of the last frame ends; the root never does, since elements
+  // after it become its children.
+  void Close() {
+    if (FCurrent == FRoot) return;
+    FinishFrame();
+    FCurrent = ParentOf(FCurrent);
+  }
+
+  void FinishFrame() {
+    const Frame frame = FFrames.back();
+    FFrames.pop_back();
+    TXMLNode* node = frame.Node;
+    const size_t count = FKids.size() - frame.Start;
+    if (count == 0) return;
+    TXMLNode* const* kids = FKids.data() + frame.Start;
+    if (node->FKids != nullptr || count > static_cast<size_t>(kBlockKidsMax)) {
+      for (size_t i = 0; i < count; ++i)
+        node->AppendKid(kids[i]);
+    } else {
+      auto* list = static_cast<TXMLNode**>(FInner.Take(sizeof(TXMLNode*) * count));
+      std::memcpy(list, kids, sizeof(TXMLNode*) * count);
+      node->FKids = list;
+      node->FCount = static_cast<int>(count);
+      node->FCapacity = 0;
+    }
+    FKids.resize(frame.Start);
+  }
+
+  void FinishFrames() {
+    while (!FFrames.empty())
+      FinishFrame();
+  }
+
   void EndTag(View name, qsizetype tagStart) {
     // Names nearly always match exactly; the case-insensitive test is the fallback.
-    if (FCurrent != nullptr && SameName(name, FOpenName)) {
+    // The start tag's own bytes answer the common case at once.
+    const bool same = !FOpenRaw.isEmpty() && name.size() == FOpenRaw.size() &&
+                      std::equal(name.data(), name.data() + name.size(), FOpenRaw.data());
+    if (FCurrent != nullptr && (same || SameName(name, FOpenName))) {
       const View text = Pending();
       // Only a leaf takes the text: after an element's last child there is
       // nothing but line-break residue.
-      if (!text.isEmpty() && FCurrent->Count() == 0) FCurrent->SetValue(ShortValue(text));
+      if (!text.isEmpty() && OpenKids() == 0) {
+        FCurrent->FValue = ShortValue(text);
+        FCurrent->FAttribute = true;
+      }
       FOpenName.clear();
+      FOpenRaw = View();
       ClearPending();
-      FCurrent = ParentOf(FCurrent);
+      Close();
     } else if (FCurrent != nullptr && SameName(name, FCurrent->Name())) {
-      FCurrent = ParentOf(FCurrent);
+      Close();
     } else {
       throw EQvError(QStringLiteral("Token \"%1\" expected at line %2")
                          .arg(NameText(name))
@@ -765,11 +1018,12 @@ private:
       // could not be written back as a start tag ("<?x/>", "<x//>").
       if (name.startsWith(Ch(u'?')) || name.endsWith(Ch(u'/'))) return;
       FRoot->FName = Intern(name);
-      FCurrent = FRoot;
+      Open(FRoot);
     } else {
-      FCurrent->AddRawChild(Intern(name));
+      AddKid(Intern(name));
     }
     FOpenName = FCurrent->Name();
+    FOpenRaw = View();
     ClearPending();
   }
 
@@ -777,12 +1031,13 @@ private:
     ClearPending();
     const QString interned = Intern(name);
     if (FCurrent != nullptr) {
-      FCurrent = FCurrent->AddRawChild(interned);
+      Open(AddKid(interned));
     } else {
-      FCurrent = FRoot;
       FRoot->FName = interned;
+      Open(FRoot);
     }
     FOpenName = interned;
+    FOpenRaw = name;
   }
 
   // Short values ("0", "1", sizes, type names) come back again and again: one
@@ -794,12 +1049,12 @@ private:
     size_t key = static_cast<size_t>(n);
     for (qsizetype i = 0; i < n; ++i)
       key = key * 33u + Unit(value[i]);
-    Recent& recent = FValues[key % kValueSlots];
-    if (!recent.Name.isNull() && recent.Raw.size() == n && View(recent.Raw) == value)
-      return recent.Name;
-    QString text = ValueText(value);
-    recent = {Own(value), text};
-    return text;
+    ValueSlot& slot = FValues[key % kValueSlots];
+    if (slot.Size == n && std::equal(value.data(), value.data() + n, slot.Raw)) return slot.Text;
+    slot.Text = ValueText(value);
+    std::copy(value.data(), value.data() + n, slot.Raw);
+    slot.Size = n;
+    return slot.Text;
   }
 
   static QString ValueText(View value) {
@@ -892,7 +1147,13 @@ private:
   qsizetype FReleased = 0;
   TXMLNode* FRoot;
   TXMLNode* FCurrent = nullptr;
+  std::vector<Frame> FFrames;
+  std::vector<TXMLNode*> FKids;
+  TBlockStream FLeaves;
+  TBlockStream FInner;
   QString FOpenName;
+  // The name as the open leaf's start tag has it, kept from release.
+  View FOpenRaw;
   qsizetype FSegStart = -1;
   qsizetype FSegEnd = -1;
   bool FPendingInBuffer = false;
@@ -901,8 +1162,13 @@ private:
   static constexpr size_t kRecentSlots = 251;
   std::array<Recent, kRecentSlots> FRecent;
   static constexpr qsizetype kShortValue = 16;
+  struct ValueSlot {
+    Ch Raw[kShortValue];
+    qsizetype Size = -1;
+    QString Text;
+  };
   static constexpr size_t kValueSlots = 509;
-  std::array<Recent, kValueSlots> FValues;
+  std::array<ValueSlot, kValueSlots> FValues;
 };
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 class TIniStructure;
@@ -20,9 +21,16 @@ public:
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
 
+  // Nodes a parse made live in its blocks: deleting one gives its place back
+  // there, and a block goes once all of its nodes have.
+  static void operator delete(TXMLNode* node, std::destroying_delete_t);
+
   // Children
-  int Count() const { return static_cast<int>(FChildren.size()); }
-  TXMLNode* Items(int index) const { return FChildren.at(static_cast<size_t>(index)).get(); }
+  int Count() const { return FCount; }
+  TXMLNode* Items(int index) const {
+    if (index < 0 || index >= FCount) OutOfRange();
+    return FKids[index];
+  }
   TXMLNode* operator[](int index) const { return Items(index); }
   int IndexOf(const TXMLNode* node) const;
 
@@ -77,12 +85,22 @@ private:
   TXMLNode(TXMLNode* AOwner, const QString& name, RawTag);
   TXMLNode* AddRawChild(const QString& name);
   std::unique_ptr<TXMLNode> Detach(TXMLNode* node);
+  [[noreturn]] static void OutOfRange();
+  void AppendKid(TXMLNode* node);
+  void EraseKid(int index);
+  // Forgets the children without touching them.
+  void ReleaseKids();
 
   QString FName;
   QString FValue;
-  bool FAttribute = false;
   TXMLNode* FOwner = nullptr;
-  std::vector<std::unique_ptr<TXMLNode>> FChildren;
+  // The children; a parse leaves them in one of its blocks (FCapacity 0),
+  // the first change moves them to the heap.
+  TXMLNode** FKids = nullptr;
+  int FCount = 0;
+  int FCapacity = 0;
+  bool FAttribute = false;
+  bool FInArena = false;
 };
 
 class TXMLDocument {

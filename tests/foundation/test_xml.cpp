@@ -314,6 +314,53 @@ TEST(XmlNode, TreeOperations) {
   EXPECT_EQ(ChildNames(src), QStringList({"Lower"}));
 }
 
+// A parsed tree lives in shared blocks: its nodes must take every change a
+// built one takes and stay whole after their document is gone, also when
+// they are spread over many blocks.
+TEST(XmlNode, ParsedNodesTakeChangesAndOutliveTheirDocument) {
+  const int count = 30000;
+  QByteArray text = "<R>\r\n";
+  for (int i = 0; i < count; ++i)
+    text += "<T><N>" + QByteArray::number(i) + "</N><C><A>1</A><B>x</B></C></T>\r\n";
+  text += "</R>\r\n";
+
+  auto doc = std::make_unique<TXMLDocument>();
+  doc->LoadFromBytes(text);
+  ASSERT_EQ(doc->Root()->Count(), count);
+  TXMLDocument other(QStringLiteral("O"));
+  QString expected = QStringLiteral("<O>\r\n");
+  TXMLNode* root = doc->Root();
+  for (int i = count - 1; i >= 0; --i) {
+    TXMLNode* t = root->Items(i);
+    if (i % 3 == 0) {
+      // Moved away; its parsed child list grows onto the heap.
+      t->Find(u"C")->WriteString("D", "d");
+      t->SetOwner(other.Root());
+      expected += QStringLiteral("<T>\r\n<N>%1</N>\r\n<C>\r\n<A>1</A>\r\n<B>x</B>\r\n"
+                                 "<D>d</D>\r\n</C>\r\n</T>\r\n")
+                      .arg(i);
+    } else if (i % 3 == 1) {
+      // Read and freed, as a model file is consumed while loading.
+      t->Clear();
+      t->WriteString("K", "k");
+    } else {
+      delete t;
+    }
+  }
+  expected += QStringLiteral("</O>\r\n");
+  EXPECT_EQ(root->Count(), count / 3);
+  EXPECT_EQ(root->Items(0)->ReadString(u"K", QString()), "k");
+  doc.reset();
+  ASSERT_EQ(other.Root()->Count(), count / 3);
+  EXPECT_EQ(other.Root()->Items(0)->Owner(), other.Root());
+  EXPECT_TRUE(other.GetXML() == expected);
+
+  // The other document reads its own text back the same way.
+  TXMLDocument again;
+  again.LoadFromBytes(other.SaveToBytes());
+  EXPECT_TRUE(again.GetXML() == expected);
+}
+
 // Names the writer could not write back are refused before anything changes.
 TEST(XmlNode, UnsafeElementNamesAreRefused) {
   TXMLDocument doc(QStringLiteral("R"));
