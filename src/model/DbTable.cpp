@@ -44,6 +44,12 @@ QString ReplaceTokensOnce(const QString& Text, const QList<QPair<QString, QStrin
   }
   return out;
 }
+// Whether an element name of Tag's length is Tag, ignoring case as element
+// names are found.
+template <size_t N> bool IsElement(const QString& Name, const char16_t (&Tag)[N]) {
+  const QStringView tag(Tag, N - 1);
+  return QStringView(Name) == tag || QStringView(Name).compare(tag, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------- TTableCollection / TTableObject
@@ -247,15 +253,49 @@ void TColumn::WriteXML(TXMLNode* Node) {
 
 void TColumn::ReadXML(TXMLNode* Node) {
   TTableObject::ReadXML(Node);
-  SetDataTypeDef(Node->ReadString(u"TYPE", FDataTypeDef));
-  if (TXMLNode* props = Node->Find(u"PROPERTIES")) {
+  // The rest in one pass over the children, each name told by its length,
+  // rather than a search per value: a large model has a million columns. As
+  // with a search, the first element of a name counts, in any case.
+  const TXMLNode *type = nullptr, *props = nullptr, *desc = nullptr;
+  const TXMLNode *primary = nullptr, *required = nullptr, *autoInc = nullptr;
+  for (int i = 0; i < Node->Count(); ++i) {
+    const TXMLNode* child = Node->Items(i);
+    const QString& n = child->Name();
+    const TXMLNode** slot = nullptr;
+    switch (n.size()) {
+    case 4:
+      if (IsElement(n, u"TYPE")) slot = &type;
+      break;
+    case 8:
+      if (IsElement(n, u"REQUIRED")) slot = &required;
+      break;
+    case 10:
+      if (IsElement(n, u"PROPERTIES"))
+        slot = &props;
+      else if (IsElement(n, u"PRIMARYKEY"))
+        slot = &primary;
+      break;
+    case 11:
+      if (IsElement(n, u"DESCRIPTION")) slot = &desc;
+      break;
+    case 13:
+      if (IsElement(n, u"AUTOINCREMENT")) slot = &autoInc;
+      break;
+    default:
+      break;
+    }
+    if (slot && !*slot) *slot = child;
+  }
+  const auto flag = [](const TXMLNode* e) { return e && StrToIntDef(e->Value(), 0) == 1; };
+  SetDataTypeDef(type ? type->Value() : FDataTypeDef);
+  if (props) {
     FDataTypeDefValues.ReadXML(props);
     ValidateDataTypeProperties();
   }
-  FDescription = Node->ReadString(u"DESCRIPTION", QString());
-  FPrimaryKey = Node->ReadBoolean(u"PRIMARYKEY", false);
-  FRequired = Node->ReadBoolean(u"REQUIRED", false);
-  FAutoIncrement = Node->ReadBoolean(u"AUTOINCREMENT", false);
+  FDescription = desc ? desc->Value() : QString();
+  FPrimaryKey = flag(primary);
+  FRequired = flag(required);
+  FAutoIncrement = flag(autoInc);
   if (FAutoIncrement && !AllowAutoIncrement()) FAutoIncrement = false;
 }
 
@@ -876,7 +916,8 @@ TTableData::TTableData(TObjectDataList* AOwner)
       FTriggers(std::make_unique<TTriggers>(AOwner->Designer(), this)),
       FCheckConstraints(std::make_unique<TCheckConstraints>(AOwner->Designer(), this)) {
   TObjectData::SetName(QStringLiteral("TABLE"));
-  FIndexKeys->CreatePrimaryKeyConstraint();
+  // Reading replaces the keys with the element's own.
+  if (!AOwner->ReadingItems()) FIndexKeys->CreatePrimaryKeyConstraint();
 }
 
 TTableData::~TTableData() {

@@ -64,7 +64,8 @@ void TDesignObject::InitObject() {
 
 void TDesignObject::RegisterData() {
   TObjectDataList* list = DataList();
-  if (!list) return;
+  // A pending identifier would tie it to a throw-away definition.
+  if (!list || IDPending()) return;
   FRegisteredList = list;
   FObjectData = list->RegisterObject(this);
 }
@@ -94,12 +95,13 @@ void TDesignObject::ReadXML(TXMLNode* Node) {
   if (!Node) return;
   if (InClipboardState()) {
     // The fresh identifier stays; the definition comes inline.
+    if (IDPending()) GenerateNewID();
     if (!FObjectData && DataList()) RegisterData();
     if (FObjectData)
       if (TXMLNode* data = Node->Find(u"DATA")) FObjectData->ReadXML(data, false);
     return;
   }
-  const QString id = Node->ReadString(u"OID", ObjectID());
+  const QString id = ReadOID(Node);
   if (DataList()) {
     UnregisterData();
     SetObjectID(id);
@@ -355,8 +357,21 @@ TDesignObject* TDesignObjectList::ReadObjectXML(TXMLNode* Node) {
   const auto& f = Factories();
   auto it = f.constFind(UpperCase(Node->Name()));
   if (it == f.constEnd()) return nullptr; // PAGEINFO and kinds not known here
-  TDesignObject* o = (*it)(this);
-  o->ReadXML(Node);
+  TDesignObject* o = NewItemForRead([&] { return (*it)(this); });
+  // Not read (a kind that reads no identifier, or a failure): a new one, and
+  // the definition it then stands for.
+  const auto finish = [o] {
+    if (!o->IDPending()) return;
+    o->GenerateNewID();
+    o->RegisterData();
+  };
+  try {
+    o->ReadXML(Node);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
   return o;
 }
 
@@ -725,15 +740,34 @@ void TDesignPages::UpdateOnly(const QSet<QString>* IDs) {
   if (!main) return;
   main->Update(IDs);
   TDesignObjectList* list = main->ObjectList();
+  // The main page is updated again below only when the relationships changed
+  // something it reads (their keys, flags and columns, or a child's columns);
+  // otherwise that second update would find everything as the first left it.
+  bool changed = false;
   for (int i = 0; i < list->Count(); ++i) {
     if (list->Items(i)->ObjectType() != dotRelationship) continue;
     if (IDs && !IDs->contains(list->Items(i)->ObjectID())) continue;
     auto* r = static_cast<TDbRelation*>(list->Items(i));
+    const TRelationshipData* d = r->RelationData();
+    if (changed || !d) {
+      r->UpdateMandatoryFlag();
+      r->SynchronizeParentKey();
+      continue;
+    }
+    const bool mandatory = d->FParentMandatory;
+    const QString parentKey = d->FParentKey;
+    const QStringList sourceColumns = d->FSourceColumns, targetColumns = d->FTargetColumns;
+    const TDbTable* child = r->TargetTable();
+    const TColumns* columns = child ? child->Columns() : nullptr;
+    const int columnCount = columns ? columns->Count() : 0;
     r->UpdateMandatoryFlag();
     r->SynchronizeParentKey();
+    changed = r->RelationData() != d || d->FParentMandatory != mandatory ||
+              d->FParentKey != parentKey || d->FSourceColumns != sourceColumns ||
+              d->FTargetColumns != targetColumns || (columns ? columns->Count() : 0) != columnCount;
   }
   for (int i = 0; i < Count(); ++i)
-    Items(i)->Update(IDs);
+    if (changed || Items(i) != main) Items(i)->Update(IDs);
 }
 
 QSet<QString> TDesignPages::Reached(const QList<TDesignObject*>& Objects) const {

@@ -197,6 +197,7 @@ protected:
 
 private:
   friend class TObjectData;
+  friend class TDesignObjectList;
   void DataDestroyed(TObjectData* AData);
   void RegisterData();
   void UnregisterData();

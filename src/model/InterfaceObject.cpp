@@ -27,7 +27,10 @@ bool HasEditHook() {
 // ---------------------------------------------------------------- TInterfaceObject
 
 TInterfaceObject::TInterfaceObject(TInterfaceCollection* AOwner) {
-  FObjectID = NewGuidString();
+  if (AOwner && AOwner->FReadingItems)
+    FIDPending = true;
+  else
+    FObjectID = NewGuidString();
   SetOwner(AOwner);
 }
 
@@ -167,7 +170,12 @@ void TInterfaceObject::GenerateDDL(QStringList&) {}
 
 void TInterfaceObject::ReadXML(TXMLNode* Node) {
   if (!Node || InClipboardState()) return;
-  SetObjectID(Node->ReadString(u"OID", FObjectID));
+  SetObjectID(ReadOID(Node));
+}
+
+QString TInterfaceObject::ReadOID(const TXMLNode* Node) const {
+  if (const TXMLNode* oid = Node->Find(u"OID")) return oid->Value();
+  return FIDPending ? NewGuidString() : FObjectID;
 }
 
 void TInterfaceObject::WriteXML(TXMLNode* Node) {
@@ -180,6 +188,7 @@ void TInterfaceObject::GenerateNewID() {
 }
 
 void TInterfaceObject::SetObjectID(const QString& Value) {
+  FIDPending = false;
   if (Value == FObjectID) return;
   const QString old = FObjectID;
   FObjectID = Value;
@@ -517,8 +526,16 @@ void TDataCollection::ReadXML(TXMLNode* Node) {
   // per name it then takes; look-ups by name scan while it is read.
   SetNameIndexed(false);
   try {
-    for (int i = 0; i < list->Count(); ++i)
-      NewItem()->ReadXML(list->Items(i));
+    for (int i = 0; i < list->Count(); ++i) {
+      TDataObject* item = NewItemForRead([this] { return NewItem(); });
+      try {
+        item->ReadXML(list->Items(i));
+      } catch (...) {
+        if (item->IDPending()) item->GenerateNewID();
+        throw;
+      }
+      if (item->IDPending()) item->GenerateNewID();
+    }
   } catch (...) {
     SetNameIndexed(true);
     throw;

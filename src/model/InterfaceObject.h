@@ -75,6 +75,8 @@ public:
   const QString& ObjectID() const { return FObjectID; }
   const QString& GetID() const { return FObjectID; }
   void GenerateNewID();
+  // Made by a list reading elements: the identifier comes with the element.
+  bool IDPending() const { return FIDPending; }
   TInterfaceCollection* Owner() const { return FOwner; }
   void SetOwner(TInterfaceCollection* Value);
   TInterfaceControl* Designer() const;
@@ -105,6 +107,9 @@ public:
 protected:
   // Identifier changes go through here so that the owner's index follows.
   void SetObjectID(const QString& Value);
+  // The identifier Node gives (its OID), else the current one, made now when
+  // still pending.
+  QString ReadOID(const TXMLNode* Node) const;
   // Whether the designer is in that state (false without a designer).
   bool InClipboardState() const;
   bool InSaveToFileState() const;
@@ -113,6 +118,7 @@ private:
   QString FObjectID;
   TInterfaceCollection* FOwner = nullptr;
   int FAutoLevel = 0;
+  bool FIDPending = false;
 };
 
 class TInterfaceCollection {
@@ -155,6 +161,20 @@ protected:
   void SetNameIndexed(bool Value);
   // The first of Candidates in list order.
   TInterfaceObject* FirstInOrder(const QList<TInterfaceObject*>& Candidates) const;
+  // An item from Create whose identifier is left to the element then read into
+  // it: a large model would make a random one per object only to replace it.
+  // The reader gives it one when the element has none (IDPending).
+  template <class F> auto NewItemForRead(F&& Create) {
+    FReadingItems = true;
+    try {
+      auto* item = Create();
+      FReadingItems = false;
+      return item;
+    } catch (...) {
+      FReadingItems = false;
+      throw;
+    }
+  }
 
 private:
   friend class TInterfaceObject;
@@ -174,6 +194,7 @@ private:
   TLookupIndex<TInterfaceObject> FNameIndex;
   QHash<TInterfaceObject*, QString> FNameKeys;
   bool FNameIndexed = false;
+  bool FReadingItems = false;
 };
 
 class TDataObject : public TInterfaceObject {

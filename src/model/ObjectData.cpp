@@ -129,6 +129,7 @@ TObjectDataList::~TObjectDataList() {
 }
 
 void TObjectDataList::ItemAdded(TBaseObject* AObject) {
+  if (FIndexSuspended) return;
   auto* d = static_cast<TObjectData*>(AObject);
   FIDIndex.Add(d->FID, d);
   const QString key = TLookupIndex<TObjectData>::Fold(d->FName);
@@ -137,17 +138,20 @@ void TObjectDataList::ItemAdded(TBaseObject* AObject) {
 }
 
 void TObjectDataList::ItemRemoved(TBaseObject* AObject) {
+  if (FIndexSuspended) return;
   auto* d = static_cast<TObjectData*>(AObject);
   FIDIndex.Remove(d->FID, d);
   FNameIndex.Remove(FNameKeys.take(d), d);
 }
 
 void TObjectDataList::DataIDChanged(TObjectData* AData, const QString& OldID) {
+  if (FIndexSuspended) return;
   FIDIndex.Remove(OldID, AData);
   FIDIndex.Add(AData->FID, AData);
 }
 
 void TObjectDataList::DataNameChanged(TObjectData* AData) {
+  if (FIndexSuspended) return;
   FNameIndex.Remove(FNameKeys.value(AData), AData);
   const QString key = TLookupIndex<TObjectData>::Fold(AData->FName);
   FNameKeys.insert(AData, key);
@@ -169,13 +173,40 @@ TObjectData* TObjectDataList::FirstInOrder(const QList<TObjectData*>& C) const {
   return best;
 }
 
+void TObjectDataList::SuspendIndex() {
+  FIndexSuspended = true;
+  FIDIndex.Clear();
+  FNameIndex.Clear();
+  FNameKeys.clear();
+}
+
+void TObjectDataList::RebuildIndex() {
+  FIndexSuspended = false;
+  FIDIndex.Clear();
+  FNameIndex.Clear();
+  FNameKeys.clear();
+  FNameKeys.reserve(Count());
+  for (int i = 0; i < Count(); ++i)
+    ItemAdded(Items(i));
+}
+
 TObjectData* TObjectDataList::LocateID(const QString& ID) const {
+  if (FIndexSuspended) {
+    for (int i = 0; i < Count(); ++i)
+      if (Items(i)->FID == ID) return Items(i);
+    return nullptr;
+  }
   const auto* c = FIDIndex.Find(ID);
   return c ? FirstInOrder(*c) : nullptr;
 }
 
 QList<TObjectData*> TObjectDataList::DataByName(const QString& Name) const {
   QList<TObjectData*> same;
+  if (FIndexSuspended) {
+    for (int i = 0; i < Count(); ++i)
+      if (SameText(Items(i)->Name(), Name)) same.append(Items(i));
+    return same;
+  }
   if (const auto* c = FNameIndex.Find(TLookupIndex<TObjectData>::Fold(Name)))
     for (TObjectData* d : *c)
       if (SameText(d->Name(), Name)) same.append(d);
@@ -212,10 +243,30 @@ void TObjectDataList::ReadXML(TXMLNode* Node, bool Consume) {
   Clear();
   TXMLNode* list = Node ? Node->Find(FXMLID) : nullptr;
   if (!list) return;
-  for (int i = 0; i < list->Count(); ++i) {
-    NewData()->ReadXML(list->Items(i), true);
+  SuspendIndex();
+  try {
+    ReadItems(list, Consume);
+  } catch (...) {
+    RebuildIndex();
+    throw;
+  }
+  RebuildIndex();
+}
+
+void TObjectDataList::ReadItems(TXMLNode* List, bool Consume) {
+  for (int i = 0; i < List->Count(); ++i) {
+    FReadingItems = true;
+    TObjectData* data = nullptr;
+    try {
+      data = NewData();
+    } catch (...) {
+      FReadingItems = false;
+      throw;
+    }
+    FReadingItems = false;
+    data->ReadXML(List->Items(i), true);
     // The memory of the element read is taken up by the definitions that follow.
-    if (Consume) list->Items(i)->Clear();
+    if (Consume) List->Items(i)->Clear();
   }
 }
 

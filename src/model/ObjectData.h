@@ -104,6 +104,9 @@ public:
   const QString& XMLID() const { return FXMLID; }
   TInterfaceControl* Designer() const { return FDesigner; }
   TObjectData* NewData() { return FDataClassType(this); }
+  // While a list is read: new definitions are filled from their elements at
+  // once, so they skip the defaults a new one starts with.
+  bool ReadingItems() const { return FReadingItems; }
 
   // Consume: each element's children are freed once it has been read.
   virtual void ReadXML(TXMLNode* Node, bool Consume = false);
@@ -135,4 +138,11 @@ private:
   TLookupIndex<TObjectData> FIDIndex;
   TLookupIndex<TObjectData> FNameIndex;
   QHash<TObjectData*, QString> FNameKeys;
+  bool FReadingItems = false;
+  // While a list is read its definitions change name and identifier once
+  // each: they are indexed when the list is complete, look-ups scan till then.
+  bool FIndexSuspended = false;
+  void SuspendIndex();
+  void RebuildIndex();
+  void ReadItems(TXMLNode* List, bool Consume);
 };

@@ -109,3 +109,22 @@ bool SameColumnSet(QStringList A, QStringList B) {
   std::sort(B.begin(), B.end(), less);
   return SameText(A.join(QLatin1Char(',')), B.join(QLatin1Char(',')));
 }
+
+QString FoldLookupKey(const QString& Key) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(Key.constData());
+  const qsizetype n = Key.size();
+  qsizetype firstUpper = -1;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c >= 0x80) return Key.toCaseFolded();
+    if (firstUpper < 0 && c >= u'A' && c <= u'Z') firstUpper = i;
+  }
+  if (firstUpper < 0) return Key;
+  QString folded(n, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c | 0x20) : c;
+  }
+  return folded;
+}

@@ -46,11 +46,15 @@ QString ReplaceTextIgnoreCase(const QString& Text, const QString& What, const QS
 // Equal as sets: both sorted ignoring case, their texts equal ignoring case.
 bool SameColumnSet(QStringList A, QStringList B);
 
+// Key.toCaseFolded(), without the table look-ups for plain ASCII and without
+// a copy when nothing changes: every name of a large model is folded on load.
+QString FoldLookupKey(const QString& Key);
+
 // Index beside an ordered list: key -> the objects bearing it. Lookups that must
 // answer the first match in list order pick among the (usually one) candidates.
 template <typename T> class TLookupIndex {
 public:
-  static QString Fold(const QString& Key) { return Key.toCaseFolded(); }
+  static QString Fold(const QString& Key) { return FoldLookupKey(Key); }
   void Add(const QString& Key, T* Obj) { FMap[Key].append(Obj); }
   void Remove(const QString& Key, T* Obj) {
     auto it = FMap.find(Key);

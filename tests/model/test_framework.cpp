@@ -40,6 +40,18 @@ TEST(FrameworkTest, MaskSubstitution) {
         << c.mask;
 }
 
+// The name indexes fold keys on a fast path for ASCII: it must fold exactly as
+// case folding does, or names would be found under one spelling only.
+TEST(FrameworkTest, LookupKeysFoldAsCaseFolding) {
+  const QString keys[] = {QStringLiteral("ORDERS"),      QStringLiteral("orders"),
+                          QStringLiteral("Order_Line2"), QString(),
+                          QStringLiteral("@[]`{}~"),     QStringLiteral("STRASSE_\u00DF"),
+                          QStringLiteral("\u00C9COLE"),  QStringLiteral("x\u0130"),
+                          QStringLiteral("\u01C5A")};
+  for (const QString& k : keys)
+    EXPECT_EQ(FoldLookupKey(k), k.toCaseFolded()) << k.toStdString();
+}
+
 TEST_F(ModelTest, NamesInCollections) {
   TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("X"), QStringLiteral("X1")});
   TColumns* cols = t->Columns();

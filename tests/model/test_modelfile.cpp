@@ -303,6 +303,62 @@ TEST_F(ModelFileTest, ModelTextCarriesDefinitionsInlineAndRestores) {
   EXPECT_EQ(other.TableList()->Count(), 2);
 }
 
+// Objects read from elements take the element's identifier; one without an
+// identifier element gets a new one of its own, and a table object then its
+// own definition. The definitions are found by name and identifier after loading.
+TEST_F(ModelFileTest, ReadObjectsTakeTheirIdentifierOrANewOne) {
+  BuildModel();
+  const QString saved = File(QStringLiteral("a.qvm"));
+  M.SaveToFile(saved);
+  TXMLDocument doc;
+  doc.LoadFromFile(saved);
+  TXMLNode* customer = doc.Root()->Find(u"TABLEDATA")->Items(0);
+  ASSERT_EQ(customer->ReadString(u"NAME", QString()), QStringLiteral("CUSTOMER"));
+  TXMLNode* columns = customer->Find(u"COLUMNS");
+  ASSERT_GE(columns->Count(), 2);
+  columns->Items(0)->DeleteNode(u"OID");
+  columns->Items(1)->WriteString(QStringLiteral("OID"), QString());
+  TXMLNode* mainPage = doc.Root()->Find(u"PAGES")->Items(0);
+  TXMLNode* orders = nullptr;
+  for (int i = 0; i < mainPage->Count() && !orders; ++i)
+    if (mainPage->Items(i)->Name() == u"TABLE" &&
+        mainPage->Items(i)->ReadString(u"OID", QString()) ==
+            M.Pages()->MainPage()->GetObjectByName(QStringLiteral("ORDERS"), dotTable)->ObjectID())
+      orders = mainPage->Items(i);
+  ASSERT_NE(orders, nullptr);
+  orders->DeleteNode(u"OID");
+  const QString edited = File(QStringLiteral("b.qvm"));
+  doc.SaveToFile(edited);
+
+  TModelHolder other;
+  other.LoadFromFile(edited);
+  TDesignPage* main = other.Pages()->MainPage();
+  auto* a = static_cast<TDbTable*>(main->GetObjectByName(QStringLiteral("CUSTOMER"), dotTable));
+  ASSERT_NE(a, nullptr);
+  TColumns* cols = a->Columns();
+  EXPECT_FALSE(cols->Items(0)->ObjectID().isEmpty());
+  EXPECT_EQ(cols->LocateObjectID(cols->Items(0)->ObjectID()), cols->Items(0));
+  EXPECT_EQ(cols->Items(1)->ObjectID(), QString()); // as the element gives it
+  QSet<QString> ids;
+  for (int i = 0; i < main->ObjectList()->Count(); ++i) {
+    TDesignObject* o = main->ObjectList()->Items(i);
+    EXPECT_FALSE(o->ObjectID().isEmpty());
+    ids.insert(o->ObjectID());
+    if (o->ObjectType() != dotTable) continue;
+    auto* t = static_cast<TDbTable*>(o);
+    ASSERT_NE(t->TableData(), nullptr);
+    EXPECT_EQ(t->TableData()->ID(), t->ObjectID());
+    EXPECT_EQ(other.TableList()->LocateID(t->ObjectID()), t->TableData());
+  }
+  EXPECT_EQ(ids.size(), main->ObjectList()->Count());
+  // The table that lost its identifier stands for a new definition of its own.
+  EXPECT_EQ(main->GetObjectByName(QStringLiteral("ORDERS"), dotTable), nullptr);
+  EXPECT_EQ(other.TableList()->LocateByName(QStringLiteral("customer")), a->TableData());
+  a->TableData()->SetName(QStringLiteral("CLIENT"));
+  EXPECT_EQ(other.TableList()->LocateByName(QStringLiteral("Customer")), nullptr);
+  EXPECT_EQ(other.TableList()->LocateByName(QStringLiteral("client")), a->TableData());
+}
+
 TEST_F(ModelFileTest, VersionCheckRefusesNewerAndUnconvertibleFiles) {
   BuildModel();
   const QString file = File(QStringLiteral("m.qvm"));
