@@ -23,7 +23,9 @@ struct TSQLiteConstraint {
   QString Body;   // CHECK: the expression inside its brackets
   bool operator==(const TSQLiteConstraint&) const = default;
 };
-QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql);
+// Named only: just the named constraints and the checks, all a reader keeps
+// of them (the rest the product's catalogue tells).
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly = false);
 
 // A column as the product's table_xinfo pragma gives it.
 struct TSQLiteColumn {

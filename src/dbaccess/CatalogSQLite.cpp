@@ -184,9 +184,13 @@ QStringList GroupNames(QStringView Group) {
 }
 } // namespace
 
-QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly) {
   QList<TSQLiteConstraint> out;
   for (const QString& part : SQLiteTableParts(Sql)) {
+    // Most parts are plain columns: a part without the words is not split.
+    if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
+        !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
+      continue;
     const QList<TPartToken> t = PartTokens(part);
     if (t.isEmpty()) continue;
     const qsizetype n = t.size();
@@ -712,7 +716,7 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
              "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
          !q->Eof(); q->Next())
       if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL")));
+        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
   }
   static const QList<TSQLiteConstraint> none;
   const auto it = FStatementConstraints.constFind(Table);

@@ -115,9 +115,39 @@ void TConnectionString::Remove(QStringView Name) {
 // --- rowsets ----------------------------------------------------------------
 
 int TDbRowset::FindField(QStringView Name) const {
+  // A hint's text may have been another since; any field equal to it
+  // without case is the first such field.
+  for (const THint& h : FHints)
+    if (h.Name == Name.data() && h.Size == Name.size() && h.Field >= 0 &&
+        SameText(FFields[h.Field], Name))
+      return h.Field;
   for (int i = 0; i < FFields.size(); ++i)
-    if (SameText(FFields[i], Name)) return i;
+    if (SameText(FFields[i], Name)) {
+      FHints[FNextHint++ % FHints.size()] = {Name.data(), Name.size(), i};
+      return i;
+    }
   return -1;
+}
+
+template <typename TRow> void TDbRowset::Append(TRow&& Row) {
+  const qsizetype width = FFields.size();
+  qsizetype k = 0;
+  for (auto& v : Row) {
+    if (k == width) break;
+    FCells.append(std::move(v));
+    ++k;
+  }
+  for (; k < width; ++k)
+    FCells.append(QVariant());
+  ++FRowCount;
+}
+
+void TDbRowset::AddRow(QList<QVariant> Row) {
+  Append(Row);
+}
+
+void TDbRowset::AddRow(std::initializer_list<QVariant> Row) {
+  Append(Row);
 }
 
 int TDbRowset::FieldByName(QStringView Name) const {
@@ -128,8 +158,7 @@ int TDbRowset::FieldByName(QStringView Name) const {
 
 QVariant TDbRowset::Value(int Field) const {
   if (Eof() || Field < 0 || Field >= FFields.size()) return {};
-  const QList<QVariant>& row = FRows[FPos];
-  return Field < row.size() ? row[Field] : QVariant();
+  return FCells.at(FPos * FFields.size() + Field);
 }
 
 QString SqlQuote(const QString& Value, bool BackslashEscapes) {
@@ -825,7 +854,12 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     for (const TSQLiteStatements::TTable& t : statements.Tables)
       if (!t.Read && (only.isEmpty() || t.Name == only))
         asked.append({t.Name, SQLitePragmaColumns(t.Name)});
-    qsizetype next = 0;
+    qsizetype next = 0, rows = 0;
+    for (const TSQLiteStatements::TTable& t : statements.Tables)
+      if (only.isEmpty() || t.Name == only) rows += t.Parsed.Columns.size();
+    for (const auto& [name, columns] : asked)
+      rows += columns.size();
+    out->Reserve(rows);
     // Types repeat from column to column; decode each once.
     struct TDecoded {
       int Code;

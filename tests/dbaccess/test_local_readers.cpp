@@ -410,6 +410,11 @@ TEST(SQLiteStatement, ConstraintsOfATable) {
       EXPECT_EQ(got.at(i).Parent, c.Want.at(i).Parent);
       EXPECT_EQ(got.at(i).Body, c.Want.at(i).Body);
     }
+    // The named ones and the checks alone: the same, the others left out.
+    QList<C> named;
+    for (const C& k : got)
+      if (!k.Name.isEmpty() || k.Kind == u"CHECK") named.append(k);
+    EXPECT_EQ(SQLiteTableConstraints(QString::fromLatin1(c.Sql), true), named);
   }
 }
 
