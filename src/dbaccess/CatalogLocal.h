@@ -23,7 +23,9 @@ struct TSQLiteConstraint {
   QString Body;   // CHECK: the expression inside its brackets
   bool operator==(const TSQLiteConstraint&) const = default;
 };
-QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql);
+// Named only: just the named constraints and the checks, all a reader keeps
+// of them (the rest the product's catalogue tells).
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly = false);
 
 // A column as the product's table_xinfo pragma gives it.
 struct TSQLiteColumn {
@@ -39,6 +41,43 @@ struct TSQLiteColumn {
 // statement this cannot read exactly (comments in it, a virtual table,
 // a quoted type name, ...): the pragma has to give those.
 bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns);
+
+// An index as the index_list and index_xinfo pragmas give it: its key columns
+// in the table's own spelling.
+struct TSQLiteIndex {
+  QStringList Columns;
+  QList<bool> Descending;
+  bool Unique = false;
+  QString Origin; // "c" (CREATE INDEX), "u" (UNIQUE), "pk" (PRIMARY KEY)
+  bool operator==(const TSQLiteIndex&) const = default;
+};
+// A foreign key as the foreign_key_list pragma gives it; To is empty when
+// the statement names no parent columns (the parent's primary key).
+struct TSQLiteForeignKey {
+  QString Parent;
+  QStringList From, To;
+  QString OnUpdate = QStringLiteral("NO ACTION"), OnDelete = QStringLiteral("NO ACTION");
+  bool operator==(const TSQLiteForeignKey&) const = default;
+};
+// Everything the product keeps of a table that its CREATE TABLE statement
+// tells: the columns, the indexes the product makes itself for PRIMARY KEY
+// and UNIQUE (in the order it makes them: the n-th is named
+// sqlite_autoindex_<table>_<n>) and the foreign keys in the pragma's order
+// (the last declared first). KeysRead and ForeignKeysRead are false where
+// the statement holds something this does not follow exactly.
+struct TSQLiteTable {
+  QList<TSQLiteColumn> Columns;
+  QList<TSQLiteIndex> AutoIndexes;
+  QList<TSQLiteForeignKey> ForeignKeys;
+  bool KeysRead = false;
+  bool ForeignKeysRead = false;
+};
+// False (as SQLiteStatementColumns) when even the columns cannot be read.
+bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table);
+// A CREATE INDEX statement over a table of these columns. False for a key
+// over an expression and anything else this does not follow exactly.
+bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Columns,
+                          TSQLiteIndex& Index);
 
 class TCatalogSQLite3 : public TCatalogAdo {
 public:

@@ -184,9 +184,13 @@ QStringList GroupNames(QStringView Group) {
 }
 } // namespace
 
-QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql) {
+QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly) {
   QList<TSQLiteConstraint> out;
   for (const QString& part : SQLiteTableParts(Sql)) {
+    // Most parts are plain columns: a part without the words is not split.
+    if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
+        !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
+      continue;
     const QList<TPartToken> t = PartTokens(part);
     if (t.isEmpty()) continue;
     const qsizetype n = t.size();
@@ -310,8 +314,167 @@ bool Keyword(const TPartToken& T) {
 }
 } // namespace
 
+namespace {
+// Names compare as the product compares them: ASCII letters without case,
+// every other character as it stands.
+bool SameName(QStringView A, QStringView B) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype i = 0; i < A.size(); ++i) {
+    const char16_t a = A[i].unicode(), b = B[i].unicode();
+    if (a == b) continue;
+    const char16_t la = a | 0x20;
+    if (a >= 128 || b >= 128 || la != (b | 0x20) || la < u'a' || la > u'z') return false;
+  }
+  return true;
+}
+
+const TSQLiteColumn* ColumnNamed(const QList<TSQLiteColumn>& Columns, QStringView Name) {
+  for (const TSQLiteColumn& c : Columns)
+    if (SameName(c.Name, Name)) return &c;
+  return nullptr;
+}
+
+// The name a token stands for where the grammar takes a name.
+bool TokenName(const TPartToken& T, QString& Name) {
+  if (T.Kind == TPartToken::Word || T.Kind == TPartToken::Quoted) {
+    Name = T.Text.toString();
+    return true;
+  }
+  if (T.Kind == TPartToken::Literal) {
+    Name = T.Text.mid(1, T.Text.size() - 2)
+               .toString()
+               .replace(QStringLiteral("''"), QStringLiteral("'"));
+    return true;
+  }
+  return false;
+}
+
+// A key list: "name [COLLATE name] [ASC | DESC], ...". Names in single
+// quotes only where Literals allows them (the product reads them as names
+// there and as values elsewhere). Given Columns, every name has to be one of
+// them and takes its spelling. False for anything else (an expression).
+bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Literals,
+             QStringList& Names, QList<bool>* Descending) {
+  const QList<TPartToken> t = PartTokens(Group);
+  const qsizetype n = t.size();
+  for (qsizetype k = 0;;) {
+    if (k >= n) return false;
+    QString name;
+    if ((t.at(k).Kind == TPartToken::Literal && !Literals) || !TokenName(t.at(k), name))
+      return false;
+    if (Columns) {
+      const TSQLiteColumn* c = ColumnNamed(*Columns, name);
+      if (!c) return false;
+      name = c->Name;
+    }
+    ++k;
+    if (k + 1 < n && t.at(k).Is(u"COLLATE") &&
+        (t.at(k + 1).Kind == TPartToken::Word || t.at(k + 1).Kind == TPartToken::Quoted))
+      k += 2;
+    bool descending = false;
+    if (k < n && (t.at(k).Is(u"ASC") || t.at(k).Is(u"DESC"))) descending = t.at(k++).Is(u"DESC");
+    Names.append(name);
+    if (Descending) Descending->append(descending);
+    if (k == n) return true;
+    if (t.at(k).Kind != TPartToken::Sign || t.at(k).Text != u",") return false;
+    ++k;
+  }
+}
+
+// The clause after REFERENCES (at At): the parent, its columns, the actions.
+// The place after it, -1 where it cannot be followed.
+qsizetype ReadReference(const QList<TPartToken>& t, qsizetype At, TSQLiteForeignKey& Key) {
+  const qsizetype n = t.size();
+  qsizetype k = At + 1;
+  if (k >= n || !TokenName(t.at(k), Key.Parent)) return -1;
+  ++k;
+  if (k < n && t.at(k).Kind == TPartToken::Group) {
+    if (!KeyList(t.at(k).Text, nullptr, true, Key.To, nullptr)) return -1;
+    ++k;
+  }
+  while (k < n) {
+    const TPartToken& w = t.at(k);
+    if (w.Is(u"ON") && k + 2 < n &&
+        (t.at(k + 1).Is(u"DELETE") || t.at(k + 1).Is(u"UPDATE") || t.at(k + 1).Is(u"INSERT"))) {
+      const TPartToken& on = t.at(k + 1);
+      k += 2;
+      QString action;
+      auto two = [&](const char16_t* A, const char16_t* B) {
+        return t.at(k).Is(A) && k + 1 < n && t.at(k + 1).Is(B);
+      };
+      if (two(u"SET", u"NULL") || two(u"SET", u"DEFAULT") || two(u"NO", u"ACTION")) {
+        action = t.at(k).Text.toString().toUpper() + QLatin1Char(' ') +
+                 t.at(k + 1).Text.toString().toUpper();
+        k += 2;
+      } else if (t.at(k).Is(u"CASCADE") || t.at(k).Is(u"RESTRICT")) {
+        action = t.at(k++).Text.toString().toUpper();
+      } else {
+        return -1;
+      }
+      // ON INSERT is taken and ignored.
+      if (on.Is(u"DELETE")) Key.OnDelete = action;
+      if (on.Is(u"UPDATE")) Key.OnUpdate = action;
+    } else if (w.Is(u"MATCH") && k + 1 < n) {
+      k += 2;
+    } else {
+      break;
+    }
+  }
+  return k;
+}
+
+// A PRIMARY KEY or UNIQUE constraint in the order the statement gives them.
+struct TKeyClause {
+  TSQLiteIndex Index;
+  bool ColumnLevel = false;
+};
+
+// The indexes the product makes for the constraints: a rowid table's
+// INTEGER PRIMARY KEY is the rowid and has none (unless it is a column's own
+// key written DESC); in a table without rowid that key gets its index last.
+// A constraint over the columns of one made before makes no index of its
+// own: that case, and a column twice in a key, is not followed here.
+bool AutoIndexes(const QList<TKeyClause>& Clauses, const QList<TSQLiteColumn>& Columns,
+                 bool WithoutRowid, QList<TSQLiteIndex>& Out) {
+  auto add = [&](const TSQLiteIndex& x) {
+    for (qsizetype i = 0; i < x.Columns.size(); ++i)
+      for (qsizetype j = i + 1; j < x.Columns.size(); ++j)
+        if (SameName(x.Columns.at(i), x.Columns.at(j))) return false;
+    for (const TSQLiteIndex& made : Out)
+      if (made.Columns.size() == x.Columns.size() &&
+          std::equal(made.Columns.begin(), made.Columns.end(), x.Columns.begin(),
+                     [](const QString& a, const QString& b) { return SameName(a, b); }))
+        return false;
+    Out.append(x);
+    return true;
+  };
+  const TSQLiteIndex* last = nullptr;
+  for (const TKeyClause& c : Clauses) {
+    if (c.Index.Origin == u"pk" && c.Index.Columns.size() == 1 &&
+        !(c.ColumnLevel && c.Index.Descending.first())) {
+      const TSQLiteColumn* column = ColumnNamed(Columns, c.Index.Columns.first());
+      if (column && column->Type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+        if (WithoutRowid) last = &c.Index;
+        continue;
+      }
+    }
+    if (!add(c.Index)) return false;
+  }
+  return !last || add(*last);
+}
+} // namespace
+
 bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
-  Columns.clear();
+  TSQLiteTable table;
+  const bool read = SQLiteStatementTable(Sql, table);
+  Columns = std::move(table.Columns);
+  if (!read) Columns.clear();
+  return read;
+}
+
+bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
+  Table = TSQLiteTable();
+  QList<TSQLiteColumn>& Columns = Table.Columns;
   // The product writes the head of every statement it keeps itself; a
   // virtual table's columns come from its module.
   if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
@@ -333,18 +496,55 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
     }
   }
   QStringList tableKey;
+  QList<TKeyClause> keys;
+  QList<TSQLiteForeignKey> foreign;
+  bool keysRead = true, foreignRead = true;
   Columns.reserve(parts.size());
   for (const QString& part : parts) {
     const QList<TPartToken> t = PartTokens(part);
     if (t.isEmpty()) return false;
     const qsizetype n = t.size();
+    auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
     const TPartToken& head = t.first();
     if (head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") || head.Is(u"CHECK") ||
         head.Is(u"FOREIGN")) {
-      for (qsizetype k = 0; k + 2 < n; ++k)
-        if (t.at(k).Is(u"PRIMARY") && t.at(k + 1).Is(u"KEY") &&
-            t.at(k + 2).Kind == TPartToken::Group)
+      // Table constraints; the grammar lets them follow one another without
+      // a comma.
+      for (qsizetype k = 0; k < n;) {
+        const TPartToken& w = t.at(k);
+        if (w.Is(u"CONSTRAINT")) {
+          k += 2;
+        } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
           tableKey = GroupNames(t.at(k + 2).Text);
+          TKeyClause c{{{}, {}, true, QStringLiteral("pk")}, false};
+          keysRead = keysRead && KeyList(t.at(k + 2).Text, &Columns, false, c.Index.Columns,
+                                         &c.Index.Descending);
+          keys.append(c);
+          k += 3;
+        } else if (w.Is(u"UNIQUE") && group(k + 1)) {
+          TKeyClause c{{{}, {}, true, QStringLiteral("u")}, false};
+          keysRead = keysRead && KeyList(t.at(k + 1).Text, &Columns, false, c.Index.Columns,
+                                         &c.Index.Descending);
+          keys.append(c);
+          k += 2;
+        } else if (w.Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2) &&
+                   k + 3 < n && t.at(k + 3).Is(u"REFERENCES")) {
+          TSQLiteForeignKey f;
+          const qsizetype next = KeyList(t.at(k + 2).Text, &Columns, true, f.From, nullptr)
+                                     ? ReadReference(t, k + 3, f)
+                                     : -1;
+          if (next < 0 || (!f.To.isEmpty() && f.To.size() != f.From.size())) {
+            foreignRead = false;
+            k += 4;
+          } else {
+            foreign.append(f);
+            k = next;
+          }
+        } else {
+          if (w.Is(u"FOREIGN") || w.Is(u"REFERENCES")) foreignRead = false;
+          ++k;
+        }
+      }
       continue;
     }
     TSQLiteColumn c;
@@ -377,6 +577,22 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
       } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
         c.Key = 1;
         k += 2;
+        const bool descending = k < n && t.at(k).Is(u"DESC");
+        keys.append({{{c.Name}, {descending}, true, QStringLiteral("pk")}, true});
+      } else if (w.Is(u"UNIQUE")) {
+        keys.append({{{c.Name}, {false}, true, QStringLiteral("u")}, true});
+        ++k;
+      } else if (w.Is(u"REFERENCES")) {
+        TSQLiteForeignKey f;
+        f.From = QStringList{c.Name};
+        const qsizetype next = ReadReference(t, k, f);
+        if (next < 0 || f.To.size() > 1) {
+          foreignRead = false;
+          ++k;
+        } else {
+          foreign.append(f);
+          k = next;
+        }
       } else if (w.Is(u"AS") || (w.Is(u"GENERATED") && k + 1 < n && t.at(k + 1).Is(u"ALWAYS"))) {
         generated = true;
         ++k;
@@ -418,7 +634,30 @@ bool SQLiteStatementColumns(const QString& Sql, QList<TSQLiteColumn>& Columns) {
   if (withoutRowid)
     for (TSQLiteColumn& c : Columns)
       if (c.Key > 0) c.NotNull = true;
-  return !Columns.isEmpty();
+  if (Columns.isEmpty()) return false;
+  Table.KeysRead = keysRead && AutoIndexes(keys, Columns, withoutRowid, Table.AutoIndexes);
+  if (!Table.KeysRead) Table.AutoIndexes.clear();
+  Table.ForeignKeysRead = foreignRead;
+  // The product keeps its keys last declared first.
+  if (foreignRead) {
+    std::reverse(foreign.begin(), foreign.end());
+    Table.ForeignKeys = std::move(foreign);
+  }
+  return true;
+}
+
+bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Columns,
+                          TSQLiteIndex& Index) {
+  Index = TSQLiteIndex();
+  // The product writes the statement's head itself, the schema left out.
+  Index.Unique = Sql.startsWith(QLatin1String("CREATE UNIQUE INDEX "));
+  if (!Index.Unique && !Sql.startsWith(QLatin1String("CREATE INDEX "))) return false;
+  qsizetype close = -1;
+  bool comments = false;
+  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  if (close < 0 || comments || parts.isEmpty()) return false;
+  Index.Origin = QStringLiteral("c");
+  return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
 }
 
 namespace {
@@ -477,7 +716,7 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
              "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
          !q->Eof(); q->Next())
       if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL")));
+        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
   }
   static const QList<TSQLiteConstraint> none;
   const auto it = FStatementConstraints.constFind(Table);

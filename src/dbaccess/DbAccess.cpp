@@ -115,9 +115,39 @@ void TConnectionString::Remove(QStringView Name) {
 // --- rowsets ----------------------------------------------------------------
 
 int TDbRowset::FindField(QStringView Name) const {
+  // A hint's text may have been another since; any field equal to it
+  // without case is the first such field.
+  for (const THint& h : FHints)
+    if (h.Name == Name.data() && h.Size == Name.size() && h.Field >= 0 &&
+        SameText(FFields[h.Field], Name))
+      return h.Field;
   for (int i = 0; i < FFields.size(); ++i)
-    if (SameText(FFields[i], Name)) return i;
+    if (SameText(FFields[i], Name)) {
+      FHints[FNextHint++ % FHints.size()] = {Name.data(), Name.size(), i};
+      return i;
+    }
   return -1;
+}
+
+template <typename TRow> void TDbRowset::Append(TRow&& Row) {
+  const qsizetype width = FFields.size();
+  qsizetype k = 0;
+  for (auto& v : Row) {
+    if (k == width) break;
+    FCells.append(std::move(v));
+    ++k;
+  }
+  for (; k < width; ++k)
+    FCells.append(QVariant());
+  ++FRowCount;
+}
+
+void TDbRowset::AddRow(QList<QVariant> Row) {
+  Append(Row);
+}
+
+void TDbRowset::AddRow(std::initializer_list<QVariant> Row) {
+  Append(Row);
 }
 
 int TDbRowset::FieldByName(QStringView Name) const {
@@ -128,8 +158,7 @@ int TDbRowset::FieldByName(QStringView Name) const {
 
 QVariant TDbRowset::Value(int Field) const {
   if (Eof() || Field < 0 || Field >= FFields.size()) return {};
-  const QList<QVariant>& row = FRows[FPos];
-  return Field < row.size() ? row[Field] : QVariant();
+  return FCells.at(FPos * FFields.size() + Field);
 }
 
 QString SqlQuote(const QString& Value, bool BackslashEscapes) {
@@ -438,6 +467,24 @@ private:
   std::unique_ptr<TDbRowset> SQLiteSchema(TSchemaInfo Kind, const QStringList& Restrictions);
   std::unique_ptr<TSQLiteCursor> SQLiteRead(const QString& Sql) const;
   QList<TSQLiteColumn> SQLitePragmaColumns(const QString& Table) const;
+  // A file's tables as their statements tell them, read from one pass over
+  // the schema table and kept while the schema's version stays the same.
+  struct TSQLiteStatements {
+    struct TTable {
+      QString Name;
+      TSQLiteTable Parsed;
+      bool Read = false;        // the columns
+      bool IndexesRead = false; // Indexes holds every index, by name
+      bool ForeignKeysRead = false;
+      QList<std::pair<QString, TSQLiteIndex>> Indexes;
+    };
+    int Version = -1;
+    QList<TTable> Tables; // user tables by name
+    QHash<QString, qsizetype> ByName;
+    QHash<QString, qsizetype> Folded; // by the name in ASCII lower case
+  };
+  const TSQLiteStatements& SQLiteStatements();
+  std::unique_ptr<TSQLiteStatements> FStatements;
 
   TProduct FProduct;
   TConnectionString FItems;
@@ -671,6 +718,94 @@ QList<TSQLiteColumn> TQtSqlProvider::SQLitePragmaColumns(const QString& Table) c
   return out;
 }
 
+namespace {
+// Table names as the product matches them: ASCII letters without case.
+QString AsciiLower(const QString& Name) {
+  QString out = Name;
+  for (QChar& c : out)
+    if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + 32);
+  return out;
+}
+
+bool InternalTable(QStringView Name) {
+  return Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+} // namespace
+
+const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
+  const int version = SQLiteRead(QStringLiteral("PRAGMA schema_version"))->Integer(0);
+  if (FStatements && FStatements->Version == version) return *FStatements;
+  FStatements.reset();
+  auto out = std::make_unique<TSQLiteStatements>();
+  out->Version = version;
+  QHash<QString, qsizetype>& folded = out->Folded;
+  struct TIndexRow {
+    QString Name, Table, Sql;
+  };
+  QList<TIndexRow> indexes;
+  for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
+                                          "sqlite_master WHERE type IN ('table', 'index') "
+                                          "ORDER BY name"));
+       !c->Eof(); c->Next()) {
+    if (c->Integer(0) == 0) {
+      indexes.append({c->Text(1), c->Text(2), c->Text(3)});
+      continue;
+    }
+    TSQLiteStatements::TTable t;
+    t.Name = c->Text(1);
+    if (InternalTable(t.Name)) continue;
+    t.Read = SQLiteStatementTable(c->Text(3), t.Parsed);
+    t.IndexesRead = t.Read && t.Parsed.KeysRead;
+    t.ForeignKeysRead = t.Read && t.Parsed.ForeignKeysRead;
+    out->ByName.insert(t.Name, out->Tables.size());
+    folded.insert(AsciiLower(t.Name), out->Tables.size());
+    out->Tables.append(std::move(t));
+  }
+  // Indexes come in name order: the ones the product made for a table's
+  // constraints (no statement) are matched by name with the ones its
+  // statement makes; any left over on either side leave the table to the
+  // pragma.
+  QHash<qsizetype, int> autoUsed;
+  for (const TIndexRow& r : indexes) {
+    const auto it = out->ByName.constFind(r.Table);
+    if (it == out->ByName.cend()) continue;
+    TSQLiteStatements::TTable& t = out->Tables[*it];
+    if (!t.IndexesRead) continue;
+    TSQLiteIndex x;
+    if (r.Sql.isEmpty()) {
+      const QString prefix = QStringLiteral("sqlite_autoindex_") + t.Name + QLatin1Char('_');
+      bool number = false;
+      const int n = r.Name.startsWith(prefix) ? r.Name.mid(prefix.size()).toInt(&number) : 0;
+      if (!number || n < 1 || n > t.Parsed.AutoIndexes.size() ||
+          r.Name != prefix + QString::number(n)) {
+        t.IndexesRead = false;
+        continue;
+      }
+      x = t.Parsed.AutoIndexes.at(n - 1);
+      ++autoUsed[*it];
+    } else if (!SQLiteIndexStatement(r.Sql, t.Parsed.Columns, x)) {
+      t.IndexesRead = false;
+      continue;
+    }
+    t.Indexes.append({r.Name, std::move(x)});
+  }
+  for (qsizetype i = 0; i < out->Tables.size(); ++i) {
+    TSQLiteStatements::TTable& t = out->Tables[i];
+    if (t.Parsed.AutoIndexes.size() != autoUsed.value(i)) t.IndexesRead = false;
+    if (!t.IndexesRead) t.Indexes.clear();
+    // A key naming no parent columns takes the parent's primary key: the
+    // parent's statement has to have been read.
+    for (const TSQLiteForeignKey& k : t.Parsed.ForeignKeys) {
+      if (!k.To.isEmpty()) continue;
+      const auto p = folded.constFind(AsciiLower(k.Parent));
+      if (InternalTable(k.Parent) || (p != folded.cend() && !out->Tables.at(*p).Read))
+        t.ForeignKeysRead = false;
+    }
+  }
+  FStatements = std::move(out);
+  return *FStatements;
+}
+
 // The rowsets over the pragma table functions, each one query for every table
 // (or the one a restriction names); user tables only. Rows carry TABLE_NAME so
 // that a reader can take all tables at once.
@@ -713,31 +848,29 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     // The statements are read as the product reads them: asking it with the
     // pragma costs a statement of its own for every table. A statement the
     // reader cannot follow exactly is left to the pragma.
-    QList<std::pair<QString, QList<TSQLiteColumn>>> read;
-    QStringList asked;
-    for (auto s = SQLiteRead(QStringLiteral("SELECT m.name, m.sql") +
-                             tables(QStringLiteral("table"), Restriction(R, 2)) +
-                             QStringLiteral(" ORDER BY m.name"));
-         !s->Eof(); s->Next()) {
-      read.append({s->Text(0), {}});
-      if (!SQLiteStatementColumns(s->Text(1), read.last().second)) asked.append(read.last().first);
-    }
-    if (!asked.isEmpty()) {
-      QHash<QString, QList<TSQLiteColumn>> byPragma;
-      for (const QString& name : asked)
-        byPragma.insert(name, SQLitePragmaColumns(name));
-      for (auto& [name, columns] : read)
-        if (auto it = byPragma.constFind(name); it != byPragma.cend()) columns = *it;
-    }
+    const TSQLiteStatements& statements = SQLiteStatements();
+    const QString only = Restriction(R, 2);
+    QList<std::pair<QString, QList<TSQLiteColumn>>> asked;
+    for (const TSQLiteStatements::TTable& t : statements.Tables)
+      if (!t.Read && (only.isEmpty() || t.Name == only))
+        asked.append({t.Name, SQLitePragmaColumns(t.Name)});
+    qsizetype next = 0, rows = 0;
+    for (const TSQLiteStatements::TTable& t : statements.Tables)
+      if (only.isEmpty() || t.Name == only) rows += t.Parsed.Columns.size();
+    for (const auto& [name, columns] : asked)
+      rows += columns.size();
+    out->Reserve(rows);
     // Types repeat from column to column; decode each once.
     struct TDecoded {
       int Code;
       QVariant Length, Precision, Scale;
     };
     QHash<QString, TDecoded> decoded;
-    for (const auto& [name, columns] : read) {
+    for (const TSQLiteStatements::TTable& t : statements.Tables) {
+      if (!only.isEmpty() && t.Name != only) continue;
+      const QList<TSQLiteColumn>& columns = t.Read ? t.Parsed.Columns : asked.at(next++).second;
       // One shared name for all of a table's rows.
-      const QVariant table(name);
+      const QVariant table(t.Name);
       for (qsizetype cid = 0; cid < columns.size(); ++cid) {
         const TSQLiteColumn& c = columns.at(cid);
         const QString& type = c.Type;
@@ -769,18 +902,37 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
         QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
     // Key columns only; an expression key has no column name.
-    auto i = SQLiteRead(
-        QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
-                       "x.name AS col, x.\"desc\" AS descending") +
-        tables(
-            QStringLiteral("table"), Restriction(R, 4),
-            QStringLiteral("JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
-        QStringLiteral(" AND x.\"key\" = 1") + QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
-    for (; !i->Eof(); i->Next()) {
-      const QString origin = field(*i, u"origin").toString();
-      out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
-                   field(*i, u"uniq").toInt() != 0, field(*i, u"col"),
-                   field(*i, u"descending").toInt() != 0 ? 2 : 1, origin});
+    auto pragma = [&](const QString& Table) {
+      auto i = SQLiteRead(
+          QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
+                         "x.name AS col, x.\"desc\" AS descending") +
+          tables(QStringLiteral("table"), Table,
+                 QStringLiteral(
+                     "JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
+          QStringLiteral(" AND x.\"key\" = 1") +
+          QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
+      for (; !i->Eof(); i->Next()) {
+        const QString origin = field(*i, u"origin").toString();
+        out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
+                     field(*i, u"uniq").toInt() != 0, field(*i, u"col"),
+                     field(*i, u"descending").toInt() != 0 ? 2 : 1, origin});
+      }
+    };
+    const QString only = Restriction(R, 4);
+    for (const TSQLiteStatements::TTable& t : SQLiteStatements().Tables) {
+      if (!only.isEmpty() && t.Name != only) continue;
+      if (!t.IndexesRead) {
+        pragma(t.Name);
+        continue;
+      }
+      const QVariant table(t.Name);
+      for (const auto& [name, x] : t.Indexes) {
+        const QVariant index(name), origin(x.Origin);
+        const bool primary = x.Origin == u"pk";
+        for (qsizetype k = 0; k < x.Columns.size(); ++k)
+          out->AddRow({QVariant(), table, index, primary, x.Unique, x.Columns.at(k),
+                       x.Descending.at(k) ? 2 : 1, origin});
+      }
     }
     return out;
   }
@@ -819,18 +971,48 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
         QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
     // A key without parent columns names the parent's primary key.
-    auto f = SQLiteRead(
-        QStringLiteral(
-            "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
-            "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
-            "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
-        tables(QStringLiteral("table"), Restriction(R, 5),
-               QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
-        QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
-    for (; !f->Eof(); f->Next())
-      out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
-                   field(*f, u"col"), QVariant(), field(*f, u"on_update"), field(*f, u"on_delete"),
-                   field(*f, u"id"), field(*f, u"seq").toInt() + 1});
+    auto pragma = [&](const QString& Table) {
+      auto f = SQLiteRead(
+          QStringLiteral(
+              "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
+              "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
+              "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
+          tables(QStringLiteral("table"), Table,
+                 QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
+          QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
+      for (; !f->Eof(); f->Next())
+        out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
+                     field(*f, u"col"), QVariant(), field(*f, u"on_update"),
+                     field(*f, u"on_delete"), field(*f, u"id"), field(*f, u"seq").toInt() + 1});
+    };
+    const TSQLiteStatements& statements = SQLiteStatements();
+    // The parent's key column at a place of its primary key; null as the
+    // pragma gives it when there is none.
+    auto parentKey = [&](const QString& Parent, qsizetype At) {
+      const auto p = statements.Folded.constFind(AsciiLower(Parent));
+      if (p != statements.Folded.cend())
+        for (const TSQLiteColumn& c : statements.Tables.at(*p).Parsed.Columns)
+          if (c.Key == At + 1) return QVariant(c.Name);
+      return QVariant();
+    };
+    const QString only = Restriction(R, 5);
+    for (const TSQLiteStatements::TTable& t : statements.Tables) {
+      if (!only.isEmpty() && t.Name != only) continue;
+      if (!t.ForeignKeysRead) {
+        pragma(t.Name);
+        continue;
+      }
+      const QVariant table(t.Name);
+      qlonglong id = 0;
+      for (const TSQLiteForeignKey& k : t.Parsed.ForeignKeys) {
+        const QVariant parent(k.Parent), update(k.OnUpdate), remove(k.OnDelete), key(id++);
+        for (qsizetype i = 0; i < k.From.size(); ++i)
+          out->AddRow({QVariant(), parent,
+                       k.To.isEmpty() ? parentKey(k.Parent, i) : QVariant(k.To.at(i)), QVariant(),
+                       table, k.From.at(i), QVariant(), update, remove, key,
+                       static_cast<int>(i + 1)});
+      }
+    }
     return out;
   }
   case siViews: {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,18 +59,34 @@ public:
   // Raises EQvError naming the field when it is absent.
   int FieldByName(QStringView Name) const;
 
-  bool Eof() const { return FPos >= FRows.size(); }
+  bool Eof() const { return FPos >= FRowCount; }
   void Next() { ++FPos; }
-  int RecordCount() const { return static_cast<int>(FRows.size()); }
+  int RecordCount() const { return static_cast<int>(FRowCount); }
   QVariant Value(int Field) const;
   bool IsNull(int Field) const { return Value(Field).isNull(); }
 
-  void AddRow(QList<QVariant> Row) { FRows.append(std::move(Row)); }
+  // A row longer than the fields loses the rest, a shorter one is null to
+  // the end; the braced form builds none of its own.
+  void AddRow(QList<QVariant> Row);
+  void AddRow(std::initializer_list<QVariant> Row);
+  void Reserve(qsizetype Rows) { FCells.reserve(Rows * FFields.size()); }
 
 private:
+  template <typename TRow> void Append(TRow&& Row);
+
   QStringList FFields;
-  QList<QList<QVariant>> FRows;
+  QList<QVariant> FCells; // row after row, a cell for every field
+  qsizetype FRowCount = 0;
   qsizetype FPos = 0;
+  // Readers ask for the same few names row after row, mostly the same
+  // texts: where a text was found last is tried first.
+  struct THint {
+    const QChar* Name = nullptr;
+    qsizetype Size = 0;
+    int Field = -1;
+  };
+  mutable std::array<THint, 16> FHints{};
+  mutable unsigned FNextHint = 0;
 };
 
 // The catalogue rowsets the general-purpose reader asks for; the restriction

@@ -410,6 +410,11 @@ TEST(SQLiteStatement, ConstraintsOfATable) {
       EXPECT_EQ(got.at(i).Parent, c.Want.at(i).Parent);
       EXPECT_EQ(got.at(i).Body, c.Want.at(i).Body);
     }
+    // The named ones and the checks alone: the same, the others left out.
+    QList<C> named;
+    for (const C& k : got)
+      if (!k.Name.isEmpty() || k.Kind == u"CHECK") named.append(k);
+    EXPECT_EQ(SQLiteTableConstraints(QString::fromLatin1(c.Sql), true), named);
   }
 }
 
@@ -608,6 +613,46 @@ QString Quoted(const QString& Text) {
   return QLatin1Char('\'') + QString(Text).replace(QStringLiteral("'"), QStringLiteral("''")) +
          QLatin1Char('\'');
 }
+
+// Statements the product takes but a plain reading gets wrong.
+const char* const OddStatements =
+    "CREATE TABLE \"Odd \"\"Name\"\"\" ([id] INTEGER PRIMARY KEY AUTOINCREMENT, `code` varchar "
+    "( 10 ) COLLATE NOCASE NOT NULL CONSTRAINT uq_code UNIQUE, amount numeric(10, 2) DEFAULT (1 "
+    "+ 2 ) CHECK (amount >= 0), total REAL GENERATED ALWAYS AS (amount * 2) VIRTUAL, twice AS "
+    "(amount * 2) STORED, plain GENERATED ALWAYS AS (1), note text DEFAULT 'it''s', "
+    "CONSTRAINT ck_odd CHECK (length(code) > 0), CHECK (id > 0));"
+    "CREATE TABLE child (a INT, b Integer NOT NULL ON CONFLICT FAIL, c, 'quoted' BLOB, "
+    "PRIMARY KEY (b DESC, \"A\" COLLATE NOCASE), UNIQUE (c, a), FOREIGN KEY (a) REFERENCES "
+    "\"Odd \"\"Name\"\"\" ON DELETE SET NULL ON UPDATE SET DEFAULT, CONSTRAINT fk_named "
+    "FOREIGN KEY (c) REFERENCES \"Odd \"\"Name\"\"\"(code) NOT DEFERRABLE) WITHOUT ROWID;"
+    "CREATE TABLE defaults (a DEFAULT -  1, b DEFAULT +5, c DEFAULT 1.5e-3, d DEFAULT X'0aF1', "
+    "e DEFAULT 0x1F, f DEFAULT current_timestamp, g DEFAULT \"word\", h DEFAULT NULL, i "
+    "unsigned big int DEFAULT TRUE, j INT REFERENCES child ON DELETE SET DEFAULT, k);"
+    "CREATE TABLE strict_one (id INT PRIMARY KEY, v ANY) STRICT, WITHOUT ROWID;"
+    "CREATE TABLE copied AS SELECT id, note, amount FROM \"Odd \"\"Name\"\"\";"
+    "ALTER TABLE copied ADD COLUMN added VARCHAR(5) DEFAULT 'n';"
+    "CREATE TABLE commented (a INT, -- gone\n b /* inside */ TEXT);"
+    "CREATE TABLE \"quoted type\" (a \"char\"(3));"
+    "CREATE VIRTUAL TABLE search USING fts5(title, body);";
+
+// A file made from the statements.
+void MakeFile(const QString& Path, const QString& Script) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path.toUtf8().constData(), &db), SQLITE_OK);
+  char* error = nullptr;
+  // Loading without waiting for the disk.
+  sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  EXPECT_EQ(sqlite3_exec(db, Script.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+      << error;
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+QString SampleFile(const char* Path) {
+  QFile f(QStringLiteral(QV_SAMPLES_DIR "/") + QLatin1String(Path));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Path;
+  return QString::fromUtf8(f.readAll());
+}
 } // namespace
 
 // The columns read from the statements equal what the product's pragma
@@ -615,25 +660,7 @@ QString Quoted(const QString& Text) {
 // reader cannot follow is left to the pragma, and the provider's columns
 // rowset equals the pragma's for every table either way.
 TEST(SQLiteStatement, ColumnsFromTheStatementEqualThePragma) {
-  const char* odd =
-      "CREATE TABLE \"Odd \"\"Name\"\"\" ([id] INTEGER PRIMARY KEY AUTOINCREMENT, `code` varchar "
-      "( 10 ) COLLATE NOCASE NOT NULL CONSTRAINT uq_code UNIQUE, amount numeric(10, 2) DEFAULT (1 "
-      "+ 2 ) CHECK (amount >= 0), total REAL GENERATED ALWAYS AS (amount * 2) VIRTUAL, twice AS "
-      "(amount * 2) STORED, plain GENERATED ALWAYS AS (1), note text DEFAULT 'it''s', "
-      "CONSTRAINT ck_odd CHECK (length(code) > 0), CHECK (id > 0));"
-      "CREATE TABLE child (a INT, b Integer NOT NULL ON CONFLICT FAIL, c, 'quoted' BLOB, "
-      "PRIMARY KEY (b DESC, \"A\" COLLATE NOCASE), UNIQUE (c, a), FOREIGN KEY (a) REFERENCES "
-      "\"Odd \"\"Name\"\"\" ON DELETE SET NULL ON UPDATE SET DEFAULT, CONSTRAINT fk_named "
-      "FOREIGN KEY (c) REFERENCES \"Odd \"\"Name\"\"\"(code) NOT DEFERRABLE) WITHOUT ROWID;"
-      "CREATE TABLE defaults (a DEFAULT -  1, b DEFAULT +5, c DEFAULT 1.5e-3, d DEFAULT X'0aF1', "
-      "e DEFAULT 0x1F, f DEFAULT current_timestamp, g DEFAULT \"word\", h DEFAULT NULL, i "
-      "unsigned big int DEFAULT TRUE, j INT REFERENCES child ON DELETE SET DEFAULT, k);"
-      "CREATE TABLE strict_one (id INT PRIMARY KEY, v ANY) STRICT, WITHOUT ROWID;"
-      "CREATE TABLE copied AS SELECT id, note, amount FROM \"Odd \"\"Name\"\"\";"
-      "ALTER TABLE copied ADD COLUMN added VARCHAR(5) DEFAULT 'n';"
-      "CREATE TABLE commented (a INT, -- gone\n b /* inside */ TEXT);"
-      "CREATE TABLE \"quoted type\" (a \"char\"(3));"
-      "CREATE VIRTUAL TABLE search USING fts5(title, body);";
+  const char* odd = OddStatements;
   struct TFixture {
     const char* Name;
     QString Script;
@@ -708,5 +735,181 @@ TEST(SQLiteStatement, ColumnsFromTheStatementEqualThePragma) {
                   q.StringValue(u"PRIMARY_KEY_ORDINAL")});
     }
     EXPECT_EQ(Lines(got), Lines(expected));
+  }
+}
+
+// The indexes and foreign keys read from the statements equal what the
+// product's pragmas give, over real schemas and files of odd statements; what
+// the reader cannot follow (an expression key, a constraint the product folds
+// into another, a parent whose statement was not read) is left to the
+// pragmas, and the provider's rowsets equal the pragmas' for every table.
+TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
+  const char* keys =
+      "CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, a INT, b INT, "
+      "CONSTRAINT uq_ab UNIQUE (a DESC, b COLLATE NOCASE));"
+      "CREATE TABLE \"Two Keys\" (x TEXT PRIMARY KEY DESC, y INTEGER UNIQUE, z INT, UNIQUE (z, "
+      "y));"
+      "CREATE TABLE wr (k INTEGER, v TEXT UNIQUE, PRIMARY KEY (k DESC)) WITHOUT ROWID;"
+      "CREATE TABLE rowdesc (k INTEGER PRIMARY KEY DESC, v);"
+      "CREATE TABLE tdesc (k INTEGER, v, PRIMARY KEY (k DESC));"
+      "CREATE TABLE dup (a INT UNIQUE, b, UNIQUE (A));"
+      "CREATE TABLE kids (p INTEGER REFERENCES parent ON DELETE CASCADE ON UPDATE SET NULL, "
+      "q TEXT CONSTRAINT fk_q REFERENCES parent(code) MATCH FULL DEFERRABLE INITIALLY DEFERRED "
+      "NOT NULL, r INT, s INT, FOREIGN KEY (R, s) REFERENCES \"Parent\" (a, b) ON INSERT "
+      "CASCADE ON DELETE RESTRICT ON DELETE SET DEFAULT NOT DEFERRABLE, CONSTRAINT fk_two "
+      "FOREIGN KEY (s) REFERENCES \"Two Keys\" ON UPDATE NO ACTION FOREIGN KEY (r) REFERENCES "
+      "nowhere, FOREIGN KEY ('r', s) REFERENCES wr);"
+      "CREATE INDEX ix_kids ON kids (q COLLATE NOCASE DESC, \"R\");"
+      "CREATE UNIQUE INDEX \"ix (odd)\" ON kids (s) WHERE s > 0;"
+      "CREATE INDEX ix_expr ON kids (r + 1, s);"
+      "CREATE INDEX ix_literal ON parent ('code');"
+      "CREATE INDEX ix_quoted ON wr (\"v\" DESC);"
+      "CREATE TABLE commented (a INT PRIMARY KEY, -- gone\n b TEXT UNIQUE);"
+      "CREATE TABLE refs (a REFERENCES parent (\"id\"), b REFERENCES commented, c REFERENCES "
+      "rowdesc);";
+  struct TFixture {
+    const char* Name;
+    QString Script;
+    QStringList Refused; // tables, then indexes, the pragmas have to give
+  };
+  const TFixture fixtures[] = {
+      {"odd",
+       QString::fromLatin1(OddStatements),
+       {QStringLiteral("keys commented"), QStringLiteral("foreign commented"),
+        QStringLiteral("keys quoted type"), QStringLiteral("foreign quoted type"),
+        QStringLiteral("keys search"), QStringLiteral("foreign search")}},
+      {"keys",
+       QString::fromLatin1(keys),
+       {QStringLiteral("keys commented"), QStringLiteral("foreign commented"),
+        QStringLiteral("keys dup"), QStringLiteral("index ix_expr"),
+        QStringLiteral("index ix_literal")}},
+      {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql"), {}},
+      {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql"), {}},
+  };
+  const QString indexRows = QStringLiteral(
+      "SELECT m.name, l.name, l.origin = 'pk', l.\"unique\", x.name, x.\"desc\", l.origin FROM "
+      "sqlite_master m JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x WHERE "
+      "m.type = 'table' AND m.name NOT LIKE 'sqlite%' AND x.key = 1 ORDER BY m.name, l.name, "
+      "x.seqno");
+  const QString keyRows = QStringLiteral(
+      "SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", COALESCE(f.\"to\", (SELECT k.name "
+      "FROM pragma_table_info(f.\"table\") k WHERE k.pk = f.seq + 1)), f.on_update, f.on_delete "
+      "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND "
+      "m.name NOT LIKE 'sqlite%' ORDER BY m.name, f.id, f.seq");
+  QTemporaryDir dir;
+  for (const TFixture& f : fixtures) {
+    SCOPED_TRACE(f.Name);
+    const QString path = dir.filePath(QLatin1String(f.Name) + QStringLiteral(".db"));
+    MakeFile(path, f.Script);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+
+    // Statement by statement against the pragmas.
+    QStringList refused;
+    QHash<QString, QList<TSQLiteColumn>> columns;
+    int keysRead = 0, foreignRead = 0;
+    for (const QStringList& t :
+         SQLiteRows(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+      TSQLiteTable parsed;
+      SQLiteStatementTable(t[1], parsed);
+      columns.insert(t[0], parsed.Columns);
+      if (!parsed.KeysRead) refused.append(QStringLiteral("keys ") + t[0]);
+      if (!parsed.ForeignKeysRead) refused.append(QStringLiteral("foreign ") + t[0]);
+      if (parsed.KeysRead) {
+        ++keysRead;
+        QList<QStringList> got;
+        for (qsizetype i = 0; i < parsed.AutoIndexes.size(); ++i) {
+          const TSQLiteIndex& x = parsed.AutoIndexes.at(i);
+          for (qsizetype k = 0; k < x.Columns.size(); ++k)
+            got.append({QStringLiteral("sqlite_autoindex_%1_%2").arg(t[0]).arg(i + 1),
+                        QString::number(x.Unique), x.Columns.at(k),
+                        QString::number(x.Descending.at(k)), x.Origin});
+        }
+        const QList<QStringList> pragma = SQLiteRows(
+            db, QStringLiteral("SELECT l.name, l.\"unique\", x.name, x.\"desc\", l.origin FROM "
+                               "pragma_index_list(%1) l JOIN pragma_index_xinfo(l.name) x WHERE "
+                               "l.origin <> 'c' AND x.key = 1 ORDER BY l.name, x.seqno")
+                    .arg(Quoted(t[0])));
+        EXPECT_EQ(Lines(got), Lines(pragma)) << t[1].toStdString();
+      }
+      if (parsed.ForeignKeysRead) {
+        ++foreignRead;
+        QList<QStringList> got;
+        for (qsizetype id = 0; id < parsed.ForeignKeys.size(); ++id) {
+          const TSQLiteForeignKey& k = parsed.ForeignKeys.at(id);
+          for (qsizetype i = 0; i < k.From.size(); ++i)
+            got.append({QString::number(id), QString::number(i), k.Parent, k.From.at(i),
+                        k.To.isEmpty() ? QStringLiteral("<null>") : k.To.at(i), k.OnUpdate,
+                        k.OnDelete});
+        }
+        const QList<QStringList> pragma =
+            SQLiteRows(db, QStringLiteral("SELECT id, seq, \"table\", \"from\", \"to\", "
+                                          "on_update, on_delete FROM pragma_foreign_key_list(%1) "
+                                          "ORDER BY id, seq")
+                               .arg(Quoted(t[0])));
+        EXPECT_EQ(Lines(got), Lines(pragma)) << t[1].toStdString();
+      }
+    }
+    for (const QStringList& x :
+         SQLiteRows(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = "
+                                       "'index' AND sql IS NOT NULL ORDER BY name"))) {
+      TSQLiteIndex parsed;
+      if (!SQLiteIndexStatement(x[2], columns.value(x[1]), parsed)) {
+        refused.append(QStringLiteral("index ") + x[0]);
+        continue;
+      }
+      QList<QStringList> got;
+      for (qsizetype k = 0; k < parsed.Columns.size(); ++k)
+        got.append({QString::number(parsed.Unique), parsed.Columns.at(k),
+                    QString::number(parsed.Descending.at(k)), parsed.Origin});
+      const QList<QStringList> pragma = SQLiteRows(
+          db, QStringLiteral("SELECT l.\"unique\", x.name, x.\"desc\", l.origin FROM "
+                             "pragma_index_list(%1) l JOIN pragma_index_xinfo(l.name) x WHERE "
+                             "l.name = %2 AND x.key = 1 ORDER BY x.seqno")
+                  .arg(Quoted(x[1]), Quoted(x[0])));
+      EXPECT_EQ(Lines(got), Lines(pragma)) << x[2].toStdString();
+    }
+    EXPECT_EQ(refused.join(u'|').toStdString(), f.Refused.join(u'|').toStdString());
+    EXPECT_GT(keysRead, 2);
+    EXPECT_GT(foreignRead, 2);
+
+    // The provider's rowsets, what was refused read by the pragmas.
+    auto provider = CreateProvider(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    provider->Open();
+    auto indexes = [&] {
+      TCatalogQuery q(provider->OpenSchema(siIndexes, {}));
+      QList<QStringList> got;
+      for (; !q.Eof(); q.Next())
+        got.append(
+            {q.StringValue(u"TABLE_NAME"), q.StringValue(u"INDEX_NAME"),
+             QString::number(q.BooleanValue(u"PRIMARY_KEY")),
+             QString::number(q.BooleanValue(u"UNIQUE")),
+             q.IsNull(u"COLUMN_NAME") ? QStringLiteral("<null>") : q.StringValue(u"COLUMN_NAME"),
+             QString::number(q.IntegerValue(u"COLLATION") == 2), q.StringValue(u"ORIGIN")});
+      return got;
+    };
+    EXPECT_EQ(Lines(indexes()), Lines(SQLiteRows(db, indexRows)));
+    {
+      TCatalogQuery q(provider->OpenSchema(siForeignKeys, {}));
+      QList<QStringList> got;
+      for (; !q.Eof(); q.Next())
+        got.append({q.StringValue(u"FK_TABLE_NAME"), q.StringValue(u"FK_ID"),
+                    QString::number(q.IntegerValue(u"ORDINAL") - 1),
+                    q.StringValue(u"PK_TABLE_NAME"), q.StringValue(u"FK_COLUMN_NAME"),
+                    q.IsNull(u"PK_COLUMN_NAME") ? QStringLiteral("<null>")
+                                                : q.StringValue(u"PK_COLUMN_NAME"),
+                    q.StringValue(u"UPDATE_RULE"), q.StringValue(u"DELETE_RULE")});
+      EXPECT_EQ(Lines(got), Lines(SQLiteRows(db, keyRows)));
+    }
+    // A change to the schema made elsewhere is seen on the next read.
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE late (a INT UNIQUE); CREATE INDEX late_a ON late (a);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QList<QStringList> after = indexes();
+    EXPECT_EQ(Lines(after), Lines(SQLiteRows(db, indexRows)));
+    EXPECT_TRUE(std::any_of(after.cbegin(), after.cend(),
+                            [](const QStringList& r) { return r[1] == u"late_a"; }));
+    sqlite3_close(db);
   }
 }
