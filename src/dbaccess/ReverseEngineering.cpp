@@ -16,6 +16,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 struct TOptionKey {
@@ -48,6 +50,23 @@ void ReadProperties(const TInputFieldValues& Source, const TInputFields* Fields,
         Dest.Write(f->Name(), line.Value);
     }
 }
+
+// A list that is empty when the record comes indexes its new items' names
+// once, when they are all in, rather than at every item made and named.
+class TBulkAddScope {
+public:
+  TBulkAddScope(TDataCollection* List, bool Fresh) : FList(Fresh ? List : nullptr) {
+    if (FList) FList->BeginBulkAdd();
+  }
+  ~TBulkAddScope() {
+    if (FList) FList->EndBulkAdd();
+  }
+  TBulkAddScope(const TBulkAddScope&) = delete;
+  TBulkAddScope& operator=(const TBulkAddScope&) = delete;
+
+private:
+  TDataCollection* FList;
+};
 
 } // namespace
 
@@ -104,6 +123,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   TColumns* columns = data->Columns();
   QSet<QString> keep;
   bool fresh = columns->Count() == 0;
+  std::optional<TBulkAddScope> bulk(std::in_place, columns, fresh);
   for (int i = 0; i < Record.FColumns.Count(); ++i) {
     const TCatalogColumn* rc = Record.FColumns.Items(i);
     TColumn* c = columns->ColumnByName(rc->Name());
@@ -128,11 +148,13 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
       data->RemoveColumn(c);
       delete c;
     }
+  bulk.reset();
   columns->OrderPrimaryKeys();
 
   TIndexKeys* keys = data->IndexKeys();
   keep.clear();
   fresh = keys->Count() == 0;
+  bulk.emplace(keys, fresh);
   for (int i = 0; i < Record.FIndexes.Count(); ++i) {
     const TCatalogIndex* ri = Record.FIndexes.Items(i);
     auto* k = static_cast<TIndexKey*>(keys->LocateName(ri->Name()));
@@ -154,12 +176,14 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   }
   for (int i = fresh ? -1 : keys->Count() - 1; i >= 0; --i)
     if (!keep.contains(UpperCase(keys->Items(i)->Name()))) delete keys->Items(i);
+  bulk.reset();
   keys->SortItems();
 
   if (!schema || schema->UseCheckConstraints()) {
     TCheckConstraints* checks = data->CheckConstraints();
     keep.clear();
     fresh = checks->Count() == 0;
+    const TBulkAddScope bulkChecks(checks, fresh);
     for (int i = 0; i < Record.FCheckConstraints.Count(); ++i) {
       const TCatalogCheckConstraint* rc = Record.FCheckConstraints.Items(i);
       auto* c = static_cast<TCheckConstraint*>(checks->LocateName(rc->Name()));
@@ -178,6 +202,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     TTriggers* triggers = data->Triggers();
     keep.clear();
     fresh = triggers->Count() == 0;
+    const TBulkAddScope bulkTriggers(triggers, fresh);
     for (int i = 0; i < Record.FTriggers.Count(); ++i) {
       const TCatalogTrigger* rt = Record.FTriggers.Items(i);
       auto* t = static_cast<TTrigger*>(triggers->LocateName(rt->Name()));

@@ -193,23 +193,21 @@ void TAutoLayout::ResetRelationships(TDesignPage* Page, const QList<TBoxObject*>
   for (TBoxObject* b : Boxes)
     ids.insert(b->ObjectID());
   TDesignObjectList* list = Page->ObjectList();
-  QList<TDesignObject*> moved, rest;
+  QList<int> moved;
   for (int i = 0; i < list->Count(); ++i) {
-    TDesignObject* o = list->Items(i);
-    auto* r = dynamic_cast<TDbRelation*>(o);
+    auto* r = dynamic_cast<TDbRelation*>(list->Items(i));
     if (r && (ids.contains(r->SourceID()) || ids.contains(r->TargetID()))) {
       // Clearing the route makes the painter route the line again.
       if (r->Source() && r->Target()) r->Link(r->Source(), r->Target());
       r->ResetLabels();
-      moved.append(r);
-    } else
-      rest.append(o);
+      moved.append(i);
+    }
   }
-  // Lines go behind the boxes, in one reordering rather than a move each.
-  if (moved.isEmpty()) return;
-  const QList<TDesignObject*> order = moved + rest;
-  for (int i = 0; i < order.size(); ++i)
-    if (list->Items(i) != order[i]) list->Move(list->IndexOf(order[i]), i);
+  // Lines go to the front (behind the boxes) in their order, the rest keeping
+  // theirs. Moving one to the front leaves the later ones where they were, so
+  // each is still at the place it was found.
+  for (int k = 0; k < moved.size(); ++k)
+    if (moved[k] != k) list->Move(moved[k], k);
 }
 
 QList<TBoxObject*> TAutoLayout::PageBoxes(TDesignPage* Page) {

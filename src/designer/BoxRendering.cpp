@@ -99,7 +99,7 @@ void AddCaption(TTextList& List, const QString& Text, TColor TextColor, const QS
 void PrepareList(TTextList& List, const QFont& Font, const TModel* Options) {
   List.Clear();
   List.FCalculateTabOffset = true;
-  const int z = SharedMetrics().Metrics(Font).horizontalAdvance(QLatin1Char('z'));
+  const int z = SharedMetrics().CharAdvance(Font, QLatin1Char('z'));
   List.FLeftMargin = List.FRightMargin = z;
   List.FTopMargin = List.FBottomMargin = 0;
   List.FSpacing = Options ? Options->FVerticalFontSpacing : 0;
@@ -149,26 +149,67 @@ const QImage& ObjectIcon(TObjectIcon Icon) {
   return icons[static_cast<size_t>(Icon)];
 }
 
+namespace {
+// The column's type with its values, as DataTypeText(true) gives it. Expanding
+// the template is the costly part of a column line, and a page repeats a few
+// types with the same values: the last answers are kept per thread.
+QString ExpandedTypeText(const TColumn* Column) {
+  const TDataTypeDef* def = Column->DataTypeDefObject();
+  if (!def) return Column->DataTypeText(true);
+  const TInputFieldValues& values = Column->GetDataTypeDefValues();
+  struct TMemo {
+    const TDataTypeDef* Def = nullptr;
+    QString Template;
+    TInputFieldValues Values;
+    QString Text;
+  };
+  thread_local std::array<TMemo, 8> memo;
+  thread_local size_t next = 0;
+  // The template as well as the definition: a freed definition's place may
+  // be taken by another.
+  for (const TMemo& m : memo)
+    if (m.Def == def && m.Template == def->Template() && m.Values == values) return m.Text;
+  TMemo& m = memo[next];
+  next = (next + 1) % memo.size();
+  m.Def = def;
+  m.Template = def->Template();
+  m.Values = values;
+  m.Text = def->Format(values, ftTemplate);
+  return m.Text;
+}
+} // namespace
+
 QString ColumnDisplayText(const TColumn* Column, const TModel* Options) {
   QString s = Column->Name();
   if (!Options) return s;
   Options->TrimDispName(s);
   const QChar sep = kCellSeparator;
   if (Options->FDisplayLevel == 2 || Options->FDisplayLevel == 3) {
-    QString type = Column->DataTypeText(Options->FDisplayLevel == 3);
+    QString type =
+        Options->FDisplayLevel == 3 ? ExpandedTypeText(Column) : Column->DataTypeText(false);
     if (Column->IsDomain() && !Options->FShowDomainIndicator && type.startsWith(QLatin1Char('@')))
       type.remove(0, 1);
     Options->LCaseDataType(type);
-    s += sep + type;
+    s += sep;
+    s += type;
   }
-  if (Options->FPKIndicatorVisible)
-    s += sep + (Column->PrimaryKey() ? Options->FPKIndicator : QString());
-  if (Options->FFKIndicatorVisible)
-    s += sep + (Column->ForeignKey() ? Options->FFKIndicator : QString());
-  if (Options->FNNIndicatorVisible && Column->Required()) s += sep + Options->FNNIndicator;
+  if (Options->FPKIndicatorVisible) {
+    s += sep;
+    if (Column->PrimaryKey()) s += Options->FPKIndicator;
+  }
+  if (Options->FFKIndicatorVisible) {
+    s += sep;
+    if (Column->ForeignKey()) s += Options->FFKIndicator;
+  }
+  if (Options->FNNIndicatorVisible && Column->Required()) {
+    s += sep;
+    s += Options->FNNIndicator;
+  }
   if (Options->FTableColumnDescription && !s.trimmed().isEmpty() &&
-      !Column->Description().trimmed().isEmpty())
-    s += sep + Column->Description().left(200);
+      !Column->Description().trimmed().isEmpty()) {
+    s += sep;
+    s += Column->Description().left(200);
+  }
   return s;
 }
 

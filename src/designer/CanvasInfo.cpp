@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int Scale(int Value, double ZoomFact) {
   return static_cast<int>(std::trunc(Value * ZoomFact / 100.0));
@@ -112,32 +113,104 @@ int FontPixelSize(const QFont& Font) {
 }
 
 TMetricsCache::TEntry& TMetricsCache::Entry(const QFont& Font) {
-  // Most calls ask for the font of the call before; comparing fonts is cheaper
-  // than building the key.
-  if (FLast && Font == FLastFont) return *FLast;
+  for (const TRecent& r : FRecent)
+    if (r.Entry && Font == r.Font) return *r.Entry;
   const QString key = Font.key();
   auto it = FItems.find(key);
   if (it == FItems.end())
-    it = FItems.insert(key, std::make_shared<TEntry>(TEntry{std::make_shared<QFontMetrics>(Font),
-                                                            QHash<QString, int>()}));
-  FLastFont = Font;
-  FLast = it.value().get();
-  return *FLast;
+    it =
+        FItems.insert(key, std::make_shared<TEntry>(TEntry{
+                               std::make_shared<QFontMetrics>(Font), {}, {}, {}, nullptr, {}, {}}));
+  TRecent& slot = FRecent[FNextRecent];
+  FNextRecent = (FNextRecent + 1) % FRecent.size();
+  slot.Font = Font;
+  slot.Entry = it.value().get();
+  return *slot.Entry;
 }
 
 const QFontMetrics& TMetricsCache::Metrics(const QFont& Font) {
   return *Entry(Font).Metrics;
 }
 
+namespace {
+// Bounded: a long session must not keep every text it ever measured.
+constexpr qsizetype kMaxRemembered = 50000;
+} // namespace
+
 int TMetricsCache::Advance(const QFont& Font, const QString& Text) {
   TEntry& e = Entry(Font);
   auto it = e.Widths.constFind(Text);
   if (it != e.Widths.constEnd()) return *it;
-  // Bounded: a long session must not keep every text it ever measured.
-  if (e.Widths.size() >= 50000) e.Widths.clear();
+  if (e.Widths.size() >= kMaxRemembered) e.Widths.clear();
   const int w = e.Metrics->horizontalAdvance(Text);
   e.Widths.insert(Text, w);
   return w;
+}
+
+int TMetricsCache::CharAdvance(const QFont& Font, QChar Char) {
+  TEntry& e = Entry(Font);
+  auto it = e.Chars.constFind(Char.unicode());
+  if (it != e.Chars.constEnd()) return *it;
+  const int w = e.Metrics->horizontalAdvance(Char);
+  e.Chars.insert(Char.unicode(), w);
+  return w;
+}
+
+QList<int> TMetricsCache::PartAdvances(const QFont& Font, const QString& Text, QChar Separator) {
+  TEntry& e = Entry(Font);
+  auto it = e.Parts.constFind(Text);
+  if (it != e.Parts.constEnd()) return *it;
+  QList<int> widths;
+  for (QStringView part : QStringView(Text).tokenize(Separator)) {
+    // Each part through the text cache: the same name or type recurs in
+    // other lines.
+    const QString p = part.toString();
+    auto w = e.Widths.constFind(p);
+    if (w == e.Widths.constEnd()) {
+      if (e.Widths.size() >= kMaxRemembered) e.Widths.clear();
+      w = e.Widths.insert(p, e.Metrics->horizontalAdvance(p));
+    }
+    widths.append(*w);
+  }
+  if (e.Parts.size() >= kMaxRemembered) e.Parts.clear();
+  e.Parts.insert(Text, widths);
+  return widths;
+}
+
+int TMetricsCache::AdvanceBound(const QFont& Font, const QString& Text) {
+  TEntry& e = Entry(Font);
+  if (auto it = e.Widths.constFind(Text); it != e.Widths.constEnd()) return *it;
+  if (!e.MetricsF) {
+    e.MetricsF = std::make_shared<QFontMetricsF>(Font);
+    e.Ascii.fill(-1);
+  }
+  // Characters and pairs are measured as text, the way Advance shapes them,
+  // so that per-glyph rounding is the same.
+  const auto width = [&e](char16_t C) {
+    double& w = e.Ascii[C];
+    if (w < 0) w = e.MetricsF->horizontalAdvance(QString(QChar(C)));
+    return w;
+  };
+  double sum = 0;
+  char16_t prev = 0;
+  for (QChar c : Text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u >= 0x7F) return std::numeric_limits<int>::max();
+    sum += width(u);
+    if (prev) {
+      const quint32 pair = (quint32(prev) << 16) | u;
+      auto k = e.Kerning.constFind(pair);
+      if (k == e.Kerning.constEnd()) {
+        const QChar both[2] = {QChar(prev), QChar(u)};
+        k = e.Kerning.insert(pair, e.MetricsF->horizontalAdvance(QString(both, 2)) - width(prev) -
+                                       width(u));
+      }
+      sum += std::max(0.0, *k);
+    }
+    prev = u;
+  }
+  // Advance rounds the shaped width; a pixel over any rounding of the sum.
+  return static_cast<int>(std::ceil(sum)) + 1;
 }
 
 TMetricsCache& SharedMetrics() {

@@ -8,10 +8,12 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -99,21 +101,43 @@ public:
   // Metrics(Font).horizontalAdvance(Text), remembered: column names and types
   // repeat across the tables of a page, and shaping them is what costs.
   int Advance(const QFont& Font, const QString& Text);
+  // Metrics(Font).horizontalAdvance(Char), remembered.
+  int CharAdvance(const QFont& Font, QChar Char);
+  // The advances of Text's parts between Separator, remembered for the whole
+  // text: a column line is the same in every table that has that column.
+  QList<int> PartAdvances(const QFont& Font, const QString& Text, QChar Separator);
+  // A width Advance(Font, Text) never exceeds, without shaping Text: the
+  // shaped widths of its characters plus each pair's kerning where it widens
+  // (printable ASCII only; other text answers INT_MAX). A line proven
+  // narrower than its box's other lines needs no shaping of its own.
+  int AdvanceBound(const QFont& Font, const QString& Text);
   void Clear() {
     FItems.clear();
-    FLast = nullptr;
+    FRecent = {};
+    FNextRecent = 0;
   }
 
 private:
   struct TEntry {
     std::shared_ptr<QFontMetrics> Metrics;
     QHash<QString, int> Widths;
+    QHash<QString, QList<int>> Parts;
+    QHash<char16_t, int> Chars;
+    std::shared_ptr<QFontMetricsF> MetricsF;
+    std::array<double, 128> Ascii; // < 0 while unknown
+    QHash<quint32, double> Kerning;
   };
   TEntry& Entry(const QFont& Font);
 
   QHash<QString, std::shared_ptr<TEntry>> FItems;
-  QFont FLastFont;
-  TEntry* FLast = nullptr;
+  // The fonts asked for last: a box's lines take turns between a few styles,
+  // and comparing fonts is much cheaper than building a font's key.
+  struct TRecent {
+    QFont Font;
+    TEntry* Entry = nullptr;
+  };
+  std::array<TRecent, 4> FRecent;
+  size_t FNextRecent = 0;
 };
 TMetricsCache& SharedMetrics();
 

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -37,9 +38,9 @@ QSize TTextList::Measure(const QFont& Font) {
   FFormatInfo.LeftMargin = FLeftMargin;
   FFormatInfo.RightMargin = FRightMargin;
   TMetricsCache& cache = SharedMetrics();
-  if (FCalculateTabOffset)
-    FFormatInfo.CellGap = cache.Metrics(Font).horizontalAdvance(QStringLiteral("Wa"));
+  if (FCalculateTabOffset) FFormatInfo.CellGap = cache.Advance(Font, QStringLiteral("Wa"));
   int y = FTopMargin;
+  QVarLengthArray<const TTextItem*, 16> plain; // lines without cells, measured last
   for (TTextItem& item : FItems) {
     const QFont font = StyledFont(Font, item.FTextStyle);
     const QFontMetrics& fm = cache.Metrics(font);
@@ -50,12 +51,11 @@ QSize TTextList::Measure(const QFont& Font) {
     }
     item.FTabStops = item.FText.contains(kCellSeparator);
     if (item.FTabStops) {
-      const QStringList cells = item.FText.split(kCellSeparator);
+      const QList<int> cells = cache.PartAdvances(font, item.FText, kCellSeparator);
       for (int i = 0; i < cells.size() && i < kMaxCells; ++i)
-        FFormatInfo.CellWidths[i] =
-            std::max(FFormatInfo.CellWidths[i], cache.Advance(font, cells[i]));
+        FFormatInfo.CellWidths[i] = std::max(FFormatInfo.CellWidths[i], cells[i]);
     } else {
-      FFormatInfo.PlainWidth = std::max(FFormatInfo.PlainWidth, cache.Advance(font, item.FText));
+      plain.append(&item);
     }
     item.FOffsetY = y;
     item.FHeight = std::max(fm.height(), iconHeight) + FSpacing + 2 + item.FExtraHeight;
@@ -66,6 +66,15 @@ QSize TTextList::Measure(const QFont& Font) {
   for (int& w : FFormatInfo.CellWidths) {
     if (w > 0) w += FFormatInfo.CellGap;
     cellSum += w;
+  }
+  // Only the widest line counts: a plain line whose width is bounded within
+  // the cells or a wider plain line is not shaped (a page of many tables
+  // would shape every caption and index name).
+  for (const TTextItem* item : plain) {
+    const QFont font = StyledFont(Font, item->FTextStyle);
+    if (cache.AdvanceBound(font, item->FText) <= std::max(cellSum, FFormatInfo.PlainWidth))
+      continue;
+    FFormatInfo.PlainWidth = std::max(FFormatInfo.PlainWidth, cache.Advance(font, item->FText));
   }
   FWidth = std::max(cellSum, FFormatInfo.PlainWidth) + FLeftMargin + FRightMargin +
            FFormatInfo.IconWidth;

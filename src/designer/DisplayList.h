@@ -38,6 +38,8 @@ struct TTextItem {
 };
 
 struct TFormatInfo {
+  // The widest line without cells where it is wider than the cells; lines
+  // known to be narrower are not measured.
   int PlainWidth = 0;
   std::array<int, kMaxCells> CellWidths{};
   int LeftMargin = 0;

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -52,20 +53,28 @@ void SortNames(QStringList& list) {
 }
 
 QString NewGuidString() {
-  // Random (version 4) GUIDs from the securely seeded global generator, written
-  // directly: a model creates one per object, and asking the system for
-  // randomness each time made reading large models slow.
-  quint32 words[4];
-  QRandomGenerator::global()->fillRange(words);
+  // Version 4 form from one securely seeded random start per process, the
+  // last 56 bits counting up from it: a model makes one per object, and a
+  // counter keeps them unique within the process without drawing randomness
+  // each time (122 random bits of the start keep processes apart).
+  struct TSeed {
+    quint64 Hi, Lo;
+  };
+  static const TSeed seed = [] {
+    TSeed s{QRandomGenerator::global()->generate64(), QRandomGenerator::global()->generate64()};
+    s.Hi = (s.Hi & ~quint64(0xF000)) | 0x4000;                      // version 4
+    s.Lo = (s.Lo & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56); // RFC 4122 variant
+    return s;
+  }();
+  static std::atomic<quint64> counter{0};
+  constexpr quint64 kLow56 = (quint64(1) << 56) - 1;
+  const quint64 n = counter.fetch_add(1, std::memory_order_relaxed);
+  const quint64 lo = (seed.Lo & ~kLow56) | ((seed.Lo + n) & kLow56);
   uchar bytes[16];
-  for (int i = 0; i < 4; ++i) {
-    bytes[4 * i] = uchar(words[i] >> 24);
-    bytes[4 * i + 1] = uchar(words[i] >> 16);
-    bytes[4 * i + 2] = uchar(words[i] >> 8);
-    bytes[4 * i + 3] = uchar(words[i]);
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = uchar(seed.Hi >> (56 - 8 * i));
+    bytes[8 + i] = uchar(lo >> (56 - 8 * i));
   }
-  bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
-  bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   QString text(38, Qt::Uninitialized);
   QChar* out = text.data();

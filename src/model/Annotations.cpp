@@ -88,10 +88,28 @@ void ReadTextFormat(TXMLNode* Node, bool& Transparent, TColor& Fill, TColor& Tex
 } // namespace
 
 TFontDesc ObjectFontDesc(const TDesignObject* AObject) {
-  TFontDesc pageFont = TFontDesc::FromText(QString::fromLatin1(DefaultFontData));
-  if (TDesignPage* p = AObject->Page()) pageFont = TFontDesc::FromText(p->FFontData, pageFont);
-  if (AObject->FontData().isEmpty()) return pageFont;
-  return TFontDesc::FromText(AObject->FontData(), pageFont);
+  // Every box of a page asks with the same texts while a page is measured:
+  // the last answer is kept per thread (pages are painted on several).
+  struct TMemo {
+    bool Valid = false, HasPage = false;
+    QString Page, Object;
+    TFontDesc Result;
+  };
+  thread_local TMemo memo;
+  const TDesignPage* p = AObject->Page();
+  const QString& object = AObject->FontData();
+  if (memo.Valid && memo.HasPage == (p != nullptr) && (!p || memo.Page == p->FFontData) &&
+      memo.Object == object)
+    return memo.Result;
+  static const TFontDesc defaultFont = TFontDesc::FromText(QString::fromLatin1(DefaultFontData));
+  TFontDesc pageFont = defaultFont;
+  if (p) pageFont = TFontDesc::FromText(p->FFontData, pageFont);
+  memo.Result = object.isEmpty() ? pageFont : TFontDesc::FromText(object, pageFont);
+  memo.HasPage = p != nullptr;
+  memo.Page = p ? p->FFontData : QString();
+  memo.Object = object;
+  memo.Valid = true;
+  return memo.Result;
 }
 
 bool TAnnotationBox::Clicked(int X, int Y, int ZoomFact) {

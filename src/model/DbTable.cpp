@@ -611,15 +611,16 @@ void TIndexKey::Translate(TSchema2* Dest, TWriterObject* Writer) {
 // ---------------------------------------------------------------- TIndexKeys
 
 void TIndexKeys::SortItems() {
-  std::vector<TIndexKey*> keys;
+  // The texts compared are made once per key, not at every comparison.
+  std::vector<std::pair<QString, TIndexKey*>> keys;
   for (int i = 0; i < Count(); ++i)
-    keys.push_back(Items(i));
-  std::stable_sort(keys.begin(), keys.end(), [](TIndexKey* a, TIndexKey* b) {
-    return CompareText(QString::number(a->SortIndex()) + QLatin1Char(' ') + a->Name(),
-                       QString::number(b->SortIndex()) + QLatin1Char(' ') + b->Name()) < 0;
-  });
+    keys.emplace_back(QString::number(Items(i)->SortIndex()) + QLatin1Char(' ') + Items(i)->Name(),
+                      Items(i));
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
   for (int i = 0; i < static_cast<int>(keys.size()); ++i)
-    Move(IndexOf(keys[static_cast<size_t>(i)]), i);
+    if (Items(i) != keys[static_cast<size_t>(i)].second)
+      Move(IndexOf(keys[static_cast<size_t>(i)].second), i);
 }
 
 QList<TIndexKey*> TIndexKeys::GetIndexes() const {

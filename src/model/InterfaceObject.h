@@ -226,6 +226,10 @@ public:
   void AppendObjects(const QList<TDataObject*>& List);
   bool Rename(const QString& OldName, const QString& NewName);
   bool DestroyObject(const QString& Name);
+  // Many items made at once (an import): names are indexed once at
+  // EndBulkAdd instead of at every new item and name; look-ups scan meanwhile.
+  void BeginBulkAdd() { SetNameIndexed(false); }
+  void EndBulkAdd() { SetNameIndexed(true); }
   virtual void ReadXML(TXMLNode* Node);
   virtual void WriteXML(TXMLNode* Node);
 

@@ -137,6 +137,15 @@ TEST_F(ReverseTest, TablesTakeTheirRecordsAndRelationshipsBindWithinTheImport) {
   EXPECT_NE(keys->Items(2)->FKeyOrder, QStringList{QStringLiteral("DESC")});
   ASSERT_EQ(p->TableData()->CheckConstraints()->Count(), 1);
   EXPECT_EQ(p->TableData()->CheckConstraints()->Items(0)->FCondition, QStringLiteral("n > 0"));
+  // Names the import made in one go are indexed once it is done: the model-wide
+  // index holds the new columns, and later renames are followed.
+  const QList<TInterfaceObject*>* named =
+      Holder.DataObjectNames().Find(TLookupIndex<TInterfaceObject>::Fold(QStringLiteral("code")));
+  ASSERT_NE(named, nullptr);
+  EXPECT_TRUE(named->contains(cols->Items(1)));
+  cols->Items(2)->SetName(QStringLiteral("amount"));
+  EXPECT_EQ(cols->ColumnByName(QStringLiteral("AMOUNT")), cols->Items(2));
+  EXPECT_EQ(cols->ColumnByName(QStringLiteral("n")), nullptr);
 
   TDbRelation* r = Main()->GetForeignKeyConstraint(QStringLiteral("child_pcode_fkey"),
                                                    QStringLiteral("s.child"));

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 QFont TestFont() {
   return DesignFont(TFontDesc::FromText(QString::fromLatin1(DefaultFontData)));
@@ -87,7 +89,10 @@ TEST(TextList, MeasuringFollowsTheFontMetrics) {
   const int gap = plain.horizontalAdvance(QStringLiteral("Wa"));
   const TFormatInfo& fi = list.FormatInfo();
   EXPECT_EQ(fi.CellGap, gap);
-  EXPECT_EQ(fi.PlainWidth, bold.horizontalAdvance(QStringLiteral("Caption")));
+  // The caption is narrower than the cells: it need not be measured, only
+  // never make the list narrower than it is.
+  const int captionWidth = bold.horizontalAdvance(QStringLiteral("Caption"));
+  EXPECT_LE(fi.PlainWidth, captionWidth);
   EXPECT_EQ(fi.CellWidths[0], plain.horizontalAdvance(QStringLiteral("CCCCCC")) + gap);
   EXPECT_EQ(fi.CellWidths[1], plain.horizontalAdvance(QStringLiteral("BBBB")) + gap);
   EXPECT_EQ(fi.CellWidths[2], plain.horizontalAdvance(QStringLiteral("D")) + gap);
@@ -101,7 +106,41 @@ TEST(TextList, MeasuringFollowsTheFontMetrics) {
   EXPECT_EQ(list.Items(1).FHeight, plain.height() + 4 + 2);
   EXPECT_EQ(size.height(), 3 + list.Items(0).FHeight + 2 * list.Items(1).FHeight + 2);
   const int cells = fi.CellWidths[0] + fi.CellWidths[1] + fi.CellWidths[2];
-  EXPECT_EQ(size.width(), std::max(cells, fi.PlainWidth) + 5 + 7);
+  EXPECT_EQ(size.width(), std::max(cells, captionWidth) + 5 + 7);
+}
+
+TEST(TextList, TheWidestLineSetsTheWidthWhateverIsLeftUnmeasured) {
+  // Plain lines narrower than the cells or than another plain line may go
+  // unmeasured; the list is exactly as wide as its widest line all the same.
+  const QFont font = TestFont();
+  const QFontMetrics plain(font), bold(StyledFont(font, fsBold));
+  const QString cells = QStringLiteral("id") + kCellSeparator + QStringLiteral("INTEGER");
+  const struct {
+    const char* Caption;
+    QStringList Plain;
+  } cases[] = {
+      {"T", {QStringLiteral("ix")}},
+      {"AVeryLongTableCaptionWiderThanAllCells", {QStringLiteral("ix_short")}},
+      {"T", {QStringLiteral("sqlite_autoindex_a_much_longer_name_1"), QStringLiteral("PK")}},
+      {"WAVE_To_AV", {QStringLiteral("AVAVAVAVAVAVAVAVAVAVAV"), QStringLiteral("Tyyyyyy.,;")}},
+      {"t\u00e4ble", {QStringLiteral("\u00fcber_\u00e4\u00f6\u00fc_index_name_long")}},
+  };
+  for (const auto& c : cases) {
+    TTextList list;
+    list.FCalculateTabOffset = true;
+    list.Add(QString::fromUtf8(c.Caption)).FTextStyle = fsBold;
+    list.Add(cells);
+    for (const QString& p : c.Plain)
+      list.Add(p);
+    const QSize size = list.Measure(font);
+    const int gap = plain.horizontalAdvance(QStringLiteral("Wa"));
+    int widest = plain.horizontalAdvance(QStringLiteral("id")) + gap +
+                 plain.horizontalAdvance(QStringLiteral("INTEGER")) + gap;
+    widest = std::max(widest, bold.horizontalAdvance(QString::fromUtf8(c.Caption)));
+    for (const QString& p : c.Plain)
+      widest = std::max(widest, plain.horizontalAdvance(p));
+    EXPECT_EQ(size.width(), widest) << c.Caption;
+  }
 }
 
 TEST(TextList, IconsWidenTheListAndSetTheLineHeight) {
@@ -205,4 +244,38 @@ TEST(DesignFonts, RememberedWidthsBelongToTheirFont) {
         EXPECT_EQ(cache.Advance(font, text), QFontMetrics(font).horizontalAdvance(text))
             << text.toStdString() << " round " << round;
   EXPECT_GT(cache.Advance(large, texts[0]), cache.Advance(plain, texts[0]));
+}
+
+TEST(DesignFonts, WidthBoundsAndPartsAgreeWithShaping) {
+  // The bound is never below the shaped width (kerned pairs, repeated
+  // letters, punctuation); text it cannot bound answers the largest value.
+  // Parts of a line are each part's own width, empty parts included.
+  const QFont plain = TestFont();
+  const QFont bold = StyledFont(plain, fsBold);
+  const QFont large = StyledFont(plain, fsItalic, 300);
+  TMetricsCache cache;
+  const QString texts[] = {QStringLiteral("AVAVAVAV"),
+                           QStringLiteral("WAVE To Ty"),
+                           QStringLiteral("sqlite_autoindex_t1234_1"),
+                           QStringLiteral("ffi fl ff"),
+                           QStringLiteral("rrrr.,;:''\"\"LT"),
+                           QStringLiteral("i"),
+                           QString()};
+  for (const QFont& font : {plain, bold, large})
+    for (const QString& text : texts) {
+      const int shaped = QFontMetrics(font).horizontalAdvance(text);
+      EXPECT_GE(cache.AdvanceBound(font, text), shaped) << text.toStdString();
+      EXPECT_LT(cache.AdvanceBound(font, text), 2 * shaped + 10) << text.toStdString();
+    }
+  EXPECT_EQ(cache.AdvanceBound(plain, QStringLiteral("gr\u00fc\u00dfe")),
+            std::numeric_limits<int>::max());
+
+  const QString line = QStringLiteral("name") + kCellSeparator + kCellSeparator +
+                       QStringLiteral("VARCHAR(40)") + kCellSeparator;
+  for (int round = 0; round < 2; ++round) {
+    const QList<int> parts = cache.PartAdvances(bold, line, kCellSeparator);
+    const QFontMetrics fm(bold);
+    EXPECT_EQ(parts, (QList<int>{fm.horizontalAdvance(QStringLiteral("name")), 0,
+                                 fm.horizontalAdvance(QStringLiteral("VARCHAR(40)")), 0}));
+  }
 }

@@ -2,6 +2,7 @@
 #include "foundation/Strings.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,17 @@ TEST(Guid, RegistryFormAndUnique) {
   EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
   EXPECT_EQ(a.size(), 38);
   EXPECT_NE(a, b);
+  // Made in quick succession, as an import makes them: all distinct, each
+  // keeping the version 4 digit and the RFC 4122 variant.
+  QSet<QString> seen;
+  for (int i = 0; i < 20000; ++i) {
+    const QString g = NewGuidString();
+    ASSERT_TRUE(form.match(g).hasMatch()) << g.toStdString();
+    ASSERT_EQ(g.at(15), u'4') << g.toStdString();
+    ASSERT_TRUE(QStringLiteral("89AB").contains(g.at(20))) << g.toStdString();
+    seen.insert(g);
+  }
+  EXPECT_EQ(seen.size(), 20000);
 }
 
 TEST(Numbers, IntegersAreStrict) {
