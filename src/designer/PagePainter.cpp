@@ -616,6 +616,29 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
   return r;
 }
 
+void TPagePainter::MoveAll(TDesignPage* Page, int DX, int DY) {
+  TDesignObjectList* list = Page->ObjectList();
+  const QPoint d(DX, DY);
+  for (int i = 0; i < list->Count(); ++i) {
+    TDesignObject* o = list->Items(i);
+    auto* r = dynamic_cast<TDbRelation*>(o);
+    auto it = r ? FCache.find(r) : FCache.end();
+    // Everything moves alike, so a layout that fitted the line still fits.
+    const bool laid = it != FCache.end() && it->second.ObjectID == r->ObjectID() &&
+                      GeometryCurrent(r, it->second, r->DesignerOptions());
+    o->MoveOffset(DX, DY);
+    if (!laid) continue;
+    TEntry& e = it->second;
+    for (QPoint& p : e.Laid.Route)
+      p += d;
+    e.Bounds.translate(d);
+    r->FSourceSymbolPt += d;
+    r->FTargetSymbolPt += d;
+    for (TDrawLabel* l : {&r->FSourceLabel, &r->FTargetLabel, &r->FCaption})
+      l->FBoundsRect.translate(d);
+  }
+}
+
 QImage TPagePainter::RenderPage(TDesignPage* Page, double ZoomFact) {
   if (!Page) return {};
   Measure(Page);

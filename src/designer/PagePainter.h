@@ -169,6 +169,9 @@ public:
 
   // Everything the page's objects cover, in model units (empty for an empty page).
   QRect ObjectsBounds(TDesignPage* Page);
+  // Moves every object of the page by DX, DY. A line laid out for where it
+  // was keeps its layout, moved along, instead of being laid out again.
+  void MoveAll(TDesignPage* Page, int DX, int DY);
   // The page as a picture: the objects' bounds plus 30 units on every side,
   // filled with the page colour, at the zoom factor.
   QImage RenderPage(TDesignPage* Page, double ZoomFact);
