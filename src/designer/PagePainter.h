@@ -92,6 +92,14 @@ protected:
   uint64_t FBoundsChanges = 0;
   std::array<int, 3> FBoundsOptions{};
   bool FBoundsPending = false;
+  // The last ObjectsBounds answer, good while the same holds as for the notes.
+  QRect FObjects;
+  const TDesignPage* FObjectsPage = nullptr;
+  int FObjectsCount = -1;
+  uint64_t FObjectsEpoch = 0;
+  uint64_t FObjectsChanges = 0;
+  const TModel* FObjectsModel = nullptr;
+  std::array<int, 3> FObjectsOptions{};
   bool FMoveHeld = false; // the notes held when the drag began
   const TDesignPage* FMovePage = nullptr;
   uint64_t FBoundsStartEpoch = 0;
