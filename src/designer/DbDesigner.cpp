@@ -986,10 +986,7 @@ void TDbDesigner::RestoreBookmark(int Index) {
 void TDbDesigner::FitPageToObjects(TDesignPage* Page) {
   const QRect bounds = FPainter.ObjectsBounds(Page);
   if (!bounds.isEmpty() && (bounds.left() < 0 || bounds.top() < 0)) {
-    const int dx = std::max(0, -bounds.left()), dy = std::max(0, -bounds.top());
-    TDesignObjectList* list = Page->ObjectList();
-    for (int i = 0; i < list->Count(); ++i)
-      list->Items(i)->MoveOffset(dx, dy);
+    FPainter.MoveAll(Page, std::max(0, -bounds.left()), std::max(0, -bounds.top()));
   }
   const QRect b = bounds.isEmpty()
                       ? QRect()

@@ -599,12 +599,18 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
   if (!Page) return r;
   MeasureShown(Page);
   TDesignObjectList* list = Page->ObjectList();
+  // Nothing moved, was invalidated or came and went since the last answer.
+  if (Page == FObjectsPage && list->Count() == FObjectsCount && FObjectsEpoch == GeometryEpoch() &&
+      FObjectsChanges == FChanges && FObjectsOptions == LineOptions(FObjectsModel))
+    return FObjects;
+  const TModel* model = nullptr;
   for (int i = 0; i < list->Count(); ++i) {
     TDesignObject* o = list->Items(i);
     if (auto* box = dynamic_cast<TBoxObject*>(o)) {
       r = r.united(BoxModelRect(box));
     } else if (auto* rel = dynamic_cast<TDbRelation*>(o)) {
       if (!rel->Valid()) continue;
+      if (!model) model = rel->DesignerOptions();
       EnsureLayout(rel, Entry(rel));
       r = r.united(rel->GetBoundsRect());
       for (const TDrawLabel* l : {&rel->FSourceLabel, &rel->FTargetLabel, &rel->FCaption})
@@ -613,7 +619,43 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
       r = r.united(o->GetBoundsRect());
     }
   }
+  FObjects = r;
+  FObjectsPage = Page;
+  FObjectsCount = list->Count();
+  FObjectsEpoch = GeometryEpoch();
+  FObjectsChanges = FChanges;
+  FObjectsModel = model;
+  FObjectsOptions = LineOptions(model);
   return r;
+}
+
+void TPagePainter::MoveAll(TDesignPage* Page, int DX, int DY) {
+  TDesignObjectList* list = Page->ObjectList();
+  const QPoint d(DX, DY);
+  const bool known = Page == FObjectsPage && list->Count() == FObjectsCount &&
+                     FObjectsEpoch == GeometryEpoch() && FObjectsChanges == FChanges;
+  for (int i = 0; i < list->Count(); ++i) {
+    TDesignObject* o = list->Items(i);
+    auto* r = dynamic_cast<TDbRelation*>(o);
+    auto it = r ? FCache.find(r) : FCache.end();
+    // Everything moves alike, so a layout that fitted the line still fits.
+    const bool laid = it != FCache.end() && it->second.ObjectID == r->ObjectID() &&
+                      GeometryCurrent(r, it->second, r->DesignerOptions());
+    o->MoveOffset(DX, DY);
+    if (!laid) continue;
+    TEntry& e = it->second;
+    for (QPoint& p : e.Laid.Route)
+      p += d;
+    e.Bounds.translate(d);
+    r->FSourceSymbolPt += d;
+    r->FTargetSymbolPt += d;
+    for (TDrawLabel* l : {&r->FSourceLabel, &r->FTargetLabel, &r->FCaption})
+      l->FBoundsRect.translate(d);
+  }
+  if (known) {
+    FObjects.translate(d);
+    FObjectsEpoch = GeometryEpoch();
+  }
 }
 
 QImage TPagePainter::RenderPage(TDesignPage* Page, double ZoomFact) {

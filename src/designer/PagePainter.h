@@ -92,6 +92,14 @@ protected:
   uint64_t FBoundsChanges = 0;
   std::array<int, 3> FBoundsOptions{};
   bool FBoundsPending = false;
+  // The last ObjectsBounds answer, good while the same holds as for the notes.
+  QRect FObjects;
+  const TDesignPage* FObjectsPage = nullptr;
+  int FObjectsCount = -1;
+  uint64_t FObjectsEpoch = 0;
+  uint64_t FObjectsChanges = 0;
+  const TModel* FObjectsModel = nullptr;
+  std::array<int, 3> FObjectsOptions{};
   bool FMoveHeld = false; // the notes held when the drag began
   const TDesignPage* FMovePage = nullptr;
   uint64_t FBoundsStartEpoch = 0;
@@ -169,6 +177,9 @@ public:
 
   // Everything the page's objects cover, in model units (empty for an empty page).
   QRect ObjectsBounds(TDesignPage* Page);
+  // Moves every object of the page by DX, DY. A line laid out for where it
+  // was keeps its layout, moved along, instead of being laid out again.
+  void MoveAll(TDesignPage* Page, int DX, int DY);
   // The page as a picture: the objects' bounds plus 30 units on every side,
   // filled with the page colour, at the zoom factor.
   QImage RenderPage(TDesignPage* Page, double ZoomFact);

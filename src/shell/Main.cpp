@@ -976,7 +976,10 @@ void TfrmMain::UpdateRecentMenu() {
 }
 
 void TfrmMain::UpdateToolWindows() {
-  FToolWindows->SetModelWindow(CurrentWindow());
+  TModelWindow* w = CurrentWindow();
+  // A window being read or not yet painted has no tool windows yet.
+  if (w && (w == FLoadingWindow || w->ToolsDeferred())) w = nullptr;
+  FToolWindows->SetModelWindow(w);
   FToolWindows->Refresh();
 }
 
@@ -1207,7 +1210,10 @@ bool TfrmMain::OpenModel(const QString& FileName) {
   panel->setText(QStringLiteral("One moment please..."));
   panel->repaint();
   setUpdatesEnabled(false);
+  // The tool windows follow once, when the model is in.
+  FLoadingWindow = window;
   const bool loaded = Run([&] { window->LoadFromFile(path); });
+  FLoadingWindow = nullptr;
   setUpdatesEnabled(true);
   panel->clear();
   if (!loaded) {
@@ -1219,6 +1225,9 @@ bool TfrmMain::OpenModel(const QString& FileName) {
   UpdateRecentMenu();
   UpdateCaption(window);
   SetCurrentWindow(window);
+  TModelHolder* holder = window->Holder();
+  if (holder->TableList()->Count() + holder->RelationList()->Count() >= FDeferToolsFrom)
+    window->DeferToolsUntilPainted();
   WindowChanged();
   return true;
 }

@@ -50,6 +50,9 @@ public:
   bool NewModel();
   bool OpenModelDialog();
   bool OpenModel(const QString& FileName);
+  // From this many tables and relationships an opened model shows its diagram
+  // before the tool windows are filled.
+  void SetDeferToolsFrom(int Objects) { FDeferToolsFrom = Objects; }
   bool Save(TModelWindow* Window);
   bool SaveAs(TModelWindow* Window);
   bool SaveAll();
@@ -163,5 +166,7 @@ private:
   int FDesignerId = 0;
   QString FHelpFolder;
   bool FStartup = false;
+  int FDeferToolsFrom = 1000;
+  TModelWindow* FLoadingWindow = nullptr;
   bool FClosing = false;
 };

@@ -12,10 +12,12 @@
 #include "shell/ResultList.h"
 #include "shell/ShellSupport.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
@@ -134,7 +136,16 @@ void TModelWindow::SetModified(bool Value) {
 void TModelWindow::LoadFromFile(const QString& FileName) {
   // A reloaded window starts clean; loading marks an upgraded file itself.
   FHolder->SetModified(false);
-  FHolder->LoadFromFile(FileName);
+  // The holder's notice at the end of the load is not followed: the whole
+  // model is shown once, below.
+  FLoading = true;
+  try {
+    FHolder->LoadFromFile(FileName);
+  } catch (...) {
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
   FHolder->SetFileName(QFileInfo(FileName).absoluteFilePath());
   ModelReplaced(FHolder->ActivePage()->PageID());
   FLastModified = !FHolder->Modified();
@@ -200,6 +211,7 @@ void TModelWindow::ModelReplaced(int PageID) {
 }
 
 void TModelWindow::ModelChanged() {
+  if (FLoading) return;
   // A page that went away (undo of a page operation) gives way to the main page.
   TDesignPage* page = FHolder->ActivePage();
   if (!page || FHolder->Pages()->IndexOf(page) < 0) {
@@ -209,6 +221,24 @@ void TModelWindow::ModelChanged() {
   }
   SetModified(FHolder->Modified());
   emit changed();
+}
+
+void TModelWindow::DeferToolsUntilPainted() {
+  if (!View()->viewport()->isVisible()) return;
+  FToolsDeferred = true;
+  View()->viewport()->installEventFilter(this);
+}
+
+bool TModelWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (FToolsDeferred && Watched == View()->viewport() && Event->type() == QEvent::Paint) {
+    View()->viewport()->removeEventFilter(this);
+    // Queued: the paint itself is done before the tool windows start.
+    QTimer::singleShot(0, this, [this] {
+      FToolsDeferred = false;
+      emit changed();
+    });
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TModelWindow::ModelEdited(bool Redraw) {

@@ -86,6 +86,15 @@ public:
   // TModelListener
   void ModelChanged() override;
 
+  // On a large model the tool windows are filled after the designer's first
+  // paint of it, so the diagram shows first: until then they stay apart from
+  // this window, then `changed` tells them to follow.
+  void DeferToolsUntilPainted();
+  bool ToolsDeferred() const { return FToolsDeferred; }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 signals:
   void modifiedChanged();
   void changed();
@@ -112,4 +121,6 @@ private:
   QLabel* FConnectionStatus;
   bool FUpdatingTabs = false;
   bool FLastModified = false;
+  bool FLoading = false;
+  bool FToolsDeferred = false;
 };

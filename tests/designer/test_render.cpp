@@ -208,6 +208,42 @@ TEST_F(RenderTest, PictureCoversObjectsPlusMarginScaled) {
   EXPECT_NE(img.pixelColor(15 + 20, 15 + 20), ToQColor(Main()->FPageColor));
 }
 
+TEST_F(RenderTest, MovingAPageKeepsLineLayoutsThatALayoutAfreshGives) {
+  // Moved by the page fit, the lines keep their layout moved along; it must
+  // be the layout the moved lines get when laid out from nothing.
+  BuildSample();
+  TPagePainter moved;
+  moved.Measure(Main());
+  const QRect before = moved.ObjectsBounds(Main());
+  moved.MoveAll(Main(), 37, 21);
+  const QRect after = moved.ObjectsBounds(Main());
+  EXPECT_EQ(after, before.translated(37, 21));
+  struct TLaid {
+    QPoint Source, Target;
+    QRect Labels[3];
+    bool operator==(const TLaid&) const = default;
+  };
+  const auto laid = [this] {
+    QList<TLaid> result;
+    for (int i = 0; i < Main()->ObjectList()->Count(); ++i)
+      if (auto* r = dynamic_cast<TDbRelation*>(Main()->ObjectList()->Items(i)))
+        result.append(
+            {r->FSourceSymbolPt,
+             r->FTargetSymbolPt,
+             {r->FSourceLabel.FBoundsRect, r->FTargetLabel.FBoundsRect, r->FCaption.FBoundsRect}});
+    return result;
+  };
+  const QList<TLaid> kept = laid();
+  ASSERT_EQ(kept.size(), 4);
+  const QImage keptPicture = moved.RenderPage(Main(), 100);
+
+  TPagePainter fresh;
+  fresh.Measure(Main());
+  EXPECT_EQ(fresh.ObjectsBounds(Main()), after);
+  EXPECT_TRUE(kept == laid());
+  EXPECT_EQ(fresh.RenderPage(Main(), 100), keptPicture);
+}
+
 TEST_F(RenderTest, ExampleModelsRenderEveryPage) {
   const QDir dir(QStringLiteral(QV_SOURCE_DATA_DIR "/examples"));
   const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.qvm")}, QDir::Files);

@@ -355,6 +355,73 @@ TEST_F(ToolWindowsTest, BrowserChangedInPlaceEqualsAFreshBuildAfterDeletesRename
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(ToolWindowsTest, ToolWindowsFilledAfterTheFirstPaintShowWhatAnImmediateFillShows) {
+  // What the tool windows show once they have settled: the browser's rows
+  // with their open state and the current row, the lists, the navigator's
+  // picture and frames.
+  struct TShown {
+    QStringList Rows, Domains, Sequences, Todo;
+    QImage Picture;
+    QRect Area, Frame;
+  };
+  const auto shown = [this] {
+    // The navigator draws again a moment after the designer's first paint.
+    QTest::qWait(700);
+    TShown s;
+    QTreeWidget* tree = Tools()->Browser()->Tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* g = tree->topLevelItem(i);
+      s.Rows << g->text(0) + (g->isExpanded() ? QStringLiteral(" [open]") : QString());
+      for (int j = 0; j < g->childCount(); ++j)
+        s.Rows << QStringLiteral("  ") + g->child(j)->text(0) +
+                      (g->child(j) == tree->currentItem() ? QStringLiteral(" [current]")
+                                                          : QString());
+    }
+    s.Domains = Texts(Tools()->Domains()->List());
+    s.Sequences = Texts(Tools()->Sequences()->List());
+    QTreeWidget* todo = Tools()->Todo()->List();
+    for (int i = 0; i < todo->topLevelItemCount(); ++i)
+      s.Todo << todo->topLevelItem(i)->text(0);
+    s.Picture = Tools()->Navigator()->Picture();
+    s.Area = Tools()->Navigator()->ShownArea();
+    s.Frame = Tools()->Navigator()->ViewArea();
+    return s;
+  };
+  const QString file = CopyExample(QStringLiteral("AdventureWorks.qvm"));
+  ASSERT_TRUE(Tools()->Navigator()->isVisible());
+
+  // A small model: the tool windows follow within the open.
+  ASSERT_TRUE(Main->OpenModel(file));
+  TModelWindow* window = Main->CurrentWindow();
+  EXPECT_FALSE(window->ToolsDeferred());
+  EXPECT_EQ(Tools()->Browser()->ModelWindow(), window);
+  const TShown immediate = shown();
+  ASSERT_GT(immediate.Rows.size(), 40);
+  ASSERT_FALSE(immediate.Picture.isNull());
+  ASSERT_TRUE(Main->CloseWindow(window));
+
+  // Counted as large: the diagram is painted first, the tool windows after.
+  Main->SetDeferToolsFrom(1);
+  ASSERT_TRUE(Main->OpenModel(file));
+  window = Main->CurrentWindow();
+  EXPECT_TRUE(window->ToolsDeferred());
+  EXPECT_EQ(Tools()->Browser()->ModelWindow(), nullptr);
+  EXPECT_EQ(Tools()->Browser()->Tree()->topLevelItemCount(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ToolsDeferred(); }, 5000));
+  EXPECT_EQ(Tools()->Browser()->ModelWindow(), window);
+  EXPECT_FALSE(Tools()->Navigator()->Picture().isNull()) << "drawn as it is attached";
+  const TShown deferred = shown();
+  EXPECT_EQ(deferred.Rows, immediate.Rows);
+  EXPECT_EQ(deferred.Domains, immediate.Domains);
+  EXPECT_EQ(deferred.Sequences, immediate.Sequences);
+  EXPECT_EQ(deferred.Todo, immediate.Todo);
+  EXPECT_EQ(deferred.Area, immediate.Area);
+  EXPECT_EQ(deferred.Frame, immediate.Frame);
+  EXPECT_EQ(deferred.Picture, immediate.Picture);
+  EXPECT_FALSE(window->Modified());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 TEST_F(ToolWindowsTest, NavigatorDragScrollsTheDesignerAndFollowsScrollAndZoom) {
   ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
   TDbDesigner* view = Main->CurrentWindow()->View();
