@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "foundation/IniFile.h"
 #include "foundation/Strings.h"
+#include "foundation/XmlStream.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -246,6 +247,7 @@ void TXMLNode::SetName(const QString& name) {
 }
 
 void TXMLNode::SetValue(const QString& value) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamSetValue(value);
   FValue = value;
   FAttribute = true;
 }
@@ -280,7 +282,7 @@ TXMLNode* TXMLNode::AddRawChild(const QString& name) {
 namespace {
 // Find runs for every value a model object reads, over all its siblings: reject
 // most other names by length and first letter before comparing ignoring case.
-inline bool SameElementName(const QString& name, QStringView tag) {
+inline bool SameName(const QString& name, QStringView tag) {
   const qsizetype n = name.size();
   if (n != tag.size()) return false;
   const char16_t* a = reinterpret_cast<const char16_t*>(name.constData());
@@ -298,7 +300,7 @@ inline bool SameElementName(const QString& name, QStringView tag) {
 
 TXMLNode* TXMLNode::Find(QStringView tag) const {
   for (int i = 0; i < FCount; ++i) {
-    if (SameElementName(FKids[i]->FName, tag)) return FKids[i];
+    if (SameName(FKids[i]->FName, tag)) return FKids[i];
   }
   return nullptr;
 }
@@ -318,14 +320,24 @@ bool PlainUpperName(QStringView name) {
 }
 } // namespace
 
-TXMLNode* TXMLNode::AddChild(const QString& tag) {
-  if (PlainUpperName(tag)) return AddRawChild(tag);
-  const QString name = UpperCase(tag);
+bool TXMLNode::SameElementName(const QString& name, QStringView tag) {
+  return SameName(name, tag);
+}
+
+QString TXMLNode::ElementName(const QString& tag) {
+  if (PlainUpperName(tag)) return tag;
+  QString name = UpperCase(tag);
   CheckName(name);
-  return AddRawChild(name);
+  return name;
+}
+
+TXMLNode* TXMLNode::AddChild(const QString& tag) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamAddChild(tag);
+  return AddRawChild(ElementName(tag));
 }
 
 TXMLNode* TXMLNode::AddUnique(const QString& tag) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamAddUnique(tag);
   if (TXMLNode* found = Find(tag)) return found;
   return AddChild(tag);
 }
@@ -409,16 +421,19 @@ double TXMLNode::ReadFloat(QStringView tag, double def) const {
 }
 
 void TXMLNode::WriteString(const QString& tag, const QString& value) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamLeaf(tag, value);
   TXMLNode* node = Find(tag);
   if (node == nullptr) node = AddChild(tag);
   node->SetValue(value);
 }
 
 void TXMLNode::WriteInteger(const QString& tag, int32_t value) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamLeaf(tag, value);
   WriteString(tag, QString::number(value));
 }
 
 void TXMLNode::WriteBoolean(const QString& tag, bool value) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamLeaf(tag, value ? 1 : 0);
   WriteString(tag, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -431,6 +446,7 @@ void TXMLNode::WriteFloat(const QString& tag, double value) {
 }
 
 void TXMLNode::WriteIniFile(const QString& tag, const TIniStructure& iniFile) {
+  if (FStreamed) return static_cast<TXMLStreamNode*>(this)->StreamIniFile(tag, iniFile);
   // Refuse the whole structure before adding anything when one name could not
   // be read back.
   CheckName(UpperCase(tag));
@@ -1373,10 +1389,5 @@ QByteArray TXMLDocument::SaveToBytes() {
 }
 
 void TXMLDocument::SaveToFile(const QString& fileName) {
-  try {
-    WriteFileAtomic(fileName, SaveToBytes());
-  } catch (const EQvError& e) {
-    ReportError(e.Message());
-    Abort();
-  }
+  SaveXMLFileBytes(fileName, SaveToBytes());
 }

@@ -77,9 +77,15 @@ public:
   // same element name. The empty name is allowed: the writer then writes the
   // children only.
   static bool IsValidName(QStringView name);
+  // The element name AddChild gives tag (upper case); raises EQvError as
+  // AddChild does for a name it cannot write.
+  static QString ElementName(const QString& tag);
+  // Whether Find(tag) takes an element of that name.
+  static bool SameElementName(const QString& name, QStringView tag);
 
 private:
   friend class TXMLDocument;
+  friend class TXMLStreamNode;
   template <class> friend class TXMLParser;
   struct RawTag {};
   TXMLNode(TXMLNode* AOwner, const QString& name, RawTag);
@@ -101,6 +107,9 @@ private:
   int FCapacity = 0;
   bool FAttribute = false;
   bool FInArena = false;
+  // A node of a TXMLStream (XmlStream.h): what is written to it goes straight
+  // to the stream's output instead of into children.
+  bool FStreamed = false;
 };
 
 class TXMLDocument {

@@ -1,6 +1,7 @@
 #include "model/ERObject.h"
 
 #include "foundation/XML.h"
+#include "foundation/XmlStream.h"
 #include "model/Annotations.h"
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
@@ -190,9 +191,7 @@ TDesignPage* TDesignObject::Page() const {
 }
 
 QString TDesignObject::GetFormatXML() {
-  TXMLDocument doc(QStringLiteral("FORMAT"));
-  WriteFormatXML(doc.Root());
-  return doc.GetXML();
+  return WriteXMLText([this](TXMLNode* Root) { WriteFormatXML(Root); }, QStringLiteral("FORMAT"));
 }
 
 void TDesignObject::SetFormatXML(const QString& Text) {

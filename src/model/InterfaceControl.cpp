@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 #include "foundation/XML.h"
+#include "foundation/XmlStream.h"
 #include "model/Clipboard.h"
 #include "model/DbRelation.h"
 #include "model/DbRoutine.h"
@@ -225,9 +226,17 @@ void TModelHolder::ReadModel(TXMLNode* Root, bool Consume) {
 }
 
 QString TModelHolder::GetModelXML() {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  WriteModel(doc.Root());
-  return doc.GetXML();
+  return WriteXMLText([this](TXMLNode* Root) { WriteModel(Root); }, QStringLiteral("QUORVANE"));
+}
+
+void TModelHolder::WriteModelFile(TXMLNode* Root) {
+  TStateScope scope(this, dsSaveToFile);
+  WriteModel(Root);
+}
+
+QByteArray TModelHolder::ModelFileBytes() {
+  return WriteXMLFileBytes([this](TXMLNode* Root) { WriteModelFile(Root); },
+                           QStringLiteral("QUORVANE"));
 }
 
 void TModelHolder::SetModelXML(const QString& Text) {
@@ -237,11 +246,7 @@ void TModelHolder::SetModelXML(const QString& Text) {
 }
 
 void TModelHolder::SaveToFile(const QString& FileName) {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  {
-    TStateScope scope(this, dsSaveToFile);
-    WriteModel(doc.Root());
-  }
+  const QByteArray bytes = ModelFileBytes();
   // An older-format file saved under its own name is kept as a backup. The
   // same file means the same canonical path, compared exactly.
   QString backup;
@@ -249,7 +254,7 @@ void TModelHolder::SaveToFile(const QString& FileName) {
       SameModelFile(FileName, FFileName))
     backup = BackupOlderModelFile(FileName);
   try {
-    doc.SaveToFile(FileName);
+    SaveXMLFileBytes(FileName, bytes);
   } catch (...) {
     // Nothing was written: the original takes its name back.
     if (!backup.isEmpty() && !QFileInfo::exists(FileName)) QFile::rename(backup, FileName);
@@ -261,12 +266,7 @@ void TModelHolder::SaveToFile(const QString& FileName) {
 }
 
 void TModelHolder::QuickSave(const QString& FileName) {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  {
-    TStateScope scope(this, dsSaveToFile);
-    WriteModel(doc.Root());
-  }
-  doc.SaveToFile(FileName);
+  SaveXMLFileBytes(FileName, ModelFileBytes());
 }
 
 void TModelHolder::LoadFromFile(const QString& FileName) {

@@ -166,6 +166,10 @@ public:
   void LoadFromFile(const QString& FileName);
   // The file form and nothing else: no version check, no backup, undo kept.
   void QuickSave(const QString& FileName);
+  // The model's elements under Root in file form, as SaveToFile writes them.
+  void WriteModelFile(TXMLNode* Root);
+  // The bytes SaveToFile writes.
+  QByteArray ModelFileBytes();
   // Table variables across the model: an edit log (01 add, 02 rename, 03 delete)
   // applied to every table, and every table's variable lines in list order.
   void UpdateTableVariables(const QStringList& VarLog);

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
+#include "foundation/XmlStream.h"
 #include "model/InterfaceControl.h"
 #include "schema/DataTypeDefs.h"
 #include "schema/Schema2.h"
@@ -222,9 +223,7 @@ bool TInterfaceObject::InSaveToFileState() const {
 }
 
 QString TInterfaceObject::GetObjectXML() {
-  TXMLDocument doc(QStringLiteral("QUORVANE"));
-  WriteXML(doc.Root());
-  return doc.GetXML();
+  return WriteXMLText([this](TXMLNode* Root) { WriteXML(Root); }, QStringLiteral("QUORVANE"));
 }
 
 void TInterfaceObject::SetObjectXML(const QString& Text) {

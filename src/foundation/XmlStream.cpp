@@ -1,0 +1,480 @@
+#include "foundation/XmlStream.h"
+
+#include "foundation/AtomicFile.h"
+#include "foundation/Errors.h"
+#include "foundation/IniFile.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::atomic<int> gFallbacks{0};
+
+// Raised inside the stream when the writer function does what only the tree
+// can follow; the document is then written through the tree.
+struct TStreamFallback {};
+
+// Characters a value is looked at for: the escaped ones and line breaks.
+constexpr std::array<bool, 64> kSpecial = [] {
+  std::array<bool, 64> t{};
+  for (char c : {'"', '&', '\'', '<', '>', '\r', '\n'})
+    t[static_cast<size_t>(c)] = true;
+  return t;
+}();
+
+inline bool Special(char16_t c) {
+  return c < 64 && kSpecial[c];
+}
+
+// UTF-8 file bytes, written through a raw pointer: a model file is millions
+// of short pieces. Unpaired surrogates become "?", as QString::toUtf8 has it;
+// a pair never spans two pieces (each piece of a value ends before markup).
+class TUtf8Out {
+public:
+  TUtf8Out() {
+    FBuf.resize(1 << 16);
+    FPos = FBuf.data();
+    FEnd = FPos + FBuf.size();
+  }
+
+  void Ascii(const char* S, qsizetype N) {
+    Room(N);
+    std::memcpy(FPos, S, static_cast<size_t>(N));
+    FPos += N;
+  }
+  template <size_t N> void Ascii(const char (&S)[N]) { Ascii(S, N - 1); }
+
+  void Name(const QString& S) {
+    Room(3 * S.size());
+    const auto* p = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* end = p + S.size();
+    while (p != end)
+      Encode(p, end);
+  }
+
+  // Escaped, and every CR, LF or CR LF written as CR LF, as the file's line
+  // breaks are normalised.
+  void Value(const QString& S) {
+    Room(6 * S.size());
+    const auto* p = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* end = p + S.size();
+    while (p != end) {
+      const char16_t c = *p;
+      if (c >= 0x80) {
+        Encode(p, end);
+        continue;
+      }
+      ++p;
+      if (!Special(c)) {
+        *FPos++ = static_cast<char>(c);
+        continue;
+      }
+      switch (c) {
+      case u'"':
+        Put("&quot;", 6);
+        break;
+      case u'&':
+        Put("&amp;", 5);
+        break;
+      case u'\'':
+        Put("&apos;", 6);
+        break;
+      case u'<':
+        Put("&lt;", 4);
+        break;
+      case u'>':
+        Put("&gt;", 4);
+        break;
+      default: // CR or LF
+        if (c == u'\r' && p != end && *p == u'\n') ++p;
+        Put("\r\n", 2);
+        break;
+      }
+    }
+  }
+
+  QByteArray Take() {
+    FBuf.resize(FPos - FBuf.constData());
+    return std::move(FBuf);
+  }
+
+private:
+  void Put(const char* S, size_t N) {
+    std::memcpy(FPos, S, N);
+    FPos += N;
+  }
+
+  // One character (a surrogate pair counts as one) from p, which moves on.
+  void Encode(const char16_t*& p, const char16_t* end) {
+    const char16_t c = *p++;
+    auto* out = reinterpret_cast<unsigned char*>(FPos);
+    if (c < 0x80) {
+      *out++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (!QChar::isSurrogate(c)) {
+      *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+      const char32_t u = QChar::surrogateToUcs4(c, *p++);
+      *out++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+      *out++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else {
+      *out++ = '?';
+    }
+    FPos = reinterpret_cast<char*>(out);
+  }
+
+  void Room(qsizetype N) {
+    if (FEnd - FPos >= N) return;
+    const qsizetype used = FPos - FBuf.constData();
+    FBuf.resize(std::max(FBuf.size() * 2, used + N + 4096));
+    FPos = FBuf.data() + used;
+    FEnd = FBuf.data() + FBuf.size();
+  }
+
+  QByteArray FBuf;
+  char* FPos;
+  char* FEnd;
+};
+
+// GetXML's text: UTF-16, escaped, line breaks kept as they are.
+class TTextOut {
+public:
+  TTextOut() {
+    FBuf.resize(1024);
+    FPos = reinterpret_cast<char16_t*>(FBuf.data());
+    FEnd = FPos + FBuf.size();
+  }
+
+  void Ascii(const char* S, qsizetype N) {
+    Room(N);
+    for (qsizetype i = 0; i < N; ++i)
+      *FPos++ = static_cast<char16_t>(S[i]);
+  }
+  template <size_t N> void Ascii(const char (&S)[N]) { Ascii(S, N - 1); }
+
+  void Name(const QString& S) {
+    Room(S.size());
+    std::memcpy(FPos, S.constData(), static_cast<size_t>(S.size()) * sizeof(char16_t));
+    FPos += S.size();
+  }
+
+  void Value(const QString& S) {
+    Room(6 * S.size());
+    const auto* p = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* end = p + S.size();
+    for (; p != end; ++p) {
+      const char16_t c = *p;
+      if (!Special(c) || c == u'\r' || c == u'\n') {
+        *FPos++ = c;
+        continue;
+      }
+      switch (c) {
+      case u'"':
+        Put(u"&quot;", 6);
+        break;
+      case u'&':
+        Put(u"&amp;", 5);
+        break;
+      case u'\'':
+        Put(u"&apos;", 6);
+        break;
+      case u'<':
+        Put(u"&lt;", 4);
+        break;
+      default:
+        Put(u"&gt;", 4);
+        break;
+      }
+    }
+  }
+
+  QString Take() {
+    FBuf.resize(FPos - reinterpret_cast<const char16_t*>(FBuf.constData()));
+    return std::move(FBuf);
+  }
+
+private:
+  void Put(const char16_t* S, size_t N) {
+    std::memcpy(FPos, S, N * sizeof(char16_t));
+    FPos += N;
+  }
+
+  void Room(qsizetype N) {
+    if (FEnd - FPos >= N) return;
+    const qsizetype used = FPos - reinterpret_cast<const char16_t*>(FBuf.constData());
+    FBuf.resize(std::max(FBuf.size() * 2, used + N + 1024));
+    FPos = reinterpret_cast<char16_t*>(FBuf.data()) + used;
+    FEnd = reinterpret_cast<char16_t*>(FBuf.data()) + FBuf.size();
+  }
+
+  QString FBuf;
+  char16_t* FPos;
+  char16_t* FEnd;
+};
+
+} // namespace
+
+// The element order of the tree route: "<N/>" for an element with nothing,
+// "<N>value</N>" for a value, "<N>" and a line break before the children of
+// an element without a value (after the value when it has one), "</N>" after
+// them; every element ends its line. A root without a name writes its
+// children only.
+class TXMLStreamBase {
+public:
+  virtual ~TXMLStreamBase() = default;
+  virtual TXMLNode* AddChild(TXMLStreamNode* Node, const QString& Tag) = 0;
+  virtual TXMLNode* AddUnique(TXMLStreamNode* Node, const QString& Tag) = 0;
+  virtual void SetValue(TXMLStreamNode* Node, const QString& Value) = 0;
+  virtual void Leaf(TXMLStreamNode* Node, const QString& Tag, const QString& Value) = 0;
+  virtual void Leaf(TXMLStreamNode* Node, const QString& Tag, int32_t Value) = 0;
+  virtual void IniFile(TXMLStreamNode* Node, const QString& Tag, const TIniStructure& Ini) = 0;
+};
+
+namespace {
+
+template <class TOut> class TXMLStream final : public TXMLStreamBase {
+public:
+  TXMLStream(TOut& Out, const QString& RootName) : FOut(Out) {
+    FOpen.push_back({NodeAt(0), RootName, kEmpty, 0});
+    if (!RootName.isEmpty()) {
+      FOut.Ascii("<");
+      FOut.Name(RootName);
+    }
+  }
+
+  TXMLNode* Root() { return FOpen.front().Node; }
+
+  void Finish() {
+    while (!FOpen.empty())
+      Close();
+  }
+
+  TXMLNode* AddChild(TXMLStreamNode* Node, const QString& Tag) override {
+    QString name = TXMLNode::ElementName(Tag);
+    const int depth = Node->Depth() + 1;
+    StartChild(Open(Node));
+    FOut.Ascii("<");
+    FOut.Name(name);
+    FNames.push_back(name);
+    TXMLStreamNode* child = NodeAt(depth);
+    FOpen.push_back({child, std::move(name), kEmpty, FNames.size()});
+    return child;
+  }
+
+  TXMLNode* AddUnique(TXMLStreamNode* Node, const QString& Tag) override {
+    if (Written(Open(Node), Tag)) throw TStreamFallback{};
+    return AddChild(Node, Tag);
+  }
+
+  void SetValue(TXMLStreamNode* Node, const QString& Value) override {
+    TLevel& level = Open(Node);
+    // The root without a name writes its children only.
+    if (level.Name.isEmpty()) return;
+    if (level.State != kEmpty) throw TStreamFallback{};
+    FOut.Ascii(">");
+    FOut.Value(Value);
+    level.State = kValued;
+  }
+
+  void Leaf(TXMLStreamNode* Node, const QString& Tag, const QString& Value) override {
+    const QString name = StartLeaf(Node, Tag);
+    FOut.Value(Value);
+    EndLeaf(name);
+  }
+
+  void Leaf(TXMLStreamNode* Node, const QString& Tag, int32_t Value) override {
+    const QString name = StartLeaf(Node, Tag);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+    FOut.Ascii(digits, end - digits);
+    EndLeaf(name);
+  }
+
+  void IniFile(TXMLStreamNode* Node, const QString& Tag, const TIniStructure& Ini) override {
+    // A settings structure is small: the tree gives it the names and values it
+    // keeps (a repeated entry name keeps one element), and it is copied out.
+    TXMLNode tree;
+    tree.WriteIniFile(Tag, Ini);
+    for (int i = 0; i < tree.Count(); ++i)
+      Copy(Node, tree.Items(i));
+  }
+
+private:
+  enum TState { kEmpty, kValued, kParent };
+  struct TLevel {
+    TXMLStreamNode* Node;
+    QString Name;
+    TState State;
+    size_t FirstName; // where its children's names start in FNames
+  };
+
+  // The node's element, open, with the elements under it closed.
+  TLevel& Open(TXMLStreamNode* Node) {
+    const auto depth = static_cast<size_t>(Node->Depth());
+    if (depth >= FOpen.size() || FOpen[depth].Node != Node) throw TStreamFallback{};
+    while (FOpen.size() > depth + 1)
+      Close();
+    return FOpen.back();
+  }
+
+  void StartChild(TLevel& Level) {
+    if (Level.State == kEmpty && !Level.Name.isEmpty()) FOut.Ascii(">\r\n");
+    Level.State = kParent;
+  }
+
+  // Whether a child of Level is already the element Find(Tag) would take.
+  bool Written(const TLevel& Level, const QString& Tag) const {
+    for (size_t i = Level.FirstName; i < FNames.size(); ++i)
+      if (TXMLNode::SameElementName(FNames[i], Tag)) return true;
+    return false;
+  }
+
+  QString StartLeaf(TXMLStreamNode* Node, const QString& Tag) {
+    TLevel& level = Open(Node);
+    // The tree would give the element already written its new value.
+    if (Written(level, Tag)) throw TStreamFallback{};
+    QString name = TXMLNode::ElementName(Tag);
+    StartChild(level);
+    FOut.Ascii("<");
+    FOut.Name(name);
+    FOut.Ascii(">");
+    FNames.push_back(name);
+    return name;
+  }
+
+  void EndLeaf(const QString& Name) {
+    FOut.Ascii("</");
+    FOut.Name(Name);
+    FOut.Ascii(">\r\n");
+  }
+
+  void Close() {
+    const TLevel& level = FOpen.back();
+    if (!level.Name.isEmpty()) {
+      if (level.State == kEmpty) {
+        FOut.Ascii("/>\r\n");
+      } else {
+        FOut.Ascii("</");
+        FOut.Name(level.Name);
+        FOut.Ascii(">\r\n");
+      }
+    }
+    FNames.resize(level.FirstName);
+    FOpen.pop_back();
+  }
+
+  void Copy(TXMLStreamNode* Parent, const TXMLNode* Source) {
+    auto* node = static_cast<TXMLStreamNode*>(AddChild(Parent, Source->Name()));
+    if (Source->Attribute()) SetValue(node, Source->Value());
+    for (int i = 0; i < Source->Count(); ++i)
+      Copy(node, Source->Items(i));
+  }
+
+  // Two nodes take turns at each depth, so that a write to the sibling before
+  // the open one is seen for what it is.
+  TXMLStreamNode* NodeAt(int Depth) {
+    const auto d = static_cast<size_t>(Depth);
+    if (FTurn.size() <= d) {
+      FTurn.resize(d + 1, 0);
+      FNodes.resize(2 * (d + 1));
+    }
+    auto& slot = FNodes[2 * d + FTurn[d]];
+    FTurn[d] ^= 1;
+    if (!slot) slot = std::make_unique<TXMLStreamNode>(this, Depth);
+    return slot.get();
+  }
+
+  TOut& FOut;
+  std::vector<TLevel> FOpen;
+  std::vector<QString> FNames;
+  std::vector<std::unique_ptr<TXMLStreamNode>> FNodes;
+  std::vector<unsigned char> FTurn;
+};
+
+template <class TOut> void Stream(TOut& Out, const TXMLWriteFunc& Write, const QString& RootName) {
+  TXMLStream<TOut> stream(Out, RootName);
+  Write(stream.Root());
+  stream.Finish();
+}
+
+} // namespace
+
+TXMLStreamNode::TXMLStreamNode(TXMLStreamBase* Stream, int Depth) : FStream(Stream), FDepth(Depth) {
+  FStreamed = true;
+}
+
+TXMLNode* TXMLStreamNode::StreamAddChild(const QString& tag) {
+  return FStream->AddChild(this, tag);
+}
+
+TXMLNode* TXMLStreamNode::StreamAddUnique(const QString& tag) {
+  return FStream->AddUnique(this, tag);
+}
+
+void TXMLStreamNode::StreamSetValue(const QString& value) {
+  FStream->SetValue(this, value);
+}
+
+void TXMLStreamNode::StreamLeaf(const QString& tag, const QString& value) {
+  FStream->Leaf(this, tag, value);
+}
+
+void TXMLStreamNode::StreamLeaf(const QString& tag, int32_t value) {
+  FStream->Leaf(this, tag, value);
+}
+
+void TXMLStreamNode::StreamIniFile(const QString& tag, const TIniStructure& iniFile) {
+  FStream->IniFile(this, tag, iniFile);
+}
+
+QString WriteXMLText(const TXMLWriteFunc& Write, const QString& RootName) {
+  try {
+    TTextOut out;
+    Stream(out, Write, RootName);
+    return out.Take();
+  } catch (const TStreamFallback&) {
+    gFallbacks.fetch_add(1, std::memory_order_relaxed);
+  }
+  TXMLDocument doc(RootName);
+  Write(doc.Root());
+  return doc.GetXML();
+}
+
+QByteArray WriteXMLFileBytes(const TXMLWriteFunc& Write, const QString& RootName) {
+  try {
+    TUtf8Out out;
+    out.Ascii("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+    Stream(out, Write, RootName);
+    return out.Take();
+  } catch (const TStreamFallback&) {
+    gFallbacks.fetch_add(1, std::memory_order_relaxed);
+  }
+  TXMLDocument doc(RootName);
+  Write(doc.Root());
+  return doc.SaveToBytes();
+}
+
+void SaveXMLFileBytes(const QString& FileName, const QByteArray& Bytes) {
+  try {
+    WriteFileAtomic(FileName, Bytes);
+  } catch (const EQvError& e) {
+    ReportError(e.Message());
+    Abort();
+  }
+}
+
+int XMLStreamFallbacks() {
+  return gFallbacks.load(std::memory_order_relaxed);
+}
