@@ -2,8 +2,10 @@
 // is opened through the main window, then the time until the designer's first
 // paint is taken; a table near the middle of the view is selected, Delete is
 // pressed and the time until the designer has painted again is taken; then
-// the same for Ctrl+Z. Each figure is the time on the wall and the processor
-// time of the process (user + system, all threads).
+// the same for Ctrl+Z. Between the first paint and the first Delete the event
+// loop runs until the undo base snapshot, written in idle time, is done. Each
+// figure is the time on the wall and the processor time of the process (user +
+// system, all threads).
 //
 //   bench_shell MODEL.qvm [ROUNDS]     ROUNDS delete/undo pairs, default 3
 //
@@ -148,6 +150,12 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const int tables = window->Holder()->TableList()->Count();
   std::printf("tables: %d, zoom %g %%\n", tables, d.ZoomFact());
+  // A user looks at the model before the first command: idle time writes the
+  // undo base snapshot meanwhile, shown here on its own.
+  clock.Start();
+  while (window->Holder()->UndoPreparing())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  clock.Print("undo base written in idle time");
 
   for (int round = 0; round < rounds; ++round) {
     TDbTable* table = MiddleTable(d);

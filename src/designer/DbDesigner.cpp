@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -119,7 +120,8 @@ template <typename F> void Guarded(F&& Body) {
 
 TDbDesigner::TDbDesigner(TModelHolder* Holder, QWidget* Parent)
     : QAbstractScrollArea(Parent), FHolder(Holder), FResizeControl(new TObjectSizer(viewport())),
-      FDragImage(new QLabel(viewport())), FDesignerHint(new TfrmDesignerHint(this)) {
+      FDragImage(new QLabel(viewport())), FDesignerHint(new TfrmDesignerHint(this)),
+      FUndoIdle(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
@@ -141,6 +143,14 @@ TDbDesigner::TDbDesigner(TModelHolder* Holder, QWidget* Parent)
     Guarded([&] { OnSizerResize(Rect, Attributes); });
   };
   FDesignerHint->hide();
+  // Slices short enough that input waits no longer than a frame.
+  FUndoIdle->setSingleShot(true);
+  FUndoIdle->setInterval(0);
+  connect(FUndoIdle, &QTimer::timeout, this, [this] {
+    Guarded([&] {
+      if (FHolder->PrepareUndo(8)) FUndoIdle->start();
+    });
+  });
   ModelReplaced();
 }
 
@@ -462,6 +472,8 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   bool changed = FImageChanged;
   if (OnImageChanged) OnImageChanged(changed);
   FImageChanged = changed;
+  // Once the model shows, idle time writes what the first undo step needs.
+  if (FHolder->UndoPreparing() && !FUndoIdle->isActive()) FUndoIdle->start();
 }
 
 void TDbDesigner::RenderPicture() {
@@ -797,7 +809,8 @@ void TDbDesigner::FocusObject(TDesignObject* AObject) {
 void TDbDesigner::AlignObjects(const TAlignInfo& AlignInfo) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
-  FHolder->StartGeometryUndo(QStringLiteral("Align"));
+  FHolder->StartGeometryUndo(QStringLiteral("Align"),
+                             WithAttachedLines(page, page->SelectedObjects()));
   // Nothing moved: no step that would undo nothing.
   if (!AlignSelection(page, AlignInfo)) return;
   FHolder->CommitUndo();
@@ -836,7 +849,7 @@ void TDbDesigner::OnSizerResize(QRect& Rect, int) {
   const QPoint tl = ClientToModel(Rect.topLeft());
   const QRect model(tl, QSize(Unscale(Rect.width(), FZoomFact), Unscale(Rect.height(), FZoomFact)));
   if (model == QRect(box->Left(), box->Top(), box->Width(), box->Height())) return;
-  FHolder->StartGeometryUndo(QStringLiteral("Resize"));
+  FHolder->StartGeometryUndo(QStringLiteral("Resize"), WithAttachedLines(page, {box}));
   FHolder->CommitUndo();
   box->SetBoundsRect(model);
   box->DoResize();
@@ -1207,9 +1220,12 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   FSizing = false;
   if (!FDragging) {
     FPainter.BeginMove(ActivePage());
-    FHolder->StartGeometryUndo(QStringLiteral("Move"));
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
+    // Only what moves is noted: the step costs the selection, not the page.
+    const std::vector<TDesignObject*>& moving = FDrag.Moving();
+    FHolder->StartGeometryUndo(QStringLiteral("Move"),
+                               QList<TDesignObject*>(moving.begin(), moving.end()));
     // The picture is drawn once without the moving objects.
     InvalidateControl();
   }

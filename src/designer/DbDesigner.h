@@ -279,4 +279,6 @@ private:
   int FMomentaryKey = 0;
   TDesignMode FMomentaryMode = dmBrowse;
   TDesignPage* FShownPage = nullptr;
+  // Writes the undo base snapshot of a model just opened, a slice per idle turn.
+  class QTimer* FUndoIdle;
 };

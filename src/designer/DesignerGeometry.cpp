@@ -299,6 +299,25 @@ void RerouteAttached(TDesignPage* Page, const std::vector<TBoxObject*>& Boxes) {
 }
 } // namespace
 
+QList<TDesignObject*> WithAttachedLines(TDesignPage* Page, const QList<TDesignObject*>& Objects) {
+  QList<TDesignObject*> result;
+  QSet<QString> ids;
+  std::unordered_set<const TDesignObject*> boxes;
+  for (TDesignObject* o : Objects)
+    if (dynamic_cast<TBoxObject*>(o)) {
+      result.append(o);
+      boxes.insert(o);
+      ids.insert(o->ObjectID());
+    }
+  TDesignObjectList* list = Page->ObjectList();
+  for (int i = 0; i < list->Count(); ++i)
+    if (auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
+        c && (ids.contains(c->SourceID()) || ids.contains(c->TargetID())) && c->Valid() &&
+        (boxes.count(c->Source()) || boxes.count(c->Target())))
+      result.append(c);
+  return result;
+}
+
 bool AlignSelection(TDesignPage* Page, const TAlignInfo& Info) {
   const std::vector<TBoxObject*> boxes = SelectedBoxes(Page);
   bool changed = false;

@@ -77,6 +77,10 @@ struct TResizeInfo {
 bool AlignSelection(TDesignPage* Page, const TAlignInfo& Info);
 bool ResizeSelection(TDesignPage* Page, TResizeInfo& Info, TPagePainter& Painter);
 
+// The boxes among Objects and the lines of the page that end at one of them:
+// what moving or sizing those boxes changes.
+QList<TDesignObject*> WithAttachedLines(TDesignPage* Page, const QList<TDesignObject*>& Objects);
+
 // Whether the current object lets a drag start, given the selection size.
 bool CanDrag(TDesignObject* Object, int SelCount);
 

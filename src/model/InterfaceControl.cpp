@@ -285,6 +285,9 @@ void TModelHolder::LoadFromFile(const QString& FileName) {
   if (version < kModelFileVersion) FModified = true;
   FPages->SetZoomToFit();
   SetActivePage(FPages->GetStartupPage(FModel->FDefaultPageID));
+  // Every later change records a step first: the base snapshot may be written
+  // ahead, in idle time.
+  FPieceCache->Arm();
   NotifyChanged();
 }
 

@@ -208,6 +208,10 @@ public:
   // A step that only moves or sizes objects of the active page: their points
   // are kept instead of the model text, so a drag on a huge model starts at once.
   void StartGeometryUndo(const QString& Action);
+  // The same for a change that moves or sizes only Moving (boxes and the
+  // lines that follow them): only their points are kept, and the snapshot
+  // after it writes only them again.
+  void StartGeometryUndo(const QString& Action, const QList<class TDesignObject*>& Moving);
   void CommitUndo();
   void RollBackUndo();
   void RestoreUndo();
@@ -221,6 +225,11 @@ public:
   QString RedoAction() const;
   // Empties the undo and the redo list.
   void ClearUndoList();
+  // The snapshot the next step starts from, written ahead for about
+  // Milliseconds at a time after a model was opened: idle time pays for it
+  // instead of the first command. True while some of it is left.
+  bool PrepareUndo(int Milliseconds);
+  bool UndoPreparing() const;
   TUndoList* UndoList() const { return FUndoList.get(); }
   TUndoList* RedoList() const { return FRedoList.get(); }
   // Opens AObject's editor under the step "Edit <type name>". Cancelled, the
@@ -274,6 +283,8 @@ private:
   // RestoreXML; given Current, the text of the model as it is, XML is read in
   // place once, and Current is read back (shown on CurrentPageID) when that fails.
   void RestoreText(int PageID, const QString& XML, const QString* Current, int CurrentPageID);
+  // After Geometry was put back on Page: what the pieces kept must write again.
+  void GeometryRestored(const class TPageGeometry& Geometry, TDesignPage* Page);
   int ActivePageID() const;
   bool IsDragging() const;
 

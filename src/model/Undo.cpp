@@ -9,49 +9,85 @@
 
 // ---------------------------------------------------------------- TPageGeometry
 
+void TPageGeometry::Note(TDesignObject* Object, int Index) {
+  TObjectGeometry& g = FObjects.emplace_back();
+  g.ObjectID = Object->ObjectID();
+  g.Object = Object;
+  g.Index = Index;
+  const TDrawPoints& pts = Object->DrawPoints();
+  g.First = FPoints.size();
+  g.Count = pts.Count();
+  for (int k = 0; k < g.Count; ++k)
+    FPoints.push_back(pts.Items(k)->XY());
+  if (Object->ObjectType() == dotRelationship)
+    if (auto* r = dynamic_cast<TDbRelation*>(Object)) {
+      g.Labels[0] = r->FSourceLabel.Offset;
+      g.Labels[1] = r->FTargetLabel.Offset;
+      g.Labels[2] = r->FCaption.Offset;
+    }
+}
+
 void TPageGeometry::Take(TDesignPage* Page) {
   FPageID = Page->PageID();
   FPageWidth = Page->FPageWidth;
   FPageHeight = Page->FPageHeight;
+  FWhole = true;
   TDesignObjectList* list = Page->ObjectList();
   const size_t count = static_cast<size_t>(list->Count());
   FObjects.clear();
-  FObjects.resize(count);
+  FObjects.reserve(count);
   FPoints.clear();
   FPoints.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    TDesignObject* o = list->Items(static_cast<int>(i));
-    TObjectGeometry& g = FObjects[i];
-    g.ObjectID = o->ObjectID();
-    g.Object = o;
-    const TDrawPoints& pts = o->DrawPoints();
-    g.First = FPoints.size();
-    g.Count = pts.Count();
-    for (int k = 0; k < g.Count; ++k)
-      FPoints.push_back(pts.Items(k)->XY());
-    if (o->ObjectType() == dotRelationship)
-      if (auto* r = dynamic_cast<TDbRelation*>(o)) {
-        g.Labels[0] = r->FSourceLabel.Offset;
-        g.Labels[1] = r->FTargetLabel.Offset;
-        g.Labels[2] = r->FCaption.Offset;
-      }
-  }
+  for (int i = 0; i < list->Count(); ++i)
+    Note(list->Items(i), i);
+}
+
+void TPageGeometry::Take(TDesignPage* Page, const QList<TDesignObject*>& Objects) {
+  FPageID = Page->PageID();
+  FPageWidth = Page->FPageWidth;
+  FPageHeight = Page->FPageHeight;
+  FWhole = false;
+  FObjects.clear();
+  FObjects.reserve(static_cast<size_t>(Objects.size()));
+  FPoints.clear();
+  for (TDesignObject* o : Objects)
+    Note(o, -1);
+}
+
+TDesignObject* TPageGeometry::Find(TDesignPage* Page, const TObjectGeometry& G) const {
+  // Mostly the object is where it was; otherwise (objects read anew, or some
+  // gone) it is looked up by identifier.
+  TDesignObjectList* list = Page->ObjectList();
+  if (G.Index >= 0 && G.Index < list->Count() && list->Items(G.Index) == G.Object &&
+      G.Object->ObjectID() == G.ObjectID)
+    return G.Object;
+  return list->GetObjectID(G.ObjectID);
+}
+
+QList<TDesignObject*> TPageGeometry::Objects(TDesignPage* Page) const {
+  QList<TDesignObject*> objects;
+  if (!Page || Page->PageID() != FPageID) return objects;
+  objects.reserve(static_cast<qsizetype>(FObjects.size()));
+  for (const TObjectGeometry& g : FObjects)
+    if (TDesignObject* o = Find(Page, g)) objects.append(o);
+  return objects;
+}
+
+std::shared_ptr<TPageGeometry> TPageGeometry::Again(TDesignPage* Page) const {
+  auto now = std::make_shared<TPageGeometry>();
+  if (FWhole)
+    now->Take(Page);
+  else
+    now->Take(Page, Objects(Page));
+  return now;
 }
 
 bool TPageGeometry::Restore(TDesignPage* Page) const {
   if (!Page || Page->PageID() != FPageID) return false;
   Page->FPageWidth = FPageWidth;
   Page->FPageHeight = FPageHeight;
-  TDesignObjectList* list = Page->ObjectList();
-  for (size_t i = 0; i < FObjects.size(); ++i) {
-    const TObjectGeometry& g = FObjects[i];
-    // Mostly the object is where it was in the list; otherwise (objects
-    // read anew, or some gone) it is looked up by identifier.
-    TDesignObject* o = i < static_cast<size_t>(list->Count()) &&
-                               list->Items(static_cast<int>(i)) == g.Object &&
-                               g.Object->ObjectID() == g.ObjectID
-                           ? g.Object
-                           : list->GetObjectID(g.ObjectID);
+  for (const TObjectGeometry& g : FObjects) {
+    TDesignObject* o = Find(Page, g);
     if (!o) continue;
     const QPoint* points = FPoints.data() + g.First;
     TDrawPoints& pts = o->DrawPoints();
@@ -152,6 +188,14 @@ void TModelHolder::AddOwnStep(TUndoList* List, int PageID, const QString& Action
   List->Items(List->Count() - 1)->FOwnStep = true;
 }
 
+bool TModelHolder::PrepareUndo(int Milliseconds) {
+  return FPieceCache->Prepare(*this, Milliseconds);
+}
+
+bool TModelHolder::UndoPreparing() const {
+  return FPieceCache->Preparing();
+}
+
 void TModelHolder::SaveUndo(const QString& Action) {
   AddOwnStep(FUndoList.get(), ActivePageID(), Action, FPieceCache->Take(*this));
   // What the change touches is not known: the next snapshot writes everything.
@@ -190,6 +234,23 @@ void TModelHolder::StartGeometryUndo(const QString& Action) {
   if (TDesignPage* page = ActivePage()) FUndoGeometry->Take(page);
 }
 
+void TModelHolder::StartGeometryUndo(const QString& Action, const QList<TDesignObject*>& Moving) {
+  FUndoPieces.reset();
+  FPieceCache->Moved(Moving);
+  FUndoAction = Action;
+  FUndoPageID = ActivePageID();
+  FUndoGeometry = std::make_shared<TPageGeometry>();
+  if (TDesignPage* page = ActivePage()) FUndoGeometry->Take(page, Moving);
+}
+
+void TModelHolder::GeometryRestored(const TPageGeometry& Geometry, TDesignPage* Page) {
+  // The pieces kept stay good but for what the geometry put back.
+  if (Geometry.Whole())
+    FPieceCache->Invalidate();
+  else if (Page)
+    FPieceCache->Moved(Geometry.Objects(Page));
+}
+
 void TModelHolder::CommitUndo() {
   if (FUndoGeometry)
     FUndoList->SetGeometry(FUndoAction, FUndoGeometry);
@@ -201,7 +262,9 @@ void TModelHolder::CommitUndo() {
 
 void TModelHolder::RollBackUndo() {
   if (FUndoGeometry) {
-    FUndoGeometry->Restore(FPages->GetPage(FUndoPageID));
+    TDesignPage* page = FPages->GetPage(FUndoPageID);
+    GeometryRestored(*FUndoGeometry, page);
+    FUndoGeometry->Restore(page);
     FUndoGeometry.reset();
     NotifyChanged();
     return;
@@ -213,14 +276,11 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   if (IsDragging() || From->Count() == 0) return;
   const QString action = From->CurrentAction();
   if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
-    FPieceCache->Invalidate();
     TDesignPage* page = FPages->GetPage(g->PageID());
+    GeometryRestored(*g, page);
     // The other direction needs the points as they are now, before they move.
     std::shared_ptr<TPageGeometry> now;
-    if (To && page) {
-      now = std::make_shared<TPageGeometry>();
-      now->Take(page);
-    }
+    if (To && page) now = g->Again(page);
     int pageID = 0;
     QString unused;
     From->GetXML(pageID, unused);

@@ -19,14 +19,22 @@ class TDesignPage;
 class TDesignObject;
 
 // Where the objects of one page lie, for changes that only move or size them:
-// taken and put back in time proportional to the page, where a whole-model
-// text grows with everything the model holds.
+// taken and put back in time proportional to the objects noted, where a
+// whole-model text grows with everything the model holds.
 class TPageGeometry {
 public:
+  // Every object of the page.
   void Take(TDesignPage* Page);
+  // Only these objects of the page: a drag notes what moves, not the page.
+  void Take(TDesignPage* Page, const QList<TDesignObject*>& Objects);
+  // The same objects as they lie now, for the other direction.
+  std::shared_ptr<TPageGeometry> Again(TDesignPage* Page) const;
   // Puts every object that still exists back; false when the page is gone.
   bool Restore(TDesignPage* Page) const;
   int PageID() const { return FPageID; }
+  bool Whole() const { return FWhole; }
+  // The objects noted, as they were found on the page then.
+  QList<TDesignObject*> Objects(TDesignPage* Page) const;
 
 private:
   // The points of all objects lie in one array, each object's as a run of it:
@@ -34,13 +42,17 @@ private:
   struct TObjectGeometry {
     QString ObjectID;
     TDesignObject* Object = nullptr; // only to compare: may be gone
+    int Index = -1;                  // its place in the page's list then
     size_t First = 0;
     int Count = 0;
     QPoint Labels[3];
   };
+  void Note(TDesignObject* Object, int Index);
+  TDesignObject* Find(TDesignPage* Page, const TObjectGeometry& G) const;
   int FPageID = 0;
   int FPageWidth = 0;
   int FPageHeight = 0;
+  bool FWhole = true;
   std::vector<TObjectGeometry> FObjects;
   std::vector<QPoint> FPoints;
 };

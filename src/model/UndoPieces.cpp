@@ -13,6 +13,8 @@
 #include "model/Undo.h"
 #include "schema/Schema2.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace {
@@ -523,7 +525,75 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
   return s;
 }
 
+void TUndoPieceCache::Arm() {
+  if (FValid || FBuild) return;
+  FBuild = std::make_unique<TBuild>();
+  FChanged.clear();
+}
+
+bool TUndoPieceCache::Prepare(TModelHolder& H, int Milliseconds) {
+  if (!FBuild) return false;
+  TDesignerStateScope scope(&H, dsSaveToFile);
+  QElapsedTimer clock;
+  clock.start();
+  // At least one piece a call, however short the time.
+  bool first = true;
+  const auto due = [&clock, &first, Milliseconds] {
+    const bool done = !first && Milliseconds >= 0 && clock.elapsed() >= Milliseconds;
+    first = false;
+    return done;
+  };
+  TBuild& b = *FBuild;
+  for (; b.List < TUndoPieces::kLists; ++b.List, b.Index = 0) {
+    TObjectDataList* list = DataList(H, b.List);
+    for (; b.Index < list->Count(); ++b.Index) {
+      TObjectData* d = list->Items(b.Index);
+      if (d->Clients().isEmpty()) continue;
+      if (due()) return true;
+      b.Pieces->Lists[b.List].push_back({d->ID(), Written([d](TXMLNode* n) { d->WriteXML(n); })});
+      b.Objects[b.List].push_back(d);
+    }
+  }
+  TDesignPages* pages = H.Pages();
+  for (; b.Page < pages->Count(); ++b.Page, b.Index = 0) {
+    TDesignPage* page = pages->Items(b.Page);
+    if (b.Pages.size() == static_cast<size_t>(b.Page)) {
+      b.Pages.push_back(page);
+      b.PageObjects.emplace_back();
+      b.Pieces->Pages.emplace_back();
+    }
+    TDesignObjectList* list = page->ObjectList();
+    for (; b.Index < list->Count(); ++b.Index) {
+      if (due()) return true;
+      TDesignObject* o = list->Items(b.Index);
+      b.Pieces->Pages.back().Objects.push_back(
+          {o->ObjectID(), Written([o](TXMLNode* n) { o->WriteXML(n); })});
+      b.PageObjects.back().push_back(o);
+    }
+  }
+  Built(H);
+  return false;
+}
+
+void TUndoPieceCache::Built(TModelHolder& H) {
+  std::unique_ptr<TBuild> b = std::move(FBuild);
+  // The small model-wide part as it is now; whether every object is still
+  // where it was written is checked by the snapshot that takes this one up.
+  TakeModelWide(H, *b->Pieces);
+  for (int k = 0; k < TUndoPieces::kLists; ++k)
+    FObjects[k] = std::move(b->Objects[k]);
+  FPages = std::move(b->Pages);
+  FPageObjects = std::move(b->PageObjects);
+  FPageObjects.resize(FPages.size());
+  TieAll(H, FTies);
+  FLast = std::move(b->Pieces);
+  FValid = true;
+}
+
 std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
+  // What idle time left unwritten is written now; what moved meanwhile is
+  // written again below.
+  if (FBuild) Prepare(H, -1);
   TDesignerStateScope scope(&H, dsSaveToFile);
   std::shared_ptr<TUndoPieces> s = FValid && Unmoved(H) ? TakeChanged(H) : TakeAll(H);
   FChanged.clear();
@@ -540,6 +610,12 @@ void TUndoPieceCache::WillChange(TModelHolder& H, const QList<TDesignObject*>& O
   Dependents(H, FTies, ids);
   FChanged.unite(ids);
 }
+void TUndoPieceCache::Moved(const QList<TDesignObject*>& Objects) {
+  if (!FValid && !FBuild) return;
+  for (TDesignObject* o : Objects)
+    FChanged.insert(o->ObjectID());
+}
+
 bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndoPieces& Target) {
   TDesignPages* pages = H.Pages();
   if (!Same(Now.Head, Target.Head) || Now.Pages.size() != Target.Pages.size() ||

@@ -99,10 +99,24 @@ class TUndoPieceCache {
 public:
   // The model as it is now.
   std::shared_ptr<const TUndoPieces> Take(TModelHolder& Holder);
-  void Invalidate() { FValid = false; }
+  void Invalidate() {
+    FValid = false;
+    FBuild.reset();
+  }
+  // Lets Prepare write the pieces of the model as it is now ahead of the next
+  // snapshot: from here on every change is announced (a snapshot, Moved, or
+  // Invalidate, which stops it).
+  void Arm();
+  // Writes pieces for about Milliseconds; true while some are left. The next
+  // snapshot writes what is left at once, and again what moved meanwhile.
+  bool Prepare(TModelHolder& Holder, int Milliseconds);
+  bool Preparing() const { return FBuild != nullptr; }
   // Before a change of Objects: they, their copies on every page and the
   // objects tied to them by relationships are written again next time.
   void WillChange(TModelHolder& Holder, const QList<TDesignObject*>& Objects);
+  // Before Objects move or change size and nothing else: only they are
+  // written again (geometry reaches nothing through keys).
+  void Moved(const QList<TDesignObject*>& Objects);
   // Turns the model, whose pieces are Now, into Target by replacing only the
   // objects whose pieces differ. False, with the model possibly half changed,
   // when the difference cannot be patched; the caller then reads Target whole.
@@ -147,6 +161,21 @@ private:
   // The object addresses of the model, in the order of its pieces.
   void Place(TModelHolder& Holder);
 
+  // A snapshot written a piece at a time: where it has got to.
+  struct TBuild {
+    std::shared_ptr<TUndoPieces> Pieces = std::make_shared<TUndoPieces>();
+    int List = 0; // a definition list below kLists, then the pages
+    int Page = 0;
+    int Index = 0;
+    // The objects written, as FObjects, FPages and FPageObjects hold them.
+    std::vector<TObjectData*> Objects[TUndoPieces::kLists];
+    std::vector<TDesignPage*> Pages;
+    std::vector<std::vector<TDesignObject*>> PageObjects;
+  };
+  // Done with FBuild: it becomes the last snapshot.
+  void Built(TModelHolder& Holder);
+
+  std::unique_ptr<TBuild> FBuild;
   std::shared_ptr<const TUndoPieces> FLast;
   // The objects FLast's pieces were written from, piece by piece.
   std::vector<TObjectData*> FObjects[TUndoPieces::kLists];

@@ -9,6 +9,7 @@
 #include "designer/PrintPreview.h"
 #include "foundation/Errors.h"
 #include "model/InterfaceObject.h"
+#include "model/TodoList.h"
 #include "model/Undo.h"
 
 #include <QApplication>
@@ -248,6 +249,63 @@ TEST_F(DesignerControlTest, DragMovesWithSnapAndUndoPutsItBack) {
   M.RestoreUndo();
   D->ModelReplaced();
   EXPECT_EQ(ModelText(), before);
+}
+
+TEST_F(DesignerControlTest, DragsOfOneAndSeveralBoxesUndoAndRedoToTheExactText) {
+  // Nine tables in a tree of relationships: every drag re-routes lines.
+  std::vector<TDbTable*> t;
+  for (int i = 0; i < 9; ++i)
+    t.push_back(AddTable(QStringLiteral("T%1").arg(i), {QStringLiteral("*T%1_ID").arg(i)},
+                         100 + 250 * (i % 3), 100 + 200 * (i / 3), 100, 60));
+  for (int i = 1; i < 9; ++i)
+    Link(t[static_cast<size_t>((i - 1) / 2)], t[static_cast<size_t>(i)]);
+  D->UpdateObject(nullptr, rmNone);
+  // A step that names what it changes first: the pieces kept from it are in
+  // play when the later steps are taken.
+  M.SaveUndo(QStringLiteral("New todo item"), {});
+  M.TodoList()->Add();
+  QStringList texts{ModelText()};
+  const struct {
+    std::vector<size_t> Boxes;
+    QPoint By;
+  } drags[] = {{{4}, {130, 70}}, {{0, 4, 8}, {-60, 200}}, {{1, 2, 5}, {310, -40}}};
+  for (const auto& drag : drags) {
+    Main()->ClearSelected();
+    for (size_t b : drag.Boxes)
+      Main()->Select(t[b], true);
+    TDbTable* grip = t[drag.Boxes.front()];
+    const QPoint at = At(grip->Left() + 50, grip->Top() + 30);
+    Drag(at, at + drag.By);
+    EXPECT_EQ(M.UndoAction(), QStringLiteral("Move"));
+    texts.append(ModelText());
+    ASSERT_NE(texts.back(), texts[texts.size() - 2]) << "the drag moved nothing";
+  }
+  // A delete that names what it removes, taken from the pieces kept: what the
+  // drags moved must be written again for it.
+  Main()->ClearSelected();
+  Main()->Select(t[7], true);
+  M.CutToClipboard();
+  texts.append(ModelText());
+  for (qsizetype k = texts.size() - 2; k >= 0; --k) {
+    M.RestoreUndo();
+    EXPECT_EQ(ModelText(), texts[k]) << "undo to state " << k;
+  }
+  for (qsizetype k = 1; k < texts.size(); ++k) {
+    M.RestoreRedo();
+    EXPECT_EQ(ModelText(), texts[k]) << "redo to state " << k;
+  }
+  // A drag cancelled with Esc leaves neither a change nor a step.
+  D->ModelReplaced();
+  TDbTable* box = Main()->GetTableByName(QStringLiteral("T4"));
+  ASSERT_NE(box, nullptr);
+  Press(At(box->Left() + 50, box->Top() + 30));
+  Move(At(box->Left() + 150, box->Top() + 130));
+  Move(At(box->Left() + 250, box->Top() + 230));
+  ASSERT_TRUE(D->Dragging());
+  Key(Qt::Key_Escape);
+  Release(At(box->Left() + 250, box->Top() + 230));
+  EXPECT_EQ(ModelText(), texts.back());
+  EXPECT_EQ(M.UndoAction(), QStringLiteral("Delete"));
 }
 
 TEST_F(DesignerControlTest, RightReleaseAndEscCancelADrag) {

@@ -367,6 +367,132 @@ namespace {
 }
 } // namespace
 
+namespace {
+// The table and the lines that end at it: what a drag of the table moves.
+QList<TDesignObject*> MoveWithLines(TDesignPage* Page, TDbTable* Table) {
+  QList<TDbConnector*> lines;
+  Page->ObjectList()->GetRelationships(Table->ObjectID(), lines);
+  QList<TDesignObject*> moving{Table};
+  for (TDbConnector* c : lines)
+    moving.append(c);
+  return moving;
+}
+// Moved as a drag moves them: the table by Delta, each line's first point
+// with it, one line gaining a corner.
+void ApplyMove(TDbTable* Table, const QList<TDesignObject*>& Moving, QPoint Delta) {
+  Table->MoveDelta(Delta.x(), Delta.y());
+  bool bent = false;
+  for (TDesignObject* o : Moving)
+    if (o != Table && o->DrawPoints().Count() > 0) {
+      o->DrawPoints().Items(0)->MoveDelta(Delta.x(), Delta.y());
+      if (!bent) o->DrawPoints().CreatePoint(QPoint(5, 5));
+      bent = true;
+    }
+}
+} // namespace
+
+TEST_F(UndoTest, AGeometryStepNamingWhatMovesIsUndoneExactlyAmongNamedSteps) {
+  AddChainedTables(7, 20, 2);
+  M.SetActivePage(Main());
+  // A named step first: the pieces it keeps must not hide the move.
+  M.SaveUndo(QStringLiteral("New todo item"), {});
+  M.TodoList()->Add()->FDescription = QStringLiteral("first");
+  TDbTable* table = Main()->GetTableByName(QStringLiteral("T3"));
+  ASSERT_NE(table, nullptr);
+  QStringList texts{M.GetModelXML()};
+  const QList<TDesignObject*> moving = MoveWithLines(Main(), table);
+  ASSERT_GT(moving.size(), 1);
+  M.StartGeometryUndo(QStringLiteral("Move"), moving);
+  ApplyMove(table, moving, {300, 40});
+  Main()->FPageWidth = 9000;
+  M.CommitUndo();
+  texts.append(M.GetModelXML());
+  // A named delete elsewhere, whose snapshot comes from the pieces kept.
+  TDbTable* gone = Main()->GetTableByName(QStringLiteral("T12"));
+  M.SaveUndo(QStringLiteral("Delete"), {gone});
+  Main()->ClearSelected();
+  Main()->Select(gone, true);
+  Main()->SelectDelete(false);
+  M.Pages()->UpdateAll();
+  texts.append(M.GetModelXML());
+  // Then the moved table itself, named: the delete's snapshot must hold it
+  // where it was moved to, not where it was before.
+  M.SaveUndo(QStringLiteral("Edit Table"), {table});
+  table->SetName(QStringLiteral("T3_RENAMED"));
+  texts.append(M.GetModelXML());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (qsizetype k = texts.size() - 2; k >= 0; --k) {
+      M.RestoreUndo();
+      EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "undo to state " << k;
+    }
+    EXPECT_EQ(M.UndoAction(), QStringLiteral("New todo item"));
+    for (qsizetype k = 1; k < texts.size(); ++k) {
+      M.RestoreRedo();
+      EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "redo to state " << k;
+    }
+  }
+}
+
+TEST_F(UndoTest, ACommandBeforeTheBaseSnapshotIsWrittenAheadStillUndoesExactly) {
+  AddChainedTables(11, 30, 2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("m.qvm"));
+  M.SaveToFile(file);
+  // Slices written ahead before and after a move (one piece each); -1: all.
+  const struct {
+    int Before, After;
+  } cases[] = {{0, 0}, {3, 0}, {70, 20}, {80, 10}, {110, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Before << " " << c.After);
+    M.LoadFromFile(file);
+    ASSERT_TRUE(M.UndoPreparing());
+    M.SetActivePage(Main());
+    QStringList texts{M.GetModelXML()};
+    for (int i = 0; c.Before < 0 ? M.UndoPreparing() : i < c.Before; ++i)
+      M.PrepareUndo(0);
+    TDbTable* table = Main()->GetTableByName(QStringLiteral("T5"));
+    ASSERT_NE(table, nullptr);
+    const QList<TDesignObject*> moving = MoveWithLines(Main(), table);
+    M.StartGeometryUndo(QStringLiteral("Move"), moving);
+    ApplyMove(table, moving, {-40, 260});
+    M.CommitUndo();
+    texts.append(M.GetModelXML());
+    for (int i = 0; i < c.After; ++i)
+      M.PrepareUndo(0);
+    if (c.Before < 0) {
+      EXPECT_FALSE(M.UndoPreparing());
+    } else if (c.Before + c.After < 100) {
+      EXPECT_TRUE(M.UndoPreparing());
+    }
+    TDbTable* gone = Main()->GetTableByName(QStringLiteral("T20"));
+    M.SaveUndo(QStringLiteral("Delete"), {gone});
+    EXPECT_FALSE(M.UndoPreparing()) << "the command finishes what was left";
+    Main()->ClearSelected();
+    Main()->Select(gone, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    texts.append(M.GetModelXML());
+    // The moved table named in a later step: the snapshots before it must
+    // hold it where it was moved to.
+    M.SaveUndo(QStringLiteral("Edit Table"), {table});
+    table->SetName(QStringLiteral("T5_RENAMED"));
+    texts.append(M.GetModelXML());
+    for (qsizetype k = texts.size() - 2; k >= 0; --k) {
+      M.RestoreUndo();
+      EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "undo to state " << k;
+    }
+    for (qsizetype k = 1; k < texts.size(); ++k) {
+      M.RestoreRedo();
+      EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "redo to state " << k;
+    }
+  }
+  // Nothing is written ahead for a model that was not opened from a file.
+  TModelHolder fresh;
+  EXPECT_FALSE(fresh.UndoPreparing());
+  EXPECT_FALSE(fresh.PrepareUndo(5));
+}
+
 TEST_F(UndoTest, RedoPutsBackWhatUndoTookBackUntilANewChange) {
   const QString start = M.GetModelXML();
   const int page2 = Page2->PageID();
