@@ -8,6 +8,7 @@
 #include "model/DbTable.h"
 #include "model/DbView.h"
 #include "model/ERObject.h"
+#include "model/InterfaceControl.h"
 #include "model/Model.h"
 
 #include <QPainter>
@@ -599,6 +600,14 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
   if (!Page) return r;
   MeasureShown(Page);
   TDesignObjectList* list = Page->ObjectList();
+  // Views ask for it several times after one change; every line's ends are
+  // looked up for it.
+  const TInterfaceControl* holder = list->Designer();
+  const std::array<int, 3> options = LineOptions(holder ? holder->Model() : nullptr);
+  if (Page == FObjectsBoundsPage && list->Count() == FObjectsBoundsCount &&
+      FObjectsBoundsEpoch == GeometryEpoch() && FObjectsBoundsChanges == FChanges &&
+      FObjectsBoundsOptions == options)
+    return FObjectsBounds;
   for (int i = 0; i < list->Count(); ++i) {
     TDesignObject* o = list->Items(i);
     if (auto* box = dynamic_cast<TBoxObject*>(o)) {
@@ -613,6 +622,13 @@ QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
       r = r.united(o->GetBoundsRect());
     }
   }
+  // Laying out lines may have moved labels: the epoch after it is the one that holds.
+  FObjectsBounds = r;
+  FObjectsBoundsPage = Page;
+  FObjectsBoundsCount = list->Count();
+  FObjectsBoundsEpoch = GeometryEpoch();
+  FObjectsBoundsChanges = FChanges;
+  FObjectsBoundsOptions = options;
   return r;
 }
 

@@ -96,6 +96,14 @@ protected:
   const TDesignPage* FMovePage = nullptr;
   uint64_t FBoundsStartEpoch = 0;
   uint64_t FBoundsStartChanges = 0;
+  // ObjectsBounds as last found: it holds while the page has as many objects,
+  // nothing moved or was invalidated and the line options are the same.
+  QRect FObjectsBounds;
+  const TDesignPage* FObjectsBoundsPage = nullptr;
+  int FObjectsBoundsCount = -1;
+  uint64_t FObjectsBoundsEpoch = 0;
+  uint64_t FObjectsBoundsChanges = 0;
+  std::array<int, 3> FObjectsBoundsOptions{};
   // Measuring a page again finds nothing to do when no object was invalidated
   // and the page holds as many objects as then.
   uint64_t FChanges = 0;

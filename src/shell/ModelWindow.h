@@ -6,6 +6,7 @@
 #include "designer/DbDesigner.h"
 #include "model/InterfaceControl.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -86,6 +87,12 @@ public:
   // TModelListener
   void ModelChanged() override;
 
+  // While changed() is emitted for a change confined to some objects (an
+  // undo or redo that read only those anew, a delete), their identifiers and
+  // those of the objects their update reached; none when anything may have
+  // changed.
+  const QSet<QString>* ChangedObjects() const { return FChangedObjects; }
+
 signals:
   void modifiedChanged();
   void changed();
@@ -99,6 +106,11 @@ signals:
 private:
   // After the whole model was read again (load, undo): page objects are new.
   void ModelReplaced(int PageID);
+  // After an undo or redo: the views follow what the holder put back, and
+  // show PageID when the whole model was read again.
+  void Restored(int PageID);
+  // Emits changed() with ChangedObjects() set to Objects.
+  void EmitChanged(const QSet<QString>* Objects);
   void SyncPageTabs();
   void RebuildPageTabs();
 
@@ -112,4 +124,7 @@ private:
   QLabel* FConnectionStatus;
   bool FUpdatingTabs = false;
   bool FLastModified = false;
+  // An undo or redo is running: the views follow once it is done.
+  bool FRestoring = false;
+  const QSet<QString>* FChangedObjects = nullptr;
 };
