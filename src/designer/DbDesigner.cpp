@@ -1098,6 +1098,22 @@ void TDbDesigner::ModelChanged() {
   UpdateObject(nullptr, rmRepaint);
 }
 
+void TDbDesigner::ObjectsRestored() {
+  if (ActivePage() != FShownPage) {
+    ModelReplaced();
+    return;
+  }
+  FPainter.EndMove();
+  FDrag.End();
+  FDragging = false;
+  FMarking = false;
+  FCurrent = nullptr;
+  FConnect1 = FConnect2 = nullptr;
+  HideConnectCaption();
+  HideHint();
+  UpdateObject(nullptr, rmRepaint);
+}
+
 // ---------------------------------------------------------------- mouse
 
 TDesignObject* TDbDesigner::ObjectAt(QPoint Client) {

@@ -168,6 +168,10 @@ public:
   void StoreActiveView();
   // The holder changed objects in place: measure and repaint.
   void ModelChanged();
+  // An undo or redo read some objects anew in place: what points at objects
+  // is let go as after ModelReplaced, but the view stays where it is and the
+  // measures of the objects that stayed are kept.
+  void ObjectsRestored();
   bool Dragging() const { return FDragging; }
   bool Marking() const { return FMarking; }
   TObjectSizer* ResizeControl() const { return FResizeControl; }

@@ -8,6 +8,7 @@
 #include "model/DbTable.h"
 #include "model/DbView.h"
 #include "model/ERObject.h"
+#include "model/InterfaceControl.h"
 #include "model/Model.h"
 
 #include <QPainter>

@@ -7,6 +7,7 @@
 #include "foundation/UnitConfig.h"
 #include "model/UnitObjects.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -230,6 +231,18 @@ public:
   // instead of the first command. True while some of it is left.
   bool PrepareUndo(int Milliseconds);
   bool UndoPreparing() const;
+  // What the last undo or redo put back. In place: the objects not named in
+  // Objects are those that were there before (a geometry step moved objects
+  // of one page, a step by pieces read the named ones anew); otherwise the
+  // whole model was read again and every object is new.
+  struct TRestoreNote {
+    bool InPlace = false;
+    bool GeometryOnly = false;
+    // Identifiers of the objects read anew or removed, and of those whose
+    // update they reached.
+    QSet<QString> Objects;
+  };
+  const TRestoreNote& LastRestored() const { return FLastRestored; }
   TUndoList* UndoList() const { return FUndoList.get(); }
   TUndoList* RedoList() const { return FRedoList.get(); }
   // Opens AObject's editor under the step "Edit <type name>". Cancelled, the
@@ -295,6 +308,7 @@ private:
   std::unique_ptr<class TUndoPieceCache> FPieceCache;
   QString FUndoAction;
   int FUndoPageID = 0;
+  TRestoreNote FLastRestored;
 
   std::unique_ptr<TModel> FModel;
   std::unique_ptr<TSchema2> FSchema2;

@@ -275,6 +275,8 @@ void TModelHolder::RollBackUndo() {
 void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   if (IsDragging() || From->Count() == 0) return;
   const QString action = From->CurrentAction();
+  // Until a restore says otherwise, everything is new.
+  FLastRestored = TRestoreNote();
   if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
     TDesignPage* page = FPages->GetPage(g->PageID());
     GeometryRestored(*g, page);
@@ -287,6 +289,7 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
     g->Restore(page);
     if (page) SetActivePage(page);
     if (now) To->SetGeometry(action, std::move(now));
+    FLastRestored.InPlace = FLastRestored.GeometryOnly = true;
     NotifyChanged();
     return;
   }
@@ -326,7 +329,11 @@ void TModelHolder::RestorePieces(int PageID, const std::shared_ptr<const TUndoPi
     RestoreText(PageID, Target->Text(), &now, CurrentPageID);
     return;
   }
-  FPieceCache->UpdateChanged(*this, Target);
+  FLastRestored.Objects = FPieceCache->UpdateChanged(*this, Target);
+  FLastRestored.InPlace = true;
+  // As after a whole read, where every object is new: nothing stays selected.
+  for (int i = 0; i < FPages->Count(); ++i)
+    FPages->Items(i)->ClearSelected();
   TDesignPage* page = FPages->GetPage(PageID);
   if (!page && FPages->Count() > 0) page = FPages->Items(0);
   SetActivePage(page);
@@ -347,6 +354,7 @@ void TModelHolder::RestoreXML(int PageID, const QString& XML) {
 
 void TModelHolder::RestoreText(int PageID, const QString& XML, const QString* Current,
                                int CurrentPageID) {
+  FLastRestored = TRestoreNote();
   FPages->SavePageInfo();
   TDesignerStateScope scope(this, dsRestoreXML);
   TXMLDocument doc;

@@ -44,6 +44,27 @@ bool ReadPiece(const QString& Text, const std::function<void(TXMLNode*)>& Read) 
   return true;
 }
 
+// Version, model options, target, domains and sequences, as a snapshot's head.
+QString HeadText(TModelHolder& H) {
+  return Written([&H](TXMLNode* root) {
+    root->WriteInteger(QStringLiteral("VERSION"), kModelFileVersion);
+    H.Model()->WriteXML(root);
+    H.Schema2()->WriteXML(root);
+    H.Domains()->WriteXML(root);
+    H.Sequences()->WriteXML(root);
+  });
+}
+
+// Turns the model-wide part into Head where only the model's own settings
+// differ (the first change after a save stamps the time of change there);
+// false when more differs, which a read of the whole text puts right.
+bool PatchHead(TModelHolder& H, const QString& Head) {
+  TXMLDocument doc;
+  doc.SetXML(Head);
+  H.Model()->ReadXML(doc.Root());
+  return HeadText(H) == Head;
+}
+
 TObjectDataList* DataList(TModelHolder& H, int Index) {
   switch (Index) {
   case 0:
@@ -287,13 +308,7 @@ void TUndoPieceCache::Dependents(TModelHolder& H, const TTies& Ties, QSet<QStrin
 
 void TUndoPieceCache::TakeModelWide(TModelHolder& H, TUndoPieces& S) const {
   // The model-wide part is written every time: it is small next to the objects.
-  S.Head = Written([&H](TXMLNode* root) {
-    root->WriteInteger(QStringLiteral("VERSION"), kModelFileVersion);
-    H.Model()->WriteXML(root);
-    H.Schema2()->WriteXML(root);
-    H.Domains()->WriteXML(root);
-    H.Sequences()->WriteXML(root);
-  });
+  S.Head = HeadText(H);
   S.Tail = Written([&H](TXMLNode* root) { H.TodoList()->WriteXML(root); });
   if (FLast) {
     if (Same(S.Head, FLast->Head)) S.Head = FLast->Head;
@@ -618,7 +633,7 @@ void TUndoPieceCache::Moved(const QList<TDesignObject*>& Objects) {
 
 bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndoPieces& Target) {
   TDesignPages* pages = H.Pages();
-  if (!Same(Now.Head, Target.Head) || Now.Pages.size() != Target.Pages.size() ||
+  if (Now.Pages.size() != Target.Pages.size() ||
       static_cast<int>(Target.Pages.size()) != pages->Count())
     return false;
   for (size_t i = 0; i < Target.Pages.size(); ++i)
@@ -626,6 +641,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
         pages->Items(static_cast<int>(i))->PageID() != Target.Pages[i].PageID ||
         !Same(Now.Pages[i].Info, Target.Pages[i].Info))
       return false;
+  if (!Same(Now.Head, Target.Head) && !PatchHead(H, Target.Head)) return false;
 
   // Definitions that differ are read anew, and so are all their design objects.
   QSet<QString> renewed;
@@ -742,6 +758,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     auto read = [&](const TUndoPiece& p) {
       TDesignObject* o = nullptr;
       if (!ReadPiece(p.Text, [&](TXMLNode* n) { o = list->ReadObjectXML(n); }) || !o) return false;
+      // Objects without a definition (notes, lines) are new here too.
+      FChanged.insert(p.Key);
       check.emplace_back([o] { return Written([o](TXMLNode* n) { o->WriteXML(n); }); }, &p.Text);
       return true;
     };
@@ -794,7 +812,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   return true;
 }
 
-void TUndoPieceCache::UpdateChanged(TModelHolder& H, std::shared_ptr<const TUndoPieces> Target) {
+QSet<QString> TUndoPieceCache::UpdateChanged(TModelHolder& H,
+                                             std::shared_ptr<const TUndoPieces> Target) {
   // The model is Target now, the objects read anew in the places of the old.
   FLast = std::move(Target);
   Place(H);
@@ -832,4 +851,5 @@ void TUndoPieceCache::UpdateChanged(TModelHolder& H, std::shared_ptr<const TUndo
   for (int p = 0; p < pages->Count(); ++p)
     update(pages->Items(p));
   FChanged.unite(ids);
+  return ids;
 }

@@ -123,7 +123,9 @@ public:
   bool Patch(TModelHolder& Holder, const TUndoPieces& Now, const TUndoPieces& Target);
   // After Patch: the model-wide update for the objects it read and those tied
   // to them. The model is Target then, which the next snapshot starts from.
-  void UpdateChanged(TModelHolder& Holder, std::shared_ptr<const TUndoPieces> Target);
+  // Answers the identifiers of the objects read anew or removed and of those
+  // the update reached.
+  QSet<QString> UpdateChanged(TModelHolder& Holder, std::shared_ptr<const TUndoPieces> Target);
 
 private:
   struct TLine {

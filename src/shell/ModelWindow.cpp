@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -211,7 +212,7 @@ void TModelWindow::ModelReplaced(int PageID) {
 }
 
 void TModelWindow::ModelChanged() {
-  if (FLoading) return;
+  if (FLoading || FRestoring) return;
   // A page that went away (undo of a page operation) gives way to the main page.
   TDesignPage* page = FHolder->ActivePage();
   if (!page || FHolder->Pages()->IndexOf(page) < 0) {
@@ -266,9 +267,18 @@ void TModelWindow::SelectAll() {
 }
 
 void TModelWindow::DeleteSelection() {
-  FDesignerWindow->DeleteSelectionCommand();
+  TDesignPage* page = ActivePage();
+  // What the delete can change: the objects, what goes with them, and what
+  // their update reaches.
+  const QSet<QString> reached = page && page->SelCount() > 0
+                                    ? FHolder->Pages()->Reached(page->SelectedObjects())
+                                    : QSet<QString>();
+  {
+    const QScopedValueRollback<const QSet<QString>*> hint(FChangedObjects, &reached);
+    FDesignerWindow->DeleteSelectionCommand();
+  }
   SetModified(FHolder->Modified());
-  emit changed();
+  EmitChanged(&reached);
 }
 
 void TModelWindow::NewPage() {
@@ -285,11 +295,16 @@ void TModelWindow::Undo() {
   if (!FHolder->CanUndo()) return;
   if (View()->Dragging()) return;
   View()->StoreActiveView();
+  try {
+    const QScopedValueRollback<bool> restoring(FRestoring, true);
+    FHolder->RestoreUndo();
+  } catch (...) {
+    ModelReplaced(0);
+    emit changed();
+    throw;
+  }
   // The holder shows the page of the change again.
-  FHolder->RestoreUndo();
-  ModelReplaced(FHolder->ActivePage() ? FHolder->ActivePage()->PageID() : 0);
-  SetModified(true);
-  emit changed();
+  Restored(FHolder->ActivePage() ? FHolder->ActivePage()->PageID() : 0);
 }
 
 void TModelWindow::Redo() {
@@ -297,9 +312,37 @@ void TModelWindow::Redo() {
   if (View()->Dragging()) return;
   View()->StoreActiveView();
   const int pageID = ActivePage()->PageID();
-  FHolder->RestoreRedo();
-  ModelReplaced(pageID);
+  try {
+    const QScopedValueRollback<bool> restoring(FRestoring, true);
+    FHolder->RestoreRedo();
+  } catch (...) {
+    ModelReplaced(0);
+    emit changed();
+    throw;
+  }
+  // Redo stays on the page shown.
+  if (FHolder->LastRestored().InPlace)
+    if (TDesignPage* page = FHolder->Pages()->GetPage(pageID)) FHolder->SetActivePage(page);
+  Restored(pageID);
+}
+
+void TModelWindow::Restored(int PageID) {
+  const TModelHolder::TRestoreNote& note = FHolder->LastRestored();
   SetModified(true);
+  if (!note.InPlace) {
+    ModelReplaced(PageID);
+    EmitChanged(nullptr);
+    return;
+  }
+  // The objects not read anew are those shown before: the views keep what
+  // they know of them. Another page than the one shown is shown afresh.
+  View()->ObjectsRestored();
+  SyncPageTabs();
+  EmitChanged(note.GeometryOnly ? nullptr : &note.Objects);
+}
+
+void TModelWindow::EmitChanged(const QSet<QString>* Objects) {
+  const QScopedValueRollback<const QSet<QString>*> hint(FChangedObjects, Objects);
   emit changed();
 }
 

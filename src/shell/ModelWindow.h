@@ -6,6 +6,7 @@
 #include "designer/DbDesigner.h"
 #include "model/InterfaceControl.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -86,6 +87,12 @@ public:
   // TModelListener
   void ModelChanged() override;
 
+  // While changed() is emitted for a change confined to some objects (an
+  // undo or redo that read only those anew, a delete), their identifiers and
+  // those of the objects their update reached; none when anything may have
+  // changed.
+  const QSet<QString>* ChangedObjects() const { return FChangedObjects; }
+
   // On a large model the tool windows are filled after the designer's first
   // paint of it, so the diagram shows first: until then they stay apart from
   // this window, then `changed` tells them to follow.
@@ -108,6 +115,11 @@ signals:
 private:
   // After the whole model was read again (load, undo): page objects are new.
   void ModelReplaced(int PageID);
+  // After an undo or redo: the views follow what the holder put back, and
+  // show PageID when the whole model was read again.
+  void Restored(int PageID);
+  // Emits changed() with ChangedObjects() set to Objects.
+  void EmitChanged(const QSet<QString>* Objects);
   void SyncPageTabs();
   void RebuildPageTabs();
 
@@ -123,4 +135,7 @@ private:
   bool FLastModified = false;
   bool FLoading = false;
   bool FToolsDeferred = false;
+  // An undo or redo is running: the views follow once it is done.
+  bool FRestoring = false;
+  const QSet<QString>* FChangedObjects = nullptr;
 };

@@ -241,43 +241,75 @@ void TObjectBrowser::Attached() {
   FFirstFill = true;
 }
 
+namespace {
+constexpr std::pair<TModelRef::TKind, const char*> kDesignGroups[] = {
+    {TModelRef::rkTable, "Tables"},
+    {TModelRef::rkView, "Views"},
+    {TModelRef::rkRelationship, "Relationships"},
+    {TModelRef::rkRoutineGroup, "Routine Groups"}};
+
+// A group of the flat entry list: its header at First, its rows up to End.
+struct TGroupSpan {
+  int First = 0;
+  int End = 0;
+};
+
+template <class TList> QList<TGroupSpan> GroupSpans(const TList& Entries) {
+  QList<TGroupSpan> spans;
+  for (int i = 0; i < Entries.size(); ++i) {
+    if (Entries.at(i).Ref.Kind == TModelRef::rkGroup)
+      spans.append({i, i + 1});
+    else if (!spans.isEmpty())
+      spans.last().End = i + 1;
+  }
+  return spans;
+}
+
+template <class TEntry> bool LessEntry(const TEntry& A, const TEntry& B) {
+  return LessText(A.Text, B.Text);
+}
+
+// Appends a group's header and its rows; a group without rows is left out.
+template <class TEntry>
+void AppendGroup(QList<TEntry>& Result, TModelRef::TKind Kind, const QString& Caption,
+                 QList<TEntry> Items, bool Sort) {
+  if (Items.isEmpty()) return;
+  if (Sort) std::stable_sort(Items.begin(), Items.end(), LessEntry<TEntry>);
+  Result.append({{TModelRef::rkGroup, QString::number(Kind)},
+                 QStringLiteral("%1 (%2)").arg(Caption).arg(Items.size())});
+  Result.append(Items);
+}
+} // namespace
+
+TObjectBrowser::TEntry TObjectBrowser::DesignEntry(TModelRef::TKind Kind, TObjectData* Data) {
+  // The text the object gives itself; its definition's name without one.
+  return {{Kind, Data->ID()},
+          Data->Clients().isEmpty() ? Data->Name() : Data->Clients().first()->BrowserText()};
+}
+
 QList<TObjectBrowser::TEntry> TObjectBrowser::Entries() const {
   QList<TEntry> result;
   if (!FWindow) return result;
   TModelHolder* h = FWindow->Holder();
-  const auto addGroup = [&](TModelRef::TKind Kind, const QString& Caption, QList<TEntry> Items,
-                            bool Sort) {
-    if (Items.isEmpty()) return;
-    if (Sort)
-      std::stable_sort(Items.begin(), Items.end(),
-                       [](const TEntry& A, const TEntry& B) { return LessText(A.Text, B.Text); });
-    result.append({{TModelRef::rkGroup, QString::number(Kind)},
-                   QStringLiteral("%1 (%2)").arg(Caption).arg(Items.size())});
-    result.append(Items);
-  };
-  const std::pair<TModelRef::TKind, const char*> designKinds[] = {
-      {TModelRef::rkTable, "Tables"},
-      {TModelRef::rkView, "Views"},
-      {TModelRef::rkRelationship, "Relationships"},
-      {TModelRef::rkRoutineGroup, "Routine Groups"}};
-  for (const auto& [kind, caption] : designKinds) {
+  for (const auto& [kind, caption] : kDesignGroups) {
     QList<TEntry> items;
     if (TObjectDataList* list = DataListOf(h, kind))
-      for (int i = 0; i < list->Count(); ++i) {
-        TObjectData* d = list->Items(i);
-        // The text the object gives itself; its definition's name without one.
-        const QString text =
-            d->Clients().isEmpty() ? d->Name() : d->Clients().first()->BrowserText();
-        items.append({{kind, d->ID()}, text});
-      }
-    addGroup(kind, QString::fromLatin1(caption), items, true);
+      for (int i = 0; i < list->Count(); ++i)
+        items.append(DesignEntry(kind, list->Items(i)));
+    AppendGroup(result, kind, QString::fromLatin1(caption), items, true);
   }
+  AppendOtherGroups(result);
+  return result;
+}
+
+void TObjectBrowser::AppendOtherGroups(QList<TEntry>& Result) const {
+  TModelHolder* h = FWindow->Holder();
   QList<TEntry> domains;
   for (int i = 0; i < h->Domains()->Count(); ++i) {
     TDomain* d = h->Domains()->Items(i);
     domains.append({{TModelRef::rkDomain, d->ObjectID()}, d->BrowserText()});
   }
-  addGroup(TModelRef::rkDomain, QStringLiteral("Domains"), domains, true);
+  AppendGroup(Result, TModelRef::rkDomain, QStringLiteral("Domains"), domains, true);
   QList<TEntry> sequences, generators;
   for (int i = 0; i < h->Sequences()->Count(); ++i) {
     TSequence* s = h->Sequences()->Items(i);
@@ -285,20 +317,61 @@ QList<TObjectBrowser::TEntry> TObjectBrowser::Entries() const {
     (kind == TModelRef::rkGenerator ? generators : sequences)
         .append({{kind, s->ObjectID()}, s->Name()});
   }
-  addGroup(TModelRef::rkSequence, QStringLiteral("Sequences"), sequences, true);
-  addGroup(TModelRef::rkGenerator, QStringLiteral("Generators"), generators, true);
+  AppendGroup(Result, TModelRef::rkSequence, QStringLiteral("Sequences"), sequences, true);
+  AppendGroup(Result, TModelRef::rkGenerator, QStringLiteral("Generators"), generators, true);
   QList<TEntry> pages;
   for (int i = 0; i < h->Pages()->Count(); ++i) {
     TDesignPage* p = h->Pages()->Items(i);
     pages.append({{TModelRef::rkPage, QString::number(p->PageID())}, p->Name()});
   }
   // Pages in their own order: the main page first.
-  addGroup(TModelRef::rkPage, QStringLiteral("Pages"), pages, false);
-  return result;
+  AppendGroup(Result, TModelRef::rkPage, QStringLiteral("Pages"), pages, false);
+}
+
+bool TObjectBrowser::ChangedEntries(const QSet<QString>& Changed, QList<TEntry>& Result) const {
+  if (!FWindow || FStale || FShown.isEmpty()) return false;
+  TModelHolder* h = FWindow->Holder();
+  QHash<QString, TGroupSpan> shown; // group identifier -> its span in FShown
+  for (const TGroupSpan& span : GroupSpans(FShown))
+    shown.insert(FShown.at(span.First).Ref.ID, span);
+  Result.clear();
+  for (const auto& [kind, caption] : kDesignGroups) {
+    TObjectDataList* list = DataListOf(h, kind);
+    // Views and routine groups are few, and a group's text holds its place
+    // among the others: they are made again whole.
+    if (kind != TModelRef::rkTable && kind != TModelRef::rkRelationship) {
+      QList<TEntry> items;
+      for (int i = 0; list && i < list->Count(); ++i)
+        items.append(DesignEntry(kind, list->Items(i)));
+      AppendGroup(Result, kind, QString::fromLatin1(caption), items, true);
+      continue;
+    }
+    QList<TEntry> rows;
+    if (const auto it = shown.constFind(QString::number(kind)); it != shown.cend()) {
+      rows.reserve(it->End - it->First);
+      for (int i = it->First + 1; i < it->End; ++i)
+        if (!Changed.contains(FShown.at(i).Ref.ID)) rows.append(FShown.at(i));
+    }
+    for (const QString& id : Changed) {
+      TObjectData* d = list ? list->LocateID(id) : nullptr;
+      if (!d) continue;
+      const TEntry e = DesignEntry(kind, d);
+      const auto at = std::upper_bound(rows.begin(), rows.end(), e, LessEntry<TEntry>);
+      // Among rows of the same text the list order decides: a full build finds it.
+      if (at != rows.begin() && !LessText((at - 1)->Text, e.Text)) return false;
+      rows.insert(at, e);
+    }
+    AppendGroup(Result, kind, QString::fromLatin1(caption), rows, false);
+  }
+  AppendOtherGroups(Result);
+  return true;
 }
 
 void TObjectBrowser::Refresh() {
-  const QList<TEntry> entries = Entries();
+  // After a change confined to a few objects only their rows are made again.
+  QList<TEntry> entries;
+  const QSet<QString>* changed = FWindow ? FWindow->ChangedObjects() : nullptr;
+  if (!changed || !ChangedEntries(*changed, entries)) entries = Entries();
   if (entries == FShown && !FStale) return;
   const QSignalBlocker block(FTree);
   FTree->setUpdatesEnabled(false);
@@ -349,25 +422,6 @@ void TObjectBrowser::Rebuild(const QList<TEntry>& Entries) {
     g->setExpanded((FFirstFill && FAutoExpand) || expanded.contains(g->data(0, kRefID).toString()));
   if (newCurrent) FTree->setCurrentItem(newCurrent);
 }
-
-namespace {
-// A group of the flat entry list: its header at First, its rows up to End.
-struct TGroupSpan {
-  int First = 0;
-  int End = 0;
-};
-
-template <class TList> QList<TGroupSpan> GroupSpans(const TList& Entries) {
-  QList<TGroupSpan> spans;
-  for (int i = 0; i < Entries.size(); ++i) {
-    if (Entries.at(i).Ref.Kind == TModelRef::rkGroup)
-      spans.append({i, i + 1});
-    else if (!spans.isEmpty())
-      spans.last().End = i + 1;
-  }
-  return spans;
-}
-} // namespace
 
 void TObjectBrowser::Patch(const QList<TEntry>& Entries) {
   // A change touches a few rows: only those are made again, so a model of
@@ -564,7 +618,9 @@ void TModelNavigator::Attached() {
     FWindow->View()->OnImageChanged = [this](bool& Changed) {
       const QRect before = FViewArea;
       UpdateViewArea();
-      if (Changed && FViewArea == before && !FRenderTimer.isActive()) FRenderTimer.start();
+      if (Changed && FViewArea == before && !FRenderTimer.isActive() &&
+          !std::exchange(FPictureCurrent, false))
+        FRenderTimer.start();
       Changed = false;
     };
     UpdatePicture();
@@ -588,8 +644,64 @@ void TModelNavigator::Refresh() {
   }
   // Another page or other objects: the picture no longer fits.
   FViewArea = FWindow->View()->GetViewPort();
-  if (FPicture.isNull() || page != FPicturePage || WantedArea() != FPictureArea) UpdatePicture();
+  const QSet<QString>* changed = FWindow->ChangedObjects();
+  if (FPicture.isNull() || page != FPicturePage || WantedArea() != FPictureArea)
+    UpdatePicture();
+  else
+    FPictureCurrent = changed && RepaintChanged(*changed);
   UpdateViewArea();
+}
+
+TCanvasInfo TModelNavigator::PictureInfo() const {
+  const double zoom = 100.0 * std::min(double(kThumbnailWidth) / FPictureArea.width(),
+                                       double(kThumbnailHeight) / FPictureArea.height());
+  TCanvasInfo info;
+  info.OffsetX = -Scale(FPictureArea.left(), zoom);
+  info.OffsetY = -Scale(FPictureArea.top(), zoom);
+  info.ZoomFact = zoom;
+  info.Flags = ciThumbnail;
+  info.ObjectShadow = false;
+  return info;
+}
+
+bool TModelNavigator::RepaintChanged(const QSet<QString>& Ids) {
+  TDesignPage* page = FPicturePage;
+  // A whole drawing may be due as well (after a move): this shows the change meanwhile.
+  if (FPicture.isNull() || !page || FHeld) return false;
+  // Where the objects were when last drawn and where they are now, measured.
+  TPagePainter& painter = FWindow->View()->Painter();
+  painter.MeasureShown(page);
+  TDesignObjectList* list = page->ObjectList();
+  QRect dirty;
+  for (const QString& id : Ids) {
+    if (const auto it = FDrawn.constFind(id); it != FDrawn.cend()) dirty = dirty.united(*it);
+    if (TDesignObject* o = list->GetObjectID(id)) {
+      const QRect r = o->GetBoundsRect();
+      dirty = dirty.united(r);
+      FDrawn.insert(id, r);
+    } else {
+      FDrawn.remove(id);
+    }
+  }
+  if (dirty.isEmpty()) return true;
+  const TCanvasInfo info = PictureInfo();
+  dirty.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+  const QRect pixels = QRect(QPoint(info.X(dirty.left()), info.Y(dirty.top())),
+                             QPoint(info.X(dirty.right()), info.Y(dirty.bottom())))
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(FPicture.rect());
+  if (pixels.isEmpty()) return true;
+  // What reaches into those pixels is drawn there again, in the same order
+  // as a whole picture draws it.
+  const QRect area = dirty.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+  QPainter p(&FPicture);
+  p.setClipRect(pixels);
+  p.fillRect(pixels, ToQColor(page->FPageColor));
+  painter.PaintArea(p, page, info, true, area);
+  painter.PaintArea(p, page, info, false, area);
+  p.end();
+  update();
+  return true;
 }
 
 QRect TModelNavigator::WantedArea() const {
@@ -617,27 +729,27 @@ void TModelNavigator::UpdatePicture() {
   FViewArea = FWindow->View()->GetViewPort();
   FShown = FPictureArea = FHeld && !FShown.isEmpty() ? FShown : WantedArea();
   FPicturePage = page;
+  FPictureCurrent = false;
+  FDrawn.clear();
   // A hidden navigator draws when it is shown.
   if (!isVisible()) {
     FPicture = QImage();
     return;
   }
-  const double zoom = 100.0 * std::min(double(kThumbnailWidth) / FShown.width(),
-                                       double(kThumbnailHeight) / FShown.height());
+  const TCanvasInfo info = PictureInfo();
+  const double zoom = info.ZoomFact;
   QImage img(std::max(1, Scale(FShown.width(), zoom)), std::max(1, Scale(FShown.height(), zoom)),
              QImage::Format_RGB32);
   img.fill(ToQColor(page->FPageColor));
-  TCanvasInfo info;
-  info.OffsetX = -Scale(FShown.left(), zoom);
-  info.OffsetY = -Scale(FShown.top(), zoom);
-  info.ZoomFact = zoom;
-  info.Flags = ciThumbnail;
-  info.ObjectShadow = false;
   {
     QPainter p(&img);
     painter.Paint(p, page, info);
   }
   FPicture = img;
+  TDesignObjectList* list = page->ObjectList();
+  FDrawn.reserve(list->Count());
+  for (int i = 0; i < list->Count(); ++i)
+    FDrawn.insert(list->Items(i)->ObjectID(), list->Items(i)->GetBoundsRect());
   update();
 }
 
@@ -1304,5 +1416,5 @@ void TToolWindows::CommitPending() {
 
 void TToolWindows::Refresh() {
   for (TToolWindow* w : All())
-    w->Refresh();
+    w->RefreshNow();
 }

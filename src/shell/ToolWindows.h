@@ -8,8 +8,10 @@
 #include "designer/DbDesigner.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +65,11 @@ public:
   void SetModelWindow(TModelWindow* Window);
   // The model changed: show it again.
   virtual void Refresh() = 0;
+  // Refresh, in place of the one due after the designer's last update bracket.
+  void RefreshNow() {
+    FDeferred.stop();
+    Refresh();
+  }
 
 protected:
   virtual void Attached() {}
@@ -112,6 +119,14 @@ private:
     bool operator==(const TEntry&) const = default;
   };
   QList<TEntry> Entries() const;
+  // The row of a definition of a design kind.
+  static TEntry DesignEntry(TModelRef::TKind Kind, TObjectData* Data);
+  // The entries of the groups other than the design kinds', appended.
+  void AppendOtherGroups(QList<TEntry>& Result) const;
+  // Entries() after a change confined to the objects of Changed: the rows
+  // shown with only those made again. False when that cannot stand for a
+  // full build (nothing shown yet, or a row among others of the same text).
+  bool ChangedEntries(const QSet<QString>& Changed, QList<TEntry>& Result) const;
   static QTreeWidgetItem* NewItem(const TEntry& Entry);
   // Makes every row anew.
   void Rebuild(const QList<TEntry>& Entries);
@@ -163,6 +178,11 @@ private:
   void UpdateViewArea();
   QRect WantedArea() const;
   void ScrollTo(QPoint WidgetPoint);
+  // How the picture maps the shown area.
+  TCanvasInfo PictureInfo() const;
+  // Draws again only where the objects of Ids were or are; false when the
+  // picture cannot be patched.
+  bool RepaintChanged(const QSet<QString>& Ids);
 
   QImage FPicture;
   // The model rectangles the widget maps and the picture covers; they differ
@@ -174,6 +194,11 @@ private:
   bool FHeld = false;
   QRect FViewArea;
   QTimer FRenderTimer;
+  // Where each object of the picture lay when it was drawn, by identifier.
+  QHash<QString, QRect> FDrawn;
+  // The picture shows the last change already: the designer's paint that
+  // reports it need not have it drawn again.
+  bool FPictureCurrent = false;
 };
 
 // The comment of the selected object, editable. Leaving the editor or a short

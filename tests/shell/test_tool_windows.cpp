@@ -111,6 +111,7 @@ protected:
   }
   int UndoCount() const { return Holder()->UndoList()->Count(); }
   void Undo() { Main->Action(QStringLiteral("actUndo"))->trigger(); }
+  void Redo() { Main->Action(QStringLiteral("actRedo"))->trigger(); }
   // Selects the row of the entry named Name.
   static bool SelectRow(QListWidget* List, const QString& Name) {
     for (int i = 0; i < List->count(); ++i)
@@ -279,7 +280,7 @@ QStringList TreeRows(const QTreeWidget* Tree) {
   return rows;
 }
 
-TEST_F(ToolWindowsTest, BrowserChangedInPlaceEqualsAFreshBuildAfterDeletesRenamesAndUndo) {
+TEST_F(ToolWindowsTest, BrowserChangedInPlaceEqualsAFreshBuildAfterDeletesRenamesUndoAndRedo) {
   ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("AdventureWorks.qvm"))));
   TModelWindow* window = Main->CurrentWindow();
   window->View()->Settings().ConfirmDelete = false;
@@ -318,11 +319,15 @@ TEST_F(ToolWindowsTest, BrowserChangedInPlaceEqualsAFreshBuildAfterDeletesRename
   } steps[] = {
       {"delete one table", [&] { deleteTables(3, 1); }, true},
       {"undo it", [&] { Undo(); }, true},
+      {"redo it", [&] { Redo(); }, true},
+      {"undo the redo", [&] { Undo(); }, true},
       {"rename to the end of the list", [&] { rename(firstName, "ZZZ_LAST"); }, true},
       {"rename to the start", [&] { rename(QStringLiteral("ZZZ_LAST"), "AAA_FIRST"); }, true},
       {"undo a rename", [&] { Undo(); }, true},
       {"delete forty tables", [&] { deleteTables(0, 40); }, true},
       {"undo them", [&] { Undo(); }, true},
+      {"redo them", [&] { Redo(); }, true},
+      {"undo them again", [&] { Undo(); }, true},
       // A full build has no current row for an object that went.
       {"delete every table", [&] { deleteTables(0, 1000); }, false},
       {"undo that", [&] { Undo(); }, false},
@@ -419,6 +424,83 @@ TEST_F(ToolWindowsTest, ToolWindowsFilledAfterTheFirstPaintShowWhatAnImmediateFi
   EXPECT_EQ(deferred.Frame, immediate.Frame);
   EXPECT_EQ(deferred.Picture, immediate.Picture);
   EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(ToolWindowsTest, UndoAndRedoOfADeleteChangeOnlyWhatTheDeleteTouched) {
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("AdventureWorks.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  TDbDesigner* view = window->View();
+  view->Settings().ConfirmDelete = false;
+  view->SetZoomIndex(10);
+  view->MoveToOrigin(400, 300);
+  QCoreApplication::processEvents();
+  TDesignObjectList* list = MainPage()->ObjectList();
+  // A table with relationships, and the objects the delete does not reach.
+  TDbTable* doomed = nullptr;
+  for (int i = 0; i < list->Count() && !doomed; ++i)
+    if (auto* t = dynamic_cast<TDbTable*>(list->Items(i))) {
+      QList<TDbConnector*> lines;
+      list->GetRelationships(t->ObjectID(), lines);
+      if (!lines.isEmpty()) doomed = t;
+    }
+  ASSERT_NE(doomed, nullptr);
+  const QString doomedID = doomed->ObjectID();
+  const QSet<QString> reached = Holder()->Pages()->Reached({doomed});
+  QList<TDesignObject*> untouched;
+  for (int i = 0; i < list->Count(); ++i)
+    if (!reached.contains(list->Items(i)->ObjectID())) untouched << list->Items(i);
+  ASSERT_GT(untouched.size(), 40);
+  const QString before = Holder()->GetModelXML();
+  const auto shown = [&] { return std::pair(view->ZoomIndex(), view->PageRect().topLeft()); };
+  const auto shownView = shown();
+
+  // The navigator draws again only where the change was: its picture must be
+  // the one a whole drawing makes.
+  TModelNavigator* nav = Tools()->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+  nav->UpdatePicture();
+  const QImage pictureBefore = nav->Picture();
+  const QRect navArea = nav->ShownArea();
+  const auto navigatorCurrent = [&] {
+    EXPECT_EQ(nav->ShownArea(), navArea);
+    const QImage patched = nav->Picture();
+    nav->UpdatePicture();
+    EXPECT_TRUE(patched == nav->Picture());
+    return patched;
+  };
+
+  MainPage()->ClearSelected();
+  MainPage()->Select(doomed, true);
+  window->DeleteSelection();
+  const QString deleted = Holder()->GetModelXML();
+  ASSERT_TRUE(deleted != before);
+  EXPECT_FALSE(navigatorCurrent() == pictureBefore);
+
+  const struct {
+    const char* Step;
+    std::function<void()> Run;
+    const QString& Text;
+  } steps[] = {{"undo", [&] { Undo(); }, before},
+               {"redo", [&] { Redo(); }, deleted},
+               {"undo again", [&] { Undo(); }, before}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    MainPage()->Select(untouched.first(), true);
+    step.Run();
+    navigatorCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Holder()->GetModelXML() == step.Text);
+    // Only the pieces that differ were read: the rest are the same objects,
+    // and the designer kept its view.
+    EXPECT_TRUE(Holder()->LastRestored().InPlace);
+    EXPECT_TRUE(Holder()->LastRestored().Objects.contains(doomedID));
+    for (TDesignObject* o : std::as_const(untouched))
+      ASSERT_GE(list->IndexOf(o), 0) << o->Name().toStdString();
+    EXPECT_EQ(shown(), shownView);
+    // As after reading the whole model: nothing selected, nothing current.
+    EXPECT_EQ(MainPage()->SelCount(), 0);
+    EXPECT_EQ(view->SelCount(), 0);
+  }
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
