@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "foundation/IniFile.h"
 #include "foundation/Strings.h"
+#include "foundation/Utf8Out.h"
 #include "foundation/XmlStream.h"
 
 #include <QHash>
@@ -614,27 +615,8 @@ private:
     auto* out = reinterpret_cast<unsigned char*>(FOut.data() + used);
     const char16_t* p = FStage.data();
     const char16_t* end = p + count;
-    while (p != end) {
-      const char16_t c = *p++;
-      if (c < 0x80) {
-        *out++ = static_cast<unsigned char>(c);
-      } else if (c < 0x800) {
-        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      } else if (!QChar::isSurrogate(c)) {
-        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-        const char32_t u = QChar::surrogateToUcs4(c, *p++);
-        *out++ = static_cast<unsigned char>(0xF0 | (u >> 18));
-        *out++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-      } else {
-        *out++ = '?';
-      }
-    }
+    while (p != end)
+      out = PutUtf8(p, end, out);
     FOut.resize(reinterpret_cast<char*>(out) - FOut.constData());
     // The waiting surrogate starts the next block.
     if (count < FUsed) FStage[0] = FStage[static_cast<size_t>(count)];

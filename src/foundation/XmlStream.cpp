@@ -3,6 +3,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/IniFile.h"
+#include "foundation/Utf8Out.h"
 
 #include <algorithm>
 #include <array>
@@ -112,27 +113,7 @@ private:
 
   // One character (a surrogate pair counts as one) from p, which moves on.
   void Encode(const char16_t*& p, const char16_t* end) {
-    const char16_t c = *p++;
-    auto* out = reinterpret_cast<unsigned char*>(FPos);
-    if (c < 0x80) {
-      *out++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-      *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (!QChar::isSurrogate(c)) {
-      *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-      *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-      const char32_t u = QChar::surrogateToUcs4(c, *p++);
-      *out++ = static_cast<unsigned char>(0xF0 | (u >> 18));
-      *out++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    } else {
-      *out++ = '?';
-    }
-    FPos = reinterpret_cast<char*>(out);
+    FPos = reinterpret_cast<char*>(PutUtf8(p, end, reinterpret_cast<unsigned char*>(FPos)));
   }
 
   void Room(qsizetype N) {
