@@ -420,31 +420,32 @@ void TXMLStreamNode::StreamIniFile(const QString& tag, const TIniStructure& iniF
   FStream->IniFile(this, tag, iniFile);
 }
 
-QString WriteXMLText(const TXMLWriteFunc& Write, const QString& RootName) {
+namespace {
+// The stream's result, or the tree's where the writer went out of order.
+template <class TOut, class TFromTree>
+auto StreamOrTree(TOut& Out, const TXMLWriteFunc& Write, const QString& RootName,
+                  TFromTree FromTree) {
   try {
-    TTextOut out;
-    Stream(out, Write, RootName);
-    return out.Take();
+    Stream(Out, Write, RootName);
+    return Out.Take();
   } catch (const TStreamFallback&) {
     gFallbacks.fetch_add(1, std::memory_order_relaxed);
   }
   TXMLDocument doc(RootName);
   Write(doc.Root());
-  return doc.GetXML();
+  return FromTree(doc);
+}
+} // namespace
+
+QString WriteXMLText(const TXMLWriteFunc& Write, const QString& RootName) {
+  TTextOut out;
+  return StreamOrTree(out, Write, RootName, [](TXMLDocument& Doc) { return Doc.GetXML(); });
 }
 
 QByteArray WriteXMLFileBytes(const TXMLWriteFunc& Write, const QString& RootName) {
-  try {
-    TUtf8Out out;
-    out.Ascii("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
-    Stream(out, Write, RootName);
-    return out.Take();
-  } catch (const TStreamFallback&) {
-    gFallbacks.fetch_add(1, std::memory_order_relaxed);
-  }
-  TXMLDocument doc(RootName);
-  Write(doc.Root());
-  return doc.SaveToBytes();
+  TUtf8Out out;
+  out.Ascii("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+  return StreamOrTree(out, Write, RootName, [](TXMLDocument& Doc) { return Doc.SaveToBytes(); });
 }
 
 void SaveXMLFileBytes(const QString& FileName, const QByteArray& Bytes) {
