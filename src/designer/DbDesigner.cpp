@@ -1058,13 +1058,17 @@ void TDbDesigner::SetNotation(int Value) {
   InvalidateControl();
 }
 
-void TDbDesigner::ModelReplaced() {
+void TDbDesigner::DropHeldObjects() {
   FPainter.EndMove();
   FDrag.End();
   FDragging = false;
   FMarking = false;
   FCurrent = nullptr;
   FConnect1 = FConnect2 = nullptr;
+}
+
+void TDbDesigner::ModelReplaced() {
+  DropHeldObjects();
   // Most objects read again show what they showed: they keep their measure.
   FPainter.Recheck();
   HideConnectCaption();
@@ -1103,12 +1107,7 @@ void TDbDesigner::ObjectsRestored() {
     ModelReplaced();
     return;
   }
-  FPainter.EndMove();
-  FDrag.End();
-  FDragging = false;
-  FMarking = false;
-  FCurrent = nullptr;
-  FConnect1 = FConnect2 = nullptr;
+  DropHeldObjects();
   HideConnectCaption();
   HideHint();
   UpdateObject(nullptr, rmRepaint);

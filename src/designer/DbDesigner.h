@@ -207,6 +207,9 @@ protected:
   void focusOutEvent(QFocusEvent* Event) override;
 
 private:
+  // Lets go of every object pointer a drag, a connection or the current
+  // object holds.
+  void DropHeldObjects();
   void ApplyZoom(int Level);
   void PlacePage();
   void FitPageToObjects(TDesignPage* Page);
