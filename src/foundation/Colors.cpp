@@ -125,9 +125,24 @@ TColor FromQColor(const QColor& color) {
   return RGBColor(color.red(), color.green(), color.blue());
 }
 
-QString ColorToText(TColor color) {
+int ColorToChars(TColor color, char* out) {
   const TColor rgb = ColorToRGB(color);
-  return QStringLiteral("%1,%2,%3").arg(rgb & 0xFF).arg((rgb >> 8) & 0xFF).arg((rgb >> 16) & 0xFF);
+  char* p = out;
+  // A file holds a few colours per object: digits by hand rather than
+  // formatted text.
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned v = static_cast<unsigned>(rgb >> shift) & 0xFFu;
+    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+    *p++ = static_cast<char>('0' + v % 10);
+    if (shift < 16) *p++ = ',';
+  }
+  return static_cast<int>(p - out);
+}
+
+QString ColorToText(TColor color) {
+  char text[kColorTextMax];
+  return QString::fromLatin1(text, ColorToChars(color, text));
 }
 
 bool TryTextToColor(QStringView text, TColor& color) {

@@ -69,6 +69,10 @@ TColor FromQColor(const QColor& color);
 
 // "R,G,B" with no spaces; system colours are resolved first.
 QString ColorToText(TColor color);
+// The same text as ASCII at out, which has room for kColorTextMax; returns its
+// length.
+inline constexpr int kColorTextMax = 11;
+int ColorToChars(TColor color, char* out);
 // Splits at the first two commas (further parts ignored); each part keeps only its
 // low 8 bits. False when a part is missing or not an integer.
 bool TryTextToColor(QStringView text, TColor& color);

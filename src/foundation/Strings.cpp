@@ -90,34 +90,54 @@ QString NewGuidString() {
 
 namespace {
 
-bool NeedsQuotes(const QString& item, QChar delimiter) {
-  for (QChar c : item) {
-    if (c.unicode() <= ' ' || c == delimiter || c == u'"') return true;
+// The length an item takes in the text: quoted with its inner quotes doubled
+// when it holds a blank, control character, delimiter or quote.
+qsizetype ItemLength(const QString& item, char16_t delimiter, bool& quoted) {
+  qsizetype quotes = 0;
+  quoted = false;
+  for (const QChar c : item) {
+    const char16_t u = c.unicode();
+    if (u > u'"' && u != delimiter) continue;
+    if (u <= u' ' || u == delimiter) quoted = true;
+    if (u == u'"') {
+      quoted = true;
+      ++quotes;
+    }
   }
-  return false;
-}
-
-QString Quoted(const QString& item) {
-  QString result;
-  result.reserve(item.size() + 2);
-  result += u'"';
-  for (QChar c : item) {
-    if (c == u'"') result += u'"';
-    result += c;
-  }
-  result += u'"';
-  return result;
+  return quoted ? item.size() + quotes + 2 : item.size();
 }
 
 } // namespace
 
 QString ToDelimitedText(const QStringList& items, QChar delimiter) {
+  if (items.isEmpty()) return QString();
   if (items.size() == 1 && items.front().isEmpty()) return QStringLiteral("\"\"");
-  QString result;
+  // One list per index or relationship: the text is measured, then written in
+  // place, rather than grown item by item.
+  const char16_t delim = delimiter.unicode();
+  qsizetype size = items.size() - 1;
+  bool quoted = false;
+  for (const QString& item : items)
+    size += ItemLength(item, delim, quoted);
+  if (items.size() == 1 && !quoted) return items.front();
+  QString result(size, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(result.data());
   for (qsizetype i = 0; i < items.size(); ++i) {
-    if (i > 0) result += delimiter;
+    if (i > 0) *out++ = delim;
     const QString& item = items[i];
-    result += NeedsQuotes(item, delimiter) ? Quoted(item) : item;
+    const auto* p = reinterpret_cast<const char16_t*>(item.constData());
+    const auto* end = p + item.size();
+    ItemLength(item, delim, quoted);
+    if (!quoted) {
+      out = std::copy(p, end, out);
+      continue;
+    }
+    *out++ = u'"';
+    for (; p != end; ++p) {
+      if (*p == u'"') *out++ = u'"';
+      *out++ = *p;
+    }
+    *out++ = u'"';
   }
   return result;
 }

@@ -309,14 +309,21 @@ TXMLNode* TXMLNode::Find(QStringView tag) const {
 namespace {
 // Upper-case ASCII without markup characters, as the model's own names are:
 // valid and upper case as it stands, found in one pass.
+// Every element written asks this: one table look-up per character.
+constexpr std::array<bool, 128> kPlainUpper = [] {
+  std::array<bool, 128> t{};
+  for (char16_t c = 0x20; c < 0x80; ++c)
+    t[c] = !(c >= u'a' && c <= u'z') && c != u'<' && c != u'>' && c != u'&';
+  return t;
+}();
+
 bool PlainUpperName(QStringView name) {
   if (name.isEmpty() || name.front() == u'/' || name.front() == u'?' || name.back() == u'/')
     return false;
-  for (QChar c : name) {
-    const char16_t u = c.unicode();
-    if (u >= 0x80 || u < 0x20 || (u >= u'a' && u <= u'z') || u == u'<' || u == u'>' || u == u'&')
-      return false;
-  }
+  const char16_t* p = name.utf16();
+  const char16_t* end = p + name.size();
+  for (; p != end; ++p)
+    if (*p >= 0x80 || !kPlainUpper[*p]) return false;
   return true;
 }
 } // namespace
@@ -439,6 +446,11 @@ void TXMLNode::WriteBoolean(const QString& tag, bool value) {
 }
 
 void TXMLNode::WriteColor(const QString& tag, TColor value) {
+  if (FStreamed) {
+    char text[kColorTextMax];
+    const int size = ColorToChars(value, text);
+    return static_cast<TXMLStreamNode*>(this)->StreamLeafAscii(tag, text, size);
+  }
   WriteString(tag, ColorToText(value));
 }
 

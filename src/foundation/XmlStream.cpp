@@ -220,6 +220,7 @@ public:
   virtual void SetValue(TXMLStreamNode* Node, const QString& Value) = 0;
   virtual void Leaf(TXMLStreamNode* Node, const QString& Tag, const QString& Value) = 0;
   virtual void Leaf(TXMLStreamNode* Node, const QString& Tag, int32_t Value) = 0;
+  virtual void LeafAscii(TXMLStreamNode* Node, const QString& Tag, const char* Value, int Size) = 0;
   virtual void IniFile(TXMLStreamNode* Node, const QString& Tag, const TIniStructure& Ini) = 0;
 };
 
@@ -280,6 +281,12 @@ public:
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
     FOut.Ascii(digits, end - digits);
+    EndLeaf(name);
+  }
+
+  void LeafAscii(TXMLStreamNode* Node, const QString& Tag, const char* Value, int Size) override {
+    const QString name = StartLeaf(Node, Tag);
+    FOut.Ascii(Value, Size);
     EndLeaf(name);
   }
 
@@ -414,6 +421,10 @@ void TXMLStreamNode::StreamLeaf(const QString& tag, const QString& value) {
 
 void TXMLStreamNode::StreamLeaf(const QString& tag, int32_t value) {
   FStream->Leaf(this, tag, value);
+}
+
+void TXMLStreamNode::StreamLeafAscii(const QString& tag, const char* value, int size) {
+  FStream->LeafAscii(this, tag, value, size);
 }
 
 void TXMLStreamNode::StreamIniFile(const QString& tag, const TIniStructure& iniFile) {

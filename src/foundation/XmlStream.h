@@ -48,6 +48,8 @@ public:
   void StreamSetValue(const QString& value);
   void StreamLeaf(const QString& tag, const QString& value);
   void StreamLeaf(const QString& tag, int32_t value);
+  // A value that is plain ASCII without characters to escape.
+  void StreamLeafAscii(const QString& tag, const char* value, int size);
   void StreamIniFile(const QString& tag, const TIniStructure& iniFile);
 
   int Depth() const { return FDepth; }

@@ -6,6 +6,7 @@
 #include "foundation/XML.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -374,8 +375,25 @@ QString TDataTypeDef::Format(const TInputFieldValues& Values, TFormatType AForma
   switch (AFormatType) {
   case ftName:
     return FName;
-  case ftTemplate:
-    return ExpandTemplate(FTemplate, Values, false);
+  case ftTemplate: {
+    // A model writes one type text per column, and most of them are alike:
+    // the last texts are kept per thread, keyed by their template and values.
+    if (!FTemplate.contains(u'%') && !FTemplate.contains(u'{')) return FTemplate;
+    struct TSlot {
+      QString Template;
+      TInputFieldValues Values;
+      QString Text;
+    };
+    thread_local std::array<TSlot, 64> cache;
+    size_t key = qHash(FTemplate);
+    for (const TNameValue& line : Values.Lines().Items())
+      key = key * 31u + qHash(line.Value);
+    TSlot& slot = cache[key % cache.size()];
+    if (slot.Template == FTemplate && slot.Values == Values) return slot.Text;
+    QString text = ExpandTemplate(FTemplate, Values, false);
+    slot = {FTemplate, Values, text};
+    return text;
+  }
   case ftScript:
     return ExpandTemplate(AsScript(), Values, false);
   }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "foundation/Colors.h"
 #include "foundation/Errors.h"
 #include "foundation/FontDesc.h"
 #include "foundation/UnitConfig.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -78,6 +80,34 @@ TEST(QVMIniTest, ColoursKeepLowBitsAndNeedThreeParts) {
   ini.WriteColor("C", "system", clWindowText);
   EXPECT_EQ(ini.ReadColor(u"C", u"system", def), ColorToRGB(clWindowText));
   EXPECT_GE(ini.ReadColor(u"C", u"system", def), 0);
+}
+
+TEST(ColorText, ThreeDecimalBytesRedFirst) {
+  const struct {
+    TColor Color;
+    const char* Text;
+  } cases[] = {
+      {clBlack, "0,0,0"},
+      {clWhite, "255,255,255"},
+      {RGBColor(230, 248, 255), "230,248,255"},
+      {RGBColor(9, 10, 99), "9,10,99"},
+      {RGBColor(100, 0, 200), "100,0,200"},
+      {RGBColor(1, 101, 19), "1,101,19"},
+      {clNone, "255,255,255"},
+      {clDefault, "0,0,0"},
+      // Without a GUI application a system colour is its classic value.
+      {clBtnFace, "240,240,240"},
+      {clHighlight, "0,120,215"},
+      {clSystemColor | 200, "0,0,0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColorToText(c.Color), QString::fromLatin1(c.Text)) << c.Text;
+    char chars[kColorTextMax];
+    EXPECT_EQ(std::string(chars, static_cast<size_t>(ColorToChars(c.Color, chars))), c.Text);
+    TColor back = -1;
+    ASSERT_TRUE(TryTextToColor(ColorToText(c.Color), back)) << c.Text;
+    EXPECT_EQ(back, ColorToRGB(c.Color) & 0xFFFFFF) << c.Text;
+  }
 }
 
 TEST(QVMIniTest, FontsRoundTripAndKeepDefaultsForUnreadableParts) {

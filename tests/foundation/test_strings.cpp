@@ -18,6 +18,12 @@ TEST(CommaText, WritesQuotesOnlyWhereNeeded) {
        "\"first name\",\"a,b\",\"say \"\"hi\"\"\",\"tab\there\""},
       {{"A", "", "B"}, "A,,B"},
       {{"ASC", ""}, "ASC,"},
+      {{"", ""}, ","},
+      {{"\""}, "\"\"\"\""},
+      {{"a b"}, "\"a b\""},
+      {{"!x#", "~"}, "!x#,~"},
+      {{"A", "x,\"y\"", ""}, "A,\"x,\"\"y\"\"\","},
+      {{"COL_1"}, "COL_1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToCommaText(c.Items), QString::fromLatin1(c.Text));
@@ -31,6 +37,8 @@ TEST(CommaText, ReadsHandWrittenLists) {
   EXPECT_EQ(FromCommaText(u"\"unterminated"), QStringList({"unterminated"}));
   EXPECT_EQ(FromDelimitedText(u"DESC;;ASC", u';'), QStringList({"DESC", "", "ASC"}));
   EXPECT_EQ(ToDelimitedText({"a;b", "c"}, u';'), "\"a;b\";c");
+  EXPECT_EQ(ToDelimitedText({"a,b", "c d", ""}, u';'), "a,b;\"c d\";");
+  EXPECT_EQ(ToDelimitedText({""}, u';'), "\"\"");
 }
 
 TEST(Names, OneDeterministicOrder) {

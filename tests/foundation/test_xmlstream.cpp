@@ -42,6 +42,10 @@ const StreamCase kCases[] = {
        r->WriteBoolean(QStringLiteral("YES"), true);
        r->WriteBoolean(QStringLiteral("NO"), false);
        r->WriteColor(QStringLiteral("COLOR"), TColor(0x123456));
+       r->WriteColor(QStringLiteral("BLACK"), clBlack);
+       r->WriteColor(QStringLiteral("NONE"), clNone);
+       r->WriteColor(QStringLiteral("SYSTEM"), clBtnFace);
+       r->WriteColor(QStringLiteral("lower"), RGBColor(9, 10, 100));
        r->WriteFloat(QStringLiteral("SCALE"), 0.125);
        r->WriteString(QStringLiteral("high"), QStringLiteral("\xD800"));
      }},
@@ -83,6 +87,11 @@ const StreamCase kCases[] = {
        r->WriteString(QStringLiteral("NAME"), QStringLiteral("first"));
        r->WriteString(QStringLiteral("OTHER"), QStringLiteral("x"));
        r->WriteString(QStringLiteral("name"), QStringLiteral("second"));
+     }},
+    {"ASecondColorForANameKeepsTheFirstPlace", "R", true,
+     [](TXMLNode* r) {
+       r->WriteColor(QStringLiteral("C"), clRed);
+       r->WriteColor(QStringLiteral("c"), clBlue);
      }},
     {"AValueAfterChildrenGoesBeforeThem", "R", true,
      [](TXMLNode* r) {

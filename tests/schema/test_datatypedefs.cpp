@@ -431,6 +431,39 @@ TEST(ExpandTemplate, SpecExamplesOfDataTypes) {
             " CACHE 20");
 }
 
+// Type texts are kept for the template and values that made them: asked again
+// in any order, after the definition changed, or with the same values under
+// other names, each is what the expansion gives.
+TEST(DataTypeDef, TypeTextsRepeatedInAnyOrderStayExact) {
+  TDataTypeDef number(QString::fromUtf8(kNumberRow));
+  const TDataTypeDef varchar2(QString::fromUtf8(kVarchar2Row));
+  const TDataTypeDef plain(QStringLiteral("DATE;DATE"));
+  const TInputFieldValues values[] = {
+      ValuesOf({{"LENGTH", "10"}, {"DECIMALS", "2"}}),
+      ValuesOf({{"LENGTH", "10"}, {"DECIMALS", ""}}),
+      ValuesOf({{"DECIMALS", "10"}, {"LENGTH", "2"}}),
+      ValuesOf({{"LENGTH", "40"}, {"LENGTH_SEMANTICS", "CHAR"}}),
+      ValuesOf({{"LENGTH", "40"}}),
+      ValuesOf({{"LENGTH", "40"}, {"DECIMALS", "2"}}),
+      TInputFieldValues(),
+  };
+  const TDataTypeDef* const defs[] = {&number, &varchar2, &plain};
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) number.SetTypeDef(QStringLiteral("NUMBER;NUM{(%LENGTH%{/%DECIMALS%})}"));
+    for (const TInputFieldValues& v : values)
+      for (const TDataTypeDef* d : defs) {
+        SCOPED_TRACE(d->AsTemplate().toStdString());
+        EXPECT_EQ(d->Format(v, ftTemplate), ExpandTemplate(d->Template(), v, false));
+      }
+  }
+  EXPECT_EQ(number.Format(values[2], ftTemplate), QStringLiteral("NUM(2/10)"));
+  EXPECT_EQ(plain.Format(values[0], ftTemplate), QStringLiteral("DATE"));
+  // A broken template fails every time it is asked for.
+  const TDataTypeDef broken(QStringLiteral("B;B{(%LENGTH%)"));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_THROW(broken.Format(values[0], ftTemplate), EQvError);
+}
+
 TEST(ExpandTemplate, OptionalTopLevelAndUnbalancedBraces) {
   const TInputFieldValues none;
   EXPECT_EQ(ExpandTemplate(QStringLiteral("abc%X%def"), none, true), QString());
