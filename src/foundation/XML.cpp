@@ -51,14 +51,12 @@ TBlockHead* BlockOf(const void* p) {
   return reinterpret_cast<TBlockHead*>(reinterpret_cast<uintptr_t>(p) & ~(kBlockSize - 1));
 }
 
-// A block is the size of a large page: filling it costs one page fault rather
-// than hundreds. From the heap, so that leak checkers see into it.
+// From the heap, so that leak checkers see into it. No large-page advice:
+// measured, it saved page faults but no processor time, and on a busy machine
+// the kernel's compaction for such pages added system time at random.
 void* NewBlock() {
   void* block = std::aligned_alloc(kBlockSize, kBlockSize);
   if (block == nullptr) throw std::bad_alloc();
-#ifdef __linux__
-  madvise(block, kBlockSize, MADV_HUGEPAGE);
-#endif
   return block;
 }
 

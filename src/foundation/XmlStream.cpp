@@ -105,6 +105,21 @@ public:
     return std::move(FBuf);
   }
 
+  // A name as Name writes it, kept to be written again by Raw.
+  using Encoded = QByteArray;
+  static QByteArray Encode(const QString& S) {
+    QByteArray out(3 * S.size(), Qt::Uninitialized);
+    auto* begin = reinterpret_cast<unsigned char*>(out.data());
+    auto* o = begin;
+    const auto* p = reinterpret_cast<const char16_t*>(S.constData());
+    const char16_t* end = p + S.size();
+    while (p != end)
+      o = PutUtf8(p, end, o);
+    out.truncate(o - begin);
+    return out;
+  }
+  void Raw(const QByteArray& S) { Ascii(S.constData(), S.size()); }
+
 private:
   void Put(const char* S, size_t N) {
     std::memcpy(FPos, S, N);
@@ -186,6 +201,10 @@ public:
     return std::move(FBuf);
   }
 
+  using Encoded = QString;
+  static QString Encode(const QString& S) { return S; }
+  void Raw(const QString& S) { Name(S); }
+
 private:
   void Put(const char16_t* S, size_t N) {
     std::memcpy(FPos, S, N * sizeof(char16_t));
@@ -244,14 +263,14 @@ public:
   }
 
   TXMLNode* AddChild(TXMLStreamNode* Node, const QString& Tag) override {
-    QString name = TXMLNode::ElementName(Tag);
+    const TTagSlot& tag = TagOf(Tag);
     const int depth = Node->Depth() + 1;
     StartChild(Open(Node));
     FOut.Ascii("<");
-    FOut.Name(name);
-    FNames.push_back(name);
+    FOut.Raw(tag.Written);
+    FNames.push_back(tag.Name);
     TXMLStreamNode* child = NodeAt(depth);
-    FOpen.push_back({child, std::move(name), kEmpty, FNames.size()});
+    FOpen.push_back({child, tag.Name, kEmpty, FNames.size()});
     return child;
   }
 
@@ -271,23 +290,23 @@ public:
   }
 
   void Leaf(TXMLStreamNode* Node, const QString& Tag, const QString& Value) override {
-    const QString name = StartLeaf(Node, Tag);
+    const TTagSlot& tag = StartLeaf(Node, Tag);
     FOut.Value(Value);
-    EndLeaf(name);
+    EndLeaf(tag);
   }
 
   void Leaf(TXMLStreamNode* Node, const QString& Tag, int32_t Value) override {
-    const QString name = StartLeaf(Node, Tag);
+    const TTagSlot& tag = StartLeaf(Node, Tag);
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
     FOut.Ascii(digits, end - digits);
-    EndLeaf(name);
+    EndLeaf(tag);
   }
 
   void LeafAscii(TXMLStreamNode* Node, const QString& Tag, const char* Value, int Size) override {
-    const QString name = StartLeaf(Node, Tag);
+    const TTagSlot& tag = StartLeaf(Node, Tag);
     FOut.Ascii(Value, Size);
-    EndLeaf(name);
+    EndLeaf(tag);
   }
 
   void IniFile(TXMLStreamNode* Node, const QString& Tag, const TIniStructure& Ini) override {
@@ -329,22 +348,48 @@ private:
     return false;
   }
 
-  QString StartLeaf(TXMLStreamNode* Node, const QString& Tag) {
+  // The writers pass the same few tags again and again, nearly all of them
+  // literals: a tag's element name and its written form are kept. The slot
+  // is picked by the tag's address and taken only for the same text.
+  struct TTagSlot {
+    QString Tag;
+    QString Name;
+    typename TOut::Encoded Written;
+  };
+
+  const TTagSlot& TagOf(const QString& Tag) {
+    const auto address = reinterpret_cast<uintptr_t>(Tag.constData());
+    TTagSlot& slot = FTags[((address >> 4) ^ static_cast<uintptr_t>(Tag.size())) % kTagSlots];
+    // An element name is never empty: an empty slot holds nothing yet.
+    if (!slot.Name.isEmpty() && slot.Tag.size() == Tag.size() &&
+        QStringView(slot.Tag) == QStringView(Tag))
+      return slot;
+    // Copies of its own: a tag over raw data may change after the call.
+    QString tag(Tag.constData(), Tag.size());
+    QString name = TXMLNode::ElementName(tag);
+    slot.Written = TOut::Encode(name);
+    slot.Name = std::move(name);
+    slot.Tag = std::move(tag);
+    return slot;
+  }
+
+  // The slot stays as it is until EndLeaf: only the value is written between.
+  const TTagSlot& StartLeaf(TXMLStreamNode* Node, const QString& Tag) {
     TLevel& level = Open(Node);
     // The tree would give the element already written its new value.
     if (Written(level, Tag)) throw TStreamFallback{};
-    QString name = TXMLNode::ElementName(Tag);
+    const TTagSlot& tag = TagOf(Tag);
     StartChild(level);
     FOut.Ascii("<");
-    FOut.Name(name);
+    FOut.Raw(tag.Written);
     FOut.Ascii(">");
-    FNames.push_back(name);
-    return name;
+    FNames.push_back(tag.Name);
+    return tag;
   }
 
-  void EndLeaf(const QString& Name) {
+  void EndLeaf(const TTagSlot& Tag) {
     FOut.Ascii("</");
-    FOut.Name(Name);
+    FOut.Raw(Tag.Written);
     FOut.Ascii(">\r\n");
   }
 
@@ -384,7 +429,9 @@ private:
     return slot.get();
   }
 
+  static constexpr size_t kTagSlots = 256;
   TOut& FOut;
+  std::array<TTagSlot, kTagSlots> FTags;
   std::vector<TLevel> FOpen;
   std::vector<QString> FNames;
   std::vector<std::unique_ptr<TXMLStreamNode>> FNodes;

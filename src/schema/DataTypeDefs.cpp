@@ -384,7 +384,7 @@ QString TDataTypeDef::Format(const TInputFieldValues& Values, TFormatType AForma
       TInputFieldValues Values;
       QString Text;
     };
-    thread_local std::array<TSlot, 64> cache;
+    thread_local std::array<TSlot, 1024> cache;
     size_t key = qHash(FTemplate);
     for (const TNameValue& line : Values.Lines().Items())
       key = key * 31u + qHash(line.Value);

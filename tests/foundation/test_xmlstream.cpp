@@ -69,6 +69,17 @@ const StreamCase kCases[] = {
        r->AddUnique(QStringLiteral("U"))->WriteString(QStringLiteral("X"), QStringLiteral("x"));
        r->AddChild(QStringLiteral("A"));
      }},
+    {"TagsFromShortLivedTexts", "R", false,
+     [](TXMLNode* r) {
+       // Texts made and freed one after another: the names the stream keeps
+       // must follow the text, not where it lies.
+       for (int i = 0; i < 300; ++i) {
+         TXMLNode* e = r->AddChild(QStringLiteral("E") + QString::number(i % 7));
+         e->WriteString(QStringLiteral("v") + QString::number(i), QString::number(i));
+         e->WriteInteger(QStringLiteral("x").repeated(1 + i % 3), i);
+         e->WriteColor(QStringLiteral("c") + QString::number(i % 10), RGBColor(i, 0, 0));
+       }
+     }},
     {"EmptyDocuments", "ROOT", false, [](TXMLNode*) {}},
     {"NamelessRootWithoutChildren", "", false,
      [](TXMLNode* r) { r->SetValue(QStringLiteral("not written")); }},
