@@ -305,9 +305,7 @@ TXMLNode* TXMLNode::Find(QStringView tag) const {
 }
 
 namespace {
-// Upper-case ASCII without markup characters, as the model's own names are:
-// valid and upper case as it stands, found in one pass.
-// Every element written asks this: one table look-up per character.
+// Every element written asks PlainUpperName: one table look-up per character.
 constexpr std::array<bool, 128> kPlainUpper = [] {
   std::array<bool, 128> t{};
   for (char16_t c = 0x20; c < 0x80; ++c)
@@ -315,6 +313,8 @@ constexpr std::array<bool, 128> kPlainUpper = [] {
   return t;
 }();
 
+// Upper-case ASCII without markup characters, as the model's own names are:
+// valid and upper case as it stands, found in one pass.
 bool PlainUpperName(QStringView name) {
   if (name.isEmpty() || name.front() == u'/' || name.front() == u'?' || name.back() == u'/')
     return false;

@@ -267,7 +267,7 @@ public:
     const int depth = Node->Depth() + 1;
     StartChild(Open(Node));
     FOut.Ascii("<");
-    FOut.Raw(tag.Written);
+    FOut.Raw(tag.Form);
     FNames.push_back(tag.Name);
     TXMLStreamNode* child = NodeAt(depth);
     FOpen.push_back({child, tag.Name, kEmpty, FNames.size()});
@@ -354,7 +354,7 @@ private:
   struct TTagSlot {
     QString Tag;
     QString Name;
-    typename TOut::Encoded Written;
+    typename TOut::Encoded Form;
   };
 
   const TTagSlot& TagOf(const QString& Tag) {
@@ -367,7 +367,7 @@ private:
     // Copies of its own: a tag over raw data may change after the call.
     QString tag(Tag.constData(), Tag.size());
     QString name = TXMLNode::ElementName(tag);
-    slot.Written = TOut::Encode(name);
+    slot.Form = TOut::Encode(name);
     slot.Name = std::move(name);
     slot.Tag = std::move(tag);
     return slot;
@@ -381,7 +381,7 @@ private:
     const TTagSlot& tag = TagOf(Tag);
     StartChild(level);
     FOut.Ascii("<");
-    FOut.Raw(tag.Written);
+    FOut.Raw(tag.Form);
     FOut.Ascii(">");
     FNames.push_back(tag.Name);
     return tag;
@@ -389,7 +389,7 @@ private:
 
   void EndLeaf(const TTagSlot& Tag) {
     FOut.Ascii("</");
-    FOut.Raw(Tag.Written);
+    FOut.Raw(Tag.Form);
     FOut.Ascii(">\r\n");
   }
 
