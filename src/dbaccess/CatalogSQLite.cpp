@@ -184,6 +184,70 @@ QStringList GroupNames(QStringView Group) {
 }
 } // namespace
 
+namespace {
+// The constraints one part writes, in order; Named only: just the named ones
+// and the checks.
+void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
+  if (t.isEmpty()) return;
+  const qsizetype n = t.size();
+  auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
+  const TPartToken& head = t.first();
+  const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
+                     head.Is(u"CHECK") || head.Is(u"FOREIGN");
+  const QString column = table ? QString() : head.Text.toString();
+  QString name;
+  for (qsizetype k = table ? 0 : 1; k < n;) {
+    if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
+      name = t.at(k + 1).Text.toString();
+      k += 2;
+      continue;
+    }
+    TSQLiteConstraint c;
+    c.Name = name;
+    c.Column = column;
+    name.clear();
+    if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+      c.Kind = QStringLiteral("PRIMARY");
+      k += 2;
+    } else if (t.at(k).Is(u"UNIQUE")) {
+      c.Kind = QStringLiteral("UNIQUE");
+      ++k;
+    } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
+      c.Kind = QStringLiteral("CHECK");
+      c.Body = t.at(k + 1).Text.toString();
+      k += 2;
+    } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+      c.Kind = QStringLiteral("FOREIGN");
+      c.Columns = GroupNames(t.at(k + 2).Text);
+      k += 3;
+    } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
+      c.Kind = QStringLiteral("FOREIGN");
+      c.Columns = QStringList{column};
+    } else {
+      ++k;
+      continue;
+    }
+    if (c.Kind == u"PRIMARY" || c.Kind == u"UNIQUE") {
+      if (group(k))
+        c.Columns = GroupNames(t.at(k++).Text);
+      else if (!column.isEmpty())
+        c.Columns = QStringList{column};
+    }
+    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
+      if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
+      k += 2;
+    }
+    if (!NamedOnly || !c.Name.isEmpty() || c.Kind == u"CHECK") Out.append(std::move(c));
+  }
+}
+
+// Only a part with one of these words can name a constraint or hold a check.
+bool NamesOrChecks(const QList<TPartToken>& t) {
+  return std::any_of(t.cbegin(), t.cend(),
+                     [](const TPartToken& w) { return w.Is(u"CONSTRAINT") || w.Is(u"CHECK"); });
+}
+} // namespace
+
 QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly) {
   QList<TSQLiteConstraint> out;
   for (const QString& part : SQLiteTableParts(Sql)) {
@@ -191,58 +255,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
     if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
         !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
       continue;
-    const QList<TPartToken> t = PartTokens(part);
-    if (t.isEmpty()) continue;
-    const qsizetype n = t.size();
-    auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
-    const TPartToken& head = t.first();
-    const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
-                       head.Is(u"CHECK") || head.Is(u"FOREIGN");
-    const QString column = table ? QString() : head.Text.toString();
-    QString name;
-    for (qsizetype k = table ? 0 : 1; k < n;) {
-      if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
-        name = t.at(k + 1).Text.toString();
-        k += 2;
-        continue;
-      }
-      TSQLiteConstraint c;
-      c.Name = name;
-      c.Column = column;
-      name.clear();
-      if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
-        c.Kind = QStringLiteral("PRIMARY");
-        k += 2;
-      } else if (t.at(k).Is(u"UNIQUE")) {
-        c.Kind = QStringLiteral("UNIQUE");
-        ++k;
-      } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
-        c.Kind = QStringLiteral("CHECK");
-        c.Body = t.at(k + 1).Text.toString();
-        k += 2;
-      } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
-        c.Kind = QStringLiteral("FOREIGN");
-        c.Columns = GroupNames(t.at(k + 2).Text);
-        k += 3;
-      } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
-        c.Kind = QStringLiteral("FOREIGN");
-        c.Columns = QStringList{column};
-      } else {
-        ++k;
-        continue;
-      }
-      if (c.Kind == u"PRIMARY" || c.Kind == u"UNIQUE") {
-        if (group(k))
-          c.Columns = GroupNames(t.at(k++).Text);
-        else if (!column.isEmpty())
-          c.Columns = QStringList{column};
-      }
-      if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
-        if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
-        k += 2;
-      }
-      out.append(c);
-    }
+    PartConstraints(PartTokens(part), NamedOnly, out);
   }
   return out;
 }
@@ -503,6 +516,9 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   for (const QString& part : parts) {
     const QList<TPartToken> t = PartTokens(part);
     if (t.isEmpty()) return false;
+    // The names and checks come from the same tokens: the statement is not
+    // split a second time for them.
+    if (NamesOrChecks(t)) PartConstraints(t, true, Table.Constraints);
     const qsizetype n = t.size();
     auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
     const TPartToken& head = t.first();
@@ -660,6 +676,20 @@ bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Column
   return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
 }
 
+TSQLiteType SQLiteColumnType(const QString& Type) {
+  TSQLiteType out;
+  out.Code = NativeTypeToAdoCode(Type);
+  const qsizetype p = Type.indexOf(QLatin1Char('('));
+  const qsizetype e = Type.lastIndexOf(QLatin1Char(')'));
+  if (p < 0 || e < p) return out;
+  const QStringList args = Type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+  const int c = out.Code;
+  const bool chars = c == 129 || c == 200 || c == 130 || c == 202 || c == 128 || c == 204;
+  (chars ? out.Length : out.Precision) = args[0].trimmed().toInt();
+  if (args.size() > 1) out.Scale = args[1].trimmed().toInt();
+  return out;
+}
+
 namespace {
 // The product's own tables (sqlite_sequence, sqlite_stat1, ...) are no part
 // of any model.
@@ -712,11 +742,18 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
   if (!FStatementsRead) {
     FStatementsRead = true;
     FStatementConstraints.clear();
-    for (auto q = NewQuery(QStringLiteral(
-             "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
-         !q->Eof(); q->Next())
-      if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
+    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+    if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
+      for (const TSQLiteTableParts& p : tables)
+        if (TCatalogTable* t = GetCatalogTable(p.Name.trimmed()))
+          FStatementConstraints[t] += p.Constraints;
+    } else {
+      for (auto q = NewQuery(QStringLiteral(
+               "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
+           !q->Eof(); q->Next())
+        if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+          FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
+    }
   }
   static const QList<TSQLiteConstraint> none;
   const auto it = FStatementConstraints.constFind(Table);
@@ -726,19 +763,24 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
 // The general rowsets are read once for every table and dealt out by name:
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
-  QHash<TCatalogTable*, int> counters;
-  auto q = NewDataSet(siColumns, {});
-  FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
   FKeyColumns.clear();
-  TTableOfRows tableOf(*this);
-  for (; !q->Eof(); q->Next())
-    if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"))) {
-      ReadColumnRow(*q, t, counters[t]);
-      if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
-        FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
-    }
-  // A column's own check is part of the column, kept only in the statement.
   FStatementsRead = false;
+  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+  if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
+    ColumnsFromStatements(tables);
+  } else {
+    QHash<TCatalogTable*, int> counters;
+    auto q = NewDataSet(siColumns, {});
+    FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
+    TTableOfRows tableOf(*this);
+    for (; !q->Eof(); q->Next())
+      if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"))) {
+        ReadColumnRow(*q, t, counters[t]);
+        if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
+          FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
+      }
+  }
+  // A column's own check is part of the column, kept only in the statement.
   FCatalogTables.ForEach([this](TCatalogTable* t) {
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
@@ -749,6 +791,56 @@ void TCatalogSQLite3::ReverseTableColumns() {
             column && column->FDataTypeProperties.GetValue(u"CHECK").isEmpty())
           column->WriteStringProperty(QStringLiteral("CHECK"), c.Body);
   });
+}
+
+// What ReadColumnRow makes of the columns rowset's row of each column,
+// without the rowset: the provider's row holds just these values.
+void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables) {
+  FKeysFromColumns = true;
+  // Types repeat from column to column: each is decoded and translated once.
+  struct TTranslated {
+    TSQLiteType Type;
+    QString DataType, Description;
+  };
+  QHash<QString, TTranslated> types;
+  const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
+                byDefault = QStringLiteral("DEFAULT");
+  FStatementConstraints.clear();
+  for (const TSQLiteTableParts& p : Tables) {
+    // Names as the rowset gives them, without outer blanks.
+    TCatalogTable* t = GetCatalogTable(p.Name.trimmed());
+    if (!t) continue;
+    FStatementConstraints[t] += p.Constraints;
+    for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
+      const TSQLiteColumn& sc = p.Columns.at(cid);
+      auto d = types.constFind(sc.Type);
+      if (d == types.cend()) {
+        TTranslated x{SQLiteColumnType(sc.Type), {}, {}};
+        x.DataType = TranslateDataType(AdoTypeName(x.Type.Code));
+        if (FSaveAdoType)
+          x.Description =
+              QStringLiteral(" (sourcetype=") + AdoTypeName(x.Type.Code) + QLatin1Char(')');
+        d = types.insert(sc.Type, x);
+      }
+      const QString name = sc.Name.trimmed();
+      TCatalogColumn* c = t->FColumns.Add(name);
+      c->FDataType = d->DataType;
+      c->ProviderType = d->Type.Code;
+      c->FOrdinalPosition = static_cast<int>(cid + 1);
+      c->FNullable = !sc.NotNull;
+      c->FDescription = d->Description;
+      c->WriteIntegerProperty(length, d->Type.Length.toInt());
+      c->WriteIntegerProperty(length, d->Type.Precision.toInt());
+      c->WriteIntegerProperty(decimals, d->Type.Scale.toInt());
+      if (!sc.Default.isNull())
+        c->WriteStringProperty(byDefault, sc.Default.typeId() == QMetaType::QByteArray
+                                              ? QString::fromUtf8(sc.Default.toByteArray())
+                                              : sc.Default.toString());
+      if (sc.Key > 0) FKeyColumns[{t, sc.Key}] = name;
+    }
+  }
+  // From here the constraints are those of the statements just read.
+  FStatementsRead = true;
 }
 
 void TCatalogSQLite3::ReverseIndexes() {
