@@ -6,12 +6,22 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
 }
 
 namespace {
+// The characters that may change the state of the split: quotes, comment
+// openers, brackets and commas. All of them are ASCII.
+constexpr bool SplitSign(char16_t C) {
+  constexpr quint64 low = (1ull << '"') | (1ull << '\'') | (1ull << '(') | (1ull << ')') |
+                          (1ull << ',') | (1ull << '-') | (1ull << '/');
+  constexpr quint64 high = (1ull << ('[' - 64)) | (1ull << ('`' - 64));
+  return C < 64 ? ((low >> C) & 1) != 0 : C < 128 && ((high >> (C - 64)) & 1) != 0;
+}
+
 // SQLiteTableParts; Close gets the place of the list's closing bracket (-1
 // when there is none) and Comments whether comments were left out.
 QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments) {
@@ -32,8 +42,26 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
   auto keep = [&](qsizetype At) {
     if (run < 0) run = At;
   };
+  // A part that is one run is made from it at once, without growing a copy.
+  auto take = [&](qsizetype End) {
+    if (current.isEmpty() && run >= 0) {
+      parts.append(QStringView(s + run, End - run).trimmed().toString());
+      run = -1;
+    } else {
+      flush(End);
+      parts.append(std::move(current).trimmed());
+      current.clear();
+    }
+  };
   for (qsizetype i = 0; i < n; ++i) {
     const QChar ch = s[i];
+    if (!SplitSign(ch.unicode())) {
+      // Plain text up to the next sign belongs to the run as it stands.
+      if (depth > 0) keep(i);
+      while (i + 1 < n && !SplitSign(s[i + 1].unicode()))
+        ++i;
+      continue;
+    }
     const QChar next = i + 1 < n ? s[i + 1] : QChar();
     if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
       const QChar close = ch == u'[' ? QChar(u']') : ch;
@@ -67,15 +95,12 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
     }
     if (ch == u'(' && ++depth == 1) continue;
     if (ch == u')' && --depth == 0) {
-      flush(i);
-      parts.append(std::move(current).trimmed());
+      take(i);
       if (Close) *Close = i;
       break;
     }
     if (ch == u',' && depth == 1) {
-      flush(i);
-      parts.append(std::move(current).trimmed());
-      current.clear();
+      take(i);
       continue;
     }
     if (depth > 0) keep(i);
@@ -98,14 +123,19 @@ struct TPartToken {
   QStringView Text;
   qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
   QString Own;
+  // Keywords are written in capitals; the product reads them in any case of
+  // the ASCII letters, and only those.
   bool Is(QStringView Keyword) const {
-    return Kind == Word && Text.size() == Keyword.size() &&
-           Text.compare(Keyword, Qt::CaseInsensitive) == 0;
+    if (Kind != Word || Text.size() != Keyword.size()) return false;
+    for (qsizetype i = 0; i < Keyword.size(); ++i)
+      if (char16_t(Text[i].unicode() & ~0x20u) != Keyword[i].unicode()) return false;
+    return true;
   }
 };
 
-QList<TPartToken> PartTokens(QStringView Part) {
-  QList<TPartToken> out;
+// The tokens of Part into Out, which keeps its room from part to part.
+void PartTokens(QStringView Part, QList<TPartToken>& out) {
+  out.clear();
   const qsizetype n = Part.size();
   // The end of a quoted run starting at i, doubled quotes inside.
   auto quotedEnd = [&](qsizetype i) {
@@ -165,6 +195,11 @@ QList<TPartToken> PartTokens(QStringView Part) {
       out.append({TPartToken::Sign, Part.mid(i, 1), i, i + 1, {}});
     }
   }
+}
+
+QList<TPartToken> PartTokens(QStringView Part) {
+  QList<TPartToken> out;
+  PartTokens(Part, out);
   return out;
 }
 
@@ -304,7 +339,7 @@ qsizetype TermEnd(const QString& Part, qsizetype At) {
 // The column's declared type as the product keeps it: "GENERATED ALWAYS"
 // taken for part of the type is dropped, and the standard type names are
 // kept in capitals.
-QString StoredType(QString Type) {
+QString StoredType(QStringView Type) {
   auto chop = [&](QLatin1String Word) {
     if (Type.size() < Word.size() || !Type.endsWith(Word, Qt::CaseInsensitive)) return false;
     Type.chop(Word.size());
@@ -313,15 +348,20 @@ QString StoredType(QString Type) {
     return true;
   };
   if (Type.size() >= 16 && chop(QLatin1String("always"))) chop(QLatin1String("generated"));
-  for (const char* standard : {"ANY", "BLOB", "INT", "INTEGER", "REAL", "TEXT"})
-    if (Type.compare(QLatin1String(standard), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(standard);
-  return Type;
+  static constexpr QLatin1String standards[] = {QLatin1String("ANY"),  QLatin1String("BLOB"),
+                                                QLatin1String("INT"),  QLatin1String("INTEGER"),
+                                                QLatin1String("REAL"), QLatin1String("TEXT")};
+  for (QLatin1String standard : standards)
+    if (Type.size() == standard.size() && Type.compare(standard, Qt::CaseInsensitive) == 0)
+      return QString(standard);
+  return Type.toString();
 }
 
 bool Keyword(const TPartToken& T) {
-  for (const char16_t* k : {u"CONSTRAINT", u"PRIMARY", u"NOT", u"NULL", u"UNIQUE", u"CHECK",
-                            u"DEFAULT", u"COLLATE", u"REFERENCES", u"AS"})
+  static constexpr QStringView keywords[] = {u"CONSTRAINT", u"PRIMARY", u"NOT",     u"NULL",
+                                             u"UNIQUE",     u"CHECK",   u"DEFAULT", u"COLLATE",
+                                             u"REFERENCES", u"AS"};
+  for (QStringView k : keywords)
     if (T.Is(k)) return true;
   return false;
 }
@@ -513,8 +553,9 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
   Columns.reserve(parts.size());
+  QList<TPartToken> t;
   for (const QString& part : parts) {
-    const QList<TPartToken> t = PartTokens(part);
+    PartTokens(part, t);
     if (t.isEmpty()) return false;
     // The names and checks come from the same tokens: the statement is not
     // split a second time for them.
@@ -580,7 +621,8 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     if (k < n && (t.at(k).Kind == TPartToken::Quoted || t.at(k).Kind == TPartToken::Literal))
       return false;
     if (k > 1 && k < n && t.at(k).Kind == TPartToken::Group) ++k;
-    if (k > 1) c.Type = StoredType(part.mid(t.at(1).Begin, t.at(k - 1).End - t.at(1).Begin));
+    if (k > 1)
+      c.Type = StoredType(QStringView(part).mid(t.at(1).Begin, t.at(k - 1).End - t.at(1).Begin));
     bool generated = false;
     while (k < n) {
       const TPartToken& w = t.at(k);
@@ -638,7 +680,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
       }
     }
     if (generated) c.Default = QVariant();
-    Columns.append(c);
+    Columns.append(std::move(c));
   }
   for (qsizetype i = 0; i < tableKey.size(); ++i) {
     auto it = std::find_if(Columns.begin(), Columns.end(), [&](const TSQLiteColumn& c) {
@@ -801,6 +843,9 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
   struct TTranslated {
     TSQLiteType Type;
     QString DataType, Description;
+    // The properties the type writes, LENGTH (from the length or the
+    // precision) and DECIMALS, in the order they are written; 0 writes none.
+    std::array<std::pair<int, QString>, 3> Properties;
   };
   QHash<QString, TTranslated> types;
   const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
@@ -815,11 +860,16 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
       const TSQLiteColumn& sc = p.Columns.at(cid);
       auto d = types.constFind(sc.Type);
       if (d == types.cend()) {
-        TTranslated x{SQLiteColumnType(sc.Type), {}, {}};
+        TTranslated x{SQLiteColumnType(sc.Type), {}, {}, {}};
         x.DataType = TranslateDataType(AdoTypeName(x.Type.Code));
         if (FSaveAdoType)
           x.Description =
               QStringLiteral(" (sourcetype=") + AdoTypeName(x.Type.Code) + QLatin1Char(')');
+        const QVariant* values[] = {&x.Type.Length, &x.Type.Precision, &x.Type.Scale};
+        for (size_t i = 0; i < x.Properties.size(); ++i) {
+          const int v = values[i]->toInt();
+          x.Properties[i] = {v, v ? QString::number(v) : QString()};
+        }
         d = types.insert(sc.Type, x);
       }
       const QString name = sc.Name.trimmed();
@@ -829,9 +879,9 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
       c->FOrdinalPosition = static_cast<int>(cid + 1);
       c->FNullable = !sc.NotNull;
       c->FDescription = d->Description;
-      c->WriteIntegerProperty(length, d->Type.Length.toInt());
-      c->WriteIntegerProperty(length, d->Type.Precision.toInt());
-      c->WriteIntegerProperty(decimals, d->Type.Scale.toInt());
+      for (size_t i = 0; i < d->Properties.size(); ++i)
+        if (d->Properties[i].first != 0)
+          c->WriteStringProperty(i < 2 ? length : decimals, d->Properties[i].second);
       if (!sc.Default.isNull())
         c->WriteStringProperty(byDefault, sc.Default.typeId() == QMetaType::QByteArray
                                               ? QString::fromUtf8(sc.Default.toByteArray())
