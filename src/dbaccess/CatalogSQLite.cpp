@@ -22,12 +22,14 @@ constexpr bool SplitSign(char16_t C) {
   return C < 64 ? ((low >> C) & 1) != 0 : C < 128 && ((high >> (C - 64)) & 1) != 0;
 }
 
-// SQLiteTableParts; Close gets the place of the list's closing bracket (-1
-// when there is none) and Comments whether comments were left out.
-QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments) {
+// SQLiteTableParts, each part handed to Take as a view that lasts as long as
+// Sql where no comment was left out of it, and only during the call where
+// one was; Close gets the place of the list's closing bracket (-1 when there
+// is none) and Comments whether comments were left out.
+template <typename F>
+void SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments, F&& Take) {
   if (Close) *Close = -1;
   if (Comments) *Comments = false;
-  QStringList parts;
   QString current;
   int depth = 0;
   const qsizetype n = Sql.size();
@@ -42,14 +44,14 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
   auto keep = [&](qsizetype At) {
     if (run < 0) run = At;
   };
-  // A part that is one run is made from it at once, without growing a copy.
+  // A part that is one run is a view of the statement, without a copy.
   auto take = [&](qsizetype End) {
     if (current.isEmpty() && run >= 0) {
-      parts.append(QStringView(s + run, End - run).trimmed().toString());
+      Take(QStringView(s + run, End - run).trimmed());
       run = -1;
     } else {
       flush(End);
-      parts.append(std::move(current).trimmed());
+      Take(QStringView(current).trimmed());
       current.clear();
     }
   };
@@ -105,12 +107,13 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
     }
     if (depth > 0) keep(i);
   }
-  return parts;
 }
 } // namespace
 
 QStringList SQLiteTableParts(const QString& Sql) {
-  return SplitTableParts(Sql, nullptr, nullptr);
+  QStringList parts;
+  SplitTableParts(Sql, nullptr, nullptr, [&](QStringView Part) { parts.append(Part.toString()); });
+  return parts;
 }
 
 namespace {
@@ -298,7 +301,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
 namespace {
 // The end of the literal, number or name that starts at At, as the product's
 // tokenizer reads it; -1 for anything else.
-qsizetype TermEnd(const QString& Part, qsizetype At) {
+qsizetype TermEnd(QStringView Part, qsizetype At) {
   const qsizetype n = Part.size();
   if (At >= n) return -1;
   const QChar ch = Part.at(At);
@@ -533,7 +536,10 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  // Views of the statement: a part a comment was cut out of is a view of
+  // nothing lasting, but such a statement is not read on.
+  QList<QStringView> parts;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part); });
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
   bool withoutRowid = false;
@@ -554,7 +560,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   bool keysRead = true, foreignRead = true;
   Columns.reserve(parts.size());
   QList<TPartToken> t;
-  for (const QString& part : parts) {
+  for (const QStringView part : parts) {
     PartTokens(part, t);
     if (t.isEmpty()) return false;
     // The names and checks come from the same tokens: the statement is not
@@ -621,8 +627,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     if (k < n && (t.at(k).Kind == TPartToken::Quoted || t.at(k).Kind == TPartToken::Literal))
       return false;
     if (k > 1 && k < n && t.at(k).Kind == TPartToken::Group) ++k;
-    if (k > 1)
-      c.Type = StoredType(QStringView(part).mid(t.at(1).Begin, t.at(k - 1).End - t.at(1).Begin));
+    if (k > 1) c.Type = StoredType(part.mid(t.at(1).Begin, t.at(k - 1).End - t.at(1).Begin));
     bool generated = false;
     while (k < n) {
       const TPartToken& w = t.at(k);
@@ -671,7 +676,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           }
           end = TermEnd(part, at);
           if (end < 0) return false;
-          c.Default = part.mid(v.Begin, end - v.Begin);
+          c.Default = part.mid(v.Begin, end - v.Begin).toString();
         }
         while (k < n && t.at(k).Begin < end)
           ++k;
@@ -712,7 +717,8 @@ bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Column
   if (!Index.Unique && !Sql.startsWith(QLatin1String("CREATE INDEX "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  QStringList parts;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part.toString()); });
   if (close < 0 || comments || parts.isEmpty()) return false;
   Index.Origin = QStringLiteral("c");
   return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
