@@ -7,13 +7,16 @@
 # on the server of scripts/services.sh). Each table has 20 columns, a primary
 # key, a foreign key to the table before it, an index, a unique key and a
 # check. Defaults: 2000 SQLite tables, 1000 Firebird tables. Prints the median
-# of RUNS runs (default 3) of each and their ratio, twice for the reverse run:
-# the whole command, and up to the model in memory (the moment it reports
-# "Writing the model...", so without writing the model file). On a shared
-# machine the wall times follow the load: the processor times (user + system,
-# medians as well) are printed beside them, for the whole command and up to the
-# model in memory (read from /proc at that moment). The fair figure for
-# "reading the database" is the one into memory: the dump tool writes no model.
+# of RUNS runs (default 3) of each and their ratio, three times for the reverse
+# run: the whole command, up to the model in memory (the moment it reports
+# "Writing the model...", so without writing the model file), and the
+# catalogue read alone (up to the moment it reports "Extracting database
+# objects...": connected, every catalogue rowset read, nothing imported yet).
+# On a shared machine the wall times follow the load: the processor times
+# (user + system, medians as well) are printed beside them, read from /proc at
+# those moments (in clock ticks, so to the nearest 1/CLK_TCK s). The fair
+# figure for "reading the database" is the one into memory: the dump tool
+# writes no model; the catalogue figure is the reader's own share of it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../tests/live/lib.sh"
@@ -56,52 +59,71 @@ tables_sql() {
 }
 
 report() {  # name tables dump-label
-  local label="$1" n="$2" tool="$3" dump rev mem; shift 3
+  local label="$1" n="$2" tool="$3" dump rev mem cat; shift 3
   dump=$(printf '%s\n' "${dump_times[@]}" | median)
   rev=$(printf '%s\n' "${reverse_times[@]}" | median)
   mem=$(printf '%s\n' "${memory_times[@]}" | median)
-  local dcpu rcpu mcpu
+  cat=$(printf '%s\n' "${catalogue_times[@]}" | median)
+  local dcpu rcpu mcpu ccpu
   dcpu=$(printf '%s\n' "${dump_cpu[@]}" | median)
   rcpu=$(printf '%s\n' "${reverse_cpu[@]}" | median)
   mcpu=$(printf '%s\n' "${memory_cpu[@]}" | median)
+  ccpu=$(printf '%s\n' "${catalogue_cpu[@]}" | median)
   ratio() { [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}' || echo "-"; }
   echo "$label tables=$n  $tool: ${dump}s  quorvane-cli reverse: ${rev}s" \
        " ratio: $(ratio "$dump" "$rev");  into memory (without writing): ${mem}s" \
-       " ratio: $(ratio "$dump" "$mem");  processor: $tool ${dcpu}s, reverse ${rcpu}s" \
-       " ratio: $(ratio "$dcpu" "$rcpu"), into memory ${mcpu}s ratio: $(ratio "$dcpu" "$mcpu")" \
+       " ratio: $(ratio "$dump" "$mem");  catalogue read: ${cat}s ratio: $(ratio "$dump" "$cat");" \
+       " processor: $tool ${dcpu}s, reverse ${rcpu}s ratio: $(ratio "$dcpu" "$rcpu")," \
+       " into memory ${mcpu}s ratio: $(ratio "$dcpu" "$mcpu")," \
+       " catalogue read ${ccpu}s ratio: $(ratio "$dcpu" "$ccpu")" \
        " ($(tail -n 1 "$out/log.txt" | cut -c1-120))"
+}
+
+# Sets proc_ms to the processor milliseconds (user + system) process $1 has
+# used so far; builtins only, so that the process runs on as little as may be
+# before it is read.
+proc_ms() {
+  local stat
+  proc_ms=
+  read -r stat < "/proc/$1/stat" 2>/dev/null || return 0
+  # Fields 14 and 15 of the stat line, after the command name in brackets.
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  proc_ms=$(((${12} + ${13}) * 1000 / tick))
 }
 
 # Runs the command, its log to $out/log.txt; sets t_write to the moment it
 # began writing the model file and c_write to the processor milliseconds it
-# had used by then (from /proc, in clock ticks).
+# had used by then, t_catalogue and c_catalogue the same for the moment the
+# catalogue was read and the import began.
+tick=$(getconf CLK_TCK)
 reverse() {
-  rm -f "$out/t_write" "$out/c_write" "$out/fifo"
+  rm -f "$out/fifo"
   mkfifo "$out/fifo"
   "$@" 2> "$out/fifo" > /dev/null &
-  local pid=$! line tick
-  tick=$(getconf CLK_TCK)
+  local pid=$! line
+  t_write='' c_write='' t_catalogue='' c_catalogue=''
   while IFS= read -r line; do
-    if [ "$line" = "Writing the model..." ]; then
-      now > "$out/t_write"
-      # Fields 14 and 15 of the stat line: user and system ticks.
-      awk -v t="$tick" '{sub(/^.*\) /, ""); printf "%d\n", ($12 + $13) * 1000 / t}' \
-        "/proc/$pid/stat" > "$out/c_write" 2>/dev/null || true
-    fi
+    case "$line" in
+      "Extracting database objects...")
+        proc_ms "$pid"; c_catalogue=$proc_ms; t_catalogue=$(now) ;;
+      "Writing the model...")
+        proc_ms "$pid"; c_write=$proc_ms; t_write=$(now) ;;
+    esac
     printf '%s\n' "$line"
   done < "$out/fifo" > "$out/log.txt"
   if ! wait "$pid"; then
     cat "$out/log.txt" >&2
     exit 1
   fi
-  t_write=$(cat "$out/t_write" 2>/dev/null || true)
-  c_write=$(cat "$out/c_write" 2>/dev/null || true)
 }
 
 while [ $# -ge 2 ]; do
   kind="$1"; n="$2"; shift 2
   out=$(mktemp -d)
   dump_times=(); reverse_times=(); memory_times=(); dump_cpu=(); reverse_cpu=(); memory_cpu=()
+  catalogue_times=(); catalogue_cpu=()
   case "$kind" in
     lite)
       db="$out/bench.db"
@@ -116,6 +138,8 @@ while [ $# -ge 2 ]; do
         dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
         [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
         [ -z "$c_write" ] || memory_cpu+=("$(cpu_span 0 "$c_write")")
+        [ -z "$t_catalogue" ] || catalogue_times+=("$(span "$t1" "$t_catalogue")")
+        [ -z "$c_catalogue" ] || catalogue_cpu+=("$(cpu_span 0 "$c_catalogue")")
       done
       report SQLite "$n" "sqlite3 .schema" ;;
     fb)
@@ -135,6 +159,8 @@ while [ $# -ge 2 ]; do
         dump_cpu+=("$(cpu_span "$c0" "$c1")"); reverse_cpu+=("$(cpu_span "$c1" "$c2")")
         [ -z "$t_write" ] || memory_times+=("$(span "$t1" "$t_write")")
         [ -z "$c_write" ] || memory_cpu+=("$(cpu_span 0 "$c_write")")
+        [ -z "$t_catalogue" ] || catalogue_times+=("$(span "$t1" "$t_catalogue")")
+        [ -z "$c_catalogue" ] || catalogue_cpu+=("$(cpu_span 0 "$c_catalogue")")
       done
       report Firebird "$n" "isql-fb -x"
       live_drop_db fb "$db" >/dev/null 2>&1 || true

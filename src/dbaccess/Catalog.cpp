@@ -4,8 +4,6 @@
 #include "foundation/Errors.h"
 #include "schema/Schema2.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 bool CatalogBoolean(const QVariant& Value) {
@@ -599,15 +597,29 @@ QString TCatalogAdo::NormalizeScript(const QString& Text) {
   qsizetype start = 0;
   while (start < s.size() && (s[start] == QLatin1Char('\r') || s[start] == QLatin1Char('\n')))
     ++start;
-  s = s.mid(start);
-  QStringList lines = s.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  for (QString& l : lines) {
-    qsizetype e = l.size();
-    while (e > 0 && l[e - 1].unicode() <= 32)
+  // Lines end at CR LF, CR or LF and lose their trailing blanks and controls;
+  // a scan, not a pattern: every script of a large read passes here.
+  QString out;
+  out.reserve(s.size() - start + 16);
+  const QChar* p = s.constData();
+  const qsizetype n = s.size();
+  qsizetype line = start;
+  auto endLine = [&](qsizetype End) {
+    qsizetype e = End;
+    while (e > line && p[e - 1].unicode() <= 32)
       --e;
-    l.truncate(e);
+    out.append(p + line, e - line);
+  };
+  for (qsizetype i = start; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c != u'\r' && c != u'\n') continue;
+    endLine(i);
+    out.append(QLatin1String("\r\n"));
+    if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    line = i + 1;
   }
-  s = lines.join(QStringLiteral("\r\n"));
+  endLine(n);
+  s = std::move(out);
   while (!s.isEmpty() && (s.endsWith(QLatin1Char('\r')) || s.endsWith(QLatin1Char('\n')) ||
                           s.endsWith(QLatin1Char(' '))))
     s.chop(1);

@@ -69,6 +69,8 @@ struct TSQLiteTable {
   QList<TSQLiteColumn> Columns;
   QList<TSQLiteIndex> AutoIndexes;
   QList<TSQLiteForeignKey> ForeignKeys;
+  // As SQLiteTableConstraints(Sql, true) gives them.
+  QList<TSQLiteConstraint> Constraints;
   bool KeysRead = false;
   bool ForeignKeysRead = false;
 };
@@ -78,6 +80,34 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table);
 // over an expression and anything else this does not follow exactly.
 bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Columns,
                           TSQLiteIndex& Index);
+
+// A declared type as the columns rowset gives it: the ADO code of its name,
+// and from its brackets the length (character and binary types) or the
+// precision, and the scale; null where the type writes none.
+struct TSQLiteType {
+  int Code = 0;
+  QVariant Length, Precision, Scale;
+};
+TSQLiteType SQLiteColumnType(const QString& Type);
+
+// What a provider that reads the table statements of an SQLite file itself
+// knows of a user table: its columns as the table_xinfo pragma gives them
+// and the constraints its statement writes (as SQLiteTableConstraints(Sql,
+// true) gives them).
+struct TSQLiteTableParts {
+  QString Name;
+  QList<TSQLiteColumn> Columns;
+  QList<TSQLiteConstraint> Constraints;
+};
+// The reader takes them from such a provider as they are, instead of through
+// the columns rowset and a second read and split of every statement.
+class TSQLiteStatementSource {
+public:
+  virtual ~TSQLiteStatementSource() = default;
+  // Every user table in name order; false where the provider reads no
+  // SQLite file.
+  virtual bool SQLiteTables(QList<TSQLiteTableParts>& Tables) = 0;
+};
 
 class TCatalogSQLite3 : public TCatalogAdo {
 public:
@@ -105,6 +135,8 @@ private:
   bool FUniqueFromIndexes = false;
   std::map<std::pair<TCatalogTable*, int>, QString> FKeyColumns;
   QList<std::pair<TCatalogTable*, QString>> FUniqueIndexes;
+  // The columns straight from a provider's own reading of the statements.
+  void ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables);
   // The constraints written in each table's statement, read once per read.
   const QList<TSQLiteConstraint>& StatementConstraints(TCatalogTable* Table);
   QHash<TCatalogTable*, QList<TSQLiteConstraint>> FStatementConstraints;

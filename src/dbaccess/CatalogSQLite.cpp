@@ -6,18 +6,30 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
 }
 
 namespace {
-// SQLiteTableParts; Close gets the place of the list's closing bracket (-1
-// when there is none) and Comments whether comments were left out.
-QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments) {
+// The characters that may change the state of the split: quotes, comment
+// openers, brackets and commas. All of them are ASCII.
+constexpr bool SplitSign(char16_t C) {
+  constexpr quint64 low = (1ull << '"') | (1ull << '\'') | (1ull << '(') | (1ull << ')') |
+                          (1ull << ',') | (1ull << '-') | (1ull << '/');
+  constexpr quint64 high = (1ull << ('[' - 64)) | (1ull << ('`' - 64));
+  return C < 64 ? ((low >> C) & 1) != 0 : C < 128 && ((high >> (C - 64)) & 1) != 0;
+}
+
+// SQLiteTableParts, each part handed to Take as a view that lasts as long as
+// Sql where no comment was left out of it, and only during the call where
+// one was; Close gets the place of the list's closing bracket (-1 when there
+// is none) and Comments whether comments were left out.
+template <typename F>
+void SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments, F&& Take) {
   if (Close) *Close = -1;
   if (Comments) *Comments = false;
-  QStringList parts;
   QString current;
   int depth = 0;
   const qsizetype n = Sql.size();
@@ -32,8 +44,26 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
   auto keep = [&](qsizetype At) {
     if (run < 0) run = At;
   };
+  // A part that is one run is a view of the statement, without a copy.
+  auto take = [&](qsizetype End) {
+    if (current.isEmpty() && run >= 0) {
+      Take(QStringView(s + run, End - run).trimmed());
+      run = -1;
+    } else {
+      flush(End);
+      Take(QStringView(current).trimmed());
+      current.clear();
+    }
+  };
   for (qsizetype i = 0; i < n; ++i) {
     const QChar ch = s[i];
+    if (!SplitSign(ch.unicode())) {
+      // Plain text up to the next sign belongs to the run as it stands.
+      if (depth > 0) keep(i);
+      while (i + 1 < n && !SplitSign(s[i + 1].unicode()))
+        ++i;
+      continue;
+    }
     const QChar next = i + 1 < n ? s[i + 1] : QChar();
     if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
       const QChar close = ch == u'[' ? QChar(u']') : ch;
@@ -67,25 +97,23 @@ QStringList SplitTableParts(const QString& Sql, qsizetype* Close, bool* Comments
     }
     if (ch == u'(' && ++depth == 1) continue;
     if (ch == u')' && --depth == 0) {
-      flush(i);
-      parts.append(std::move(current).trimmed());
+      take(i);
       if (Close) *Close = i;
       break;
     }
     if (ch == u',' && depth == 1) {
-      flush(i);
-      parts.append(std::move(current).trimmed());
-      current.clear();
+      take(i);
       continue;
     }
     if (depth > 0) keep(i);
   }
-  return parts;
 }
 } // namespace
 
 QStringList SQLiteTableParts(const QString& Sql) {
-  return SplitTableParts(Sql, nullptr, nullptr);
+  QStringList parts;
+  SplitTableParts(Sql, nullptr, nullptr, [&](QStringView Part) { parts.append(Part.toString()); });
+  return parts;
 }
 
 namespace {
@@ -98,14 +126,19 @@ struct TPartToken {
   QStringView Text;
   qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
   QString Own;
+  // Keywords are written in capitals; the product reads them in any case of
+  // the ASCII letters, and only those.
   bool Is(QStringView Keyword) const {
-    return Kind == Word && Text.size() == Keyword.size() &&
-           Text.compare(Keyword, Qt::CaseInsensitive) == 0;
+    if (Kind != Word || Text.size() != Keyword.size()) return false;
+    for (qsizetype i = 0; i < Keyword.size(); ++i)
+      if (char16_t(Text[i].unicode() & ~0x20u) != Keyword[i].unicode()) return false;
+    return true;
   }
 };
 
-QList<TPartToken> PartTokens(QStringView Part) {
-  QList<TPartToken> out;
+// The tokens of Part into Out, which keeps its room from part to part.
+void PartTokens(QStringView Part, QList<TPartToken>& out) {
+  out.clear();
   const qsizetype n = Part.size();
   // The end of a quoted run starting at i, doubled quotes inside.
   auto quotedEnd = [&](qsizetype i) {
@@ -165,6 +198,11 @@ QList<TPartToken> PartTokens(QStringView Part) {
       out.append({TPartToken::Sign, Part.mid(i, 1), i, i + 1, {}});
     }
   }
+}
+
+QList<TPartToken> PartTokens(QStringView Part) {
+  QList<TPartToken> out;
+  PartTokens(Part, out);
   return out;
 }
 
@@ -184,6 +222,70 @@ QStringList GroupNames(QStringView Group) {
 }
 } // namespace
 
+namespace {
+// The constraints one part writes, in order; Named only: just the named ones
+// and the checks.
+void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
+  if (t.isEmpty()) return;
+  const qsizetype n = t.size();
+  auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
+  const TPartToken& head = t.first();
+  const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
+                     head.Is(u"CHECK") || head.Is(u"FOREIGN");
+  const QString column = table ? QString() : head.Text.toString();
+  QString name;
+  for (qsizetype k = table ? 0 : 1; k < n;) {
+    if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
+      name = t.at(k + 1).Text.toString();
+      k += 2;
+      continue;
+    }
+    TSQLiteConstraint c;
+    c.Name = name;
+    c.Column = column;
+    name.clear();
+    if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+      c.Kind = QStringLiteral("PRIMARY");
+      k += 2;
+    } else if (t.at(k).Is(u"UNIQUE")) {
+      c.Kind = QStringLiteral("UNIQUE");
+      ++k;
+    } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
+      c.Kind = QStringLiteral("CHECK");
+      c.Body = t.at(k + 1).Text.toString();
+      k += 2;
+    } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+      c.Kind = QStringLiteral("FOREIGN");
+      c.Columns = GroupNames(t.at(k + 2).Text);
+      k += 3;
+    } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
+      c.Kind = QStringLiteral("FOREIGN");
+      c.Columns = QStringList{column};
+    } else {
+      ++k;
+      continue;
+    }
+    if (c.Kind == u"PRIMARY" || c.Kind == u"UNIQUE") {
+      if (group(k))
+        c.Columns = GroupNames(t.at(k++).Text);
+      else if (!column.isEmpty())
+        c.Columns = QStringList{column};
+    }
+    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
+      if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
+      k += 2;
+    }
+    if (!NamedOnly || !c.Name.isEmpty() || c.Kind == u"CHECK") Out.append(std::move(c));
+  }
+}
+
+// Only a part with one of these words can name a constraint or hold a check.
+bool NamesOrChecks(const QList<TPartToken>& t) {
+  return std::any_of(t.cbegin(), t.cend(),
+                     [](const TPartToken& w) { return w.Is(u"CONSTRAINT") || w.Is(u"CHECK"); });
+}
+} // namespace
+
 QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOnly) {
   QList<TSQLiteConstraint> out;
   for (const QString& part : SQLiteTableParts(Sql)) {
@@ -191,58 +293,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
     if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
         !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
       continue;
-    const QList<TPartToken> t = PartTokens(part);
-    if (t.isEmpty()) continue;
-    const qsizetype n = t.size();
-    auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
-    const TPartToken& head = t.first();
-    const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
-                       head.Is(u"CHECK") || head.Is(u"FOREIGN");
-    const QString column = table ? QString() : head.Text.toString();
-    QString name;
-    for (qsizetype k = table ? 0 : 1; k < n;) {
-      if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
-        name = t.at(k + 1).Text.toString();
-        k += 2;
-        continue;
-      }
-      TSQLiteConstraint c;
-      c.Name = name;
-      c.Column = column;
-      name.clear();
-      if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
-        c.Kind = QStringLiteral("PRIMARY");
-        k += 2;
-      } else if (t.at(k).Is(u"UNIQUE")) {
-        c.Kind = QStringLiteral("UNIQUE");
-        ++k;
-      } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
-        c.Kind = QStringLiteral("CHECK");
-        c.Body = t.at(k + 1).Text.toString();
-        k += 2;
-      } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
-        c.Kind = QStringLiteral("FOREIGN");
-        c.Columns = GroupNames(t.at(k + 2).Text);
-        k += 3;
-      } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
-        c.Kind = QStringLiteral("FOREIGN");
-        c.Columns = QStringList{column};
-      } else {
-        ++k;
-        continue;
-      }
-      if (c.Kind == u"PRIMARY" || c.Kind == u"UNIQUE") {
-        if (group(k))
-          c.Columns = GroupNames(t.at(k++).Text);
-        else if (!column.isEmpty())
-          c.Columns = QStringList{column};
-      }
-      if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
-        if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
-        k += 2;
-      }
-      out.append(c);
-    }
+    PartConstraints(PartTokens(part), NamedOnly, out);
   }
   return out;
 }
@@ -250,7 +301,7 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
 namespace {
 // The end of the literal, number or name that starts at At, as the product's
 // tokenizer reads it; -1 for anything else.
-qsizetype TermEnd(const QString& Part, qsizetype At) {
+qsizetype TermEnd(QStringView Part, qsizetype At) {
   const qsizetype n = Part.size();
   if (At >= n) return -1;
   const QChar ch = Part.at(At);
@@ -291,7 +342,7 @@ qsizetype TermEnd(const QString& Part, qsizetype At) {
 // The column's declared type as the product keeps it: "GENERATED ALWAYS"
 // taken for part of the type is dropped, and the standard type names are
 // kept in capitals.
-QString StoredType(QString Type) {
+QString StoredType(QStringView Type) {
   auto chop = [&](QLatin1String Word) {
     if (Type.size() < Word.size() || !Type.endsWith(Word, Qt::CaseInsensitive)) return false;
     Type.chop(Word.size());
@@ -300,15 +351,20 @@ QString StoredType(QString Type) {
     return true;
   };
   if (Type.size() >= 16 && chop(QLatin1String("always"))) chop(QLatin1String("generated"));
-  for (const char* standard : {"ANY", "BLOB", "INT", "INTEGER", "REAL", "TEXT"})
-    if (Type.compare(QLatin1String(standard), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(standard);
-  return Type;
+  static constexpr QLatin1String standards[] = {QLatin1String("ANY"),  QLatin1String("BLOB"),
+                                                QLatin1String("INT"),  QLatin1String("INTEGER"),
+                                                QLatin1String("REAL"), QLatin1String("TEXT")};
+  for (QLatin1String standard : standards)
+    if (Type.size() == standard.size() && Type.compare(standard, Qt::CaseInsensitive) == 0)
+      return QString(standard);
+  return Type.toString();
 }
 
 bool Keyword(const TPartToken& T) {
-  for (const char16_t* k : {u"CONSTRAINT", u"PRIMARY", u"NOT", u"NULL", u"UNIQUE", u"CHECK",
-                            u"DEFAULT", u"COLLATE", u"REFERENCES", u"AS"})
+  static constexpr QStringView keywords[] = {u"CONSTRAINT", u"PRIMARY", u"NOT",     u"NULL",
+                                             u"UNIQUE",     u"CHECK",   u"DEFAULT", u"COLLATE",
+                                             u"REFERENCES", u"AS"};
+  for (QStringView k : keywords)
     if (T.Is(k)) return true;
   return false;
 }
@@ -480,7 +536,10 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  // Views of the statement: a part a comment was cut out of is a view of
+  // nothing lasting, but such a statement is not read on.
+  QList<QStringView> parts;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part); });
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
   bool withoutRowid = false;
@@ -500,9 +559,13 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
   Columns.reserve(parts.size());
-  for (const QString& part : parts) {
-    const QList<TPartToken> t = PartTokens(part);
+  QList<TPartToken> t;
+  for (const QStringView part : parts) {
+    PartTokens(part, t);
     if (t.isEmpty()) return false;
+    // The names and checks come from the same tokens: the statement is not
+    // split a second time for them.
+    if (NamesOrChecks(t)) PartConstraints(t, true, Table.Constraints);
     const qsizetype n = t.size();
     auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
     const TPartToken& head = t.first();
@@ -613,7 +676,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           }
           end = TermEnd(part, at);
           if (end < 0) return false;
-          c.Default = part.mid(v.Begin, end - v.Begin);
+          c.Default = part.mid(v.Begin, end - v.Begin).toString();
         }
         while (k < n && t.at(k).Begin < end)
           ++k;
@@ -622,7 +685,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
       }
     }
     if (generated) c.Default = QVariant();
-    Columns.append(c);
+    Columns.append(std::move(c));
   }
   for (qsizetype i = 0; i < tableKey.size(); ++i) {
     auto it = std::find_if(Columns.begin(), Columns.end(), [&](const TSQLiteColumn& c) {
@@ -654,10 +717,25 @@ bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Column
   if (!Index.Unique && !Sql.startsWith(QLatin1String("CREATE INDEX "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  const QStringList parts = SplitTableParts(Sql, &close, &comments);
+  QStringList parts;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part.toString()); });
   if (close < 0 || comments || parts.isEmpty()) return false;
   Index.Origin = QStringLiteral("c");
   return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
+}
+
+TSQLiteType SQLiteColumnType(const QString& Type) {
+  TSQLiteType out;
+  out.Code = NativeTypeToAdoCode(Type);
+  const qsizetype p = Type.indexOf(QLatin1Char('('));
+  const qsizetype e = Type.lastIndexOf(QLatin1Char(')'));
+  if (p < 0 || e < p) return out;
+  const QStringList args = Type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
+  const int c = out.Code;
+  const bool chars = c == 129 || c == 200 || c == 130 || c == 202 || c == 128 || c == 204;
+  (chars ? out.Length : out.Precision) = args[0].trimmed().toInt();
+  if (args.size() > 1) out.Scale = args[1].trimmed().toInt();
+  return out;
 }
 
 namespace {
@@ -712,11 +790,18 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
   if (!FStatementsRead) {
     FStatementsRead = true;
     FStatementConstraints.clear();
-    for (auto q = NewQuery(QStringLiteral(
-             "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
-         !q->Eof(); q->Next())
-      if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
-        FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
+    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+    if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
+      for (const TSQLiteTableParts& p : tables)
+        if (TCatalogTable* t = GetCatalogTable(p.Name.trimmed()))
+          FStatementConstraints[t] += p.Constraints;
+    } else {
+      for (auto q = NewQuery(QStringLiteral(
+               "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
+           !q->Eof(); q->Next())
+        if (TCatalogTable* t = GetCatalogTable(q->NameValue(u"TABLE_NAME")))
+          FStatementConstraints.insert(t, SQLiteTableConstraints(q->StringValue(u"SQL"), true));
+    }
   }
   static const QList<TSQLiteConstraint> none;
   const auto it = FStatementConstraints.constFind(Table);
@@ -726,19 +811,24 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
 // The general rowsets are read once for every table and dealt out by name:
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
-  QHash<TCatalogTable*, int> counters;
-  auto q = NewDataSet(siColumns, {});
-  FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
   FKeyColumns.clear();
-  TTableOfRows tableOf(*this);
-  for (; !q->Eof(); q->Next())
-    if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"))) {
-      ReadColumnRow(*q, t, counters[t]);
-      if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
-        FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
-    }
-  // A column's own check is part of the column, kept only in the statement.
   FStatementsRead = false;
+  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+  if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
+    ColumnsFromStatements(tables);
+  } else {
+    QHash<TCatalogTable*, int> counters;
+    auto q = NewDataSet(siColumns, {});
+    FKeysFromColumns = q->HasField(u"PRIMARY_KEY_ORDINAL");
+    TTableOfRows tableOf(*this);
+    for (; !q->Eof(); q->Next())
+      if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"))) {
+        ReadColumnRow(*q, t, counters[t]);
+        if (const int key = FKeysFromColumns ? q->IntegerValue(u"PRIMARY_KEY_ORDINAL") : 0; key > 0)
+          FKeyColumns[{t, key}] = q->NameValue(u"COLUMN_NAME");
+      }
+  }
+  // A column's own check is part of the column, kept only in the statement.
   FCatalogTables.ForEach([this](TCatalogTable* t) {
     t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
       return a.FOrdinalPosition < b.FOrdinalPosition;
@@ -749,6 +839,64 @@ void TCatalogSQLite3::ReverseTableColumns() {
             column && column->FDataTypeProperties.GetValue(u"CHECK").isEmpty())
           column->WriteStringProperty(QStringLiteral("CHECK"), c.Body);
   });
+}
+
+// What ReadColumnRow makes of the columns rowset's row of each column,
+// without the rowset: the provider's row holds just these values.
+void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables) {
+  FKeysFromColumns = true;
+  // Types repeat from column to column: each is decoded and translated once.
+  struct TTranslated {
+    TSQLiteType Type;
+    QString DataType, Description;
+    // The properties the type writes, LENGTH (from the length or the
+    // precision) and DECIMALS, in the order they are written; 0 writes none.
+    std::array<std::pair<int, QString>, 3> Properties;
+  };
+  QHash<QString, TTranslated> types;
+  const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
+                byDefault = QStringLiteral("DEFAULT");
+  FStatementConstraints.clear();
+  for (const TSQLiteTableParts& p : Tables) {
+    // Names as the rowset gives them, without outer blanks.
+    TCatalogTable* t = GetCatalogTable(p.Name.trimmed());
+    if (!t) continue;
+    FStatementConstraints[t] += p.Constraints;
+    for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
+      const TSQLiteColumn& sc = p.Columns.at(cid);
+      auto d = types.constFind(sc.Type);
+      if (d == types.cend()) {
+        TTranslated x{SQLiteColumnType(sc.Type), {}, {}, {}};
+        x.DataType = TranslateDataType(AdoTypeName(x.Type.Code));
+        if (FSaveAdoType)
+          x.Description =
+              QStringLiteral(" (sourcetype=") + AdoTypeName(x.Type.Code) + QLatin1Char(')');
+        const QVariant* values[] = {&x.Type.Length, &x.Type.Precision, &x.Type.Scale};
+        for (size_t i = 0; i < x.Properties.size(); ++i) {
+          const int v = values[i]->toInt();
+          x.Properties[i] = {v, v ? QString::number(v) : QString()};
+        }
+        d = types.insert(sc.Type, x);
+      }
+      const QString name = sc.Name.trimmed();
+      TCatalogColumn* c = t->FColumns.Add(name);
+      c->FDataType = d->DataType;
+      c->ProviderType = d->Type.Code;
+      c->FOrdinalPosition = static_cast<int>(cid + 1);
+      c->FNullable = !sc.NotNull;
+      c->FDescription = d->Description;
+      for (size_t i = 0; i < d->Properties.size(); ++i)
+        if (d->Properties[i].first != 0)
+          c->WriteStringProperty(i < 2 ? length : decimals, d->Properties[i].second);
+      if (!sc.Default.isNull())
+        c->WriteStringProperty(byDefault, sc.Default.typeId() == QMetaType::QByteArray
+                                              ? QString::fromUtf8(sc.Default.toByteArray())
+                                              : sc.Default.toString());
+      if (sc.Key > 0) FKeyColumns[{t, sc.Key}] = name;
+    }
+  }
+  // From here the constraints are those of the statements just read.
+  FStatementsRead = true;
 }
 
 void TCatalogSQLite3::ReverseIndexes() {

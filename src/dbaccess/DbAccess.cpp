@@ -410,7 +410,7 @@ private:
   bool FEof = false;
 };
 
-class TQtSqlProvider : public TDbProvider {
+class TQtSqlProvider : public TDbProvider, public TSQLiteStatementSource {
 public:
   TQtSqlProvider(TProduct Product, const TConnectionString& Items)
       : FProduct(Product), FItems(Items),
@@ -448,6 +448,7 @@ public:
     if (!Db().rollback()) Fail(QStringLiteral("Cannot roll back"), Db().lastError());
   }
   bool InTransaction() const override { return FInTrans; }
+  bool SQLiteTables(QList<TSQLiteTableParts>& Tables) override;
 
 private:
   QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
@@ -754,7 +755,9 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
     TSQLiteStatements::TTable t;
     t.Name = c->Text(1);
     if (InternalTable(t.Name)) continue;
-    t.Read = SQLiteStatementTable(c->Text(3), t.Parsed);
+    const QString sql = c->Text(3);
+    t.Read = SQLiteStatementTable(sql, t.Parsed);
+    if (!t.Read) t.Parsed.Constraints = SQLiteTableConstraints(sql, true);
     t.IndexesRead = t.Read && t.Parsed.KeysRead;
     t.ForeignKeysRead = t.Read && t.Parsed.ForeignKeysRead;
     out->ByName.insert(t.Name, out->Tables.size());
@@ -804,6 +807,17 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   }
   FStatements = std::move(out);
   return *FStatements;
+}
+
+bool TQtSqlProvider::SQLiteTables(QList<TSQLiteTableParts>& Tables) {
+  Tables.clear();
+  if (FProduct != TProduct::SQLite) return false;
+  const TSQLiteStatements& statements = SQLiteStatements();
+  Tables.reserve(statements.Tables.size());
+  for (const TSQLiteStatements::TTable& t : statements.Tables)
+    Tables.append(
+        {t.Name, t.Read ? t.Parsed.Columns : SQLitePragmaColumns(t.Name), t.Parsed.Constraints});
+  return true;
 }
 
 // The rowsets over the pragma table functions, each one query for every table
@@ -861,11 +875,7 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
       rows += columns.size();
     out->Reserve(rows);
     // Types repeat from column to column; decode each once.
-    struct TDecoded {
-      int Code;
-      QVariant Length, Precision, Scale;
-    };
-    QHash<QString, TDecoded> decoded;
+    QHash<QString, TSQLiteType> decoded;
     for (const TSQLiteStatements::TTable& t : statements.Tables) {
       if (!only.isEmpty() && t.Name != only) continue;
       const QList<TSQLiteColumn>& columns = t.Read ? t.Parsed.Columns : asked.at(next++).second;
@@ -875,20 +885,7 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         const TSQLiteColumn& c = columns.at(cid);
         const QString& type = c.Type;
         auto d = decoded.constFind(type);
-        if (d == decoded.constEnd()) {
-          const qsizetype p = type.indexOf(QLatin1Char('('));
-          const qsizetype e = type.lastIndexOf(QLatin1Char(')'));
-          const QStringList args =
-              p < 0 || e < p ? QStringList() : type.mid(p + 1, e - p - 1).split(QLatin1Char(','));
-          const int code = NativeTypeToAdoCode(type);
-          const bool chars = code == 129 || code == 200 || code == 130 || code == 202 ||
-                             code == 128 || code == 204;
-          d = decoded.insert(
-              type,
-              {code, !args.isEmpty() && chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
-               !args.isEmpty() && !chars ? QVariant(args[0].trimmed().toInt()) : QVariant(),
-               args.size() > 1 ? QVariant(args[1].trimmed().toInt()) : QVariant()});
-        }
+        if (d == decoded.constEnd()) d = decoded.insert(type, SQLiteColumnType(type));
         out->AddRow({table, c.Name, d->Code, static_cast<int>(cid + 1), !c.NotNull, QVariant(),
                      d->Length, d->Precision, QVariant(), d->Scale, QVariant(), QVariant(),
                      c.Default, type, c.Key});

@@ -54,6 +54,24 @@ TEST(CatalogHelpers, TextHelpers) {
   EXPECT_EQ(CatalogName(2), QStringLiteral("Unknown"));
 }
 
+// Every kind of line break ends a line and becomes CR LF; each line loses its
+// trailing blanks and controls, the script its leading breaks and its end.
+TEST(CatalogHelpers, NormalizeScriptBreaksLinesAtEveryKindOfBreak) {
+  const struct {
+    const char* In;
+    const char* Want;
+  } cases[] = {
+      {"a\rb\r\nc\n\rd", "a\r\nb\r\nc\r\n\r\nd"},
+      {"x \x01\r\r\n y\t", "x\r\n\r\n y"},
+      {"\n\n", ""},
+      {"SELECT 1\r\n\r\n", "SELECT 1"},
+      {"\r\n  BEGIN\tEND ", "  BEGIN    END"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TCatalogAdo::NormalizeScript(QString::fromLatin1(c.In)), QString::fromLatin1(c.Want))
+        << c.In;
+}
+
 TEST(CatalogHelpers, SchemaFilterClauseQuotesEveryEntry) {
   TCatalogAdo r;
   EXPECT_EQ(r.SchemaFilterClause(QStringLiteral("WHERE"), QStringLiteral("TABLE_SCHEMA")),

@@ -395,6 +395,14 @@ TEST(SQLiteStatement, ConstraintsOfATable) {
       // A name for a clause that is none of these goes with it.
       {"CREATE TABLE t (a INT CONSTRAINT nn NOT NULL CHECK (a < 3))",
        {C{"CHECK", "", "a", {}, "", "a < 3"}}},
+      // A column whose name holds the word, table constraints without commas
+      // between them, a quoted name with its quotes doubled.
+      {"CREATE TABLE t (checked INT REFERENCES p, a INT, CONSTRAINT \"u \"\"x\"\"\" UNIQUE (a) "
+       "CONSTRAINT [c k] CHECK (a <> 'CHECK (b)') FOREIGN KEY (checked) REFERENCES p)",
+       {C{"FOREIGN", "", "checked", cols({"checked"}), "p", ""},
+        C{"UNIQUE", "u \"x\"", "", cols({"a"}), "", ""},
+        C{"CHECK", "c k", "", {}, "", "a <> 'CHECK (b)'"},
+        C{"FOREIGN", "", "", cols({"checked"}), "p", ""}}},
       // Cut short: nothing is made up, nothing hangs.
       {"CREATE TABLE t (a INT REFERENCES", {}},
   };
@@ -410,11 +418,16 @@ TEST(SQLiteStatement, ConstraintsOfATable) {
       EXPECT_EQ(got.at(i).Parent, c.Want.at(i).Parent);
       EXPECT_EQ(got.at(i).Body, c.Want.at(i).Body);
     }
-    // The named ones and the checks alone: the same, the others left out.
+    // The named ones and the checks alone: the same, the others left out;
+    // the reading of the whole statement finds the same in its one pass.
     QList<C> named;
     for (const C& k : got)
       if (!k.Name.isEmpty() || k.Kind == u"CHECK") named.append(k);
     EXPECT_EQ(SQLiteTableConstraints(QString::fromLatin1(c.Sql), true), named);
+    TSQLiteTable table;
+    if (SQLiteStatementTable(QString::fromLatin1(c.Sql), table)) {
+      EXPECT_EQ(table.Constraints, named);
+    }
   }
 }
 
@@ -635,6 +648,31 @@ const char* const OddStatements =
     "CREATE TABLE \"quoted type\" (a \"char\"(3));"
     "CREATE VIRTUAL TABLE search USING fts5(title, body);";
 
+// Keys the product makes, folds or cannot follow.
+const char* const KeyStatements =
+    "CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, a INT, b INT, "
+    "CONSTRAINT uq_ab UNIQUE (a DESC, b COLLATE NOCASE));"
+    "CREATE TABLE \"Two Keys\" (x TEXT PRIMARY KEY DESC, y INTEGER UNIQUE, z INT, UNIQUE (z, "
+    "y));"
+    "CREATE TABLE wr (k INTEGER, v TEXT UNIQUE, PRIMARY KEY (k DESC)) WITHOUT ROWID;"
+    "CREATE TABLE rowdesc (k INTEGER PRIMARY KEY DESC, v);"
+    "CREATE TABLE tdesc (k INTEGER, v, PRIMARY KEY (k DESC));"
+    "CREATE TABLE dup (a INT UNIQUE, b, UNIQUE (A));"
+    "CREATE TABLE kids (p INTEGER REFERENCES parent ON DELETE CASCADE ON UPDATE SET NULL, "
+    "q TEXT CONSTRAINT fk_q REFERENCES parent(code) MATCH FULL DEFERRABLE INITIALLY DEFERRED "
+    "NOT NULL, r INT, s INT, FOREIGN KEY (R, s) REFERENCES \"Parent\" (a, b) ON INSERT "
+    "CASCADE ON DELETE RESTRICT ON DELETE SET DEFAULT NOT DEFERRABLE, CONSTRAINT fk_two "
+    "FOREIGN KEY (s) REFERENCES \"Two Keys\" ON UPDATE NO ACTION FOREIGN KEY (r) REFERENCES "
+    "nowhere, FOREIGN KEY ('r', s) REFERENCES wr);"
+    "CREATE INDEX ix_kids ON kids (q COLLATE NOCASE DESC, \"R\");"
+    "CREATE UNIQUE INDEX \"ix (odd)\" ON kids (s) WHERE s > 0;"
+    "CREATE INDEX ix_expr ON kids (r + 1, s);"
+    "CREATE INDEX ix_literal ON parent ('code');"
+    "CREATE INDEX ix_quoted ON wr (\"v\" DESC);"
+    "CREATE TABLE commented (a INT PRIMARY KEY, -- gone\n b TEXT UNIQUE);"
+    "CREATE TABLE refs (a REFERENCES parent (\"id\"), b REFERENCES commented, c REFERENCES "
+    "rowdesc);";
+
 // A file made from the statements.
 void MakeFile(const QString& Path, const QString& Script) {
   sqlite3* db = nullptr;
@@ -744,29 +782,7 @@ TEST(SQLiteStatement, ColumnsFromTheStatementEqualThePragma) {
 // into another, a parent whose statement was not read) is left to the
 // pragmas, and the provider's rowsets equal the pragmas' for every table.
 TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
-  const char* keys =
-      "CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, a INT, b INT, "
-      "CONSTRAINT uq_ab UNIQUE (a DESC, b COLLATE NOCASE));"
-      "CREATE TABLE \"Two Keys\" (x TEXT PRIMARY KEY DESC, y INTEGER UNIQUE, z INT, UNIQUE (z, "
-      "y));"
-      "CREATE TABLE wr (k INTEGER, v TEXT UNIQUE, PRIMARY KEY (k DESC)) WITHOUT ROWID;"
-      "CREATE TABLE rowdesc (k INTEGER PRIMARY KEY DESC, v);"
-      "CREATE TABLE tdesc (k INTEGER, v, PRIMARY KEY (k DESC));"
-      "CREATE TABLE dup (a INT UNIQUE, b, UNIQUE (A));"
-      "CREATE TABLE kids (p INTEGER REFERENCES parent ON DELETE CASCADE ON UPDATE SET NULL, "
-      "q TEXT CONSTRAINT fk_q REFERENCES parent(code) MATCH FULL DEFERRABLE INITIALLY DEFERRED "
-      "NOT NULL, r INT, s INT, FOREIGN KEY (R, s) REFERENCES \"Parent\" (a, b) ON INSERT "
-      "CASCADE ON DELETE RESTRICT ON DELETE SET DEFAULT NOT DEFERRABLE, CONSTRAINT fk_two "
-      "FOREIGN KEY (s) REFERENCES \"Two Keys\" ON UPDATE NO ACTION FOREIGN KEY (r) REFERENCES "
-      "nowhere, FOREIGN KEY ('r', s) REFERENCES wr);"
-      "CREATE INDEX ix_kids ON kids (q COLLATE NOCASE DESC, \"R\");"
-      "CREATE UNIQUE INDEX \"ix (odd)\" ON kids (s) WHERE s > 0;"
-      "CREATE INDEX ix_expr ON kids (r + 1, s);"
-      "CREATE INDEX ix_literal ON parent ('code');"
-      "CREATE INDEX ix_quoted ON wr (\"v\" DESC);"
-      "CREATE TABLE commented (a INT PRIMARY KEY, -- gone\n b TEXT UNIQUE);"
-      "CREATE TABLE refs (a REFERENCES parent (\"id\"), b REFERENCES commented, c REFERENCES "
-      "rowdesc);";
+  const char* keys = KeyStatements;
   struct TFixture {
     const char* Name;
     QString Script;
@@ -911,5 +927,134 @@ TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
     EXPECT_TRUE(std::any_of(after.cbegin(), after.cend(),
                             [](const QStringList& r) { return r[1] == u"late_a"; }));
     sqlite3_close(db);
+  }
+}
+
+namespace {
+// The same file through the general rowsets and the statement query alone: a
+// provider that hands every call on and offers nothing of its own reading.
+class TRowsetsOnly : public TDbProvider {
+public:
+  explicit TRowsetsOnly(TDbProvider& Db) : FDb(Db) {}
+  QString ProviderName() const override { return FDb.ProviderName(); }
+  void Open() override { FDb.Open(); }
+  void Close() override { FDb.Close(); }
+  bool Connected() const override { return FDb.Connected(); }
+  std::unique_ptr<TDbRowset> Query(const QString& Sql) override { return FDb.Query(Sql); }
+  void ExecSQL(const QString& Sql) override { FDb.ExecSQL(Sql); }
+  std::unique_ptr<TDbRowset> OpenSchema(TSchemaInfo Kind, const QStringList& R) override {
+    return FDb.OpenSchema(Kind, R);
+  }
+  void BeginTrans() override { FDb.BeginTrans(); }
+  void CommitTrans() override { FDb.CommitTrans(); }
+  void RollbackTrans() override { FDb.RollbackTrans(); }
+  bool InTransaction() const override { return FDb.InTransaction(); }
+
+private:
+  TDbProvider& FDb;
+};
+
+// Everything a reader read, a line a fact, in the reader's order.
+std::string CatalogLines(const TCatalogAdo& Reader) {
+  QStringList out;
+  auto values = [](const TInputFieldValues& V) {
+    QStringList l;
+    for (const TNameValue& i : V.Lines().Items())
+      l.append(i.Name + QLatin1Char('=') + i.Value);
+    return l.join(QLatin1Char(','));
+  };
+  Reader.FCatalogTables.ForEach([&](const TCatalogTable* t) {
+    out.append(QStringLiteral("table ") + t->Name());
+    for (int i = 0; i < t->FColumns.Count(); ++i) {
+      const TCatalogColumn* c = t->FColumns.Items(i);
+      out.append(QStringLiteral("  column %1 %2 %3 #%4 null %5 pk %6 auto %7 '%8' {%9}")
+                     .arg(c->Name(), c->FDataType)
+                     .arg(c->ProviderType)
+                     .arg(c->FOrdinalPosition)
+                     .arg(int(c->FNullable))
+                     .arg(int(c->FPrimaryKey))
+                     .arg(int(c->FAutoIncrement))
+                     .arg(c->FDescription, values(c->FDataTypeProperties)));
+    }
+    for (int i = 0; i < t->FIndexes.Count(); ++i) {
+      const TCatalogIndex* x = t->FIndexes.Items(i);
+      out.append(QStringLiteral("  index %1 (%2) (%3) primary %4 unique %5 constraint %6")
+                     .arg(x->Name(), x->FColumns.join(QLatin1Char(',')),
+                          x->FKeyOrder.join(QLatin1Char(',')))
+                     .arg(int(x->FPrimary))
+                     .arg(int(x->FUnique))
+                     .arg(int(x->FConstraint)));
+    }
+    for (int i = 0; i < t->FCheckConstraints.Count(); ++i)
+      out.append(QStringLiteral("  check %1: %2")
+                     .arg(t->FCheckConstraints.Items(i)->Name(),
+                          t->FCheckConstraints.Items(i)->FDefinition));
+    for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
+      const TCatalogForeignKey* k = t->FForeignKeys.Items(i);
+      out.append(QStringLiteral("  key %1 %2(%3) -> %4(%5) %6/%7 by %8")
+                     .arg(k->Name(), k->FTargetTable, k->FTargetCols.join(QLatin1Char(',')),
+                          k->FSourceTable, k->FSourceCols.join(QLatin1Char(',')), k->FUpdateRule,
+                          k->FDeleteRule, k->FParentKey));
+    }
+    for (int i = 0; i < t->FTriggers.Count(); ++i)
+      out.append(QStringLiteral("  trigger ") + t->FTriggers.Items(i)->Name());
+  });
+  for (const QString& s : Reader.FSkipped)
+    out.append(QStringLiteral("skipped ") + s);
+  for (const QString& e : Reader.FErrors)
+    out.append(QStringLiteral("error ") + e);
+  return out.join(QLatin1Char('\n')).toStdString();
+}
+} // namespace
+
+// A provider that reads the statements itself hands the reader the columns
+// and the constraints written in them from that one reading; the reader ends
+// with the same catalogue as through the columns rowset and a second reading
+// of every statement: names of keys named, unnamed, quoted and odd, checks of
+// columns and tables, and statements only the pragmas can read.
+TEST(SQLiteStatement, TheReaderReadsTheSameFromTheProvidersReadingAsFromTheRowsets) {
+  const char* names =
+      "CREATE TABLE par (id INTEGER, code TEXT, CONSTRAINT PK_PAR PRIMARY KEY (id), CONSTRAINT "
+      "UQ_PAR_CODE UNIQUE (code), UNIQUE (code, id));"
+      "CREATE TABLE kid (id INTEGER PRIMARY KEY, a INT CHECK (a > 0) NOT NULL, b INT CONSTRAINT "
+      "ck_b CHECK (b <> 1) REFERENCES par, c INT, checked INT REFERENCES par, CONSTRAINT FK_KID_C "
+      "FOREIGN KEY (c) REFERENCES par (id), CHECK (a < c), CHECK (c > 0), CONSTRAINT \"ck "
+      "\"\"q\"\"\" CHECK (c <> 'CHECK (x)') CONSTRAINT [fk two] FOREIGN KEY (a, b) REFERENCES "
+      "par (id, code));"
+      "CREATE TABLE noted (a INT CONSTRAINT pk_noted PRIMARY KEY, -- a comment\n b INT "
+      "CONSTRAINT ck_noted CHECK (b > 0), CHECK (a <> b), CONSTRAINT fk_noted FOREIGN KEY (b) "
+      "REFERENCES par);"
+      "CREATE TRIGGER kid_touch AFTER UPDATE ON kid BEGIN SELECT 1; END;";
+  const struct {
+    const char* Name;
+    QString Script;
+  } fixtures[] = {
+      {"odd", QString::fromLatin1(OddStatements)},
+      {"keys", QString::fromLatin1(KeyStatements)},
+      {"names", QString::fromLatin1(names)},
+      {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql")},
+      {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql")},
+  };
+  TSchema2 schema;
+  schema.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/SQLITE3.ini"));
+  QTemporaryDir dir;
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.Name);
+    const QString path = dir.filePath(QLatin1String(f.Name) + QStringLiteral(".db"));
+    MakeFile(path, f.Script);
+    auto db = CreateProvider(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    db->Open();
+    ASSERT_NE(dynamic_cast<TSQLiteStatementSource*>(db.get()), nullptr);
+    auto read = [&](TDbProvider& Db) {
+      TCatalogSQLite3 reader;
+      reader.Open(&schema, &Db);
+      reader.FObjectTypes.Include(cotTrigger);
+      reader.PrepareReverseSchemata();
+      reader.Execute();
+      EXPECT_GT(reader.FCatalogTables.Count(), 2);
+      return CatalogLines(reader);
+    };
+    TRowsetsOnly rowsets(*db);
+    EXPECT_EQ(read(*db), read(rowsets));
   }
 }
