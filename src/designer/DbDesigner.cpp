@@ -548,19 +548,19 @@ void TDbDesigner::RenderParts() {
       for (const QRect& r : region)
         p.fillRect(r, kBackground);
       DrawPageFrame(p, &region);
-      // Whatever draws into the parts is drawn: it lies within this reach.
-      const int reach = kDrawReach + Unscale(d, FZoomFact) + 1;
+      // The parts as drawn again, in model units.
+      const int m = Unscale(d, FZoomFact) + 1;
       const QRect bounds = region.boundingRect();
       const QRect area(ClientToModel(bounds.topLeft()),
                        ClientToModel(bounds.bottomRight() + QPoint(1, 1)));
       std::vector<QRect> parts = damage;
       for (QRect& r : parts)
-        r.adjust(-reach, -reach, reach, reach);
+        r.adjust(-m, -m, m, m);
       FPainter.MeasureShown(page);
       const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
-      const QRect visible = area.adjusted(-reach, -reach, reach, reach);
+      const QRect visible = area.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
       FPainter.PaintArea(p, page, info, true, visible, moving, parts);
-      if (info.Has(ciGrid)) DrawGrid(p, info);
+      if (info.Has(ciGrid)) DrawGrid(p, info, &bounds);
       FPainter.PaintArea(p, page, info, false, visible, moving, parts);
       if (FSettings.PagePreview) DrawPagePreview(p);
     }
@@ -623,22 +623,27 @@ void TDbDesigner::DrawPageFrame(QPainter& Painter, const QRegion* Within) {
   Painter.drawRect(page1.adjusted(0, 0, -1, -1));
 }
 
-void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
+void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info, const QRect* Within) {
   const int gx = FSettings.GridSizeX, gy = FSettings.GridSizeY;
   if (gx <= 0 || gy <= 0 || Scale(gx, FZoomFact) < 6 || Scale(gy, FZoomFact) < 6) return;
   const QRect area = FPageRect.intersected(viewport()->rect());
-  if (area.isEmpty()) return;
+  // Lines are counted from the client area's edge wherever they are drawn.
+  const QRect in = Within ? area.intersected(*Within) : area;
+  if (in.isEmpty()) return;
   const QColor pageColor = ToQColor(ActivePage()->FPageColor);
   const int x0 = std::max(0, Unscale(area.left() - Info.OffsetX, FZoomFact) / gx * gx);
   const int y0 = std::max(0, Unscale(area.top() - Info.OffsetY, FZoomFact) / gy * gy);
   const int x1 = Unscale(area.right() - Info.OffsetX, FZoomFact);
   const int y1 = Unscale(area.bottom() - Info.OffsetY, FZoomFact);
+  const auto across = [&in](int X) { return X >= in.left() && X <= in.right(); };
+  const auto down = [&in](int Y) { return Y >= in.top() && Y <= in.bottom(); };
   Painter.save();
   if (FSettings.GridStyle == 1) {
     QPolygon dots;
     for (int y = y0; y <= y1; y += gy)
-      for (int x = x0; x <= x1; x += gx)
-        dots << QPoint(Info.X(x), Info.Y(y));
+      if (down(Info.Y(y)))
+        for (int x = x0; x <= x1; x += gx)
+          if (across(Info.X(x))) dots << QPoint(Info.X(x), Info.Y(y));
     Painter.setPen(Darken(pageColor, 30));
     Painter.drawPoints(dots);
   } else {
@@ -647,10 +652,12 @@ void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
     const QColor minor = Darken(pageColor, 10), major = Darken(pageColor, 15);
     int k = 0;
     for (int x = x0; x <= x1; x += gx, ++k)
-      Painter.fillRect(QRect(Info.X(x), area.top(), 1, area.height()), k % 4 == 0 ? major : minor);
+      if (across(Info.X(x)))
+        Painter.fillRect(QRect(Info.X(x), in.top(), 1, in.height()), k % 4 == 0 ? major : minor);
     k = 0;
     for (int y = y0; y <= y1; y += gy, ++k)
-      Painter.fillRect(QRect(area.left(), Info.Y(y), area.width(), 1), k % 4 == 0 ? major : minor);
+      if (down(Info.Y(y)))
+        Painter.fillRect(QRect(in.left(), Info.Y(y), in.width(), 1), k % 4 == 0 ? major : minor);
   }
   Painter.restore();
 }

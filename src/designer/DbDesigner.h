@@ -228,7 +228,8 @@ private:
   bool PictureCurrent() const;
   // Within: the page is filled only there.
   void DrawPageFrame(QPainter& Painter, const QRegion* Within = nullptr);
-  void DrawGrid(QPainter& Painter, const TCanvasInfo& Info);
+  // Within: only there (the same pixels there as a whole grid).
+  void DrawGrid(QPainter& Painter, const TCanvasInfo& Info, const QRect* Within = nullptr);
   void DrawPagePreview(QPainter& Painter);
   void DrawSelectionLayer(QPainter& Painter, const TCanvasInfo& Info);
   void DrawRubberBand(QPainter& Painter);

@@ -162,7 +162,9 @@ public:
   // bounds are what they cover; what they draw reaches up to kDrawReach
   // beyond, so Area is what is to be drawn widened by that much.
   // With Parts (model units, within Area), only what reaches into one of
-  // them is drawn: a picture drawn again in places.
+  // them is drawn: objects whose bounds come within kDrawReach of one, lines
+  // whose segments, labels or end texts meet one. A picture drawn again in
+  // places.
   void PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info, bool LevelZero,
                  const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {},
                  const std::vector<QRect>& Parts = {});
@@ -223,6 +225,10 @@ private:
   static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
                             const TCanvasInfo& Info, TColor Background);
   static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
+  // Whether a laid-out line draws into one of Parts: its segments, labels
+  // and end texts, as DrawnParts gives them.
+  static bool LineReaches(const TDbRelation* Relation, const TEntry& E,
+                          const std::vector<QRect>& Parts);
   void UpdateSlots(TDesignPage* Page);
   bool BoundsCurrent(const TDesignPage* Page, const TModel* Options) const;
 };
