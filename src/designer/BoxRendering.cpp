@@ -454,6 +454,18 @@ void DrawBoxInside(QPainter& Painter, const QRect& R, const TBoxDisplay& Display
     Painter.setPen(QPen(ToQColor(Border), Info.UnitPenWidth()));
     Painter.drawLine(fr.left(), fr.top(), fr.right(), fr.top());
   }
+  if (Info.UnitPenWidth() == 1 && !Info.Has(ciPrint)) {
+    // The same pixels as the one-pixel outline, also where the screen's edge
+    // cuts the box: a cut outline loses the corner where two cut sides meet,
+    // which the box's picture would show.
+    const QColor b = ToQColor(Border);
+    const int right = R.left() + R.width() - 1, bottom = R.top() + R.height() - 1;
+    Painter.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(right, R.top())), b);
+    Painter.fillRect(QRect(QPoint(R.left(), bottom), QPoint(right, bottom)), b);
+    Painter.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(R.left(), bottom)), b);
+    Painter.fillRect(QRect(QPoint(right, R.top()), QPoint(right, bottom)), b);
+    return;
+  }
   Painter.setPen(
       QPen(ToQColor(Border), Info.UnitPenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   Painter.setBrush(Qt::NoBrush);

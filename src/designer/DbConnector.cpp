@@ -781,7 +781,7 @@ void DrawLaidRelation(QPainter& Painter, const TDbRelation* Relation, const TCan
   }
   // Symbols and labels off the screen are not drawn: laying out their text
   // is what costs, and long lines cross the screen with both ends outside.
-  const int reach = std::max(40, Info.Sc(kCrowsFootLength + 100));
+  const int reach = std::max(40, Info.Sc(kCrowsFootLength + kEndTextReach));
   const auto nearScreen = [&](QPoint End) {
     return Info.MeetsClip(QRect(End, End).adjusted(-reach, -reach, reach, reach));
   };

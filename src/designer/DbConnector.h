@@ -89,6 +89,8 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
 enum TNotation { ntNone = 0, ntCrowsFeet = 1, ntCardinality = 2, ntRefIntegrity = 3, ntIDEF1X = 4 };
 inline constexpr int kSymbolLength = 20;
 inline constexpr int kCrowsFootLength = 26;
+// How far beyond its symbol the text at a line's end may reach.
+inline constexpr int kEndTextReach = 100;
 inline constexpr int kSymbolWidth = 12;
 
 // Unit vector pointing away from the box at a side (left for the centre).

@@ -24,12 +24,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -455,7 +457,10 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
     FAutoFit = true;
   }
   const qreal dpr = viewport()->devicePixelRatioF();
-  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr) RenderPicture();
+  if (FInvalidated || FBitmap.size() != viewport()->size() * dpr)
+    RenderPicture();
+  else if (FDamagePending)
+    RenderParts();
   QPainter p(viewport());
   p.drawImage(0, 0, FBitmap);
   if (!page) return;
@@ -478,6 +483,8 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
 
 void TDbDesigner::RenderPicture() {
   FInvalidated = false;
+  FDamagePending = false;
+  FDamage.clear();
   const qreal dpr = viewport()->devicePixelRatioF();
   const QSize size = viewport()->size() * dpr;
   if (FBitmap.size() != size) {
@@ -485,6 +492,7 @@ void TDbDesigner::RenderPicture() {
     FBitmap.setDevicePixelRatio(dpr);
   }
   FBitmap.fill(kBackground);
+  FPictureArea = QRegion(viewport()->rect());
   TDesignPage* page = ActivePage();
   if (!page) return;
   QPainter p(&FBitmap);
@@ -500,6 +508,7 @@ void TDbDesigner::RenderPicture() {
   FPainter.PaintArea(p, page, info, false, visible, moving);
   if (FSettings.PagePreview) DrawPagePreview(p);
   FImageChanged = true;
+  FPictureKey = PictureKey();
   // A box measured as it came into view may have rerouted lines drawn before it.
   if (FPainter.TakeRepaintWanted()) {
     FInvalidated = true;
@@ -507,7 +516,91 @@ void TDbDesigner::RenderPicture() {
   }
 }
 
-void TDbDesigner::DrawPageFrame(QPainter& Painter) {
+void TDbDesigner::RenderParts() {
+  const std::vector<QRect> damage = std::move(FDamage);
+  FDamage.clear();
+  FDamagePending = false;
+  TDesignPage* page = ActivePage();
+  const qreal dpr = viewport()->devicePixelRatioF();
+  if (!page || FBitmap.size() != viewport()->size() * dpr || dpr != std::floor(dpr)) {
+    RenderPicture();
+    return;
+  }
+  TCanvasInfo info = CanvasInfo();
+  // Shadows, frames and pens reach a few pixels beyond the parts.
+  const int d = std::max(8, Scale(16, FZoomFact));
+  QRegion region;
+  for (const QRect& m : damage)
+    if (!m.isEmpty())
+      region += EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
+                         info.Y(m.top() + m.height()))
+                    .adjusted(-d, -d, d, d);
+  region &= viewport()->rect();
+  FPictureArea = region;
+  if (!region.isEmpty()) {
+    // Drawn as on a whole picture, clipped to the client area alone, and
+    // copied from there where the parts are: a tighter clip changes where
+    // dashes fall and where lines end.
+    QImage scratch(FBitmap.size(), FBitmap.format());
+    scratch.setDevicePixelRatio(dpr);
+    {
+      QPainter p(&scratch);
+      for (const QRect& r : region)
+        p.fillRect(r, kBackground);
+      DrawPageFrame(p, &region);
+      // The parts as drawn again, in model units.
+      const int m = Unscale(d, FZoomFact) + 1;
+      const QRect bounds = region.boundingRect();
+      const QRect area(ClientToModel(bounds.topLeft()),
+                       ClientToModel(bounds.bottomRight() + QPoint(1, 1)));
+      std::vector<QRect> parts = damage;
+      for (QRect& r : parts)
+        r.adjust(-m, -m, m, m);
+      FPainter.MeasureShown(page);
+      const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
+      const QRect visible = area.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+      FPainter.PaintArea(p, page, info, true, visible, moving, parts);
+      if (info.Has(ciGrid)) DrawGrid(p, info, &bounds);
+      FPainter.PaintArea(p, page, info, false, visible, moving, parts);
+      if (FSettings.PagePreview) DrawPagePreview(p);
+    }
+    const int k = static_cast<int>(dpr);
+    for (const QRect& r : region) {
+      const QRect px = QRect(r.topLeft() * k, r.size() * k).intersected(FBitmap.rect());
+      const size_t bytes = size_t(px.width()) * 4;
+      for (int y = px.top(); y <= px.bottom(); ++y)
+        std::memcpy(FBitmap.scanLine(y) + size_t(px.left()) * 4,
+                    scratch.constScanLine(y) + size_t(px.left()) * 4, bytes);
+    }
+    FImageChanged = true;
+  }
+  FPictureKey = PictureKey();
+  if (FPainter.TakeRepaintWanted()) {
+    FInvalidated = true;
+    viewport()->update();
+  }
+}
+
+TDbDesigner::TPictureKey TDbDesigner::PictureKey() const {
+  TPictureKey k;
+  k.Page = ActivePage();
+  k.PageRect = FPageRect;
+  k.ZoomFact = FZoomFact;
+  k.Epoch = GeometryEpoch();
+  // Selected Bezier lines show their control points in the picture.
+  if (k.Page)
+    for (const TDesignObject* o : k.Page->SelectedObjects())
+      if (o->ObjectType() == dotBezier) k.Marked.push_back(o);
+  return k;
+}
+
+bool TDbDesigner::PictureCurrent() const {
+  const qreal dpr = viewport()->devicePixelRatioF();
+  return !FInvalidated && FUpdateCount == 0 && FBitmap.size() == viewport()->size() * dpr &&
+         PictureKey() == FPictureKey;
+}
+
+void TDbDesigner::DrawPageFrame(QPainter& Painter, const QRegion* Within) {
   TDesignPage* page = ActivePage();
   const int n = Scale(40, FZoomFact);
   for (int k = n; k >= 0; --k) {
@@ -521,27 +614,36 @@ void TDbDesigner::DrawPageFrame(QPainter& Painter) {
     Painter.drawRect(r.adjusted(0, 0, -1, -1));
   }
   const QRect page1 = FPageRect.adjusted(-1, -1, 1, 1);
-  Painter.fillRect(page1, ToQColor(page->FPageColor));
+  if (Within)
+    for (const QRect& r : *Within)
+      Painter.fillRect(page1.intersected(r), ToQColor(page->FPageColor));
+  else
+    Painter.fillRect(page1, ToQColor(page->FPageColor));
   Painter.setPen(QColor(128, 128, 128));
   Painter.drawRect(page1.adjusted(0, 0, -1, -1));
 }
 
-void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
+void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info, const QRect* Within) {
   const int gx = FSettings.GridSizeX, gy = FSettings.GridSizeY;
   if (gx <= 0 || gy <= 0 || Scale(gx, FZoomFact) < 6 || Scale(gy, FZoomFact) < 6) return;
   const QRect area = FPageRect.intersected(viewport()->rect());
-  if (area.isEmpty()) return;
+  // Lines are counted from the client area's edge wherever they are drawn.
+  const QRect in = Within ? area.intersected(*Within) : area;
+  if (in.isEmpty()) return;
   const QColor pageColor = ToQColor(ActivePage()->FPageColor);
   const int x0 = std::max(0, Unscale(area.left() - Info.OffsetX, FZoomFact) / gx * gx);
   const int y0 = std::max(0, Unscale(area.top() - Info.OffsetY, FZoomFact) / gy * gy);
   const int x1 = Unscale(area.right() - Info.OffsetX, FZoomFact);
   const int y1 = Unscale(area.bottom() - Info.OffsetY, FZoomFact);
+  const auto across = [&in](int X) { return X >= in.left() && X <= in.right(); };
+  const auto down = [&in](int Y) { return Y >= in.top() && Y <= in.bottom(); };
   Painter.save();
   if (FSettings.GridStyle == 1) {
     QPolygon dots;
     for (int y = y0; y <= y1; y += gy)
-      for (int x = x0; x <= x1; x += gx)
-        dots << QPoint(Info.X(x), Info.Y(y));
+      if (down(Info.Y(y)))
+        for (int x = x0; x <= x1; x += gx)
+          if (across(Info.X(x))) dots << QPoint(Info.X(x), Info.Y(y));
     Painter.setPen(Darken(pageColor, 30));
     Painter.drawPoints(dots);
   } else {
@@ -550,10 +652,12 @@ void TDbDesigner::DrawGrid(QPainter& Painter, const TCanvasInfo& Info) {
     const QColor minor = Darken(pageColor, 10), major = Darken(pageColor, 15);
     int k = 0;
     for (int x = x0; x <= x1; x += gx, ++k)
-      Painter.fillRect(QRect(Info.X(x), area.top(), 1, area.height()), k % 4 == 0 ? major : minor);
+      if (across(Info.X(x)))
+        Painter.fillRect(QRect(Info.X(x), in.top(), 1, in.height()), k % 4 == 0 ? major : minor);
     k = 0;
     for (int y = y0; y <= y1; y += gy, ++k)
-      Painter.fillRect(QRect(area.left(), Info.Y(y), area.width(), 1), k % 4 == 0 ? major : minor);
+      if (down(Info.Y(y)))
+        Painter.fillRect(QRect(in.left(), Info.Y(y), in.width(), 1), k % 4 == 0 ? major : minor);
   }
   Painter.restore();
 }
@@ -1234,6 +1338,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
   FResizeControl->hide();
   FSizing = false;
   if (!FDragging) {
+    const bool current = PictureCurrent();
     FPainter.BeginMove(ActivePage());
     FDragging = true;
     FDrag.Start(ActivePage(), FCurrent);
@@ -1241,8 +1346,15 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
     const std::vector<TDesignObject*>& moving = FDrag.Moving();
     FHolder->StartGeometryUndo(QStringLiteral("Move"),
                                QList<TDesignObject*>(moving.begin(), moving.end()));
-    // The picture is drawn once without the moving objects.
-    InvalidateControl();
+    // The picture is drawn once without the moving objects: only where they
+    // are when it shows the page as it is, else all of it.
+    if (current) {
+      for (const TDesignObject* o : FDrag.Moving())
+        TPagePainter::DrawnParts(o, FDamage);
+      FDamagePending = true;
+    } else {
+      InvalidateControl();
+    }
   }
   if (!FMoveBusy) {
     FMoveBusy = true;

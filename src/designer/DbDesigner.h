@@ -11,10 +11,12 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QRegion>
 #include <QSizeF>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class TModelHolder;
@@ -90,6 +92,9 @@ public:
   void SelectionChanged();
   bool Invalidated() const { return FInvalidated; }
   bool ImageChanged() const { return FImageChanged; }
+  // Where the picture was last drawn, in client pixels: all of the client
+  // area, or where the objects a drag began to move were.
+  const QRegion& PictureArea() const { return FPictureArea; }
 
   // Zoom and scrolling.
   int ZoomIndex() const { return FZoomIndex; }
@@ -216,8 +221,15 @@ private:
   void UpdateScrollBars();
   void PlaceResizeControl();
   void RenderPicture();
-  void DrawPageFrame(QPainter& Painter);
-  void DrawGrid(QPainter& Painter, const TCanvasInfo& Info);
+  // Draws the picture again only where FDamage lies, keeping the rest.
+  void RenderParts();
+  // The picture shows the page as it is now: nothing was invalidated and
+  // nothing moved or changed its selection look since it was drawn.
+  bool PictureCurrent() const;
+  // Within: the page is filled only there.
+  void DrawPageFrame(QPainter& Painter, const QRegion* Within = nullptr);
+  // Within: only there (the same pixels there as a whole grid).
+  void DrawGrid(QPainter& Painter, const TCanvasInfo& Info, const QRect* Within = nullptr);
   void DrawPagePreview(QPainter& Painter);
   void DrawSelectionLayer(QPainter& Painter, const TCanvasInfo& Info);
   void DrawRubberBand(QPainter& Painter);
@@ -244,6 +256,21 @@ private:
   TDesignerSettings FSettings;
   TPagePainter FPainter;
   QImage FBitmap;
+  // What the picture was drawn for, so that a drag may draw it again only
+  // where the moving objects were (FDamage, model units) instead of all of it.
+  struct TPictureKey {
+    const TDesignPage* Page = nullptr;
+    QRect PageRect;
+    double ZoomFact = 0;
+    uint64_t Epoch = 0;
+    std::vector<const TDesignObject*> Marked;
+    bool operator==(const TPictureKey&) const = default;
+  };
+  TPictureKey PictureKey() const;
+  TPictureKey FPictureKey;
+  QRegion FPictureArea;
+  bool FDamagePending = false;
+  std::vector<QRect> FDamage;
   double FZoomFact = 100.0;
   int FZoomIndex = kHomeZoomLevel;
   QRect FPageRect;

@@ -222,6 +222,62 @@ const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
   return it != FCache.end() && it->second.Measured ? &it->second.Box : nullptr;
 }
 
+namespace {
+// Whether the line's notation writes texts beside its ends.
+bool EndTexts(const TDbRelation* Relation) {
+  const TModel* m = Relation->DesignerOptions();
+  const int notation = m ? m->FNotation : ntCrowsFeet;
+  return notation != ntCrowsFeet && notation != ntNone;
+}
+} // namespace
+
+bool TPagePainter::LineReaches(const TDbRelation* Relation, const TEntry& E,
+                               const std::vector<QRect>& Parts) {
+  const auto any = [&Parts](const QRect& R) {
+    for (const QRect& part : Parts)
+      if (R.intersects(part)) return true;
+    return false;
+  };
+  const std::vector<QPoint>& route = E.Laid.Route;
+  if (!E.LaidOut || route.empty()) return any(E.Bounds);
+  const int w = kCrowsFootLength;
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    if (any(QRect(route[i], route[i + 1]).normalized().adjusted(-w, -w, w, w))) return true;
+  for (const TDrawLabel* l :
+       {&Relation->FSourceLabel, &Relation->FTargetLabel, &Relation->FCaption})
+    if (l->FVisible && any(l->FBoundsRect.adjusted(-4, -4, 4, 4))) return true; // overhangs
+  if (!EndTexts(Relation)) return false;
+  const int e = kCrowsFootLength + kEndTextReach;
+  return any(QRect(route.front(), route.front()).adjusted(-e, -e, e, e)) ||
+         any(QRect(route.back(), route.back()).adjusted(-e, -e, e, e));
+}
+
+void TPagePainter::DrawnParts(const TDesignObject* Object, std::vector<QRect>& Parts) {
+  auto* line = dynamic_cast<const TDbConnector*>(Object);
+  if (!line || !line->Valid()) {
+    Parts.push_back(Object->GetBoundsRect());
+    return;
+  }
+  const TRoute route = ConnectorRoute(line);
+  if (route.empty()) {
+    Parts.push_back(Object->GetBoundsRect());
+    return;
+  }
+  const int w = kCrowsFootLength;
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    Parts.push_back(QRect(route[i], route[i + 1]).normalized().adjusted(-w, -w, w, w));
+  auto* r = dynamic_cast<const TDbRelation*>(line);
+  if (!r) return;
+  for (const TDrawLabel* l : {&r->FSourceLabel, &r->FTargetLabel, &r->FCaption})
+    if (l->FVisible) Parts.push_back(l->FBoundsRect);
+  // Crow's feet lie within the strips; the texts of other notations beside
+  // the ends reach further.
+  if (!EndTexts(r)) return;
+  const int e = kCrowsFootLength + kEndTextReach;
+  for (const QPoint& end : {route.front(), route.back()})
+    Parts.push_back(QRect(end, end).adjusted(-e, -e, e, e));
+}
+
 bool TPagePainter::MeasureObject(TDesignObject* Object) {
   TEntry& e = Entry(Object);
   DropPictures(e);
@@ -511,9 +567,26 @@ void TPagePainter::EndMove() {
 
 void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info,
                              bool LevelZero, const QRect& Area,
-                             const std::function<bool(const TDesignObject*)>& Skip) {
+                             const std::function<bool(const TDesignObject*)>& Skip,
+                             const std::vector<QRect>& Parts) {
   if (!Page) return;
-  if (LevelZero) ++FPaintNo;
+  // What an object draws reaches up to kDrawReach beyond its bounds.
+  std::vector<QRect> reach = Parts;
+  for (QRect& r : reach)
+    r.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+  const auto meets = [&](const QRect& Bounds) {
+    if (!Bounds.intersects(Area)) return false;
+    if (reach.empty()) return true;
+    for (const QRect& part : reach)
+      if (Bounds.intersects(part)) return true;
+    return false;
+  };
+  // A long line's bounds cover much that it does not draw on.
+  const auto lineMeets = [&](const TDbRelation* R, const TEntry& E) {
+    return meets(E.Bounds) && (Parts.empty() || LineReaches(R, E, Parts));
+  };
+  // A paint in places keeps the boxes' pictures of the whole paint before.
+  if (LevelZero && Parts.empty()) ++FPaintNo;
   UpdateSlots(Page);
   const TLineIndex lines(FLineIndex);
   const TModel* options = FSlotsOptions;
@@ -522,9 +595,11 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
   if (held || BoundsCurrent(Page, options)) {
     // Nothing moved: only what reaches into the area is looked at.
     for (const TSlot& slot : FSlots) {
-      if (slot.LevelZero != LevelZero || (!slot.Always && !slot.Bounds.intersects(Area))) continue;
+      if (slot.LevelZero != LevelZero || (!slot.Always && !meets(slot.Bounds))) continue;
       TDesignObject* o = slot.Object;
       if (Skip && Skip(o)) continue;
+      if (slot.E && !Parts.empty() && !LineReaches(static_cast<TDbRelation*>(o), *slot.E, Parts))
+        continue;
       if (slot.E) {
         auto* r = static_cast<TDbRelation*>(o);
         EnsureLayout(r, *slot.E);
@@ -562,14 +637,14 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
         EnsureLayout(r, e);
       }
       slot.Bounds = e.Bounds;
-      if (!e.Bounds.intersects(Area)) continue;
+      if (!lineMeets(r, e)) continue;
       EnsureLayout(r, e);
       slot.Bounds = e.Bounds;
       PaintRelation(Painter, r, e, Info, Page->FPageColor);
       continue;
     }
     slot.Bounds = o->GetBoundsRect();
-    if (!slot.Always && !slot.Bounds.intersects(Area)) continue;
+    if (!slot.Always && !meets(slot.Bounds)) continue;
     PaintObject(Painter, o, Info, Page->FPageColor);
     // Painting measures an object that was not yet: its bounds may be new.
     slot.Bounds = o->GetBoundsRect();

@@ -161,8 +161,13 @@ public:
   // that reach into Area (model units), leaving out those Skip names. Their
   // bounds are what they cover; what they draw reaches up to kDrawReach
   // beyond, so Area is what is to be drawn widened by that much.
+  // With Parts (model units, within Area), only what reaches into one of
+  // them is drawn: objects whose bounds come within kDrawReach of one, lines
+  // whose segments, labels or end texts meet one. A picture drawn again in
+  // places.
   void PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvasInfo& Info, bool LevelZero,
-                 const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {});
+                 const QRect& Area, const std::function<bool(const TDesignObject*)>& Skip = {},
+                 const std::vector<QRect>& Parts = {});
   void PaintObject(QPainter& Painter, TDesignObject* Object, const TCanvasInfo& Info,
                    TColor Background);
   // The key columns Names of a table drawn highlighted over the picture.
@@ -185,6 +190,10 @@ public:
   QImage RenderPage(TDesignPage* Page, double ZoomFact);
 
   const TBoxDisplay* BoxDisplay(const TDesignObject* Object) const;
+  // Where the object draws, model units: a line as strips along its segments
+  // wide enough for its end symbols, with its labels and, in notations that
+  // write at the ends, room for those texts; anything else its bounds.
+  static void DrawnParts(const TDesignObject* Object, std::vector<QRect>& Parts);
   // How many times objects were measured, for checking that paints reuse it.
   int MeasureCount() const { return FMeasureCount; }
 
@@ -216,6 +225,10 @@ private:
   static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
                             const TCanvasInfo& Info, TColor Background);
   static bool RouteUnchanged(const TDbConnector* Connector, const TEntry& E);
+  // Whether a laid-out line draws into one of Parts: its segments, labels
+  // and end texts, as DrawnParts gives them.
+  static bool LineReaches(const TDbRelation* Relation, const TEntry& E,
+                          const std::vector<QRect>& Parts);
   void UpdateSlots(TDesignPage* Page);
   bool BoundsCurrent(const TDesignPage* Page, const TModel* Options) const;
 };

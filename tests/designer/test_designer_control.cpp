@@ -21,7 +21,11 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -306,6 +310,176 @@ TEST_F(DesignerControlTest, DragsOfOneAndSeveralBoxesUndoAndRedoToTheExactText) 
   Release(At(box->Left() + 250, box->Top() + 230));
   EXPECT_EQ(ModelText(), texts.back());
   EXPECT_EQ(M.UndoAction(), QStringLiteral("Delete"));
+}
+
+// A place on the box that a press picks (no line or other box over it there).
+std::optional<QPoint> GripOf(TDbDesigner& D, TBoxObject* Box) {
+  const QRect inner = D.viewport()->rect().adjusted(10, 10, -10, -10);
+  for (int dy : {4, 10, 20})
+    for (int dx : {6, 20, 40, 70}) {
+      const QPoint client = D.ModelToClient(QPoint(Box->Left() + dx, Box->Top() + dy));
+      const QPoint onPage = client - D.PageRect().topLeft();
+      if (inner.contains(client) &&
+          HitTest(D.ActivePage(), onPage.x(), onPage.y(), D.ZoomFact()) == Box)
+        return client;
+    }
+  return std::nullopt;
+}
+
+// Where two pictures differ, for the failure message.
+QString Differences(const QImage& A, const QImage& B) {
+  if (A.size() != B.size()) return QStringLiteral("sizes differ");
+  QRect r;
+  int n = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x)
+      if (A.pixel(x, y) != B.pixel(x, y)) {
+        ++n;
+        r = r.united(QRect(x, y, 1, 1));
+      }
+  return QStringLiteral("%1 pixels in %2,%3 %4x%5")
+      .arg(n)
+      .arg(r.x())
+      .arg(r.y())
+      .arg(r.width())
+      .arg(r.height());
+}
+
+// The first step of a drag draws the picture again only where the moving
+// objects were. The screen must show what a whole new picture shows: no trace
+// of them where they were, whatever lay below them, and the moved box's lines
+// ending on its edges where it went. Answers whether the step could be tried.
+bool ExpectFirstStepAsWholeRedraw(TDbDesigner& D, TBoxObject* Box, QPoint By) {
+  D.MoveToOrigin(Box->Left() + Box->Width() / 2, Box->Top() + Box->Height() / 2);
+  D.viewport()->repaint();
+  const std::optional<QPoint> grip = GripOf(D, Box);
+  if (!grip) return false;
+  QWidget* vp = D.viewport();
+  const auto mouse = [&](QEvent::Type Type, QPoint P, Qt::MouseButtons Buttons) {
+    QMouseEvent e(Type, QPointF(P), vp->mapToGlobal(QPointF(P)),
+                  Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+  };
+  mouse(QEvent::MouseButtonPress, *grip, Qt::LeftButton);
+  const QImage before = vp->grab().toImage();
+  EXPECT_EQ(D.PictureArea(), QRegion(vp->rect())) << "the picture before was drawn whole";
+  const QRect was(Box->Left(), Box->Top(), Box->Width(), Box->Height());
+  mouse(QEvent::MouseMove, *grip + By, Qt::LeftButton);
+  EXPECT_TRUE(D.Dragging());
+  const QImage step = vp->grab().toImage();
+  int drawn = 0;
+  for (const QRect& r : D.PictureArea())
+    drawn += r.width() * r.height();
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, vp->width() * vp->height() * 3 / 4) << "drawn again in places only";
+  EXPECT_NE(QRect(Box->Left(), Box->Top(), Box->Width(), Box->Height()), was) << "the box moved";
+  TDesignObjectList* list = D.ActivePage()->ObjectList();
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
+    if (!c || !c->Valid() || (c->Source() != Box && c->Target() != Box)) continue;
+    const TRoute route = ConnectorRoute(c);
+    EXPECT_TRUE(c->Source() != Box || BoxEdges(Box).Contains(route.front())) << i;
+    EXPECT_TRUE(c->Target() != Box || BoxEdges(Box).Contains(route.back())) << i;
+  }
+  D.InvalidateControl();
+  const QImage whole = vp->grab().toImage();
+  EXPECT_EQ(D.PictureArea(), QRegion(vp->rect()));
+  EXPECT_TRUE(step == whole) << Differences(step, whole).toStdString();
+  EXPECT_FALSE(step == before);
+  mouse(QEvent::MouseMove, *grip, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, *grip, Qt::NoButton);
+  return true;
+}
+
+TEST_F(DesignerControlTest, FirstDragStepDrawsAgainOnlyWhereTheMovingObjectsWere) {
+  // Twelve tables, each tied to its right and lower neighbour and one across
+  // the page, over a group box, a note and a Bezier line.
+  auto* group = new TDbGroupBox(Main()->ObjectList());
+  group->FText = QStringLiteral("Group");
+  group->FFillColor = RGBColor(210, 240, 210);
+  group->SetBoundsRect(QRect(60, 60, 700, 330));
+  auto* note = new TDbNote(Main()->ObjectList());
+  note->FText = QStringLiteral("Below the lines");
+  note->SetBoundsRect(QRect(300, 200, 180, 140));
+  note->CalcBounds();
+  auto* bezier = new TDbBezierLine(Main()->ObjectList());
+  bezier->Link(QPoint(120, 420), QPoint(900, 250));
+  bezier->FArrow1 = true;
+  bezier->CalcBounds();
+  std::vector<TDbTable*> t;
+  for (int i = 0; i < 12; ++i)
+    t.push_back(AddTable(QStringLiteral("T%1").arg(i),
+                         {QStringLiteral("*ID"), QStringLiteral("NAME"), QStringLiteral("REF_ID")},
+                         100 + 320 * (i % 4), 100 + 270 * (i / 4), 160, 110));
+  for (size_t i = 0; i < 12; ++i) {
+    if (i % 4 != 3) Link(t[i], t[i + 1])->RelationData()->FParentRole = QStringLiteral("has");
+    if (i + 4 < 12) Link(t[i], t[i + 4]);
+  }
+  Link(t[0], t[10])->RelationData()->FCaptionText = QStringLiteral("across");
+  Main()->FObjectShadow = true;
+  D->Settings().SnapToGrid = false;
+  D->UpdateObject(nullptr, rmNone);
+  const struct {
+    int Zoom;
+    int Notation;
+    int Grid;
+    size_t Box;
+  } cases[] = {{8, ntCrowsFeet, 2, 5},     {9, ntCardinality, 1, 6}, {6, ntCrowsFeet, 0, 5},
+               {10, ntRefIntegrity, 0, 1}, {13, ntIDEF1X, 2, 0},     {18, ntCrowsFeet, 2, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Zoom);
+    Options()->FNotation = c.Notation;
+    D->Settings().GridStyle = c.Grid;
+    D->SetZoomIndex(c.Zoom);
+    D->UpdateObject(nullptr, rmNone);
+    EXPECT_TRUE(ExpectFirstStepAsWholeRedraw(*D, t[c.Box], QPoint(37, 21)));
+  }
+  // A selected Bezier line shows its control points: a press that takes the
+  // selection from it draws the whole picture again.
+  Options()->FNotation = ntCrowsFeet;
+  D->SetZoomIndex(8);
+  D->MoveToOrigin(400, 300);
+  Main()->ClearSelected();
+  Main()->Select(bezier, true);
+  D->InvalidateControl();
+  VP()->repaint();
+  const QPoint grip = At(t[5]->Left() + 20, t[5]->Top() + 4);
+  Press(grip);
+  Move(grip + QPoint(30, 30));
+  ASSERT_TRUE(D->Dragging());
+  VP()->repaint();
+  EXPECT_EQ(D->PictureArea(), QRegion(VP()->rect()));
+  Move(grip);
+  Release(grip);
+}
+
+TEST_F(DesignerControlTest, FirstDragStepOnExampleModelsDrawsAsAWholeRedraw) {
+  for (const char* name : {"AdventureWorks.qvm", "Example1.qvm"}) {
+    SCOPED_TRACE(name);
+    M.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QLatin1String(name));
+    M.SetActivePage(Main());
+    D->ModelReplaced();
+    D->Settings().SnapToGrid = false;
+    // The tables with the most lines, at two zooms.
+    std::vector<std::pair<int, TDbTable*>> tables;
+    TDesignObjectList* list = Main()->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* table = dynamic_cast<TDbTable*>(list->Items(i))) {
+        tables.emplace_back(table->GetRelationCount(grPAGE), table);
+      }
+    ASSERT_GE(tables.size(), 2u);
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const auto& A, const auto& B) { return A.first > B.first; });
+    int tried = 0;
+    for (int zoom : {8, 12})
+      for (size_t k = 0; k < 3 && k < tables.size(); ++k) {
+        SCOPED_TRACE(tables[k].second->Name().toStdString() + " at " + std::to_string(zoom));
+        D->SetZoomIndex(zoom);
+        tried += ExpectFirstStepAsWholeRedraw(*D, tables[k].second, QPoint(-23, 41)) ? 1 : 0;
+      }
+    EXPECT_GE(tried, 4);
+  }
 }
 
 TEST_F(DesignerControlTest, RightReleaseAndEscCancelADrag) {
