@@ -823,7 +823,7 @@ void TDbDesigner::SelectToBack() {
   InvalidateControl();
 }
 
-void TDbDesigner::SelectDelete(bool RemoveAll) {
+void TDbDesigner::SelectDelete(bool RemoveAll, const QSet<QString>* Reached) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
   BeginUpdate();
@@ -831,7 +831,8 @@ void TDbDesigner::SelectDelete(bool RemoveAll) {
     FHolder->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
     // Only what the deleted objects reach needs the model-wide update: on a
     // large model the update of everything was most of a delete.
-    const QSet<QString> reached = FHolder->Pages()->Reached(page->SelectedObjects());
+    const QSet<QString> reached =
+        Reached ? *Reached : FHolder->Pages()->Reached(page->SelectedObjects());
     page->SelectDelete(RemoveAll);
     FHolder->Pages()->UpdateObjects(reached);
   } catch (...) {

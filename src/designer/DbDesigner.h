@@ -134,7 +134,9 @@ public:
   void SelectObject(TDesignObject* AObject, bool Add = false);
   void SelectToFront();
   void SelectToBack();
-  void SelectDelete(bool RemoveAll);
+  // Reached: what the selection reaches (TDesignPages::Reached), when the
+  // caller has it already.
+  void SelectDelete(bool RemoveAll, const QSet<QString>* Reached = nullptr);
   void SelectResetLabels();
   void SelectStraightenBeziers();
   void GroupBoxAutoSelect();

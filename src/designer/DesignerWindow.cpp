@@ -237,10 +237,10 @@ void TfrmDesigner::EditSelected() {
   }
 }
 
-void TfrmDesigner::DeleteSelectionCommand() {
+void TfrmDesigner::DeleteSelectionCommand(const QSet<QString>* Reached) {
   if (FDesigner->SelCount() == 0) return;
   if (FDesigner->Settings().ConfirmDelete && OnConfirm && !OnConfirm(DeleteQuestion())) return;
-  FDesigner->SelectDelete(false);
+  FDesigner->SelectDelete(false, Reached);
 }
 
 QString TfrmDesigner::DeleteQuestion() const {
@@ -310,14 +310,17 @@ QString TfrmDesigner::DeleteQuestion() const {
 
   // Views stay, but their SQL would name a table that is gone.
   QStringList views;
+  // Each pattern made once: compiling one per view cost more than the search.
+  QList<QRegularExpression> words;
+  for (TDbTable* t : std::as_const(tables))
+    words << QRegularExpression(
+        QStringLiteral("(?<![\\w$])%1(?![\\w$])").arg(QRegularExpression::escape(t->Object_Name())),
+        QRegularExpression::CaseInsensitiveOption);
   TDesignObjectList* list = page->ObjectList();
   for (int i = 0; i < list->Count() && !tables.isEmpty(); ++i) {
     auto* view = dynamic_cast<TDbView*>(list->Items(i));
     if (!view || deleted.contains(view->ObjectID()) || !view->ViewData()) continue;
-    for (TDbTable* t : std::as_const(tables)) {
-      const QRegularExpression word(QStringLiteral("(?<![\\w$])%1(?![\\w$])")
-                                        .arg(QRegularExpression::escape(t->Object_Name())),
-                                    QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpression& word : std::as_const(words)) {
       if (view->ViewData()->FSQL.contains(word)) {
         views << describe(view);
         break;

@@ -33,7 +33,8 @@ public:
   // Opens the editor of the current object (undo step, cancel restores).
   void EditSelected();
   // Deletes the selection, asking first when the settings say so.
-  void DeleteSelectionCommand();
+  // Reached as TDbDesigner::SelectDelete takes it.
+  void DeleteSelectionCommand(const QSet<QString>* Reached = nullptr);
   // The question for deleting the selection: what is deleted, and what goes
   // with it from the model (relationships, foreign-key columns) or is left
   // naming it (views whose SQL names a deleted table).

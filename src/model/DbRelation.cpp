@@ -7,6 +7,8 @@
 #include "schema/DatatypeConversion.h"
 #include "schema/Schema2.h"
 
+#include <vector>
+
 QV_DEFINE_INTERFACE_CLASS(TDbRelation, TDesignObjectList)
 
 // ---------------------------------------------------------------- TRelationshipData
@@ -41,13 +43,13 @@ void TRelationshipData::ReadXML(TXMLNode* Node, bool ReadID) {
   FCaptionText = Node->ReadString(u"CAPTION", FCaptionText);
   FParentKey = Node->ReadString(u"PARENTKEY", FParentKey);
   FParentMandatory = Node->ReadBoolean(u"PARENTMANDATORY", FParentMandatory);
-  FSourceColumns = FromCommaText(Node->ReadString(u"COLUMNS1", QString()));
-  FTargetColumns = FromCommaText(Node->ReadString(u"COLUMNS2", QString()));
   // An empty list is written as nothing; FromCommaText gives one empty item for "".
-  if (FSourceColumns.size() == 1 && Node->ReadString(u"COLUMNS1", QString()).isEmpty())
-    FSourceColumns.clear();
-  if (FTargetColumns.size() == 1 && Node->ReadString(u"COLUMNS2", QString()).isEmpty())
-    FTargetColumns.clear();
+  const auto columns = [Node](QStringView Tag) {
+    const QString text = Node->ReadString(Tag, QString());
+    return text.isEmpty() ? QStringList() : FromCommaText(text);
+  };
+  FSourceColumns = columns(u"COLUMNS1");
+  FTargetColumns = columns(u"COLUMNS2");
   while (FTargetColumns.size() < FSourceColumns.size())
     FTargetColumns.append(QString());
   while (FTargetColumns.size() > FSourceColumns.size())
@@ -199,42 +201,28 @@ void TDbRelation::SynchronizeParentKey() {
   const QStringList keyCols = d->FParentKey.trimmed().isEmpty()
                                   ? QStringList()
                                   : parent->GetParentKeyColumns(d->FParentKey);
-  while (d->FTargetColumns.size() < d->FSourceColumns.size())
-    d->FTargetColumns.append(QString());
-  for (int i = d->FSourceColumns.size() - 1; i >= 0; --i)
-    if (!keyCols.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
-      d->FSourceColumns.removeAt(i);
-      d->FTargetColumns.removeAt(i);
-    }
-  for (const QString& k : keyCols)
-    if (!d->FSourceColumns.contains(k, Qt::CaseInsensitive)) {
-      d->FSourceColumns.append(k);
-      d->FTargetColumns.append(QString());
-    }
-  QStringList src, dst;
-  for (const QString& k : keyCols)
-    for (int i = 0; i < d->FSourceColumns.size(); ++i)
-      if (SameText(d->FSourceColumns.at(i), k)) {
-        if (!src.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
-          src.append(d->FSourceColumns.at(i));
-          dst.append(d->FTargetColumns.at(i));
-        }
-        break;
-      }
-  d->FSourceColumns = src;
-  d->FTargetColumns = dst;
+  if (!SameKeyColumns(d, keyCols)) MatchKeyColumns(d, keyCols);
 
   TModel* m = DesignerOptions();
   if (!m || !m->FAutoCreateFK || !child || !child->TableData()) return;
   TColumns* childCols = child->Columns();
   TColumns* parentCols = parent->Columns();
+  // Each child column looked up once: the flag and the loop below share it.
+  std::vector<TColumn*> found(static_cast<size_t>(d->FTargetColumns.size()));
   // Identifying: every child column assigned so far is a primary key column.
-  QStringList assigned;
-  for (const QString& t : d->FTargetColumns)
-    if (!t.trimmed().isEmpty() && childCols->ColumnByName(t.trimmed()))
-      assigned.append(t.trimmed());
-  const bool identifying = childCols->GetIdentifyingFlag(assigned);
+  bool anyAssigned = false, identifying = true;
+  for (int i = 0; i < d->FTargetColumns.size(); ++i) {
+    const QString t = d->FTargetColumns.at(i).trimmed();
+    TColumn* c = t.isEmpty() ? nullptr : childCols->ColumnByName(t);
+    found[static_cast<size_t>(i)] = c;
+    if (!c) continue;
+    anyAssigned = true;
+    identifying = identifying && c->PrimaryKey();
+  }
+  identifying = identifying && anyAssigned;
   for (int i = 0; i < d->FSourceColumns.size(); ++i) {
+    if (found[static_cast<size_t>(i)]) continue;
+    // A column made for an earlier pair may be the one named here.
     const QString c = d->FTargetColumns.at(i).trimmed();
     if (!c.isEmpty() && childCols->ColumnByName(c)) continue;
     TColumn* pc = parentCols->ColumnByName(d->FSourceColumns.at(i));
@@ -260,6 +248,43 @@ void TDbRelation::SynchronizeParentKey() {
     d->FTargetColumns[i] = fk->Name();
   }
   childCols->OrderPrimaryKeys();
+}
+
+bool TDbRelation::SameKeyColumns(const TRelationshipData* d, const QStringList& keyCols) {
+  // The usual case: the parent columns are the key's, in its order, each once
+  // (ignoring case), with a child column each. Matching would give the same.
+  if (d->FSourceColumns != keyCols || d->FTargetColumns.size() != keyCols.size()) return false;
+  for (int i = 1; i < keyCols.size(); ++i)
+    for (int j = 0; j < i; ++j)
+      if (SameText(keyCols.at(i), keyCols.at(j))) return false;
+  return true;
+}
+
+void TDbRelation::MatchKeyColumns(TRelationshipData* d, const QStringList& keyCols) {
+  while (d->FTargetColumns.size() < d->FSourceColumns.size())
+    d->FTargetColumns.append(QString());
+  for (int i = d->FSourceColumns.size() - 1; i >= 0; --i)
+    if (!keyCols.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
+      d->FSourceColumns.removeAt(i);
+      d->FTargetColumns.removeAt(i);
+    }
+  for (const QString& k : keyCols)
+    if (!d->FSourceColumns.contains(k, Qt::CaseInsensitive)) {
+      d->FSourceColumns.append(k);
+      d->FTargetColumns.append(QString());
+    }
+  QStringList src, dst;
+  for (const QString& k : keyCols)
+    for (int i = 0; i < d->FSourceColumns.size(); ++i)
+      if (SameText(d->FSourceColumns.at(i), k)) {
+        if (!src.contains(d->FSourceColumns.at(i), Qt::CaseInsensitive)) {
+          src.append(d->FSourceColumns.at(i));
+          dst.append(d->FTargetColumns.at(i));
+        }
+        break;
+      }
+  d->FSourceColumns = src;
+  d->FTargetColumns = dst;
 }
 
 void TDbRelation::Update() {
@@ -411,12 +436,19 @@ void TDbRelation::ReadXML(TXMLNode* Node) {
   TDesignObject::ReadXML(Node);
   if (TXMLNode* p = Node->Find(u"POINTS")) {
     FDrawPoints.Clear();
-    const QStringList parts = p->Value().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // A pair that is not two integers is skipped: one bad point must not
     // fail the whole model; the line is routed again where points are missing.
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
+    // Views into the text: every line of a model passes here.
+    QStringView first;
+    bool paired = false;
+    for (QStringView part : QStringView(p->Value()).tokenize(u';', Qt::SkipEmptyParts)) {
+      paired = !paired;
+      if (paired) {
+        first = part;
+        continue;
+      }
       int32_t x = 0, y = 0;
-      if (TryStrToInt(parts.at(i).trimmed(), x) && TryStrToInt(parts.at(i + 1).trimmed(), y))
+      if (TryStrToInt(first.trimmed(), x) && TryStrToInt(part.trimmed(), y))
         FDrawPoints.CreatePoint(QPoint(x, y));
     }
   }

@@ -96,6 +96,10 @@ public:
   QPoint FTargetSymbolPt;
 
 private:
+  // Parent and child columns brought to the parent key's columns KeyCols.
+  static bool SameKeyColumns(const TRelationshipData* d, const QStringList& KeyCols);
+  static void MatchKeyColumns(TRelationshipData* d, const QStringList& KeyCols);
+
   TColor FTextColor = clBlack;
   bool FIdentifying = false;
   bool FGenerateDB = true;

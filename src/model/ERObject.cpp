@@ -384,7 +384,8 @@ void TDesignObjectList::GetObjectStrList(TStringObjects& Strings, TDesignObjectT
     if (Types & TypeBit(Items(i)->ObjectType())) Strings.append({Items(i)->Name(), Items(i)});
 }
 
-TDesignObjectList::TRelationIndexScope::TRelationIndexScope(TDesignObjectList* AList)
+TDesignObjectList::TRelationIndexScope::TRelationIndexScope(TDesignObjectList* AList,
+                                                            const QSet<QString>* Only)
     : FList(AList) {
   if (!FList || FList->FRelationIndex) return; // an outer scope already built it
   auto index = std::make_unique<QHash<QString, QList<TDbConnector*>>>();
@@ -394,19 +395,22 @@ TDesignObjectList::TRelationIndexScope::TRelationIndexScope(TDesignObjectList* A
     const TRelationshipData* data = relation->RelationData();
     const QString source = data ? data->FSourceID : relation->SourceID();
     const QString target = data ? data->FTargetID : relation->TargetID();
-    (*index)[source].append(relation);
-    if (target != source) (*index)[target].append(relation);
+    if (!Only || Only->contains(source)) (*index)[source].append(relation);
+    if (target != source && (!Only || Only->contains(target))) (*index)[target].append(relation);
   }
   FList->FRelationIndex = std::move(index);
+  FList->FRelationIndexOnly = Only;
   FBuilt = true;
 }
 
 TDesignObjectList::TRelationIndexScope::~TRelationIndexScope() {
-  if (FBuilt) FList->FRelationIndex.reset();
+  if (!FBuilt) return;
+  FList->FRelationIndex.reset();
+  FList->FRelationIndexOnly = nullptr;
 }
 
 void TDesignObjectList::GetRelationships(const QString& ID, QList<TDbConnector*>& List) const {
-  if (FRelationIndex) {
+  if (FRelationIndex && (!FRelationIndexOnly || FRelationIndexOnly->contains(ID))) {
     List.append(FRelationIndex->value(ID));
     return;
   }
@@ -448,7 +452,20 @@ void TDesignObjectList::ConnectRelationships() {
   }
 }
 
-void TDesignObjectList::RemoveInvalidObjects(TDesignPage* APage) {
+void TDesignObjectList::RemoveInvalidObjects(TDesignPage* APage, const QSet<QString>* Only) {
+  TDesignObjectList* main = nullptr;
+  if (APage && !APage->IsMainPage() && APage->Pages())
+    if (TDesignPage* m = APage->Pages()->MainPage()) main = m->ObjectList();
+  if (Only) {
+    // Only these identifiers can have lost an end or their main-page object;
+    // a page holds each identifier once.
+    for (const QString& id : *Only)
+      while (TDesignObject* o = GetObjectID(id)) {
+        if (o->Valid() && !(main && o->SyncObject() && !main->ContainsObjectID(id))) break;
+        delete o;
+      }
+    return;
+  }
   for (;;) {
     TDesignObject* bad = nullptr;
     for (int i = 0; i < Count() && !bad; ++i)
@@ -456,13 +473,11 @@ void TDesignObjectList::RemoveInvalidObjects(TDesignPage* APage) {
     if (!bad) break;
     delete bad;
   }
-  if (!APage || APage->IsMainPage() || !APage->Pages()) return;
-  TDesignPage* main = APage->Pages()->MainPage();
   if (!main) return;
   for (int i = Count() - 1; i >= 0; --i) {
     if (i >= Count()) continue;
     TDesignObject* o = Items(i);
-    if (o->SyncObject() && !main->ObjectList()->ContainsObjectID(o->ObjectID())) delete o;
+    if (o->SyncObject() && !main->ContainsObjectID(o->ObjectID())) delete o;
   }
 }
 
@@ -518,15 +533,18 @@ void TDesignPage::Update() {
 }
 
 void TDesignPage::Update(const QSet<QString>* Only) {
-  FObjectList->RemoveInvalidObjects(this);
+  FObjectList->RemoveInvalidObjects(this, Only);
+  UpdateObjects(Only);
+}
+
+void TDesignPage::UpdateObjects(const QSet<QString>* Only) {
   const auto wanted = [Only](TDesignObject* o, TDesignObjectType Type) {
     return o->ObjectType() == Type && (!Only || Only->contains(o->ObjectID()));
   };
   {
-    // Tables look up their relationships on this page and on the main page.
+    // Tables look up their relationships on the main page.
     TDesignPage* main = Pages() ? Pages()->MainPage() : nullptr;
-    TDesignObjectList::TRelationIndexScope own(FObjectList.get());
-    TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr);
+    TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr, Only);
     for (int i = 0; i < FObjectList->Count(); ++i)
       if (wanted(FObjectList->Items(i), dotTable)) FObjectList->Items(i)->Update();
   }
@@ -737,8 +755,12 @@ void TDesignPages::UpdateObjects(const QSet<QString>& IDs) {
 void TDesignPages::UpdateOnly(const QSet<QString>* IDs) {
   TDesignPage* main = MainPage();
   if (!main) return;
-  main->Update(IDs);
   TDesignObjectList* list = main->ObjectList();
+  list->RemoveInvalidObjects(main, IDs);
+  // One index of the main page's relationships serves every page: an update
+  // neither adds nor removes objects there once the invalid ones are gone.
+  TDesignObjectList::TRelationIndexScope index(list, IDs);
+  main->UpdateObjects(IDs);
   // The main page is updated again below only when the relationships changed
   // something it reads (their keys, flags and columns, or a child's columns);
   // otherwise that second update would find everything as the first left it.
@@ -766,35 +788,71 @@ void TDesignPages::UpdateOnly(const QSet<QString>* IDs) {
               d->FTargetColumns != targetColumns || (columns ? columns->Count() : 0) != columnCount;
   }
   for (int i = 0; i < Count(); ++i)
-    if (changed || Items(i) != main) Items(i)->Update(IDs);
+    if (Items(i) != main)
+      Items(i)->Update(IDs);
+    else if (changed)
+      main->UpdateObjects(IDs);
 }
 
 QSet<QString> TDesignPages::Reached(const QList<TDesignObject*>& Objects) const {
-  QSet<QString> ids;
+  QSet<QString> below;
   for (TDesignObject* o : Objects)
-    ids.insert(o->ObjectID());
+    below.insert(o->ObjectID());
   TDesignPage* main = MainPage();
-  if (!main) return ids;
+  if (!main) return below;
   // Keys pass from the source of a relationship to its target: the targets
-  // are followed further, a source only takes its own update.
-  QSet<QString> below = ids;
-  QSet<QString> sources;
+  // are followed further, a source only takes its own update. Identifiers
+  // are hashed once; each round then tests a bit per identifier, and a set
+  // look-up follows only where the bit is set.
+  struct TEnds {
+    const QString* ID;
+    const QString* Source;
+    const QString* Target;
+    size_t IDHash;
+    size_t SourceHash;
+    size_t TargetHash;
+  };
+  static const QString kNone;
+  std::vector<TEnds> open, rest;
   TDesignObjectList* list = main->ObjectList();
+  for (int i = 0; i < list->Count(); ++i) {
+    if (list->Items(i)->ObjectType() != dotRelationship) continue;
+    auto* r = static_cast<TDbRelation*>(list->Items(i));
+    const TRelationshipData* d = r->RelationData();
+    const QString* source = d ? &d->FSourceID : &kNone;
+    const QString* target = d ? &d->FTargetID : &kNone;
+    open.push_back(
+        {&r->ObjectID(), source, target, qHash(r->ObjectID()), qHash(*source), qHash(*target)});
+  }
+  constexpr size_t kBits = size_t(1) << 16;
+  std::vector<uint64_t> filter(kBits / 64);
+  const auto bit = [](size_t h) { return uint64_t(1) << (h % 64); };
+  const auto in = [&](const QString& id, size_t h) {
+    return (filter[(h % kBits) / 64] & bit(h)) && below.contains(id);
+  };
+  const auto add = [&](const QString& id, size_t h) {
+    filter[(h % kBits) / 64] |= bit(h);
+    below.insert(id);
+  };
+  for (const QString& id : std::as_const(below))
+    filter[(qHash(id) % kBits) / 64] |= bit(qHash(id));
+  QSet<QString> sources;
+  rest.reserve(open.size());
   for (bool grown = true; grown;) {
     grown = false;
-    for (int i = 0; i < list->Count(); ++i) {
-      if (list->Items(i)->ObjectType() != dotRelationship) continue;
-      auto* r = static_cast<TDbRelation*>(list->Items(i));
-      const QString source = r->SourceID(), target = r->TargetID();
-      if (!below.contains(r->ObjectID()) && !below.contains(source) && !below.contains(target))
+    for (const TEnds& e : open) {
+      if (!in(*e.ID, e.IDHash) && !in(*e.Source, e.SourceHash) && !in(*e.Target, e.TargetHash)) {
+        rest.push_back(e);
         continue;
-      sources.insert(source);
-      for (const QString& id : {r->ObjectID(), target})
-        if (!below.contains(id)) {
-          below.insert(id);
-          grown = true;
-        }
+      }
+      // Taken once: a later round would find it as it leaves it now.
+      sources.insert(*e.Source);
+      add(*e.ID, e.IDHash);
+      add(*e.Target, e.TargetHash);
+      grown = true;
     }
+    open.swap(rest);
+    rest.clear();
   }
   return below.unite(sources);
 }

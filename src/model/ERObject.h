@@ -324,14 +324,19 @@ public:
   void GetObjectStrList(TStringObjects& Strings, TDesignObjectTypes Types) const;
   void GetRelationships(const QString& ID, QList<TDbConnector*>& List) const;
   void ConnectRelationships();
-  void RemoveInvalidObjects(TDesignPage* APage);
+  // Lines that lost an end and, on other pages, objects gone from the main
+  // page. With Only, a change reached just those identifiers: no other object
+  // can have become invalid through it.
+  void RemoveInvalidObjects(TDesignPage* APage, const QSet<QString>* Only = nullptr);
 
   // While a page updates, every table asks for its relationships: an index by
   // end identifier answers that without scanning the page each time. It lives
-  // only inside the scope and goes as soon as an object joins or leaves.
+  // only inside the scope and goes as soon as an object joins or leaves. With
+  // Only, just the relationships at those identifiers are indexed (what an
+  // update of them asks for); other identifiers are looked up by a scan.
   class TRelationIndexScope {
   public:
-    explicit TRelationIndexScope(TDesignObjectList* AList);
+    explicit TRelationIndexScope(TDesignObjectList* AList, const QSet<QString>* Only = nullptr);
     ~TRelationIndexScope();
     TRelationIndexScope(const TRelationIndexScope&) = delete;
     TRelationIndexScope& operator=(const TRelationIndexScope&) = delete;
@@ -342,11 +347,15 @@ public:
   };
 
 protected:
-  void ItemsChanged() override { FRelationIndex.reset(); }
+  void ItemsChanged() override {
+    FRelationIndex.reset();
+    FRelationIndexOnly = nullptr;
+  }
 
 private:
   TDesignPage* FPage;
   std::unique_ptr<QHash<QString, QList<TDbConnector*>>> FRelationIndex;
+  const QSet<QString>* FRelationIndexOnly = nullptr; // the identifiers indexed; none: all
 };
 
 class TDesignPage : public TBaseObject {
@@ -368,6 +377,8 @@ public:
   void Update();
   // Update for the objects whose identifiers Only holds; none: for all.
   void Update(const QSet<QString>* Only);
+  // Update without removing invalid objects first: the caller did.
+  void UpdateObjects(const QSet<QString>* Only);
   void Select(TDesignObject* AObject, bool State);
   void ClearSelected() { Select(nullptr, false); }
   int SelCount() const { return FSelected.size(); }

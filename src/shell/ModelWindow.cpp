@@ -275,7 +275,7 @@ void TModelWindow::DeleteSelection() {
                                     : QSet<QString>();
   {
     const QScopedValueRollback<const QSet<QString>*> hint(FChangedObjects, &reached);
-    FDesignerWindow->DeleteSelectionCommand();
+    FDesignerWindow->DeleteSelectionCommand(&reached);
   }
   SetModified(FHolder->Modified());
   EmitChanged(&reached);

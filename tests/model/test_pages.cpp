@@ -346,3 +346,163 @@ TEST(PagesUpdate, UpdateOfWhatADeleteReachedEqualsTheWholeUpdate) {
     EXPECT_GT(steps, 3);
   }
 }
+
+namespace {
+// What an update decides, page by page: the objects in order, the lines'
+// points and identifying flags, and each table's foreign-key counts and
+// required flags.
+std::string UpdateState(TModelHolder& M) {
+  QString s;
+  for (int p = 0; p < M.Pages()->Count(); ++p) {
+    TDesignObjectList* list = M.Pages()->Items(p)->ObjectList();
+    s += QStringLiteral("page %1\n").arg(M.Pages()->Items(p)->PageID());
+    for (int i = 0; i < list->Count(); ++i) {
+      TDesignObject* o = list->Items(i);
+      s += QStringLiteral("%1 %2").arg(o->ObjectID()).arg(o->ObjectType());
+      if (auto* r = dynamic_cast<TDbRelation*>(o)) {
+        s += r->Identifying() ? QStringLiteral(" identifying") : QString();
+        for (int k = 0; k < r->DrawPoints().Count(); ++k)
+          s += QStringLiteral(" %1,%2")
+                   .arg(r->DrawPoints().Items(k)->X())
+                   .arg(r->DrawPoints().Items(k)->Y());
+      } else if (auto* t = dynamic_cast<TDbTable*>(o)) {
+        for (int c = 0; c < t->Columns()->Count(); ++c)
+          s += QStringLiteral(" %1:%2%3")
+                   .arg(t->Columns()->Items(c)->Name())
+                   .arg(t->Columns()->Items(c)->ForeignKeyCnt())
+                   .arg(t->Columns()->Items(c)->Required() ? QStringLiteral("!") : QString());
+      }
+      s += QLatin1Char('\n');
+    }
+  }
+  return (s + M.GetModelXML()).toStdString();
+}
+
+// Tables in a tree, each after the first the child of one or two earlier
+// ones, and a second page with every third table and the lines between them.
+QString GeneratedTreeModel() {
+  TModelHolder m;
+  m.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+  TDesignPage* main = m.Pages()->MainPage();
+  QList<TDbTable*> tables;
+  QList<TDesignObject*> copied;
+  const auto connect = [&](TDbTable* Parent, TDbTable* Child) {
+    auto* r = new TDbRelation(main->ObjectList());
+    r->MaskName(Parent, Child);
+    r->Link(Parent, Child);
+    r->SynchronizeParentKey();
+    main->RegisterObject(r);
+    if (copied.contains(Parent) && copied.contains(Child)) copied << r;
+  };
+  for (int t = 0; t < 45; ++t) {
+    auto* table = new TDbTable(main->ObjectList());
+    table->SetName(QStringLiteral("T%1").arg(t));
+    table->Columns()
+        ->Add(QStringLiteral("T%1_ID").arg(t), QStringLiteral("INTEGER"))
+        ->SetPrimaryKey(true);
+    table->Columns()->Add(QStringLiteral("NAME"), QStringLiteral("TEXT"));
+    table->UpdatePrimaryKeyConstraint();
+    table->SetBoundsRect(QRect(40 + (t % 7) * 300, 40 + (t / 7) * 250, 220, 120));
+    tables << table;
+    if (t % 3 == 0) copied << table;
+    // Every fifth child is identifying: its key columns join the primary key.
+    if (t > 0) connect(tables.at((t * 7) % t), table);
+    if (t > 2 && t % 2 == 0) connect(tables.at((t * 5 + 1) % (t - 1)), table);
+    if (t > 0 && t % 5 == 0)
+      for (int c = 0; c < table->Columns()->Count(); ++c)
+        if (table->Columns()->Items(c)->ForeignKey())
+          table->Columns()->Items(c)->SetPrimaryKey(true);
+  }
+  m.Pages()->UpdateAll();
+  int count = 0;
+  m.Pages()->CreatePage()->CopyFromList(copied, count);
+  m.Pages()->UpdateAll();
+  return m.GetModelXML();
+}
+} // namespace
+
+// Deletes (with their undo records) and undos on the example models and a
+// generated one: after each, the model updated only where the delete reached
+// and the model updated whole are the same, page by page; an undo gives back
+// the model before the delete.
+TEST(PagesUpdate, ReachedUpdateThroughDeletesAndUndosEqualsTheWholeUpdate) {
+  enum TPick { pkTable, pkThirdOfTables, pkRelationship, pkTableAndRelationship };
+  struct Step {
+    int page; // from the last page down to the main one: -1 the last
+    TPick pick;
+    int nth;
+    bool undo;
+  } steps[] = {
+      {-1, pkTable, 1, false},
+      {-1, pkRelationship, 2, true},
+      {-1, pkThirdOfTables, 0, true},
+      {0, pkTable, 3, true},
+      {0, pkTable, 5, false},
+      {0, pkRelationship, 1, false},
+      {0, pkTableAndRelationship, 4, true},
+      {0, pkThirdOfTables, 1, false},
+      {0, pkTable, 0, false},
+  };
+  const QString generated = GeneratedTreeModel();
+  for (const char* file : {"Example1.qvm", "Example2.qvm", "AdventureWorks.qvm", "generated"}) {
+    SCOPED_TRACE(file);
+    TModelHolder whole, reached;
+    for (TModelHolder* m : {&whole, &reached})
+      if (QLatin1String(file) == QLatin1String("generated"))
+        m->SetModelXML(generated);
+      else
+        m->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/") + QLatin1String(file));
+    ASSERT_EQ(UpdateState(reached), UpdateState(whole));
+    int deleted = 0;
+    for (size_t n = 0; n < std::size(steps); ++n) {
+      const Step& step = steps[n];
+      SCOPED_TRACE(n);
+      const int pageIndex = step.page < 0 ? whole.Pages()->Count() - 1 : step.page;
+      // The objects of the step by their place in the page's list.
+      QList<int> picked;
+      {
+        TDesignObjectList* list = whole.Pages()->Items(pageIndex)->ObjectList();
+        QList<int> tables, relations;
+        for (int i = 0; i < list->Count(); ++i) {
+          if (list->Items(i)->ObjectType() == dotTable) tables << i;
+          if (list->Items(i)->ObjectType() == dotRelationship) relations << i;
+        }
+        if (tables.size() < 3) continue;
+        if (step.pick == pkThirdOfTables)
+          for (int i = step.nth; i < tables.size(); i += 3)
+            picked << tables.at(i);
+        if (step.pick == pkTable || step.pick == pkTableAndRelationship)
+          picked << tables.at((step.nth * 7) % tables.size());
+        if ((step.pick == pkRelationship || step.pick == pkTableAndRelationship) &&
+            !relations.isEmpty())
+          picked << relations.at((step.nth * 5) % relations.size());
+      }
+      if (picked.isEmpty()) continue;
+      const std::string before = UpdateState(whole);
+      for (TModelHolder* m : {&whole, &reached}) {
+        TDesignPage* page = m->Pages()->Items(pageIndex);
+        page->ClearSelected();
+        for (int i : picked)
+          page->Select(page->ObjectList()->Items(i), true);
+        m->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
+        if (m == &whole) {
+          page->SelectDelete(false);
+          m->Pages()->UpdateAll();
+        } else {
+          const QSet<QString> ids = m->Pages()->Reached(page->SelectedObjects());
+          page->SelectDelete(false);
+          m->Pages()->UpdateObjects(ids);
+        }
+      }
+      ++deleted;
+      ASSERT_EQ(UpdateState(reached), UpdateState(whole)) << "after the delete";
+      ASSERT_NE(UpdateState(whole), before) << "the delete changed nothing";
+      if (!step.undo) continue;
+      whole.RestoreUndo();
+      reached.RestoreUndo();
+      ASSERT_EQ(UpdateState(reached), UpdateState(whole)) << "after the undo";
+      ASSERT_EQ(UpdateState(whole), before) << "the undo";
+    }
+    EXPECT_GE(deleted, 6);
+  }
+}

@@ -221,6 +221,44 @@ TEST_F(ModelTest, BadLinePointIsSkippedOnLoad) {
   EXPECT_EQ(pts.Items(1)->XY(), QPoint(30, 20));
 }
 
+// How the points of a line are read: pairs of integers between semicolons,
+// empty parts ignored, blanks around a number allowed, a bad pair and an odd
+// last number dropped.
+TEST_F(ModelTest, LinePointsTextIsReadInPairs) {
+  TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
+  TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {});
+  Connect(cust, ord);
+  const QString text = M.GetModelXML();
+  const qsizetype from = text.indexOf(QStringLiteral("<POINTS>")) + 8;
+  const qsizetype to = text.indexOf(QStringLiteral("</POINTS>"));
+  ASSERT_GE(to, from);
+  ASSERT_GT(from, 8);
+  const struct {
+    const char* points;
+    QList<QPoint> read;
+  } cases[] = {
+      {"", {}},
+      {";;;", {}},
+      {"1;2;3;4;", {{1, 2}, {3, 4}}},
+      {" 1 ;2 ;;; 3;\t4", {{1, 2}, {3, 4}}},
+      {"1;2;3", {{1, 2}}},
+      {"a;1;2;3;", {{2, 3}}},
+      {"1;;;b;7;-8;", {{7, -8}}},
+      {"1;2; ;4;5;6", {{1, 2}, {5, 6}}},
+  };
+  for (const auto& c : cases) {
+    TModelHolder other;
+    other.SetModelXML(text.left(from) + QString::fromUtf8(c.points) + text.mid(to));
+    QList<TDesignObject*> rels;
+    other.Pages()->MainPage()->ObjectList()->GetObjectType(rels, TypeBit(dotRelationship));
+    ASSERT_EQ(rels.size(), 1) << c.points;
+    QList<QPoint> read;
+    for (int i = 0; i < rels.first()->DrawPoints().Count(); ++i)
+      read << rels.first()->DrawPoints().Items(i)->XY();
+    EXPECT_EQ(read, c.read) << c.points;
+  }
+}
+
 TEST_F(ModelTest, ClipboardPasteReattachesByTableName) {
   TDbTable* cust = AddTable(QStringLiteral("CUSTOMER"), {QStringLiteral("*ID")});
   TDbTable* ord = AddTable(QStringLiteral("ORDERS"), {QStringLiteral("*NO")});
