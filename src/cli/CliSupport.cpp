@@ -127,6 +127,14 @@ void KeepDocumentsUntilExit() {
 #endif
 }
 
+bool FreeAtExit() {
+#ifdef QV_CLI_FREE_MODELS
+  return true;
+#else
+  return false;
+#endif
+}
+
 void FreeModelHolders() {
 #ifdef QV_CLI_FREE_MODELS
   std::vector<TModelHolder*>& kept = KeptHolders();

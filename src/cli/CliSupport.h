@@ -87,6 +87,9 @@ void FreeModelHolders();
 // Before the last large document of a command is written: outside the
 // sanitizer builds, its tree is left to the process exit as well.
 void KeepDocumentsUntilExit();
+// Whether objects whose destructors only free memory are to be freed before
+// the exit (the sanitizer builds), rather than left to it.
+bool FreeAtExit();
 
 // All registered commands, sorted by name.
 QList<TCommand> Commands();

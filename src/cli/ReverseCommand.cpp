@@ -124,6 +124,9 @@ int Reverse(const TArgs& Args) {
                      .arg(c.Skipped + empty.size());
   if (!reasons.isEmpty()) last += QStringLiteral(": ") + reasons.join(QStringLiteral("; "));
   Progress(last);
+  // The records of a large database take a while to free one by one; the
+  // exit gives their memory back at once.
+  if (!FreeAtExit()) (void)catalog.release();
   return kDone;
 }
 

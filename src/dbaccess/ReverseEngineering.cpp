@@ -112,11 +112,57 @@ void TReverseEngineeringConfig::ApplyTo(TCatalogAdo& Catalog, const TSchema2& Ta
 
 // --- records into model objects ----------------------------------------------------
 
-void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
+void TColumnTypeValues::Apply(const TDataTypeDef* Def, const TInputFieldValues& Properties,
+                              TInputFieldValues& Values) {
+  for (const TEntry& e : FItems)
+    if (e.Def == Def && e.Properties == Properties) {
+      Values = e.Values;
+      return;
+    }
+  try {
+    ReadProperties(Properties, &Def->InputFields(), Values);
+  } catch (const EQvError&) {
+    // a value the type refuses leaves the type's defaults
+  }
+  // Bounded: a database of many differing columns gains nothing from more.
+  constexpr size_t kMaxKept = 32;
+  if (FItems.size() < kMaxKept) {
+    FItems.push_back({Def, Properties, Values});
+  } else {
+    FItems[FNext] = {Def, Properties, Values};
+    FNext = (FNext + 1) % kMaxKept;
+  }
+}
+
+namespace {
+// A table made for its record holds nothing but the primary key every new
+// table starts with. That key is removed at the end unless a record key takes
+// it over (by its name, or by a name that comes out as its name); without one
+// it goes at once, so the record's keys are made as in an empty list.
+void DropStarterKey(TTableData* Data, const TCatalogTable& Record) {
+  TIndexKeys* keys = Data->IndexKeys();
+  if (keys->Count() != 1 || Data->Columns()->Count() != 0 ||
+      Data->CheckConstraints()->Count() != 0 || Data->Triggers()->Count() != 0)
+    return;
+  TIndexKey* starter = keys->Items(0);
+  if (!starter->FPrimary || !starter->FColumns.isEmpty()) return;
+  const QString name = starter->Name();
+  const QString upper = UpperCase(name);
+  for (int i = 0; i < Record.FIndexes.Count(); ++i) {
+    const QString& n = Record.FIndexes.Items(i)->Name();
+    const QString made = Data->FormatText(n);
+    if (SameText(n, name) || SameText(made, name) || UpperCase(made) == upper) return;
+  }
+  delete starter;
+}
+} // namespace
+
+void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTypeValues* Types) {
   TTableData* data = Table->TableData();
   Table->SetName(Record.Name());
   data->SetComment(Record.FComments);
   TSchema2* schema = Table->Designer() ? Table->Designer()->Schema2() : nullptr;
+  DropStarterKey(data, Record);
 
   // A table made for this record keeps everything it is given: the names to
   // keep are only gathered when the table held objects before.
@@ -127,7 +173,8 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   for (int i = 0; i < Record.FColumns.Count(); ++i) {
     const TCatalogColumn* rc = Record.FColumns.Items(i);
     TColumn* c = columns->ColumnByName(rc->Name());
-    if (!c) {
+    const bool made = !c;
+    if (made) {
       c = columns->Add(rc->Name());
       c->SetDescription(rc->FDescription);
     }
@@ -136,6 +183,14 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     c->SetDataTypeDef(rc->FDataType);
     c->SetPrimaryKey(rc->FPrimaryKey);
     c->SetRequired(!rc->FNullable);
+    // A new column of a type of its own holds that type's defaults now.
+    const TDataTypeDef* own = made && Types && !c->DataTypeDef().isEmpty() && !c->IsDomain()
+                                  ? c->DataTypeDefObject()
+                                  : nullptr;
+    if (own) {
+      Types->Apply(own, rc->FDataTypeProperties, c->DataTypeDefValues());
+      continue;
+    }
     try {
       ReadProperties(rc->FDataTypeProperties, c->GetDataTypeDefInputFields(),
                      c->DataTypeDefValues());
@@ -308,6 +363,7 @@ void TReverseEngineering::Import() {
   }
 
   QHash<QString, TDbTable*> imported;
+  TColumnTypeValues types;
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
     if (main->GetTableByName(rt->Name())) {
       Log(QStringLiteral("[table] ") + rt->Name() + QStringLiteral(" already exists, ignored"));
@@ -315,7 +371,7 @@ void TReverseEngineering::Import() {
       return;
     }
     auto* t = new TDbTable(main->ObjectList());
-    ImportCatalogObject(t, *rt);
+    ImportCatalogObject(t, *rt, &types);
     main->RegisterObject(t);
     imported.insert(UpperCase(rt->Name()), t);
     FBoxes.append(t);

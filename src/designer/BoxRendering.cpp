@@ -180,16 +180,25 @@ QString ExpandedTypeText(const TColumn* Column) {
 } // namespace
 
 QString ColumnDisplayText(const TColumn* Column, const TModel* Options) {
-  QString s = Column->Name();
-  if (!Options) return s;
-  Options->TrimDispName(s);
+  QString name = Column->Name();
+  if (!Options) return name;
+  Options->TrimDispName(name);
   const QChar sep = kCellSeparator;
-  if (Options->FDisplayLevel == 2 || Options->FDisplayLevel == 3) {
-    QString type =
-        Options->FDisplayLevel == 3 ? ExpandedTypeText(Column) : Column->DataTypeText(false);
+  QString type;
+  const bool withType = Options->FDisplayLevel == 2 || Options->FDisplayLevel == 3;
+  if (withType) {
+    type = Options->FDisplayLevel == 3 ? ExpandedTypeText(Column) : Column->DataTypeText(false);
     if (Column->IsDomain() && !Options->FShowDomainIndicator && type.startsWith(QLatin1Char('@')))
       type.remove(0, 1);
     Options->LCaseDataType(type);
+  }
+  // Made in one piece: growing the line cell by cell costs a copy per cell,
+  // and a page of many tables builds a line for every column.
+  QString s;
+  s.reserve(name.size() + type.size() + Options->FPKIndicator.size() +
+            Options->FFKIndicator.size() + Options->FNNIndicator.size() + 5);
+  s += name;
+  if (withType) {
     s += sep;
     s += type;
   }
@@ -222,6 +231,9 @@ void BuildTableList(TDbTable* Table, TTextList& List) {
              Table->FCaptionGradientColor, Table->FBorderColor);
   const bool images = !m || m->FObjectImages;
   TColumns* cols = Table->Columns();
+  TIndexKeys* keys = Table->IndexKeys();
+  // Room for the caption, the columns and the key names, made once.
+  List.Reserve(1 + (cols ? cols->Count() : 0) + (keys ? keys->Count() : 0));
   const int level = m ? m->FDisplayLevel : 3;
   if (cols && level != 0) {
     const int maxRows = m ? m->FMaxVisibleRows : 0;
@@ -263,7 +275,7 @@ void BuildTableList(TDbTable* Table, TTextList& List) {
     if (images && WithIcon) item.FBitmap = &ObjectIcon(Icon);
     return item;
   };
-  if (TIndexKeys* keys = Table->IndexKeys(); keys && (!m || m->FIndexes)) {
+  if (keys && (!m || m->FIndexes)) {
     if (keys->Count() > 0 && List.Count() > 1) AddDivider(List, Table->FDividerColor);
     for (int i = 0; i < keys->Count(); ++i) {
       TIndexKey* k = keys->Items(i);

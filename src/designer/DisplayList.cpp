@@ -38,12 +38,28 @@ QSize TTextList::Measure(const QFont& Font) {
   FFormatInfo.LeftMargin = FLeftMargin;
   FFormatInfo.RightMargin = FRightMargin;
   TMetricsCache& cache = SharedMetrics();
+  // A list takes turns between a few styles: each one's font and line height
+  // are made once per list, not once per line.
+  struct TStyled {
+    TFontStyles Style;
+    QFont Font;
+    int Height;
+  };
+  QVarLengthArray<TStyled, 4> styled;
+  const auto styledFor = [&](TFontStyles Style) -> const TStyled& {
+    const TFontStyles key = Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    for (const TStyled& s : styled)
+      if (s.Style == key) return s;
+    QFont font = StyledFont(Font, key);
+    const int height = cache.Metrics(font).height();
+    styled.append({key, std::move(font), height});
+    return styled.last();
+  };
   if (FCalculateTabOffset) FFormatInfo.CellGap = cache.Advance(Font, QStringLiteral("Wa"));
   int y = FTopMargin;
   QVarLengthArray<const TTextItem*, 16> plain; // lines without cells, measured last
   for (TTextItem& item : FItems) {
-    const QFont font = StyledFont(Font, item.FTextStyle);
-    const QFontMetrics& fm = cache.Metrics(font);
+    const TStyled& st = styledFor(item.FTextStyle);
     int iconHeight = 0;
     if (item.FBitmap && !item.FBitmap->isNull()) {
       FFormatInfo.IconWidth = std::max(FFormatInfo.IconWidth, item.FBitmap->width() + FLeftMargin);
@@ -51,14 +67,14 @@ QSize TTextList::Measure(const QFont& Font) {
     }
     item.FTabStops = item.FText.contains(kCellSeparator);
     if (item.FTabStops) {
-      const QList<int> cells = cache.PartAdvances(font, item.FText, kCellSeparator);
+      const QList<int> cells = cache.PartAdvances(st.Font, item.FText, kCellSeparator);
       for (int i = 0; i < cells.size() && i < kMaxCells; ++i)
         FFormatInfo.CellWidths[i] = std::max(FFormatInfo.CellWidths[i], cells[i]);
     } else {
       plain.append(&item);
     }
     item.FOffsetY = y;
-    item.FHeight = std::max(fm.height(), iconHeight) + FSpacing + 2 + item.FExtraHeight;
+    item.FHeight = std::max(st.Height, iconHeight) + FSpacing + 2 + item.FExtraHeight;
     y += item.FHeight;
   }
   FMaxHeight = y + FBottomMargin;
@@ -71,7 +87,7 @@ QSize TTextList::Measure(const QFont& Font) {
   // the cells or a wider plain line is not shaped (a page of many tables
   // would shape every caption and index name).
   for (const TTextItem* item : plain) {
-    const QFont font = StyledFont(Font, item->FTextStyle);
+    const QFont& font = styledFor(item->FTextStyle).Font;
     if (cache.AdvanceBound(font, item->FText) <= std::max(cellSum, FFormatInfo.PlainWidth))
       continue;
     FFormatInfo.PlainWidth = std::max(FFormatInfo.PlainWidth, cache.Advance(font, item->FText));

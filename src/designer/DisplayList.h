@@ -56,6 +56,7 @@ public:
   const TTextItem& Items(int Index) const { return FItems[Index]; }
   TTextItem& Last() { return FItems.last(); }
   void Clear() { FItems.clear(); }
+  void Reserve(int Count) { FItems.reserve(Count); }
 
   // The same items and margins, whatever was measured: the same measure.
   bool SameContent(const TTextList& Other) const;

@@ -159,6 +159,135 @@ TEST_F(ReverseTest, TablesTakeTheirRecordsAndRelationshipsBindWithinTheImport) {
   EXPECT_FALSE(r->RelationData()->FParentMandatory);
 }
 
+// A new column reads its type's values from the record; a pair of type and
+// properties met in an earlier table is copied rather than read again, and
+// must come out as a read would give it. A second column of the same name
+// (ignoring case) reads over the first column's values instead.
+TEST_F(ReverseTest, NewColumnsTakeTheRecordsTypeValuesWhetherReadOrCopied) {
+  using TProps = QList<QPair<QString, QString>>;
+  const struct {
+    const char* Column;
+    const char* Type;
+    TProps Props;
+    const char* Text;    // the expanded type; null: as a read gives it
+    const char* Default; // the default the column ends with
+  } cases[] = {
+      {"code", "VARCHAR", {{"LENGTH", "12"}}, "VARCHAR(12)", "'x'"}, // "CODE" reads over it
+      {"name", "VARCHAR", {}, nullptr, ""},
+      {"amount",
+       "NUMERIC",
+       {{"LENGTH", "9"}, {"DECIMALS", "3"}, {"DEFAULT", "1.5"}},
+       "NUMERIC(9,3)",
+       "1.5"},
+      {"plain", "NUMERIC", {}, "NUMERIC", ""},
+      {"n", "INTEGER", {{"DEFAULT", "0"}}, "INTEGER", "0"},
+      {"m", "integer", {}, "INTEGER", ""}, // same type, other properties
+      {"odd", "VARCHAR", {{"LENGTH", "7"}, {"NOSUCH", "x"}}, "VARCHAR(7)", ""},
+      {"CODE", "VARCHAR", {{"DEFAULT", "'x'"}}, "VARCHAR(12)", "'x'"},
+      {"other", "NOSUCHTYPE", {{"LENGTH", "3"}}, "NOSUCHTYPE", ""},
+  };
+  auto record = [&](TCatalogTable* t) {
+    for (const auto& c : cases) {
+      TCatalogColumn* col = t->FColumns.Add(QString::fromLatin1(c.Column));
+      col->FDataType = QString::fromLatin1(c.Type);
+      col->FNullable = true;
+      for (const auto& [tag, value] : c.Props)
+        col->WriteStringProperty(tag, value);
+    }
+  };
+  // Read once on its own, then twice through the import, where the second
+  // table finds every pair already met.
+  auto* read = new TDbTable(Main()->ObjectList());
+  TCatalogAdo single;
+  TCatalogTable* alone = single.FCatalogTables.Add(QStringLiteral("alone"));
+  record(alone);
+  ImportCatalogObject(read, *alone);
+  record(Reader.FCatalogTables.Add(QStringLiteral("first")));
+  record(Reader.FCatalogTables.Add(QStringLiteral("second")));
+  TReverseEngineering re(Holder, Reader);
+  re.Import();
+
+  for (const char* name : {"first", "second"}) {
+    TDbTable* t = Main()->GetTableByName(QString::fromLatin1(name));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Columns()->Count(), read->Columns()->Count()) << name;
+    ASSERT_EQ(t->Columns()->Count(), 8) << name; // "CODE" is "code"
+    for (const auto& c : cases) {
+      const TColumn* got = t->Columns()->ColumnByName(QString::fromLatin1(c.Column));
+      const TColumn* want = read->Columns()->ColumnByName(QString::fromLatin1(c.Column));
+      ASSERT_NE(got, nullptr) << name << " " << c.Column;
+      EXPECT_TRUE(got->GetDataTypeDefValues().Lines() == want->GetDataTypeDefValues().Lines())
+          << name << " " << c.Column;
+      EXPECT_EQ(got->DataTypeText(true), want->DataTypeText(true)) << name << " " << c.Column;
+      if (c.Text) {
+        EXPECT_EQ(got->DataTypeText(true), QString::fromLatin1(c.Text)) << name << " " << c.Column;
+      }
+      EXPECT_EQ(got->GetDataTypeDefValues().GetValue(u"DEFAULT"), QString::fromLatin1(c.Default))
+          << name << " " << c.Column;
+    }
+  }
+}
+
+// Every new table starts with a primary key of the model's name template. A
+// record key of that name, or one whose name comes out as it, takes it over;
+// otherwise it goes and only the record's keys remain.
+TEST_F(ReverseTest, ANewTablesStarterKeyGoesUnlessARecordKeyTakesItOver) {
+  struct TKey {
+    const char* Name;
+    bool Primary;
+  };
+  const struct {
+    const char* Case;
+    QList<TKey> Keys;
+    QStringList Names;   // the table's keys afterwards, in order
+    bool StarterKept;    // the starter object is among them
+    bool StarterPrimary; // and then still a primary key
+  } cases[] = {
+      {"own primary key",
+       {{"t_pkey", true}, {"ix_code", false}},
+       {"t_pkey", "ix_code"},
+       false,
+       false},
+      {"no keys", {}, {}, false, false},
+      {"same name", {{"PK_t", false}}, {"PK_t"}, true, false},
+      {"same name in other case", {{"pk_T", true}}, {"PK_t"}, true, true},
+      {"mask that comes out as the name", {{"PK_%TABLE_NP%", false}}, {"PK_t", "PK_t"}, true, true},
+  };
+  for (const auto& c : cases) {
+    auto* t = new TDbTable(Main()->ObjectList());
+    ASSERT_EQ(t->IndexKeys()->Count(), 1);
+    TIndexKey* starter = t->IndexKeys()->Items(0);
+    const QString starterID = starter->ObjectID();
+    TCatalogAdo reader;
+    TCatalogTable* rt = reader.FCatalogTables.Add(QStringLiteral("t"));
+    TCatalogColumn* id = rt->FColumns.Add(QStringLiteral("id"));
+    id->FDataType = QStringLiteral("INTEGER");
+    TCatalogColumn* code = rt->FColumns.Add(QStringLiteral("code"));
+    code->FDataType = QStringLiteral("INTEGER");
+    for (const TKey& k : c.Keys) {
+      TCatalogIndex* ri = rt->FIndexes.Add(QString::fromLatin1(k.Name));
+      ri->SetPrimary(k.Primary);
+      ri->FUnique = true;
+      ri->FColumns = {QString::fromLatin1(k.Primary ? "id" : "code")};
+    }
+    ImportCatalogObject(t, *rt);
+
+    TIndexKeys* keys = t->IndexKeys();
+    QStringList names;
+    TIndexKey* kept = nullptr;
+    for (int i = 0; i < keys->Count(); ++i) {
+      names.append(keys->Items(i)->Name());
+      if (keys->Items(i)->ObjectID() == starterID) kept = keys->Items(i);
+    }
+    EXPECT_EQ(names, c.Names) << c.Case;
+    EXPECT_EQ(kept != nullptr, c.StarterKept) << c.Case;
+    if (kept) {
+      EXPECT_EQ(kept->FPrimary, c.StarterPrimary) << c.Case;
+    }
+    delete t;
+  }
+}
+
 TEST_F(ReverseTest, ExistingObjectsAreSkippedViewsUpdatedAndEverythingPlacedBelow) {
   TDbTable* old = Box(QStringLiteral("s.old"), 200, 300);
   old->SetBoundsRect(QRect(40, 60, 200, 300));

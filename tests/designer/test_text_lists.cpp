@@ -143,6 +143,46 @@ TEST(TextList, TheWidestLineSetsTheWidthWhateverIsLeftUnmeasured) {
   }
 }
 
+TEST(TextList, EveryLineMeasuresInItsOwnStyle) {
+  // Lines of one list switch between styles and back; each line's height and
+  // widths are those of its own style's font, as shaping them alone gives.
+  const QFont font = TestFont();
+  const QFontMetrics plain(font);
+  const TFontStyles styles[] = {
+      fsBold,      fsItalic,    fsBold | fsItalic,
+      fsUnderline, fsStrikeOut, fsBold | fsItalic | fsUnderline | fsStrikeOut};
+  for (TFontStyles style : styles) {
+    const QFontMetrics styled(StyledFont(font, style));
+    TTextList list;
+    list.FCalculateTabOffset = true;
+    list.Add(QStringLiteral("id") + kCellSeparator + QStringLiteral("INT"));
+    list.Add(QStringLiteral("WWWWWWWW") + kCellSeparator + QStringLiteral("x")).FTextStyle = style;
+    list.Add(QStringLiteral("a") + kCellSeparator + QStringLiteral("NUMERIC(10,2)"));
+    list.Add(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM")).FTextStyle = style;
+    list.Add(QStringLiteral("ix"));
+    const QSize size = list.Measure(font);
+    const int gap = plain.horizontalAdvance(QStringLiteral("Wa"));
+    const TFormatInfo& fi = list.FormatInfo();
+    const std::string label = std::to_string(style);
+    EXPECT_EQ(fi.CellWidths[0], std::max(styled.horizontalAdvance(QStringLiteral("WWWWWWWW")),
+                                         plain.horizontalAdvance(QStringLiteral("id"))) +
+                                    gap)
+        << label;
+    EXPECT_EQ(fi.CellWidths[1], std::max(styled.horizontalAdvance(QStringLiteral("x")),
+                                         plain.horizontalAdvance(QStringLiteral("NUMERIC(10,2)"))) +
+                                    gap)
+        << label;
+    for (int i : {0, 2, 4})
+      EXPECT_EQ(list.Items(i).FHeight, plain.height() + 2) << label << " line " << i;
+    for (int i : {1, 3})
+      EXPECT_EQ(list.Items(i).FHeight, styled.height() + 2) << label << " line " << i;
+    const int widest =
+        std::max(fi.CellWidths[0] + fi.CellWidths[1],
+                 styled.horizontalAdvance(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM")));
+    EXPECT_EQ(size.width(), widest) << label;
+  }
+}
+
 TEST(TextList, IconsWidenTheListAndSetTheLineHeight) {
   const QFont font = TestFont();
   const QFontMetrics fm(font);
