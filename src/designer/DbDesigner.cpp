@@ -145,6 +145,10 @@ TDbDesigner::TDbDesigner(TModelHolder* Holder, QWidget* Parent)
     Guarded([&] { OnSizerResize(Rect, Attributes); });
   };
   FDesignerHint->hide();
+  // Boxes are sized as they are first drawn: undo must keep what they show.
+  FPainter.OnReshaped = [this](TDesignObject* Object) {
+    if (FHolder) FHolder->GeometryNoted(Object);
+  };
   // Slices short enough that input waits no longer than a frame.
   FUndoIdle->setSingleShot(true);
   FUndoIdle->setInterval(0);
@@ -1105,6 +1109,9 @@ void TDbDesigner::FitPageToObjects(TDesignPage* Page) {
   const QRect bounds = FPainter.ObjectsBounds(Page);
   if (!bounds.isEmpty() && (bounds.left() < 0 || bounds.top() < 0)) {
     FPainter.MoveAll(Page, std::max(0, -bounds.left()), std::max(0, -bounds.top()));
+    TDesignObjectList* list = Page->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      FHolder->GeometryNoted(list->Items(i));
   }
   const QRect b = bounds.isEmpty()
                       ? QRect()

@@ -307,7 +307,9 @@ bool TPagePainter::MeasureObject(TDesignObject* Object) {
   }
   e.Measured = true;
   e.Checked = FRecheck;
-  return box && BoxModelRect(box) != before;
+  const bool resized = box && BoxModelRect(box) != before;
+  if (resized) Reshaped(Object);
+  return resized;
 }
 
 bool TPagePainter::EnsureMeasured(TDesignObject* Object, TEntry& E) {
@@ -338,11 +340,12 @@ void TPagePainter::RerouteLines(TDesignObject* Box) {
   const QString& id = Box->ObjectID();
   TDesignObjectList* list = Box->ObjectList();
   if (!list) return;
-  const auto reroute = [](TDbConnector* c) {
+  const auto reroute = [this](TDbConnector* c) {
     if (c->DrawPoints().Count() < 2)
       GenerateLines(c);
     else
       UpdateLines(c);
+    Reshaped(c);
   };
   if (FLineIndex && (!FLineIndex->Scope || FLineIndex->List == list)) {
     if (!FLineIndex->Scope) {
@@ -418,8 +421,10 @@ void TPagePainter::MeasurePage(TDesignPage* Page, bool Force, bool Lazy) {
     }
     if (c->DrawPoints().Count() < 2) {
       GenerateLines(c);
+      Reshaped(c);
     } else if (changed.count(c->Source()) || changed.count(c->Target())) {
       UpdateLines(c);
+      Reshaped(c);
     }
     TEntry& e = Entry(c);
     e.Measured = true;
@@ -451,7 +456,10 @@ void TPagePainter::PaintObject(QPainter& Painter, TDesignObject* Object, const T
   }
   case dotRelationship:
     if (auto* r = dynamic_cast<TDbRelation*>(Object); r && r->Valid()) {
-      if (r->DrawPoints().Count() < 2) GenerateLines(r);
+      if (r->DrawPoints().Count() < 2) {
+        GenerateLines(r);
+        Reshaped(r);
+      }
       EnsureLayout(r, e);
       PaintRelation(Painter, r, e, Info, Background);
     }
@@ -633,7 +641,10 @@ void TPagePainter::PaintArea(QPainter& Painter, TDesignPage* Page, const TCanvas
           slot.Bounds = QRect();
           continue;
         }
-        if (r->DrawPoints().Count() < 2) GenerateLines(r);
+        if (r->DrawPoints().Count() < 2) {
+          GenerateLines(r);
+          Reshaped(r);
+        }
         EnsureLayout(r, e);
       }
       slot.Bounds = e.Bounds;

@@ -197,7 +197,15 @@ public:
   // How many times objects were measured, for checking that paints reuse it.
   int MeasureCount() const { return FMeasureCount; }
 
+  // Measuring sized a box or routed a line anew: the model changed outside any
+  // command, and what keeps copies of it (undo) must hear of it. A copy of the
+  // painter starts without it.
+  std::function<void(TDesignObject* Object)> OnReshaped;
+
 private:
+  void Reshaped(TDesignObject* Object) {
+    if (OnReshaped) OnReshaped(Object);
+  }
   TEntry& Entry(const TDesignObject* Object);
   void DropPictures(TEntry& E);
   // The inside of a text box for this zoom, made when there is room for it.

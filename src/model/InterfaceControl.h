@@ -213,6 +213,9 @@ public:
   // lines that follow them): only their points are kept, and the snapshot
   // after it writes only them again.
   void StartGeometryUndo(const QString& Action, const QList<class TDesignObject*>& Moving);
+  // A view sized or routed Object outside any step (a box measured as it is
+  // first drawn, a line routed after it): the next snapshot writes it again.
+  void GeometryNoted(class TDesignObject* Object);
   void CommitUndo();
   void RollBackUndo();
   void RestoreUndo();

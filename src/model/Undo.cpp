@@ -243,6 +243,10 @@ void TModelHolder::StartGeometryUndo(const QString& Action, const QList<TDesignO
   if (TDesignPage* page = ActivePage()) FUndoGeometry->Take(page, Moving);
 }
 
+void TModelHolder::GeometryNoted(TDesignObject* Object) {
+  FPieceCache->Moved({Object});
+}
+
 void TModelHolder::GeometryRestored(const TPageGeometry& Geometry, TDesignPage* Page) {
   // The pieces kept stay good but for what the geometry put back.
   if (Geometry.Whole())

@@ -504,6 +504,112 @@ TEST_F(ToolWindowsTest, UndoAndRedoOfADeleteChangeOnlyWhatTheDeleteTouched) {
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(ToolWindowsTest, DeleteAndUndoOnALazilyMeasuredPageShowWhatAWholeDrawingShows) {
+  // A page measured as it is drawn, from a file whose boxes are stored
+  // smaller than they draw: each box takes its size when it first shows,
+  // after the undo base was written. Undo must still give back the model and
+  // the pictures from before the delete, and a patched picture must be the
+  // one a whole drawing makes.
+  const QString file = Path(QStringLiteral("small_boxes.qvm"));
+  {
+    TModelHolder h;
+    h.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/examples/AdventureWorks.qvm"));
+    TDesignObjectList* list = h.Pages()->MainPage()->ObjectList();
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* t = dynamic_cast<TDbTable*>(list->Items(i)))
+        t->SetBoundsRect(QRect(t->Left(), t->Top(), 120, 60));
+    h.SaveToFile(file);
+  }
+  // Opened, then read again with a painter that measures only what it draws.
+  const auto openLazily = [this](const QString& File) {
+    if (!Main->OpenModel(File)) return static_cast<TModelWindow*>(nullptr);
+    TModelWindow* w = Main->CurrentWindow();
+    w->View()->Painter().SetLazyFrom(1);
+    w->View()->Painter().Clear();
+    w->LoadFromFile(File);
+    return w;
+  };
+  TModelWindow* window = openLazily(file);
+  ASSERT_NE(window, nullptr);
+  TDbDesigner* view = window->View();
+  view->Settings().ConfirmDelete = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Holder()->UndoPreparing(); }, 20000));
+  view->SetZoomIndex(10);
+  view->MoveToOrigin(1500, 1200);
+  QTest::qWait(50);
+  TModelNavigator* nav = Tools()->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+
+  // A table in view with relationships: what the delete reaches is in view
+  // too, measured after the undo base was written.
+  TDesignObjectList* list = MainPage()->ObjectList();
+  const QRect seen = view->GetViewPort();
+  TDbTable* doomed = nullptr;
+  for (int i = 0; i < list->Count() && !doomed; ++i)
+    if (auto* t = dynamic_cast<TDbTable*>(list->Items(i)); t && seen.contains(t->GetBoundsRect())) {
+      QList<TDbConnector*> lines;
+      list->GetRelationships(t->ObjectID(), lines);
+      if (lines.size() >= 2) doomed = t;
+    }
+  ASSERT_NE(doomed, nullptr);
+  ASSERT_GT(doomed->Width(), 120) << "measured as it was drawn";
+  const auto designerPicture = [&] {
+    QTest::qWait(20);
+    view->viewport()->repaint();
+    return view->viewport()->grab().toImage();
+  };
+  const auto navigatorPicture = [&] {
+    const QImage patched = nav->Picture();
+    nav->UpdatePicture();
+    EXPECT_TRUE(patched == nav->Picture()) << "patched picture differs from a whole drawing";
+    return patched;
+  };
+  const QString before = Holder()->GetModelXML();
+  const QImage designerBefore = designerPicture();
+  nav->UpdatePicture();
+  const QImage navigatorBefore = nav->Picture();
+
+  view->SelectObject(doomed);
+  Main->Action(QStringLiteral("actDelete"))->trigger();
+  ASSERT_EQ(MainPage()->ObjectList()->IndexOf(doomed), -1);
+  const QString deleted = Holder()->GetModelXML();
+  const QImage designerDeleted = designerPicture();
+  EXPECT_FALSE(designerDeleted == designerBefore);
+  EXPECT_FALSE(navigatorPicture() == navigatorBefore);
+
+  // The model after the delete drawn by a window of its own, at the same place.
+  const QString copy = Path(QStringLiteral("deleted.qvm"));
+  Holder()->QuickSave(copy);
+  const int zoom = view->ZoomIndex();
+  const QRect page = view->PageRect();
+  TModelWindow* other = openLazily(copy);
+  ASSERT_NE(other, nullptr);
+  TDbDesigner* fresh = other->View();
+  ASSERT_NE(fresh, view);
+  // Its first paint fits the page to the window; then it goes where the other is.
+  QTest::qWait(20);
+  fresh->viewport()->repaint();
+  fresh->SetZoomIndex(zoom);
+  fresh->ScrollBy(page.left() - fresh->PageRect().left(), page.top() - fresh->PageRect().top());
+  ASSERT_EQ(fresh->PageRect(), page);
+  QTest::qWait(20);
+  fresh->viewport()->repaint();
+  EXPECT_TRUE(fresh->viewport()->grab().toImage() == designerDeleted)
+      << "the designer after the delete differs from a fresh window on the same model";
+  ASSERT_TRUE(Main->CloseWindow(other));
+  ASSERT_EQ(Main->CurrentWindow(), window);
+
+  Undo();
+  EXPECT_TRUE(Holder()->GetModelXML() == before) << "undo gave back other box sizes";
+  EXPECT_TRUE(navigatorPicture() == navigatorBefore);
+  EXPECT_TRUE(designerPicture() == designerBefore);
+  Redo();
+  EXPECT_TRUE(Holder()->GetModelXML() == deleted);
+  navigatorPicture();
+  EXPECT_TRUE(designerPicture() == designerDeleted);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 TEST_F(ToolWindowsTest, NavigatorDragScrollsTheDesignerAndFollowsScrollAndZoom) {
   ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("Example1.qvm"))));
   TDbDesigner* view = Main->CurrentWindow()->View();
