@@ -1,7 +1,6 @@
 #include "model/UndoPieces.h"
 
 #include "foundation/XML.h"
-#include "foundation/XmlStream.h"
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
 #include "model/DesignPages.h"
@@ -26,9 +25,10 @@ bool Same(const QString& A, const QString& B) {
   return A.constData() == B.constData() || A == B;
 }
 
-// Streamed: the same text the tree would give, without building the tree.
 QString Written(const std::function<void(TXMLNode*)>& Write) {
-  return WriteXMLText(Write);
+  TXMLDocument doc;
+  Write(doc.Root());
+  return doc.GetXML();
 }
 
 // Pairs the items of two sequences in order where the second is the first
