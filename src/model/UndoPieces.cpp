@@ -854,13 +854,17 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
 
   // Definitions that differ are read anew, and so are all their design objects.
   QSet<QString> renewed;
+  // Where the target's pieces of those lie, so as not to look at every piece.
+  std::vector<size_t> renewAt[TUndoPieces::kLists];
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     // Mostly both hold the same keys in the same order: compared in place.
     if (Aligned(Now.Lists[k], Target.Lists[k])) {
       for (size_t i = 0; i < Target.Lists[k].size(); ++i)
         if (!Now.Lists[k].SharesBlock(Target.Lists[k], i) &&
-            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text)) {
           renewed.insert(Target.Lists[k][i].Key);
+          renewAt[k].push_back(i);
+        }
       continue;
     }
     // Else mostly a few runs were taken out or put in: paired in one walk.
@@ -872,7 +876,10 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
       for (size_t j = 0; j < to.size(); ++j) {
         const int i = (*of)[j];
         if (i >= 0) kept[static_cast<size_t>(i)] = true;
-        if (i < 0 || !Same(was[static_cast<size_t>(i)].Text, to[j].Text)) renewed.insert(to[j].Key);
+        if (i < 0 || !Same(was[static_cast<size_t>(i)].Text, to[j].Text)) {
+          renewed.insert(to[j].Key);
+          renewAt[k].push_back(j);
+        }
       }
       for (size_t i = 0; i < was.size(); ++i)
         if (!kept[i]) renewed.insert(was[i].Key);
@@ -885,11 +892,15 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
       else
         return false;
     QSet<QString> kept;
-    for (const TUndoPiece& p : Target.Lists[k]) {
+    for (size_t j = 0; j < Target.Lists[k].size(); ++j) {
+      const TUndoPiece& p = Target.Lists[k][j];
       if (kept.contains(p.Key)) return false;
       kept.insert(p.Key);
       const auto it = now.constFind(p.Key);
-      if (it == now.cend() || !Same(**it, p.Text)) renewed.insert(p.Key);
+      if (it == now.cend() || !Same(**it, p.Text)) {
+        renewed.insert(p.Key);
+        renewAt[k].push_back(j);
+      }
     }
     for (const TUndoPiece& p : Now.Lists[k])
       if (!kept.contains(p.Key)) renewed.insert(p.Key);
@@ -964,6 +975,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     }
   }
   // A definition whose design objects all go goes with them: it is read anew.
+  const qsizetype listed = renewed.size();
   {
     const QSet<TDesignObject*> leaving(gone.begin(), gone.end());
     for (TDesignObject* o : gone)
@@ -987,8 +999,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   std::vector<std::pair<std::function<QString()>, const QString*>> check;
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
-    for (const TUndoPiece& p : Target.Lists[k]) {
-      if (!renewed.contains(p.Key)) continue;
+    auto readData = [&](const TUndoPiece& p) {
       TObjectData* d = nullptr;
       if (!ReadPiece(p.Text, [&](TXMLNode* n) {
             d = list->NewData();
@@ -996,7 +1007,15 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
           }))
         return false;
       check.emplace_back([d] { return Written([d](TXMLNode* n) { d->WriteXML(n); }); }, &p.Text);
+      return true;
+    };
+    if (renewed.size() == listed) {
+      for (size_t j : renewAt[k])
+        if (!readData(Target.Lists[k][j])) return false;
+      continue;
     }
+    for (const TUndoPiece& p : Target.Lists[k])
+      if (renewed.contains(p.Key) && !readData(p)) return false;
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
