@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,65 @@ QString Written(const std::function<void(TXMLNode*)>& Write) {
   TXMLDocument doc;
   Write(doc.Root());
   return doc.GetXML();
+}
+
+// Pairs the items of two sequences in order where the second is the first
+// with some runs taken out or put in, as a delete, a paste or an undo leaves
+// them: Eq(I, J) says item I of the first and item J of the second are the
+// same. Answers, for each item of the second, the index of its pair in the
+// first or -1. A short run is found by looking a little ahead, a long one by
+// looking to the end, which is done a few times at most: none when more is
+// needed, where a look-up by key serves instead. Items that changed places
+// pair up only in part; the rest count as taken out and put in, which costs
+// a piece, not correctness.
+template <class TEq> std::optional<std::vector<int>> Splice(size_t SizeA, size_t SizeB, TEq Eq) {
+  constexpr size_t kReach = 64;
+  size_t farLooks = 8;
+  std::vector<int> of(SizeB, -1);
+  size_t i = 0, j = 0;
+  // The first K such that Eq(I + K, J), or of B[j + K] with A[i], up to Limit.
+  const auto findA = [&](size_t Limit) {
+    size_t k = 1;
+    while (i + k < SizeA && k <= Limit && !Eq(i + k, j))
+      ++k;
+    return i + k < SizeA && k <= Limit ? k : 0;
+  };
+  const auto findB = [&](size_t Limit) {
+    size_t k = 1;
+    while (j + k < SizeB && k <= Limit && !Eq(i, j + k))
+      ++k;
+    return j + k < SizeB && k <= Limit ? k : 0;
+  };
+  while (i < SizeA && j < SizeB) {
+    if (Eq(i, j)) {
+      of[j++] = static_cast<int>(i++);
+      continue;
+    }
+    // B[j] further on in A: the items of A before it were taken out; A[i]
+    // further on in B: the items of B before it were put in.
+    if (const size_t k = findA(kReach)) {
+      i += k;
+      continue;
+    }
+    if (const size_t k = findB(kReach)) {
+      j += k;
+      continue;
+    }
+    if (farLooks == 0) return std::nullopt;
+    --farLooks;
+    if (const size_t k = findA(SizeA)) {
+      i += k;
+      continue;
+    }
+    if (const size_t k = findB(SizeB)) {
+      j += k;
+      continue;
+    }
+    // Neither is anywhere further on: one item in place of another.
+    ++i;
+    ++j;
+  }
+  return of; // what is left of A was taken out, what is left of B put in
 }
 
 // The elements of Text, under a root of their own.
@@ -540,6 +600,154 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
   return s;
 }
 
+std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeSpliced(TModelHolder& H) {
+  // The same pages, each list and page having gained or lost a few short runs
+  // of objects (a delete, a paste, a restore by pieces): the objects are
+  // paired with the pieces of the last snapshot in one walk, and the lines
+  // kept are brought up to date for what changed, not read again.
+  TDesignPages* pages = H.Pages();
+  const size_t pageCount = FPages.size();
+  if (!FValid || !FLast || static_cast<size_t>(pages->Count()) != pageCount ||
+      FLast->Pages.size() != pageCount || FPageObjects.size() != pageCount)
+    return nullptr;
+  for (size_t p = 0; p < pageCount; ++p)
+    if (pages->Items(static_cast<int>(p)) != FPages[p] ||
+        FPages[p]->PageID() != FLast->Pages[p].PageID ||
+        FPageObjects[p].size() != FLast->Pages[p].Objects.size())
+      return nullptr;
+
+  std::vector<TObjectData*> objects[TUndoPieces::kLists];
+  std::vector<int> listOf[TUndoPieces::kLists];
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    const std::vector<TObjectData*>& was = FObjects[k];
+    if (was.size() != FLast->Lists[k].size()) return nullptr;
+    TObjectDataList* list = DataList(H, k);
+    objects[k].reserve(static_cast<size_t>(list->Count()));
+    for (int i = 0; i < list->Count(); ++i)
+      if (TObjectData* d = list->Items(i); !d->Clients().isEmpty()) objects[k].push_back(d);
+    const std::vector<TObjectData*>& now = objects[k];
+    auto of = Splice(was.size(), now.size(), [&](size_t I, size_t J) { return was[I] == now[J]; });
+    if (!of) return nullptr;
+    listOf[k] = std::move(*of);
+  }
+  std::vector<std::vector<TDesignObject*>> pageObjects(pageCount);
+  std::vector<std::vector<int>> pageOf(pageCount);
+  for (size_t p = 0; p < pageCount; ++p) {
+    TDesignObjectList* list = FPages[p]->ObjectList();
+    std::vector<TDesignObject*>& now = pageObjects[p];
+    now.resize(static_cast<size_t>(list->Count()));
+    for (int i = 0; i < list->Count(); ++i)
+      now[static_cast<size_t>(i)] = list->Items(i);
+    const std::vector<TDesignObject*>& was = FPageObjects[p];
+    auto of = Splice(was.size(), now.size(), [&](size_t I, size_t J) { return was[I] == now[J]; });
+    if (!of) return nullptr;
+    pageOf[p] = std::move(*of);
+  }
+
+  // A pair is the same object under the same key; any other object is new,
+  // and a piece left without a pair is gone.
+  std::vector<QString> gone;
+  auto settle = [&](const TPieceRun& Was, std::vector<int>& Of, auto KeyOf) {
+    std::vector<bool> paired(Was.size(), false);
+    for (size_t j = 0; j < Of.size(); ++j) {
+      const QString& key = KeyOf(j);
+      if (const int i = Of[j]; i >= 0 && Same(key, Was[static_cast<size_t>(i)].Key)) {
+        paired[static_cast<size_t>(i)] = true;
+      } else {
+        Of[j] = -1;
+        FChanged.insert(key);
+      }
+    }
+    for (size_t i = 0; i < Was.size(); ++i)
+      if (!paired[i]) gone.push_back(Was[i].Key);
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k)
+    settle(FLast->Lists[k], listOf[k],
+           [&](size_t j) -> const QString& { return objects[k][j]->ID(); });
+  for (size_t p = 0; p < pageCount; ++p)
+    settle(FLast->Pages[p].Objects, pageOf[p],
+           [&](size_t j) -> const QString& { return pageObjects[p][j]->ObjectID(); });
+
+  // As TakeAll: a line gone changes its ends, and a relationship gone what
+  // lies below its child; found through the lines as they were.
+  QSet<QString> below;
+  std::vector<QString> grow;
+  for (const QString& key : gone) {
+    FChanged.insert(key);
+    if (const std::vector<int>* at = FTies.At(key))
+      for (int i : *at) {
+        const TLine& l = FTies.Line(i);
+        if (l.Gone || l.ID != key) continue;
+        if (!l.Source.isEmpty()) FChanged.insert(l.Source);
+        if (!l.Target.isEmpty()) FChanged.insert(l.Target);
+        if (l.Relationship && !l.Target.isEmpty() && !below.contains(l.Target)) {
+          below.insert(l.Target);
+          grow.push_back(l.Target);
+        }
+      }
+  }
+  // The lines as they are now: only those of what changed can differ.
+  if (!FChanged.isEmpty()) Retie(H, FTies, FChanged);
+  while (!grow.empty()) {
+    const QString id = std::move(grow.back());
+    grow.pop_back();
+    if (const std::vector<int>* at = FTies.At(id))
+      for (int i : *at) {
+        const TLine& l = FTies.Line(i);
+        if (!l.Gone && l.Relationship && l.Source == id && !l.Target.isEmpty() &&
+            !below.contains(l.Target)) {
+          below.insert(l.Target);
+          grow.push_back(l.Target);
+        }
+      }
+  }
+  FChanged.unite(below);
+  if (!FChanged.isEmpty()) {
+    const qsizetype named = FChanged.size();
+    Dependents(H, FTies, FChanged);
+    if (FChanged.size() != named) Retie(H, FTies, FChanged);
+  }
+
+  auto s = std::make_shared<TUndoPieces>();
+  TakeModelWide(H, *s);
+  QSet<const void*> changed;
+  for (const QString& id : std::as_const(FChanged)) {
+    for (int k = 0; k < TUndoPieces::kLists; ++k)
+      if (TObjectData* d = DataList(H, k)->LocateID(id)) changed.insert(d);
+    for (size_t p = 0; p < pageCount; ++p)
+      if (TDesignObject* o = FPages[p]->ObjectList()->GetObjectID(id)) changed.insert(o);
+  }
+  auto piece = [&changed](TPieceRun& Run, const TUndoPiece* Was, auto* Object, const QString& Key) {
+    if (Was && !changed.contains(Object)) {
+      Run.push_back(*Was);
+      return;
+    }
+    QString text = Written([Object](TXMLNode* n) { Object->WriteXML(n); });
+    if (Was && Same(text, Was->Text)) text = Was->Text; // one string for both steps
+    Run.push_back({Key, std::move(text)});
+  };
+  for (int k = 0; k < TUndoPieces::kLists; ++k) {
+    const TPieceRun& was = FLast->Lists[k];
+    for (size_t j = 0; j < objects[k].size(); ++j) {
+      const int i = listOf[k][j];
+      TObjectData* d = objects[k][j];
+      piece(s->Lists[k], i >= 0 ? &was[static_cast<size_t>(i)] : nullptr, d, d->ID());
+    }
+  }
+  for (size_t p = 0; p < pageCount; ++p) {
+    const TPieceRun& was = FLast->Pages[p].Objects;
+    for (size_t j = 0; j < pageObjects[p].size(); ++j) {
+      const int i = pageOf[p][j];
+      TDesignObject* o = pageObjects[p][j];
+      piece(s->Pages[p].Objects, i >= 0 ? &was[static_cast<size_t>(i)] : nullptr, o, o->ObjectID());
+    }
+  }
+  for (int k = 0; k < TUndoPieces::kLists; ++k)
+    FObjects[k] = std::move(objects[k]);
+  FPageObjects = std::move(pageObjects);
+  return s;
+}
+
 void TUndoPieceCache::Arm() {
   if (FValid || FBuild) return;
   FBuild = std::make_unique<TBuild>();
@@ -610,7 +818,8 @@ std::shared_ptr<const TUndoPieces> TUndoPieceCache::Take(TModelHolder& H) {
   // written again below.
   if (FBuild) Prepare(H, -1);
   TDesignerStateScope scope(&H, dsSaveToFile);
-  std::shared_ptr<TUndoPieces> s = FValid && Unmoved(H) ? TakeChanged(H) : TakeAll(H);
+  std::shared_ptr<TUndoPieces> s = FValid && Unmoved(H) ? TakeChanged(H) : TakeSpliced(H);
+  if (!s) s = TakeAll(H);
   FChanged.clear();
   FValid = true;
   FLast = s;
@@ -645,13 +854,35 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
 
   // Definitions that differ are read anew, and so are all their design objects.
   QSet<QString> renewed;
+  // Where the target's pieces of those lie, so as not to look at every piece.
+  std::vector<size_t> renewAt[TUndoPieces::kLists];
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     // Mostly both hold the same keys in the same order: compared in place.
     if (Aligned(Now.Lists[k], Target.Lists[k])) {
       for (size_t i = 0; i < Target.Lists[k].size(); ++i)
         if (!Now.Lists[k].SharesBlock(Target.Lists[k], i) &&
-            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text))
+            !Same(Now.Lists[k][i].Text, Target.Lists[k][i].Text)) {
           renewed.insert(Target.Lists[k][i].Key);
+          renewAt[k].push_back(i);
+        }
+      continue;
+    }
+    // Else mostly a few runs were taken out or put in: paired in one walk.
+    const TPieceRun& was = Now.Lists[k];
+    const TPieceRun& to = Target.Lists[k];
+    if (auto of = Splice(was.size(), to.size(),
+                         [&](size_t I, size_t J) { return Same(was[I].Key, to[J].Key); })) {
+      std::vector<bool> kept(was.size(), false);
+      for (size_t j = 0; j < to.size(); ++j) {
+        const int i = (*of)[j];
+        if (i >= 0) kept[static_cast<size_t>(i)] = true;
+        if (i < 0 || !Same(was[static_cast<size_t>(i)].Text, to[j].Text)) {
+          renewed.insert(to[j].Key);
+          renewAt[k].push_back(j);
+        }
+      }
+      for (size_t i = 0; i < was.size(); ++i)
+        if (!kept[i]) renewed.insert(was[i].Key);
       continue;
     }
     QHash<QString, const QString*> now;
@@ -661,11 +892,15 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
       else
         return false;
     QSet<QString> kept;
-    for (const TUndoPiece& p : Target.Lists[k]) {
+    for (size_t j = 0; j < Target.Lists[k].size(); ++j) {
+      const TUndoPiece& p = Target.Lists[k][j];
       if (kept.contains(p.Key)) return false;
       kept.insert(p.Key);
       const auto it = now.constFind(p.Key);
-      if (it == now.cend() || !Same(**it, p.Text)) renewed.insert(p.Key);
+      if (it == now.cend() || !Same(**it, p.Text)) {
+        renewed.insert(p.Key);
+        renewAt[k].push_back(j);
+      }
     }
     for (const TUndoPiece& p : Now.Lists[k])
       if (!kept.contains(p.Key)) renewed.insert(p.Key);
@@ -673,32 +908,53 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
 
   QSet<QString> touched = renewed;
   std::vector<TDesignObject*> gone;
-  // Pages whose pieces line up: what to read there is what goes, by position.
-  std::vector<bool> aligned(Target.Pages.size(), false);
+  // Pages whose pieces pair up by position or in one walk: what to read
+  // there is known, the pieces of the target that have no pair left.
+  std::vector<bool> paired(Target.Pages.size(), false);
   std::vector<int> expected(Target.Pages.size(), 0);
-  std::vector<std::vector<size_t>> goneAt(Target.Pages.size());
+  std::vector<std::vector<size_t>> readAt(Target.Pages.size());
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
-    if (static_cast<int>(Now.Pages[i].Objects.size()) != list->Count()) return false;
-    if (Aligned(Now.Pages[i].Objects, Target.Pages[i].Objects)) {
+    const TPieceRun& was = Now.Pages[i].Objects;
+    const TPieceRun& to = Target.Pages[i].Objects;
+    if (static_cast<int>(was.size()) != list->Count()) return false;
+    std::optional<std::vector<int>> of;
+    if (Aligned(was, to)) {
+      of.emplace(to.size());
+      for (size_t j = 0; j < to.size(); ++j)
+        (*of)[j] = static_cast<int>(j);
+    } else {
+      of = Splice(was.size(), to.size(),
+                  [&](size_t I, size_t J) { return Same(was[I].Key, to[J].Key); });
+    }
+    if (of) {
       // The design objects of the definitions read anew, found by identifier.
       QSet<const TDesignObject*> ofRenewed;
       for (const QString& key : std::as_const(renewed))
         if (TDesignObject* o = list->GetObjectID(key)) ofRenewed.insert(o);
-      const size_t first = gone.size();
+      // For each piece of Now, its pair in the target.
+      std::vector<int> pair(was.size(), -1);
+      for (size_t j = 0; j < to.size(); ++j)
+        if (const int w = (*of)[j]; w >= 0) pair[static_cast<size_t>(w)] = static_cast<int>(j);
+      std::vector<bool> stays(to.size(), false);
+      int goes = 0;
       for (int j = 0; j < list->Count(); ++j) {
-        const TUndoPiece& p = Now.Pages[i].Objects[static_cast<size_t>(j)];
+        const TUndoPiece& p = was[static_cast<size_t>(j)];
         TDesignObject* o = list->Items(j);
         if (!Same(o->ObjectID(), p.Key)) return false;
-        if (!Same(p.Text, Target.Pages[i].Objects[static_cast<size_t>(j)].Text) ||
-            ofRenewed.contains(o)) {
+        const int t = pair[static_cast<size_t>(j)];
+        if (t < 0 || !Same(p.Text, to[static_cast<size_t>(t)].Text) || ofRenewed.contains(o)) {
           gone.push_back(o);
-          goneAt[i].push_back(static_cast<size_t>(j));
           touched.insert(p.Key);
+          ++goes;
+        } else {
+          stays[static_cast<size_t>(t)] = true;
         }
       }
-      aligned[i] = true;
-      expected[i] = list->Count() - static_cast<int>(gone.size() - first);
+      for (size_t j = 0; j < to.size(); ++j)
+        if (!stays[j]) readAt[i].push_back(j);
+      paired[i] = true;
+      expected[i] = list->Count() - goes;
       continue;
     }
     QHash<QString, const QString*> target;
@@ -719,6 +975,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
     }
   }
   // A definition whose design objects all go goes with them: it is read anew.
+  const qsizetype listed = renewed.size();
   {
     const QSet<TDesignObject*> leaving(gone.begin(), gone.end());
     for (TDesignObject* o : gone)
@@ -742,8 +999,7 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
   std::vector<std::pair<std::function<QString()>, const QString*>> check;
   for (int k = 0; k < TUndoPieces::kLists; ++k) {
     TObjectDataList* list = DataList(H, k);
-    for (const TUndoPiece& p : Target.Lists[k]) {
-      if (!renewed.contains(p.Key)) continue;
+    auto readData = [&](const TUndoPiece& p) {
       TObjectData* d = nullptr;
       if (!ReadPiece(p.Text, [&](TXMLNode* n) {
             d = list->NewData();
@@ -751,7 +1007,15 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
           }))
         return false;
       check.emplace_back([d] { return Written([d](TXMLNode* n) { d->WriteXML(n); }); }, &p.Text);
+      return true;
+    };
+    if (renewed.size() == listed) {
+      for (size_t j : renewAt[k])
+        if (!readData(Target.Lists[k][j])) return false;
+      continue;
     }
+    for (const TUndoPiece& p : Target.Lists[k])
+      if (renewed.contains(p.Key) && !readData(p)) return false;
   }
   for (size_t i = 0; i < Target.Pages.size(); ++i) {
     TDesignObjectList* list = pages->Items(static_cast<int>(i))->ObjectList();
@@ -764,8 +1028,8 @@ bool TUndoPieceCache::Patch(TModelHolder& H, const TUndoPieces& Now, const TUndo
       return true;
     };
     // Unless removing some took others with them, only those go missing.
-    if (aligned[i] && list->Count() == expected[i]) {
-      for (size_t j : goneAt[i])
+    if (paired[i] && list->Count() == expected[i]) {
+      for (size_t j : readAt[i])
         if (!read(Target.Pages[i].Objects[j])) return false;
       continue;
     }

@@ -157,6 +157,9 @@ private:
   // Every list and page still holds the objects of the last snapshot, in its order.
   bool Unmoved(TModelHolder& Holder) const;
   std::shared_ptr<TUndoPieces> TakeChanged(TModelHolder& Holder);
+  // Objects were made or removed in a few short runs: they are found in one
+  // walk beside the last snapshot's objects; none when that does not serve.
+  std::shared_ptr<TUndoPieces> TakeSpliced(TModelHolder& Holder);
   std::shared_ptr<TUndoPieces> TakeAll(TModelHolder& Holder);
   // The model-wide part, the pages' settings and the to-do list.
   void TakeModelWide(TModelHolder& Holder, TUndoPieces& Pieces) const;

@@ -1033,3 +1033,73 @@ TEST_F(UndoTest, NamedEditsAcrossSeveralHundredTablesUndoAndRedoToTheExactText) 
     ASSERT_TRUE(SameText(M.GetModelXML(), texts[k])) << "redo to " << k;
   }
 }
+
+TEST_F(UndoTest, DeletesOfShortAndLongRunsUndoAndRedoToTheExactText) {
+  // Enough tables that a delete takes out short runs of a long list, or one
+  // run longer than a look ahead finds; tables with copies on another page.
+  AddChainedTables(61, 150, 1);
+  int copied = 0;
+  Page2->CopyFromList({Main()->GetTableByName(QStringLiteral("T10")),
+                       Main()->GetTableByName(QStringLiteral("T11"))},
+                      copied);
+  AddTable(QStringLiteral("LONE"), {QStringLiteral("*L")});
+  M.Pages()->UpdateAll();
+  M.RestoreXML(0, M.GetModelXML());
+  struct Case {
+    const char* Name;
+    QStringList Tables;        // selected on the main page
+    bool Relationship = false; // the first relationship instead
+  };
+  QStringList run;
+  for (int t = 20; t < 120; ++t)
+    run.append(QStringLiteral("T%1").arg(t));
+  const std::vector<Case> cases = {
+      {"one table with its relationships", {QStringLiteral("T70")}},
+      {"a table that has a copy on another page", {QStringLiteral("T10")}},
+      {"a parent with children on both pages", {QStringLiteral("CUSTOMER")}},
+      {"tables far apart", {QStringLiteral("T5"), QStringLiteral("T11"), QStringLiteral("T140")}},
+      {"the last table", {QStringLiteral("LONE")}},
+      {"a long run of adjacent tables", run},
+      {"a relationship alone", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Pieces kept from a step before, as after any command.
+    M.SaveUndo(QStringLiteral("Create note"), {});
+    M.ClearUndoList();
+    const QString loneID = Main()->GetTableByName(QStringLiteral("LONE"))->ObjectID();
+    const QString before = M.GetModelXML();
+    Main()->ClearSelected();
+    for (const QString& name : c.Tables) {
+      TDbTable* t = Main()->GetTableByName(name);
+      ASSERT_NE(t, nullptr) << name.toStdString();
+      Main()->Select(t, true);
+    }
+    if (c.Relationship)
+      for (int i = 0; i < Main()->ObjectList()->Count() && Main()->SelCount() == 0; ++i)
+        if (Main()->ObjectList()->Items(i)->ObjectType() == dotRelationship)
+          Main()->Select(Main()->ObjectList()->Items(i), true);
+    ASSERT_GT(Main()->SelCount(), 0);
+    M.SaveUndo(QStringLiteral("Delete"), Main()->SelectedObjects());
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    const QString after = M.GetModelXML();
+    ASSERT_NE(after, before);
+    TDesignObject* lone = Main()->ObjectList()->GetObjectID(loneID);
+    for (int round = 0; round < 2; ++round) {
+      M.RestoreUndo();
+      ASSERT_TRUE(SameText(M.GetModelXML(), before)) << "undo " << round;
+      // Only what the delete removed was read back.
+      if (lone) {
+        EXPECT_EQ(Main()->ObjectList()->GetObjectID(loneID), lone);
+      }
+      M.RestoreRedo();
+      ASSERT_TRUE(SameText(M.GetModelXML(), after)) << "redo " << round;
+      if (lone) {
+        EXPECT_EQ(Main()->ObjectList()->GetObjectID(loneID), lone);
+      }
+    }
+    M.RestoreUndo();
+    ASSERT_TRUE(SameText(M.GetModelXML(), before));
+  }
+}
