@@ -106,30 +106,58 @@ TEST_F(ModelTest, ColumnTypePropertiesReadFromFile) {
     QStringList lines;
     bool autoIncrement;
   } cases[] = {
-      {"VARCHAR", nullptr, nullptr, {"Check=", "Collate=", "Default=", "Dimension=", "Length=40"}, false},
+      {"VARCHAR",
+       nullptr,
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "Length=40"},
+       false},
       {"varchar",
        "<CHECK></CHECK><COLLATE>C</COLLATE><DEFAULT>'x'</DEFAULT><DIMENSION></DIMENSION>"
        "<LENGTH>20</LENGTH>",
        nullptr,
        {"CHECK=", "COLLATE=C", "DEFAULT='x'", "DIMENSION=", "LENGTH=20"},
        false},
-      {"VARCHAR", "<LENGTH>20</LENGTH>", nullptr,
-       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=20"}, false},
-      {"VARCHAR", "<SIZE>9</SIZE><LENGTH>abc</LENGTH>", nullptr,
-       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=40"}, false},
-      // The last of two elements of one name counts, spelled as it is.
-      {"VARCHAR", "<LENGTH>12</LENGTH><length>30</length>", nullptr,
-       {"Check=", "Collate=", "Default=", "Dimension=", "length=30"}, false},
-      {"CHAR", "<LENGTH> </LENGTH>", nullptr, {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=1"},
+      {"VARCHAR",
+       "<LENGTH>20</LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=20"},
        false},
-      {"INTERVAL", "<FIELDS>day to hour</FIELDS><PRECISION>9</PRECISION>", nullptr,
-       {"Check=", "Default=", "Dimension=", "FIELDS=day to hour", "PRECISION=9"}, false},
-      {"INTERVAL", "<FIELDS>WEEK</FIELDS>", nullptr,
-       {"Check=", "Default=", "Dimension=", "FIELDS=", "Precision="}, false},
-      {"FLAGGED", "<LOGGED>not logged</LOGGED><RATIO>0.5</RATIO><SIZE>12</SIZE>", nullptr,
-       {"LOGGED=not logged", "RATIO=0.5", "SIZE=12"}, false},
-      {"FLAGGED", "<LOGGED>YES</LOGGED><RATIO>0,5</RATIO><SIZE></SIZE>", nullptr,
-       {"LOGGED=", "RATIO=", "SIZE=40"}, false},
+      {"VARCHAR",
+       "<SIZE>9</SIZE><LENGTH>abc</LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=40"},
+       false},
+      // The last of two elements of one name counts, spelled as it is.
+      {"VARCHAR",
+       "<LENGTH>12</LENGTH><length>30</length>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "length=30"},
+       false},
+      {"CHAR",
+       "<LENGTH> </LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=1"},
+       false},
+      {"INTERVAL",
+       "<FIELDS>day to hour</FIELDS><PRECISION>9</PRECISION>",
+       nullptr,
+       {"Check=", "Default=", "Dimension=", "FIELDS=day to hour", "PRECISION=9"},
+       false},
+      {"INTERVAL",
+       "<FIELDS>WEEK</FIELDS>",
+       nullptr,
+       {"Check=", "Default=", "Dimension=", "FIELDS=", "Precision="},
+       false},
+      {"FLAGGED",
+       "<LOGGED>not logged</LOGGED><RATIO>0.5</RATIO><SIZE>12</SIZE>",
+       nullptr,
+       {"LOGGED=not logged", "RATIO=0.5", "SIZE=12"},
+       false},
+      {"FLAGGED",
+       "<LOGGED>YES</LOGGED><RATIO>0,5</RATIO><SIZE></SIZE>",
+       nullptr,
+       {"LOGGED=", "RATIO=", "SIZE=40"},
+       false},
       // Two properties of one name ignoring case make one line.
       {"TWICE", "<LEN>7</LEN>", nullptr, {"LEN=7"}, false},
       {"TWICE", "<LEN>x</LEN>", nullptr, {"LEN=10"}, false},
@@ -142,9 +170,12 @@ TEST_F(ModelTest, ColumnTypePropertiesReadFromFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + (c.properties ? c.properties : "-"));
-    QString xml = QStringLiteral("<COLUMN><NAME>C</NAME><TYPE>%1</TYPE>").arg(QLatin1String(c.type));
-    if (c.properties) xml += QStringLiteral("<PROPERTIES>%1</PROPERTIES>").arg(QLatin1String(c.properties));
-    if (c.autoInc) xml += QStringLiteral("<AUTOINCREMENT>%1</AUTOINCREMENT>").arg(QLatin1String(c.autoInc));
+    QString xml =
+        QStringLiteral("<COLUMN><NAME>C</NAME><TYPE>%1</TYPE>").arg(QLatin1String(c.type));
+    if (c.properties)
+      xml += QStringLiteral("<PROPERTIES>%1</PROPERTIES>").arg(QLatin1String(c.properties));
+    if (c.autoInc)
+      xml += QStringLiteral("<AUTOINCREMENT>%1</AUTOINCREMENT>").arg(QLatin1String(c.autoInc));
     xml += QStringLiteral("</COLUMN>");
     TXMLDocument doc;
     doc.SetXML(xml);
