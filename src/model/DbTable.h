@@ -121,11 +121,7 @@ private:
 class TColumns : public TTableCollection {
 public:
   TColumns(TInterfaceControl* ADesigner, TTableData* ATableData)
-      : TTableCollection(ADesigner, ATableData, QStringLiteral("COLUMNS"), TColumn::ClassType()) {
-    // Model-wide name checks never count columns: a large model has a
-    // million of them, none of which need to be in that index.
-    SetModelWideNames(false);
-  }
+      : TTableCollection(ADesigner, ATableData, QStringLiteral("COLUMNS"), TColumn::ClassType()) {}
   TColumn* Items(int Index) const {
     return static_cast<TColumn*>(TInterfaceCollection::Items(Index));
   }
