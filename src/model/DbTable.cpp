@@ -142,8 +142,14 @@ void TColumn::AdjustAutoIncrement(const TDataTypeDef* Def) {
 }
 
 void TColumn::SetDataTypeDef(const QString& Value) {
+  const TDataTypeDef* own = nullptr;
+  if (ChangeDataTypeDef(Value, own) && own) own->InputFields().GetDefaultValues(FDataTypeDefValues);
+}
+
+bool TColumn::ChangeDataTypeDef(const QString& Value, const TDataTypeDef*& Own) {
+  Own = nullptr;
   QString v = UpperCase(Value);
-  if (SameText(v, FDataTypeDef)) return;
+  if (SameText(v, FDataTypeDef)) return false;
   FDataTypeDefValues.Clear();
   FDataTypeDef = v;
   const TDataTypeDef* def = nullptr;
@@ -154,10 +160,11 @@ void TColumn::SetDataTypeDef(const QString& Value) {
       FDataTypeDef = QLatin1Char('@') + info.Name;
       def = info.DataTypeDefObject;
     }
-  } else if ((def = DataTypeDefObject())) {
-    def->InputFields().GetDefaultValues(FDataTypeDefValues);
+  } else if (const TSchema2* s = DesignerSchema()) {
+    Own = def = s->GetDataTypeDef(v);
   }
   AdjustAutoIncrement(def);
+  return true;
 }
 
 bool TColumn::SerialType() const {
@@ -287,10 +294,18 @@ void TColumn::ReadXML(TXMLNode* Node) {
     if (slot && !*slot) *slot = child;
   }
   const auto flag = [](const TXMLNode* e) { return e && StrToIntDef(e->Value(), 0) == 1; };
-  SetDataTypeDef(type ? type->Value() : FDataTypeDef);
-  if (props) {
+  // A new type of its own takes the file's values over its defaults, checked
+  // once, rather than the defaults written first and then overwritten.
+  const TDataTypeDef* own = nullptr;
+  const bool changed = ChangeDataTypeDef(type ? type->Value() : FDataTypeDef, own);
+  if (changed && own) {
+    if (props)
+      FDataTypeDefValues.ReadXML(props, own->InputFields());
+    else
+      own->InputFields().GetDefaultValues(FDataTypeDefValues);
+  } else if (props) {
     FDataTypeDefValues.ReadXML(props);
-    ValidateDataTypeProperties();
+    if (!changed) ValidateDataTypeProperties();
   }
   FDescription = desc ? desc->Value() : QString();
   FPrimaryKey = flag(primary);

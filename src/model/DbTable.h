@@ -107,6 +107,9 @@ public:
 
 private:
   void AdjustAutoIncrement(const TDataTypeDef* Def);
+  // The type set as SetDataTypeDef does, the values left empty: false when the
+  // type stays; Own is the type's own definition when it has one.
+  bool ChangeDataTypeDef(const QString& Value, const TDataTypeDef*& Own);
   QString FDataTypeDef;
   TInputFieldValues FDataTypeDefValues;
   QString FDescription;

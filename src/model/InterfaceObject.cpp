@@ -242,9 +242,11 @@ TInterfaceCollection::~TInterfaceCollection() {
   // The own indexes go with the collection, at once rather than item by item
   // (a large model frees tens of thousands of items); the model-wide name
   // index must still forget them. Names are then found by scanning.
-  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
-    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
+  if (FModelWideNames)
+    for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+      FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
   FNameIndexed = false;
+  FOwnNameIndex = false;
   FNameIndex.Clear();
   FNameKeys.clear();
   FIDIndex.Clear();
@@ -279,6 +281,7 @@ void TInterfaceCollection::Clear() {
   FIDIndexed = false;
   FNameIndex.Clear();
   FNameKeys.clear();
+  FOwnNameIndex = false;
 }
 
 void TInterfaceCollection::SortItems() {
@@ -328,7 +331,7 @@ TInterfaceObject* TInterfaceCollection::FirstInOrder(const QList<TInterfaceObjec
 }
 
 TInterfaceObject* TInterfaceCollection::LocateName(const QString& Name) const {
-  if (FNameIndexed) {
+  if (FOwnNameIndex) {
     const auto* c = FNameIndex.Find(TLookupIndex<TInterfaceObject>::Fold(Name));
     if (!c) return nullptr;
     // Folding is a little wider than the comparison; confirm each candidate.
@@ -361,7 +364,7 @@ bool TInterfaceCollection::CheckName(const TInterfaceObject* AObject, const QStr
     return o != AObject && &o->GetClassType() == &AObject->GetClassType() &&
            SameText(o->Name(), Name);
   };
-  if (FNameIndexed) {
+  if (FOwnNameIndex) {
     const auto* c = FNameIndex.Find(TLookupIndex<TInterfaceObject>::Fold(Name));
     if (!c) return true;
     for (const TInterfaceObject* o : *c)
@@ -381,29 +384,67 @@ QString TInterfaceCollection::GenerateName(const QString& Prefix, int Index) con
   }
 }
 
+namespace {
+// Lists up to this long are scanned for a name.
+constexpr int kScannedNames = 32;
+} // namespace
+
+void TInterfaceCollection::AddNameKey(TInterfaceObject* AObject) {
+  const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
+  FNameKeys.insert(AObject, key);
+  if (FOwnNameIndex) FNameIndex.Add(key, AObject);
+  if (FModelWideNames) FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
+}
+
+// By the stored key: a name getter cannot be trusted while the item is destroyed.
+void TInterfaceCollection::DropNameKey(TInterfaceObject* AObject) {
+  const QString key = FNameKeys.take(AObject);
+  if (FOwnNameIndex) FNameIndex.Remove(key, AObject);
+  if (FModelWideNames) FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
+}
+
+void TInterfaceCollection::StartOwnNameIndex() {
+  FOwnNameIndex = true;
+  FNameIndex.Clear();
+  for (TInterfaceObject* o : FItems) {
+    const auto it = FNameKeys.constFind(o);
+    if (it != FNameKeys.constEnd())
+      FNameIndex.Add(*it, o);
+    else
+      AddNameKey(o);
+  }
+}
+
 void TInterfaceCollection::SetNameIndexed(bool Value) {
-  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
-    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
+  if (FModelWideNames)
+    for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+      FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
   FNameIndexed = Value;
+  FOwnNameIndex = Value && Count() > kScannedNames;
   FNameIndex.Clear();
   FNameKeys.clear();
-  if (Value)
-    for (TInterfaceObject* o : FItems) {
-      const QString key = TLookupIndex<TInterfaceObject>::Fold(o->Name());
-      FNameKeys.insert(o, key);
-      FNameIndex.Add(key, o);
-      FDesigner->DataObjectNames().Add(ObjectPartOf(key), o);
-    }
+  if (!KeepsNameKeys()) return;
+  FNameKeys.reserve(Count());
+  for (TInterfaceObject* o : FItems)
+    AddNameKey(o);
+}
+
+void TInterfaceCollection::SetModelWideNames(bool Value) {
+  if (Value == FModelWideNames) return;
+  const bool indexed = FNameIndexed;
+  SetNameIndexed(false);
+  FModelWideNames = Value;
+  SetNameIndexed(indexed);
 }
 
 void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {
   FItems.push_back(AObject);
   if (FIDIndexed) FIDIndex.Add(AObject->ObjectID(), AObject);
   if (FNameIndexed) {
-    const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
-    FNameKeys.insert(AObject, key);
-    FNameIndex.Add(key, AObject);
-    FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
+    if (!FOwnNameIndex && Count() > kScannedNames)
+      StartOwnNameIndex();
+    else if (KeepsNameKeys())
+      AddNameKey(AObject);
   }
   ItemsChanged();
 }
@@ -416,12 +457,7 @@ void TInterfaceCollection::RemoveItem(TInterfaceObject* AObject) {
     if (i >= 0) FItems.erase(FItems.begin() + i);
   }
   if (FIDIndexed) FIDIndex.Remove(AObject->ObjectID(), AObject);
-  // The stored key: a name getter cannot be trusted while the item is destroyed.
-  if (FNameIndexed) {
-    const QString key = FNameKeys.take(AObject);
-    FNameIndex.Remove(key, AObject);
-    FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
-  }
+  if (KeepsNameKeys()) DropNameKey(AObject);
   ItemsChanged();
 }
 
@@ -432,14 +468,9 @@ void TInterfaceCollection::IDChanged(TInterfaceObject* AObject, const QString& O
 }
 
 void TInterfaceCollection::NameChanged(TInterfaceObject* AObject, const QString&) {
-  if (!FNameIndexed || !FNameKeys.contains(AObject)) return;
-  const QString old = FNameKeys.value(AObject);
-  FNameIndex.Remove(old, AObject);
-  FDesigner->DataObjectNames().Remove(ObjectPartOf(old), AObject);
-  const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
-  FNameKeys.insert(AObject, key);
-  FNameIndex.Add(key, AObject);
-  FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
+  if (!KeepsNameKeys() || !FNameKeys.contains(AObject)) return;
+  DropNameKey(AObject);
+  AddNameKey(AObject);
 }
 
 // ---------------------------------------------------------------- TDataObject

@@ -159,6 +159,9 @@ protected:
   // Collections whose items keep their name themselves index names; the
   // others (design objects, whose names live in shared definitions) scan.
   void SetNameIndexed(bool Value);
+  // Whether the items' names also go into the designer's model-wide index,
+  // which name checks across the model use (on by default).
+  void SetModelWideNames(bool Value);
   // The first of Candidates in list order.
   TInterfaceObject* FirstInOrder(const QList<TInterfaceObject*>& Candidates) const;
   // An item from Create whose identifier is left to the element then read into
@@ -183,6 +186,11 @@ private:
   void RemoveItem(TInterfaceObject* AObject);
   void IDChanged(TInterfaceObject* AObject, const QString& OldID);
   void NameChanged(TInterfaceObject* AObject, const QString& OldName);
+  // Folded names are kept per item for the indexes that need them.
+  bool KeepsNameKeys() const { return FNameIndexed && (FModelWideNames || FOwnNameIndex); }
+  void AddNameKey(TInterfaceObject* AObject);
+  void DropNameKey(TInterfaceObject* AObject);
+  void StartOwnNameIndex();
 
   TInterfaceControl* FDesigner;
   std::vector<TInterfaceObject*> FItems;
@@ -191,9 +199,13 @@ private:
   // Pictures are painted on several threads, which may all look up at once.
   mutable TLookupIndex<TInterfaceObject> FIDIndex;
   mutable std::atomic<bool> FIDIndexed = false;
+  // A short list (the columns of a table) is scanned for a name, which costs
+  // less than keeping a hash per list; a long one has an index of its own.
   TLookupIndex<TInterfaceObject> FNameIndex;
   QHash<TInterfaceObject*, QString> FNameKeys;
   bool FNameIndexed = false;
+  bool FOwnNameIndex = false;
+  bool FModelWideNames = true;
   bool FReadingItems = false;
 };
 

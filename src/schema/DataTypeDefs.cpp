@@ -49,13 +49,32 @@ template <typename T> void SortByName(std::vector<std::unique_ptr<T>>& items) {
 
 // A number with "." as decimal separator whatever the locale; a comma is never
 // taken as a group separator.
-bool IsDotNumber(const QString& v) {
+namespace {
+bool IsDotNumberView(QStringView v) {
   double dummy = 0;
   return !v.contains(u',') && TryStrToFloat(v, dummy);
 }
-bool IsWholeNumber(const QString& v) {
+bool IsWholeNumberView(QStringView v) {
   int32_t dummy = 0;
   return TryStrToInt(v, dummy);
+}
+// The text without the blanks and control characters at its ends, as
+// TrimBlanks gives it, without a copy.
+QStringView TrimmedView(QStringView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b].unicode() <= 0x20)
+    ++b;
+  while (e > b && s[e - 1].unicode() <= 0x20)
+    --e;
+  return s.mid(b, e - b);
+}
+} // namespace
+
+bool IsDotNumber(const QString& v) {
+  return IsDotNumberView(v);
+}
+bool IsWholeNumber(const QString& v) {
+  return IsWholeNumberView(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -236,6 +255,7 @@ void TInputFields::RemoveField(TInputField* AField) {
 
 void TInputFields::GetDefaultValues(TInputFieldValues& Values) const {
   Values.Clear();
+  Values.Reserve(Count());
   for (const auto& f : FItems)
     Values.Write(f->Name(), f->DefaultValue());
 }
@@ -290,31 +310,50 @@ void TInputFieldValues::GetStrListValues(QStringList& StrList) const {
 
 void TInputFieldValues::Validate(const TInputFields& Dest) {
   for (int i = FLines.Count() - 1; i >= 0; --i) {
-    const TInputField* field = Dest.FindField(FLines.Name(i));
-    if (!field) {
+    if (const TInputField* field = Dest.FindField(FLines.Name(i)))
+      RepairLine(i, *field);
+    else
       FLines.Delete(i);
-      continue;
-    }
-    QString v = TrimBlanks(FLines.Value(i));
-    const auto reset = [&] {
-      FLines.SetValueAt(i, field->DefaultValue());
-      v = TrimBlanks(field->DefaultValue());
-    };
-    if (field->Required() && v.isEmpty()) reset();
-    switch (field->InputType()) {
-    case ipBoolean:
-      if (!field->PickListContains(v)) reset();
-      continue;
-    case ipInteger:
-      if (!v.isEmpty() && !IsWholeNumber(v)) reset();
-      break;
-    case ipFloat:
-      if (!v.isEmpty() && !IsDotNumber(v)) reset();
-      break;
-    default:
-      break;
-    }
-    if (field->ReadOnly() && !field->PickListContains(v)) reset();
+  }
+}
+
+void TInputFieldValues::RepairLine(int i, const TInputField& Field) {
+  // A view of the stored value, then of the default once that replaces it:
+  // both live on while it is checked.
+  QStringView v = TrimmedView(FLines.Value(i));
+  const auto reset = [&] {
+    FLines.SetValueAt(i, Field.DefaultValue());
+    v = TrimmedView(Field.DefaultValue());
+  };
+  if (Field.Required() && v.isEmpty()) reset();
+  switch (Field.InputType()) {
+  case ipBoolean:
+    if (!Field.PickListContains(v)) reset();
+    return;
+  case ipInteger:
+    if (!v.isEmpty() && !IsWholeNumberView(v)) reset();
+    break;
+  case ipFloat:
+    if (!v.isEmpty() && !IsDotNumberView(v)) reset();
+    break;
+  default:
+    break;
+  }
+  if (Field.ReadOnly() && !Field.PickListContains(v)) reset();
+}
+
+void TInputFieldValues::ReadXML(const TXMLNode* Node, const TInputFields& Fields) {
+  Fields.GetDefaultValues(*this);
+  // Defaults of names that differ ignoring case make one line each: line i
+  // then stays the one of descriptor i whatever spelling the file gives it,
+  // and is checked without a search.
+  const int known = Count() == Fields.Count() ? Count() : 0;
+  ReadXML(Node);
+  for (int i = FLines.Count() - 1; i >= 0; --i) {
+    if (const TInputField* field = i < known ? Fields.Items(i) : Fields.FindField(FLines.Name(i)))
+      RepairLine(i, *field);
+    else
+      FLines.Delete(i);
   }
 }
 

@@ -122,11 +122,16 @@ public:
   void GetStrListValues(QStringList& StrList) const;
   void Validate(const TInputFields& Dest);
   void ReadXML(const TXMLNode* Node);
+  // The values of a type with the descriptors Fields read from Node: the same
+  // as GetDefaultValues, ReadXML and Validate one after the other.
+  void ReadXML(const TXMLNode* Node, const TInputFields& Fields);
   void WriteXML(TXMLNode* Node) const;
+  void Reserve(int Lines) { FLines.Reserve(Lines); }
 
   bool operator==(const TInputFieldValues& other) const = default;
 
 private:
+  void RepairLine(int Index, const TInputField& Field);
   TNameValueList FLines;
 };
 

@@ -61,6 +61,7 @@ public:
   void Add(const QString& AName, const QString& AValue) { FItems.push_back({AName, AValue}); }
   void Delete(int index) { FItems.erase(FItems.begin() + index); }
   void Clear() { FItems.clear(); }
+  void Reserve(int Lines) { FItems.reserve(static_cast<size_t>(Lines)); }
 
   // "name=value" lines, and back: a line without "=" is a name with an empty value.
   QStringList ToLines() const {

@@ -52,49 +52,69 @@ TEST(FrameworkTest, LookupKeysFoldAsCaseFolding) {
     EXPECT_EQ(FoldLookupKey(k), k.toCaseFolded()) << k.toStdString();
 }
 
+// A short list is scanned for a name, a long one looks it up in an index of
+// its own (made when the list grows past the short length, or when it is read
+// whole): both must answer alike.
 TEST_F(ModelTest, NamesInCollections) {
-  TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("X"), QStringLiteral("X1")});
-  TColumns* cols = t->Columns();
-  EXPECT_EQ(cols->GenerateName(QStringLiteral("X"), 0), QStringLiteral("X2"));
-  EXPECT_EQ(cols->GenerateName(QStringLiteral("COL"), 0), QStringLiteral("COL"));
-  EXPECT_EQ(cols->GenerateName(QStringLiteral("COL"), 1), QStringLiteral("COL1"));
-  // Lookups ignore case and follow renames.
-  EXPECT_EQ(cols->LocateName(QStringLiteral("x1")), cols->Items(1));
-  ASSERT_TRUE(cols->Rename(QStringLiteral("x1"), QStringLiteral("Y")));
-  EXPECT_EQ(cols->LocateName(QStringLiteral("X1")), nullptr);
-  EXPECT_EQ(cols->LocateName(QStringLiteral("y")), cols->Items(1));
-  EXPECT_EQ(cols->LocateObjectID(cols->Items(1)->ObjectID()), cols->Items(1));
-  // First match in list order when two items share a name.
-  cols->Items(1)->SetName(QStringLiteral("X"));
-  EXPECT_EQ(cols->LocateName(QStringLiteral("X")), cols->Items(0));
-  EXPECT_FALSE(cols->CheckName(cols->Items(0), QStringLiteral("x")));
-  EXPECT_TRUE(cols->DestroyObject(QStringLiteral("X")));
-  EXPECT_EQ(cols->Count(), 1);
-  EXPECT_TRUE(cols->CheckName(cols->Items(0), QStringLiteral("X")));
-  EXPECT_FALSE(cols->DestroyObject(QStringLiteral("nothing")));
+  for (const int padding : {0, 40}) {
+    SCOPED_TRACE(padding);
+    QStringList names{QStringLiteral("X"), QStringLiteral("X1")};
+    for (int i = 0; i < padding; ++i)
+      names.append(QStringLiteral("P%1").arg(i));
+    TDbTable* t = AddTable(QStringLiteral("T%1").arg(padding), names);
+    TColumns* cols = t->Columns();
+    EXPECT_EQ(cols->GenerateName(QStringLiteral("X"), 0), QStringLiteral("X2"));
+    EXPECT_EQ(cols->GenerateName(QStringLiteral("COL"), 0), QStringLiteral("COL"));
+    EXPECT_EQ(cols->GenerateName(QStringLiteral("COL"), 1), QStringLiteral("COL1"));
+    // Lookups ignore case and follow renames.
+    EXPECT_EQ(cols->LocateName(QStringLiteral("x1")), cols->Items(1));
+    ASSERT_TRUE(cols->Rename(QStringLiteral("x1"), QStringLiteral("Y")));
+    EXPECT_EQ(cols->LocateName(QStringLiteral("X1")), nullptr);
+    EXPECT_EQ(cols->LocateName(QStringLiteral("y")), cols->Items(1));
+    EXPECT_EQ(cols->LocateObjectID(cols->Items(1)->ObjectID()), cols->Items(1));
+    if (padding > 0) {
+      EXPECT_EQ(cols->LocateName(QStringLiteral("p39")), cols->Items(41));
+    }
+    // First match in list order when two items share a name.
+    cols->Items(1)->SetName(QStringLiteral("X"));
+    EXPECT_EQ(cols->LocateName(QStringLiteral("X")), cols->Items(0));
+    EXPECT_FALSE(cols->CheckName(cols->Items(0), QStringLiteral("x")));
+    EXPECT_TRUE(cols->DestroyObject(QStringLiteral("X")));
+    EXPECT_EQ(cols->Count(), 1 + padding);
+    EXPECT_TRUE(cols->CheckName(cols->Items(0), QStringLiteral("X")));
+    EXPECT_FALSE(cols->DestroyObject(QStringLiteral("nothing")));
+  }
 }
 
 // A list read as a whole is indexed once at its end: look-ups by name and
 // identifier, renames and the model-wide uniqueness check must all see it.
 TEST_F(ModelTest, CollectionReadFromXmlIsIndexed) {
-  TDbTable* src = AddTable(QStringLiteral("S"),
-                           {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a")});
-  TXMLDocument doc(QStringLiteral("ROOT"));
-  src->Columns()->WriteXML(doc.Root());
-  TDbTable* dst = AddTable(QStringLiteral("D"), {QStringLiteral("*OLD")});
-  TColumns* cols = dst->Columns();
-  cols->ReadXML(doc.Root());
-  ASSERT_EQ(cols->Count(), 3);
-  EXPECT_EQ(cols->LocateName(QStringLiteral("old")), nullptr);
-  EXPECT_EQ(cols->LocateName(QStringLiteral("a")), cols->Items(0));
-  EXPECT_EQ(cols->LocateName(QStringLiteral("b")), cols->Items(1));
-  EXPECT_EQ(cols->LocateObjectID(src->Columns()->Items(2)->ObjectID()), cols->Items(2));
-  EXPECT_FALSE(cols->CheckName(cols->Items(2), QStringLiteral("A")));
-  cols->Items(1)->SetName(QStringLiteral("C"));
-  EXPECT_EQ(cols->LocateName(QStringLiteral("B")), nullptr);
-  EXPECT_EQ(cols->LocateName(QStringLiteral("c")), cols->Items(1));
+  for (const int padding : {0, 40}) {
+    SCOPED_TRACE(padding);
+    QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a")};
+    for (int i = 0; i < padding; ++i)
+      names.append(QStringLiteral("P%1").arg(i));
+    TDbTable* src = AddTable(QStringLiteral("S%1").arg(padding), names);
+    TXMLDocument doc(QStringLiteral("ROOT"));
+    src->Columns()->WriteXML(doc.Root());
+    TDbTable* dst = AddTable(QStringLiteral("D%1").arg(padding), {QStringLiteral("*OLD")});
+    TColumns* cols = dst->Columns();
+    cols->ReadXML(doc.Root());
+    ASSERT_EQ(cols->Count(), 3 + padding);
+    EXPECT_EQ(cols->LocateName(QStringLiteral("old")), nullptr);
+    EXPECT_EQ(cols->LocateName(QStringLiteral("a")), cols->Items(0));
+    EXPECT_EQ(cols->LocateName(QStringLiteral("b")), cols->Items(1));
+    EXPECT_EQ(cols->LocateObjectID(src->Columns()->Items(2)->ObjectID()), cols->Items(2));
+    EXPECT_FALSE(cols->CheckName(cols->Items(2), QStringLiteral("A")));
+    cols->Items(1)->SetName(QStringLiteral("C"));
+    EXPECT_EQ(cols->LocateName(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(cols->LocateName(QStringLiteral("c")), cols->Items(1));
+    delete cols->Items(0);
+    EXPECT_EQ(cols->LocateName(QStringLiteral("a")), cols->Items(1));
+  }
 
   // The primary key PK_D read back is found by the model-wide check.
+  TDbTable* dst = AddTable(QStringLiteral("D"), {QStringLiteral("*OLD")});
   TXMLDocument keys(QStringLiteral("ROOT"));
   dst->IndexKeys()->WriteXML(keys.Root());
   dst->IndexKeys()->ReadXML(keys.Root());

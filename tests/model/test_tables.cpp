@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "foundation/Errors.h"
 #include "foundation/XML.h"
+#include "model/Domains.h"
 
 TEST_F(ModelTest, KeyNamesFollowTableNameThroughMasks) {
   TDbTable* t = AddTable(QStringLiteral("T"), {QStringLiteral("*ID")});
@@ -84,6 +85,109 @@ TEST_F(ModelTest, ColumnTypeAndKeyFlags) {
   c->SetRequired(false);
   EXPECT_FALSE(c->Required());
   EXPECT_TRUE(c->BrowserText().startsWith(QStringLiteral("C: varchar")));
+}
+
+// A column's type properties as a file gives them: the type's defaults for
+// what the file leaves out, the file's spelling of a name for what it has,
+// values the type refuses reset, properties it lacks dropped; without a type
+// definition of its own (a domain, an unknown type) the lines stay as read.
+TEST_F(ModelTest, ColumnTypePropertiesReadFromFile) {
+  M.Domains()->Add(QStringLiteral("D_CODE"), QStringLiteral("CHAR"));
+  for (const char* row : {"FLAGGED;FLAGGED;;;Logged:B11:0=NOT LOGGED|1=&Ratio:F00&Size:I1040",
+                          "TWICE;TWICE;;;Len:I0010&LEN:I0010"}) {
+    const TDataTypeDef def{QString::fromLatin1(row)};
+    M.Schema2()->DataTypeDefs().CreateDataTypeDef(&def);
+  }
+  TDbTable* t = AddTable(QStringLiteral("T"), {});
+  const struct {
+    const char* type;
+    const char* properties; // inner text of PROPERTIES; none without the element
+    const char* autoInc;
+    QStringList lines;
+    bool autoIncrement;
+  } cases[] = {
+      {"VARCHAR",
+       nullptr,
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "Length=40"},
+       false},
+      {"varchar",
+       "<CHECK></CHECK><COLLATE>C</COLLATE><DEFAULT>'x'</DEFAULT><DIMENSION></DIMENSION>"
+       "<LENGTH>20</LENGTH>",
+       nullptr,
+       {"CHECK=", "COLLATE=C", "DEFAULT='x'", "DIMENSION=", "LENGTH=20"},
+       false},
+      {"VARCHAR",
+       "<LENGTH>20</LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=20"},
+       false},
+      {"VARCHAR",
+       "<SIZE>9</SIZE><LENGTH>abc</LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=40"},
+       false},
+      // The last of two elements of one name counts, spelled as it is.
+      {"VARCHAR",
+       "<LENGTH>12</LENGTH><length>30</length>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "length=30"},
+       false},
+      {"CHAR",
+       "<LENGTH> </LENGTH>",
+       nullptr,
+       {"Check=", "Collate=", "Default=", "Dimension=", "LENGTH=1"},
+       false},
+      {"INTERVAL",
+       "<FIELDS>day to hour</FIELDS><PRECISION>9</PRECISION>",
+       nullptr,
+       {"Check=", "Default=", "Dimension=", "FIELDS=day to hour", "PRECISION=9"},
+       false},
+      {"INTERVAL",
+       "<FIELDS>WEEK</FIELDS>",
+       nullptr,
+       {"Check=", "Default=", "Dimension=", "FIELDS=", "Precision="},
+       false},
+      {"FLAGGED",
+       "<LOGGED>not logged</LOGGED><RATIO>0.5</RATIO><SIZE>12</SIZE>",
+       nullptr,
+       {"LOGGED=not logged", "RATIO=0.5", "SIZE=12"},
+       false},
+      {"FLAGGED",
+       "<LOGGED>YES</LOGGED><RATIO>0,5</RATIO><SIZE></SIZE>",
+       nullptr,
+       {"LOGGED=", "RATIO=", "SIZE=40"},
+       false},
+      // Two properties of one name ignoring case make one line.
+      {"TWICE", "<LEN>7</LEN>", nullptr, {"LEN=7"}, false},
+      {"TWICE", "<LEN>x</LEN>", nullptr, {"LEN=10"}, false},
+      {"@d_code", "<LENGTH>abc</LENGTH><X>1</X>", nullptr, {"LENGTH=abc", "X=1"}, false},
+      {"NOSUCH", "<LENGTH>abc</LENGTH><X>1</X><x>2</x>", nullptr, {"LENGTH=abc", "x=2"}, false},
+      // A type without properties keeps none; auto-increment is as read where allowed.
+      {"SERIAL", nullptr, nullptr, {}, false},
+      {"SERIAL", "<DEFAULT>1</DEFAULT>", "1", {}, true},
+      {"INTEGER", nullptr, "1", {"Check=", "Default=", "Dimension="}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + (c.properties ? c.properties : "-"));
+    QString xml =
+        QStringLiteral("<COLUMN><NAME>C</NAME><TYPE>%1</TYPE>").arg(QLatin1String(c.type));
+    if (c.properties)
+      xml += QStringLiteral("<PROPERTIES>%1</PROPERTIES>").arg(QLatin1String(c.properties));
+    if (c.autoInc)
+      xml += QStringLiteral("<AUTOINCREMENT>%1</AUTOINCREMENT>").arg(QLatin1String(c.autoInc));
+    xml += QStringLiteral("</COLUMN>");
+    TXMLDocument doc;
+    doc.SetXML(xml);
+    TColumn* col = t->Columns()->Add(QStringLiteral("OLD"), QStringLiteral("DATE"));
+    col->ReadXML(doc.Root());
+    QStringList lines;
+    col->DataTypeDefValues().GetStrListValues(lines);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(col->AutoIncrement(), c.autoIncrement);
+    EXPECT_EQ(col->DataTypeDef(), UpperCase(QString::fromLatin1(c.type)));
+    delete col;
+  }
 }
 
 TEST_F(ModelTest, RemovedColumnMarksReferencesInvalid) {
