@@ -482,6 +482,22 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeChanged(TModelHolder& H) {
   return s;
 }
 
+void TUndoPieceCache::PieceGone(const QString& Key, QSet<QString>& Below,
+                                std::vector<QString>& Grow) {
+  FChanged.insert(Key);
+  if (const std::vector<int>* at = FTies.At(Key))
+    for (int i : *at) {
+      const TLine& l = FTies.Line(i);
+      if (l.Gone || l.ID != Key) continue;
+      if (!l.Source.isEmpty()) FChanged.insert(l.Source);
+      if (!l.Target.isEmpty()) FChanged.insert(l.Target);
+      if (l.Relationship && !l.Target.isEmpty() && !Below.contains(l.Target)) {
+        Below.insert(l.Target);
+        Grow.push_back(l.Target);
+      }
+    }
+}
+
 std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
   // The pieces of the last snapshot by object: kept while still valid, else
   // shared with a piece written the same.
@@ -536,19 +552,7 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeAll(TModelHolder& H) {
     std::vector<QString> grow;
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
       if (it->Seen) continue;
-      const QString& key = it->Piece->Key;
-      FChanged.insert(key);
-      if (const std::vector<int>* at = FTies.At(key))
-        for (int i : *at) {
-          const TLine& l = FTies.Line(i);
-          if (l.Gone || l.ID != key) continue;
-          if (!l.Source.isEmpty()) FChanged.insert(l.Source);
-          if (!l.Target.isEmpty()) FChanged.insert(l.Target);
-          if (l.Relationship && !l.Target.isEmpty() && !below.contains(l.Target)) {
-            below.insert(l.Target);
-            grow.push_back(l.Target);
-          }
-        }
+      PieceGone(it->Piece->Key, below, grow);
     }
     while (!grow.empty()) {
       const QString id = std::move(grow.back());
@@ -672,20 +676,8 @@ std::shared_ptr<TUndoPieces> TUndoPieceCache::TakeSpliced(TModelHolder& H) {
   // lies below its child; found through the lines as they were.
   QSet<QString> below;
   std::vector<QString> grow;
-  for (const QString& key : gone) {
-    FChanged.insert(key);
-    if (const std::vector<int>* at = FTies.At(key))
-      for (int i : *at) {
-        const TLine& l = FTies.Line(i);
-        if (l.Gone || l.ID != key) continue;
-        if (!l.Source.isEmpty()) FChanged.insert(l.Source);
-        if (!l.Target.isEmpty()) FChanged.insert(l.Target);
-        if (l.Relationship && !l.Target.isEmpty() && !below.contains(l.Target)) {
-          below.insert(l.Target);
-          grow.push_back(l.Target);
-        }
-      }
-  }
+  for (const QString& key : gone)
+    PieceGone(key, below, grow);
   // The lines as they are now: only those of what changed can differ.
   if (!FChanged.isEmpty()) Retie(H, FTies, FChanged);
   while (!grow.empty()) {

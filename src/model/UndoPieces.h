@@ -161,6 +161,9 @@ private:
   // walk beside the last snapshot's objects; none when that does not serve.
   std::shared_ptr<TUndoPieces> TakeSpliced(TModelHolder& Holder);
   std::shared_ptr<TUndoPieces> TakeAll(TModelHolder& Holder);
+  // A piece of the last snapshot is gone: it and the ends of its lines change,
+  // and a relationship's child is put in Below and Grow to follow downwards.
+  void PieceGone(const QString& Key, QSet<QString>& Below, std::vector<QString>& Grow);
   // The model-wide part, the pages' settings and the to-do list.
   void TakeModelWide(TModelHolder& Holder, TUndoPieces& Pieces) const;
   // The object addresses of the model, in the order of its pieces.

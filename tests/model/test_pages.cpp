@@ -287,6 +287,29 @@ TEST_F(ModelTest, PageListsViewsRoutinesAndSchemata) {
   EXPECT_EQ(schemata, (QStringList{"sales", "hr", "crm"}));
 }
 
+namespace {
+// Deletes the same objects of one page in both models: in the first followed
+// by the update of everything, in the second by the update of what it reached.
+void DeleteInBoth(TModelHolder& Whole, TModelHolder& Reached, int Page, const QList<int>& Objects,
+                  bool SaveUndo) {
+  for (TModelHolder* m : {&Whole, &Reached}) {
+    TDesignPage* page = m->Pages()->Items(Page);
+    page->ClearSelected();
+    for (int i : Objects)
+      page->Select(page->ObjectList()->Items(i), true);
+    if (SaveUndo) m->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
+    if (m == &Whole) {
+      page->SelectDelete(false);
+      m->Pages()->UpdateAll();
+    } else {
+      const QSet<QString> ids = m->Pages()->Reached(page->SelectedObjects());
+      page->SelectDelete(false);
+      m->Pages()->UpdateObjects(ids);
+    }
+  }
+}
+} // namespace
+
 // A delete followed by the update of only what it reached leaves the model as
 // the update of everything does: on every example, deleting tables one after
 // another, alone and a third of those left at once, first leaving only another
@@ -308,20 +331,7 @@ TEST(PagesUpdate, UpdateOfWhatADeleteReachedEqualsTheWholeUpdate) {
     };
     // Deletes the same objects in both models, each updated its own way.
     const auto deleteBoth = [&](int Page, const QList<int>& Objects) {
-      for (TModelHolder* m : {&whole, &reached}) {
-        TDesignPage* page = m->Pages()->Items(Page);
-        page->ClearSelected();
-        for (int i : Objects)
-          page->Select(page->ObjectList()->Items(i), true);
-        if (m == &whole) {
-          page->SelectDelete(false);
-          m->Pages()->UpdateAll();
-        } else {
-          const QSet<QString> ids = m->Pages()->Reached(page->SelectedObjects());
-          page->SelectDelete(false);
-          m->Pages()->UpdateObjects(ids);
-        }
-      }
+      DeleteInBoth(whole, reached, Page, Objects, false);
     };
     int steps = 0;
     for (int p = std::min(1, whole.Pages()->Count() - 1); p >= 0; --p) {
@@ -479,21 +489,7 @@ TEST(PagesUpdate, ReachedUpdateThroughDeletesAndUndosEqualsTheWholeUpdate) {
       }
       if (picked.isEmpty()) continue;
       const std::string before = UpdateState(whole);
-      for (TModelHolder* m : {&whole, &reached}) {
-        TDesignPage* page = m->Pages()->Items(pageIndex);
-        page->ClearSelected();
-        for (int i : picked)
-          page->Select(page->ObjectList()->Items(i), true);
-        m->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
-        if (m == &whole) {
-          page->SelectDelete(false);
-          m->Pages()->UpdateAll();
-        } else {
-          const QSet<QString> ids = m->Pages()->Reached(page->SelectedObjects());
-          page->SelectDelete(false);
-          m->Pages()->UpdateObjects(ids);
-        }
-      }
+      DeleteInBoth(whole, reached, pageIndex, picked, true);
       ++deleted;
       ASSERT_EQ(UpdateState(reached), UpdateState(whole)) << "after the delete";
       ASSERT_NE(UpdateState(whole), before) << "the delete changed nothing";
