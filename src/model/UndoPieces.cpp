@@ -759,6 +759,7 @@ bool TUndoPieceCache::Prepare(TModelHolder& H, int Milliseconds) {
     return done;
   };
   TBuild& b = *FBuild;
+  b.Started = true;
   for (; b.List < TUndoPieces::kLists; ++b.List, b.Index = 0) {
     TObjectDataList* list = DataList(H, b.List);
     for (; b.Index < list->Count(); ++b.Index) {
@@ -827,7 +828,9 @@ void TUndoPieceCache::WillChange(TModelHolder& H, const QList<TDesignObject*>& O
   FChanged.unite(ids);
 }
 void TUndoPieceCache::Moved(const QList<TDesignObject*>& Objects) {
-  if (!FValid && !FBuild) return;
+  // Before the first piece of a build is written, every piece will be written
+  // as the object is then: boxes measured by the first paint need no mark.
+  if (!FValid && (!FBuild || !FBuild->Started)) return;
   for (TDesignObject* o : Objects)
     FChanged.insert(o->ObjectID());
 }

@@ -175,6 +175,7 @@ private:
     int List = 0; // a definition list below kLists, then the pages
     int Page = 0;
     int Index = 0;
+    bool Started = false; // a piece written: geometry changes from now on count
     // The objects written, as FObjects, FPages and FPageObjects hold them.
     std::vector<TObjectData*> Objects[TUndoPieces::kLists];
     std::vector<TDesignPage*> Pages;
