@@ -10,8 +10,17 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+# The reader tests load public sample schemas kept beside the project; say so
+# now rather than after the build with dozens of failed tests.
+samples="${QV_SAMPLES_DIR:-$PWD/../shared/samples}"
+if [ ! -d "$samples" ]; then
+  echo "test: the sample schemas are not in $samples; set QV_SAMPLES_DIR to their folder" >&2
+  exit 2
+fi
+samples="$(cd "$samples" && pwd)"
+
 scripts/setup-deps.sh
-cmake --preset "$preset"
+cmake --preset "$preset" -DQV_SAMPLES_DIR="$samples"
 cmake --build --preset "$preset" -j "$(nproc)"
 
 # Throwaway database servers for the tests labelled "live", stopped again on any
