@@ -45,6 +45,24 @@ protected:
     M.Pages()->UpdateAll();
   }
 
+  // A named delete of the table Gone, then Moved renamed to NewName in a step
+  // that names it; the model text after each is appended to Texts. Between
+  // the delete's snapshot and the delete itself AfterSnapshot runs.
+  void DeleteThenRename(const QString& Gone, TDbTable* Moved, const QString& NewName,
+                        QStringList& Texts, const std::function<void()>& AfterSnapshot = {}) {
+    TDbTable* gone = Main()->GetTableByName(Gone);
+    M.SaveUndo(QStringLiteral("Delete"), {gone});
+    if (AfterSnapshot) AfterSnapshot();
+    Main()->ClearSelected();
+    Main()->Select(gone, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    Texts.append(M.GetModelXML());
+    M.SaveUndo(QStringLiteral("Edit Table"), {Moved});
+    Moved->SetName(NewName);
+    Texts.append(M.GetModelXML());
+  }
+
   TDbTable* Cust = nullptr;
   TDbTable* Ord = nullptr;
   TDbRelation* Rel = nullptr;
@@ -407,19 +425,10 @@ TEST_F(UndoTest, AGeometryStepNamingWhatMovesIsUndoneExactlyAmongNamedSteps) {
   Main()->FPageWidth = 9000;
   M.CommitUndo();
   texts.append(M.GetModelXML());
-  // A named delete elsewhere, whose snapshot comes from the pieces kept.
-  TDbTable* gone = Main()->GetTableByName(QStringLiteral("T12"));
-  M.SaveUndo(QStringLiteral("Delete"), {gone});
-  Main()->ClearSelected();
-  Main()->Select(gone, true);
-  Main()->SelectDelete(false);
-  M.Pages()->UpdateAll();
-  texts.append(M.GetModelXML());
-  // Then the moved table itself, named: the delete's snapshot must hold it
-  // where it was moved to, not where it was before.
-  M.SaveUndo(QStringLiteral("Edit Table"), {table});
-  table->SetName(QStringLiteral("T3_RENAMED"));
-  texts.append(M.GetModelXML());
+  // A named delete elsewhere, whose snapshot comes from the pieces kept; then
+  // the moved table itself, named: the delete's snapshot must hold it where
+  // it was moved to, not where it was before.
+  DeleteThenRename(QStringLiteral("T12"), table, QStringLiteral("T3_RENAMED"), texts);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     for (qsizetype k = texts.size() - 2; k >= 0; --k) {
@@ -465,19 +474,11 @@ TEST_F(UndoTest, ACommandBeforeTheBaseSnapshotIsWrittenAheadStillUndoesExactly) 
     } else if (c.Before + c.After < 100) {
       EXPECT_TRUE(M.UndoPreparing());
     }
-    TDbTable* gone = Main()->GetTableByName(QStringLiteral("T20"));
-    M.SaveUndo(QStringLiteral("Delete"), {gone});
-    EXPECT_FALSE(M.UndoPreparing()) << "the command finishes what was left";
-    Main()->ClearSelected();
-    Main()->Select(gone, true);
-    Main()->SelectDelete(false);
-    M.Pages()->UpdateAll();
-    texts.append(M.GetModelXML());
     // The moved table named in a later step: the snapshots before it must
     // hold it where it was moved to.
-    M.SaveUndo(QStringLiteral("Edit Table"), {table});
-    table->SetName(QStringLiteral("T5_RENAMED"));
-    texts.append(M.GetModelXML());
+    DeleteThenRename(QStringLiteral("T20"), table, QStringLiteral("T5_RENAMED"), texts, [&] {
+      EXPECT_FALSE(M.UndoPreparing()) << "the command finishes what was left";
+    });
     for (qsizetype k = texts.size() - 2; k >= 0; --k) {
       M.RestoreUndo();
       EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "undo to state " << k;
