@@ -1089,12 +1089,20 @@ QSet<QString> TUndoPieceCache::UpdateChanged(TModelHolder& H,
       if (TDesignObject* o = list->GetObjectID(id)) reached.insert(o);
   }
   TDesignPage* main = pages->MainPage();
-  auto update = [&reached](TDesignPage* page) {
+  auto update = [&reached, &ids, main](TDesignPage* page) {
     TDesignObjectList* list = page->ObjectList();
-    for (TDesignObjectType type : {dotTable, dotRelationship})
+    const auto each = [&](TDesignObjectType Type) {
       for (int i = 0; i < list->Count(); ++i)
-        if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == type)
+        if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == Type)
           o->Update();
+    };
+    {
+      // Each table asks the main page for its relationships: indexed once
+      // for the reached identifiers instead of a scan of the page per table.
+      TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr, &ids);
+      each(dotTable);
+    }
+    each(dotRelationship);
   };
   if (main) {
     update(main);
