@@ -1089,21 +1089,17 @@ QSet<QString> TUndoPieceCache::UpdateChanged(TModelHolder& H,
       if (TDesignObject* o = list->GetObjectID(id)) reached.insert(o);
   }
   TDesignPage* main = pages->MainPage();
-  auto update = [&reached, &ids, main](TDesignPage* page) {
+  auto update = [&reached](TDesignPage* page) {
     TDesignObjectList* list = page->ObjectList();
-    const auto each = [&](TDesignObjectType Type) {
+    for (TDesignObjectType type : {dotTable, dotRelationship})
       for (int i = 0; i < list->Count(); ++i)
-        if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == Type)
+        if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == type)
           o->Update();
-    };
-    {
-      // Each table asks the main page for its relationships: indexed once
-      // for the reached identifiers instead of a scan of the page per table.
-      TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr, &ids);
-      each(dotTable);
-    }
-    each(dotRelationship);
   };
+  // Each table asks the main page for its relationships: indexed once for
+  // the reached identifiers instead of a scan of the page per table. The
+  // updates change no line's ends, and one joining or leaving drops it.
+  TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr, &ids);
   if (main) {
     update(main);
     TDesignObjectList* list = main->ObjectList();

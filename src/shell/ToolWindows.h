@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -155,6 +157,9 @@ public:
   // Renders the page now instead of after the short delay.
   void UpdatePicture();
   const QImage& Picture() const { return FPicture; }
+  // How many times the whole picture was drawn, for checking that a change
+  // patches it instead.
+  int WholeDrawings() const { return FWholeDrawings; }
   // The visible area of the designer in model units, as last shown.
   QRect ViewArea() const { return FViewArea; }
   // The part of the page shown, in model units: the objects with a margin and
@@ -194,11 +199,13 @@ private:
   bool FHeld = false;
   QRect FViewArea;
   QTimer FRenderTimer;
-  // Where each object of the picture lay when it was drawn, by identifier.
-  QHash<QString, QRect> FDrawn;
+  // Where each object of the picture drew, by identifier (a line as strips
+  // along its segments, with its labels).
+  QHash<QString, std::vector<QRect>> FDrawn;
   // The picture shows the last change already: the designer's paint that
   // reports it need not have it drawn again.
   bool FPictureCurrent = false;
+  int FWholeDrawings = 0;
 };
 
 // The comment of the selected object, editable. Leaving the editor or a short
