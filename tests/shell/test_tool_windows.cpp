@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -609,8 +610,12 @@ TEST_F(ToolWindowsTest, ToolWindowsAfterDeleteUndoAndRedoShowWhatAFreshRefreshSh
       SCOPED_TRACE(step.Step);
       const QString before = Holder()->GetModelXML();
       const int whole = nav->WholeDrawings();
+      const QSignalSpy notices(window, &TModelWindow::changed);
       step.Run();
       ASSERT_FALSE(Holder()->GetModelXML() == before);
+      // The selection the command drops is told with its one notice: the
+      // tool windows look once.
+      EXPECT_EQ(notices.count(), 1);
       // Each tool window against one that looks at the model afresh.
       TObjectBrowser browser;
       browser.SetModelWindow(window);
