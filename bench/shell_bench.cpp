@@ -68,18 +68,19 @@ double ProcessCpuMs() {
 }
 
 // Counts the paint events of the designers' viewports, and notes the
-// processor time when the last one began.
+// processor time when the first paint of a viewport after a reset began
+// (the scroll bars' paints that follow are counted too).
 class TPaintWatch : public QObject {
 public:
   int Paints = 0;
-  double PaintStartCpu = 0;
+  double PaintStartCpu = -1;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::Paint || !Watched->parent()) return false;
     // A paint of the window before the model is in it does not count.
     auto* designer = qobject_cast<TDbDesigner*>(Watched->parent());
     if (designer && designer->ActivePage() && designer->ActivePage()->ObjectList()->Count() > 0) {
       ++Paints;
-      PaintStartCpu = ProcessCpuMs();
+      if (PaintStartCpu < 0 && Watched == designer->viewport()) PaintStartCpu = ProcessCpuMs();
     }
     return false;
   }
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
 
     clock.Start();
     before = watch.Paints;
+    watch.PaintStartCpu = -1;
     QV_PROFILE_START();
     QTest::keyClick(&d, Qt::Key_Delete);
     if (!WaitForPaint(watch, before)) return 1;
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
 
     clock.Start();
     before = watch.Paints;
+    watch.PaintStartCpu = -1;
     QV_PROFILE_START();
     QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
     if (!WaitForPaint(watch, before)) return 1;

@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr int kRefKind = Qt::UserRole;
@@ -670,67 +669,47 @@ bool TModelNavigator::RepaintChanged(const QSet<QString>& Ids) {
   TDesignPage* page = FPicturePage;
   // A whole drawing may be due as well (after a move): this shows the change meanwhile.
   if (FPicture.isNull() || !page || FHeld) return false;
-  // Where the objects drew when last drawn and where they draw now, measured:
-  // a line as strips along its segments, so a long one that went or came
-  // back does not make everything under its bounds be drawn again.
+  // Where the objects were when last drawn and where they are now, measured.
   TPagePainter& painter = FWindow->View()->Painter();
   painter.MeasureShown(page);
   TDesignObjectList* list = page->ObjectList();
-  std::vector<QRect> damage;
+  QRect dirty;
   for (const QString& id : Ids) {
-    if (const auto it = FDrawn.constFind(id); it != FDrawn.cend())
-      damage.insert(damage.end(), it->begin(), it->end());
+    if (const auto it = FDrawn.constFind(id); it != FDrawn.cend()) dirty = dirty.united(*it);
     if (TDesignObject* o = list->GetObjectID(id)) {
-      std::vector<QRect> now;
-      TPagePainter::DrawnParts(o, now);
-      damage.insert(damage.end(), now.begin(), now.end());
-      FDrawn.insert(id, std::move(now));
+      const QRect r = o->GetBoundsRect();
+      dirty = dirty.united(r);
+      FDrawn.insert(id, r);
     } else {
       FDrawn.remove(id);
     }
   }
+  if (dirty.isEmpty()) return true;
   const TCanvasInfo info = PictureInfo();
-  // The pixels to draw again, and the model area each covers with a pixel
-  // more, so that whatever a whole drawing puts into them is drawn there.
+  // What the objects drew reaches kDrawReach beyond their bounds.
+  dirty.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+  const QRect pixels = QRect(QPoint(info.X(dirty.left()), info.Y(dirty.top())),
+                             QPoint(info.X(dirty.right()), info.Y(dirty.bottom())))
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(FPicture.rect());
+  if (pixels.isEmpty()) return true;
+  // Whatever a whole drawing puts into those pixels is drawn there again, in
+  // the same order: the objects within reach of the model area the pixels
+  // cover. On a large page a pixel spans more than that reach.
   const double unitsPerPixel = 100.0 / info.ZoomFact;
   const int onePixel = int(std::ceil(unitsPerPixel)) + 1;
-  QRegion pixels;
-  std::vector<QRect> parts;
-  for (QRect r : damage) {
-    if (r.isEmpty()) continue;
-    r.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
-    const QRect px = QRect(QPoint(info.X(r.left()), info.Y(r.top())),
-                           QPoint(info.X(r.right()), info.Y(r.bottom())))
-                         .adjusted(-1, -1, 1, 1)
-                         .intersected(FPicture.rect());
-    if (px.isEmpty()) continue;
-    pixels += px;
-    const auto modelX = [&](int X) { return int(std::floor((X - info.OffsetX) * unitsPerPixel)); };
-    const auto modelY = [&](int Y) { return int(std::floor((Y - info.OffsetY) * unitsPerPixel)); };
-    parts.push_back(QRect(QPoint(modelX(px.left()), modelY(px.top())),
-                          QPoint(modelX(px.right() + 1), modelY(px.bottom() + 1)))
-                        .adjusted(-onePixel, -onePixel, onePixel, onePixel));
-  }
-  if (pixels.isEmpty()) return true;
-  QRect area;
-  for (const QRect& r : parts)
-    area = area.united(r);
-  area.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
-  // Drawn as on a whole picture, unclipped, on a copy of it, then copied
-  // from there where the pixels are: a clip of many pieces moves where
-  // dashes fall and lines end.
-  QImage scratch(FPicture.size(), FPicture.format());
-  scratch.fill(ToQColor(page->FPageColor));
-  {
-    QPainter p(&scratch);
-    painter.PaintArea(p, page, info, true, area, {}, parts);
-    painter.PaintArea(p, page, info, false, area, {}, parts);
-  }
-  const size_t depth = size_t(FPicture.depth() / 8);
-  for (const QRect& r : pixels)
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::memcpy(FPicture.scanLine(y) + size_t(r.left()) * depth,
-                  scratch.constScanLine(y) + size_t(r.left()) * depth, size_t(r.width()) * depth);
+  const auto modelX = [&](int X) { return int(std::floor((X - info.OffsetX) * unitsPerPixel)); };
+  const auto modelY = [&](int Y) { return int(std::floor((Y - info.OffsetY) * unitsPerPixel)); };
+  const int margin = onePixel + kDrawReach;
+  const QRect area = QRect(QPoint(modelX(pixels.left()), modelY(pixels.top())),
+                           QPoint(modelX(pixels.right() + 1), modelY(pixels.bottom() + 1)))
+                         .adjusted(-margin, -margin, margin, margin);
+  QPainter p(&FPicture);
+  p.setClipRect(pixels);
+  p.fillRect(pixels, ToQColor(page->FPageColor));
+  painter.PaintArea(p, page, info, true, area);
+  painter.PaintArea(p, page, info, false, area);
+  p.end();
   update();
   return true;
 }
@@ -780,11 +759,8 @@ void TModelNavigator::UpdatePicture() {
   FPicture = img;
   TDesignObjectList* list = page->ObjectList();
   FDrawn.reserve(list->Count());
-  for (int i = 0; i < list->Count(); ++i) {
-    std::vector<QRect> parts;
-    TPagePainter::DrawnParts(list->Items(i), parts);
-    FDrawn.insert(list->Items(i)->ObjectID(), std::move(parts));
-  }
+  for (int i = 0; i < list->Count(); ++i)
+    FDrawn.insert(list->Items(i)->ObjectID(), list->Items(i)->GetBoundsRect());
   update();
 }
 

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <vector>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -199,9 +197,8 @@ private:
   bool FHeld = false;
   QRect FViewArea;
   QTimer FRenderTimer;
-  // Where each object of the picture drew, by identifier (a line as strips
-  // along its segments, with its labels).
-  QHash<QString, std::vector<QRect>> FDrawn;
+  // Where each object of the picture lay when it was drawn, by identifier.
+  QHash<QString, QRect> FDrawn;
   // The picture shows the last change already: the designer's paint that
   // reports it need not have it drawn again.
   bool FPictureCurrent = false;
