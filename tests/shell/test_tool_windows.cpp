@@ -525,7 +525,8 @@ TEST_F(ToolWindowsTest, ToolWindowsAfterDeleteUndoAndRedoShowWhatAFreshRefreshSh
     for (int t = 0; t < 120; ++t) {
       auto* table = new TDbTable(page->ObjectList());
       table->SetName(QStringLiteral("T%1").arg(t, 3, 10, QChar('0')));
-      table->Columns()->Add(QStringLiteral("T%1_ID").arg(t), QStringLiteral("INTEGER"))
+      table->Columns()
+          ->Add(QStringLiteral("T%1_ID").arg(t), QStringLiteral("INTEGER"))
           ->SetPrimaryKey(true);
       table->Columns()->Add(QStringLiteral("CODE%1").arg(t), QStringLiteral("@DCODE"));
       table->UpdatePrimaryKeyConstraint();
@@ -579,7 +580,11 @@ TEST_F(ToolWindowsTest, ToolWindowsAfterDeleteUndoAndRedoShowWhatAFreshRefreshSh
       const char* Step;
       std::function<void()> Run;
     } steps[] = {
-        {"delete the busiest table", [&] { select({pick()}); deleteSelected(); }},
+        {"delete the busiest table",
+         [&] {
+           select({pick()});
+           deleteSelected();
+         }},
         {"undo it", [&] { Undo(); }},
         {"redo it", [&] { Redo(); }},
         {"undo the redo", [&] { Undo(); }},
