@@ -33,6 +33,21 @@
 #include <ctime>
 #include <memory>
 
+// Under callgrind (--instr-atstart=no) only the Delete and Ctrl+Z steps are
+// measured, each dumped on its own; elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QV_PROFILE_START() CALLGRIND_START_INSTRUMENTATION
+#define QV_PROFILE_STOP(What)                                                                      \
+  do {                                                                                             \
+    CALLGRIND_STOP_INSTRUMENTATION;                                                                \
+    CALLGRIND_DUMP_STATS_AT(What);                                                                 \
+  } while (false)
+#else
+#define QV_PROFILE_START()
+#define QV_PROFILE_STOP(What)
+#endif
+
 namespace {
 
 class TYesPrompts : public TShellPrompts {
@@ -52,16 +67,21 @@ double ProcessCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Counts the paint events of the designers' viewports.
+// Counts the paint events of the designers' viewports, and notes the
+// processor time when the first paint of a viewport after a reset began
+// (the scroll bars' paints that follow are counted too).
 class TPaintWatch : public QObject {
 public:
   int Paints = 0;
+  double PaintStartCpu = -1;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::Paint || !Watched->parent()) return false;
     // A paint of the window before the model is in it does not count.
     auto* designer = qobject_cast<TDbDesigner*>(Watched->parent());
-    if (designer && designer->ActivePage() && designer->ActivePage()->ObjectList()->Count() > 0)
+    if (designer && designer->ActivePage() && designer->ActivePage()->ObjectList()->Count() > 0) {
       ++Paints;
+      if (PaintStartCpu < 0 && Watched == designer->viewport()) PaintStartCpu = ProcessCpuMs();
+    }
     return false;
   }
 };
@@ -76,6 +96,14 @@ struct TClock {
   void Print(const char* What) const {
     std::printf("%-40s wall %8.1f ms   cpu %8.1f ms\n", What, Wall.nsecsElapsed() / 1e6,
                 ProcessCpuMs() - Cpu);
+    std::fflush(stdout);
+  }
+  // The same, split where the designer's paint began: before it the command
+  // with the model's and the tool windows' update, from it the paint.
+  void PrintSplit(const char* What, double PaintStart) const {
+    const double end = ProcessCpuMs();
+    std::printf("%-40s wall %8.1f ms   cpu %8.1f ms   (update %.1f, paint %.1f)\n", What,
+                Wall.nsecsElapsed() / 1e6, end - Cpu, PaintStart - Cpu, end - PaintStart);
     std::fflush(stdout);
   }
 };
@@ -168,9 +196,12 @@ int main(int argc, char** argv) {
 
     clock.Start();
     before = watch.Paints;
+    watch.PaintStartCpu = -1;
+    QV_PROFILE_START();
     QTest::keyClick(&d, Qt::Key_Delete);
     if (!WaitForPaint(watch, before)) return 1;
-    clock.Print("Delete until the repaint");
+    QV_PROFILE_STOP("Delete");
+    clock.PrintSplit("Delete until the repaint", watch.PaintStartCpu);
     if (window->Holder()->TableList()->Count() != tables - 1) {
       std::fprintf(stderr, "bench_shell: the table \"%s\" was not deleted\n", qPrintable(name));
       return 1;
@@ -178,9 +209,12 @@ int main(int argc, char** argv) {
 
     clock.Start();
     before = watch.Paints;
+    watch.PaintStartCpu = -1;
+    QV_PROFILE_START();
     QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
     if (!WaitForPaint(watch, before)) return 1;
-    clock.Print("Ctrl+Z until the repaint");
+    QV_PROFILE_STOP("Ctrl+Z");
+    clock.PrintSplit("Ctrl+Z until the repaint", watch.PaintStartCpu);
     if (window->Holder()->TableList()->Count() != tables) {
       std::fprintf(stderr, "bench_shell: the undo did not bring \"%s\" back\n", qPrintable(name));
       return 1;

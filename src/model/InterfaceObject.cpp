@@ -242,9 +242,8 @@ TInterfaceCollection::~TInterfaceCollection() {
   // The own indexes go with the collection, at once rather than item by item
   // (a large model frees tens of thousands of items); the model-wide name
   // index must still forget them. Names are then found by scanning.
-  if (FModelWideNames)
-    for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
-      FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
+  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
   FNameIndexed = false;
   FOwnNameIndex = false;
   FNameIndex.Clear();
@@ -393,14 +392,14 @@ void TInterfaceCollection::AddNameKey(TInterfaceObject* AObject) {
   const QString key = TLookupIndex<TInterfaceObject>::Fold(AObject->Name());
   FNameKeys.insert(AObject, key);
   if (FOwnNameIndex) FNameIndex.Add(key, AObject);
-  if (FModelWideNames) FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
+  FDesigner->DataObjectNames().Add(ObjectPartOf(key), AObject);
 }
 
 // By the stored key: a name getter cannot be trusted while the item is destroyed.
 void TInterfaceCollection::DropNameKey(TInterfaceObject* AObject) {
   const QString key = FNameKeys.take(AObject);
   if (FOwnNameIndex) FNameIndex.Remove(key, AObject);
-  if (FModelWideNames) FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
+  FDesigner->DataObjectNames().Remove(ObjectPartOf(key), AObject);
 }
 
 void TInterfaceCollection::StartOwnNameIndex() {
@@ -416,9 +415,8 @@ void TInterfaceCollection::StartOwnNameIndex() {
 }
 
 void TInterfaceCollection::SetNameIndexed(bool Value) {
-  if (FModelWideNames)
-    for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
-      FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
+  for (auto it = FNameKeys.constBegin(); it != FNameKeys.constEnd(); ++it)
+    FDesigner->DataObjectNames().Remove(ObjectPartOf(it.value()), it.key());
   FNameIndexed = Value;
   FOwnNameIndex = Value && Count() > kScannedNames;
   FNameIndex.Clear();
@@ -427,14 +425,6 @@ void TInterfaceCollection::SetNameIndexed(bool Value) {
   FNameKeys.reserve(Count());
   for (TInterfaceObject* o : FItems)
     AddNameKey(o);
-}
-
-void TInterfaceCollection::SetModelWideNames(bool Value) {
-  if (Value == FModelWideNames) return;
-  const bool indexed = FNameIndexed;
-  SetNameIndexed(false);
-  FModelWideNames = Value;
-  SetNameIndexed(indexed);
 }
 
 void TInterfaceCollection::InsertItem(TInterfaceObject* AObject) {

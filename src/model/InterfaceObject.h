@@ -159,9 +159,6 @@ protected:
   // Collections whose items keep their name themselves index names; the
   // others (design objects, whose names live in shared definitions) scan.
   void SetNameIndexed(bool Value);
-  // Whether the items' names also go into the designer's model-wide index,
-  // which name checks across the model use (on by default).
-  void SetModelWideNames(bool Value);
   // The first of Candidates in list order.
   TInterfaceObject* FirstInOrder(const QList<TInterfaceObject*>& Candidates) const;
   // An item from Create whose identifier is left to the element then read into
@@ -186,8 +183,9 @@ private:
   void RemoveItem(TInterfaceObject* AObject);
   void IDChanged(TInterfaceObject* AObject, const QString& OldID);
   void NameChanged(TInterfaceObject* AObject, const QString& OldName);
-  // Folded names are kept per item for the indexes that need them.
-  bool KeepsNameKeys() const { return FNameIndexed && (FModelWideNames || FOwnNameIndex); }
+  // Folded names are kept per item for the own index and the designer's
+  // model-wide one, which name checks across the model use.
+  bool KeepsNameKeys() const { return FNameIndexed; }
   void AddNameKey(TInterfaceObject* AObject);
   void DropNameKey(TInterfaceObject* AObject);
   void StartOwnNameIndex();
@@ -205,7 +203,6 @@ private:
   QHash<TInterfaceObject*, QString> FNameKeys;
   bool FNameIndexed = false;
   bool FOwnNameIndex = false;
-  bool FModelWideNames = true;
   bool FReadingItems = false;
 };
 

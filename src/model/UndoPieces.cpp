@@ -1096,6 +1096,10 @@ QSet<QString> TUndoPieceCache::UpdateChanged(TModelHolder& H,
         if (TDesignObject* o = list->Items(i); reached.contains(o) && o->ObjectType() == type)
           o->Update();
   };
+  // Each table asks the main page for its relationships: indexed once for
+  // the reached identifiers instead of a scan of the page per table. The
+  // updates change no line's ends, and one joining or leaving drops it.
+  TDesignObjectList::TRelationIndexScope onMain(main ? main->ObjectList() : nullptr, &ids);
   if (main) {
     update(main);
     TDesignObjectList* list = main->ObjectList();

@@ -69,7 +69,9 @@ TModelWindow::TModelWindow(int DesignerId, TConfig& Config, QWidget* Parent)
     dialog.Apply(*Page);
     return true;
   };
-  FDesignerEvent.OnSelectionChanged = [this](QObject*) { emit changed(); };
+  FDesignerEvent.OnSelectionChanged = [this](QObject*) {
+    if (!FNoticeAtEnd) emit changed();
+  };
   d->RegisterEvent(&FDesignerEvent);
   ApplySettings(Config);
   d->ModelReplaced();
@@ -275,6 +277,7 @@ void TModelWindow::DeleteSelection() {
                                     : QSet<QString>();
   {
     const QScopedValueRollback<const QSet<QString>*> hint(FChangedObjects, &reached);
+    const QScopedValueRollback<bool> once(FNoticeAtEnd, true);
     FDesignerWindow->DeleteSelectionCommand(&reached);
   }
   SetModified(FHolder->Modified());
@@ -295,6 +298,7 @@ void TModelWindow::Undo() {
   if (!FHolder->CanUndo()) return;
   if (View()->Dragging()) return;
   View()->StoreActiveView();
+  const QScopedValueRollback<bool> once(FNoticeAtEnd, true);
   try {
     const QScopedValueRollback<bool> restoring(FRestoring, true);
     FHolder->RestoreUndo();
@@ -312,6 +316,7 @@ void TModelWindow::Redo() {
   if (View()->Dragging()) return;
   View()->StoreActiveView();
   const int pageID = ActivePage()->PageID();
+  const QScopedValueRollback<bool> once(FNoticeAtEnd, true);
   try {
     const QScopedValueRollback<bool> restoring(FRestoring, true);
     FHolder->RestoreRedo();
@@ -343,6 +348,8 @@ void TModelWindow::Restored(int PageID) {
 
 void TModelWindow::EmitChanged(const QSet<QString>* Objects) {
   const QScopedValueRollback<const QSet<QString>*> hint(FChangedObjects, Objects);
+  // This is the notice a command gives at its end.
+  const QScopedValueRollback<bool> told(FNoticeAtEnd, false);
   emit changed();
 }
 

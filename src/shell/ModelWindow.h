@@ -137,5 +137,8 @@ private:
   bool FToolsDeferred = false;
   // An undo or redo is running: the views follow once it is done.
   bool FRestoring = false;
+  // A command that tells its change once at its end is running: selection
+  // changes within it are told with that (the tool windows look once).
+  bool FNoticeAtEnd = false;
   const QSet<QString>* FChangedObjects = nullptr;
 };

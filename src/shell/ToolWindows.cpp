@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kRefKind = Qt::UserRole;
@@ -685,15 +686,24 @@ bool TModelNavigator::RepaintChanged(const QSet<QString>& Ids) {
   }
   if (dirty.isEmpty()) return true;
   const TCanvasInfo info = PictureInfo();
+  // What the objects drew reaches kDrawReach beyond their bounds.
   dirty.adjust(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
   const QRect pixels = QRect(QPoint(info.X(dirty.left()), info.Y(dirty.top())),
                              QPoint(info.X(dirty.right()), info.Y(dirty.bottom())))
                            .adjusted(-1, -1, 1, 1)
                            .intersected(FPicture.rect());
   if (pixels.isEmpty()) return true;
-  // What reaches into those pixels is drawn there again, in the same order
-  // as a whole picture draws it.
-  const QRect area = dirty.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+  // Whatever a whole drawing puts into those pixels is drawn there again, in
+  // the same order: the objects within reach of the model area the pixels
+  // cover. On a large page a pixel spans more than that reach.
+  const double unitsPerPixel = 100.0 / info.ZoomFact;
+  const int onePixel = int(std::ceil(unitsPerPixel)) + 1;
+  const auto modelX = [&](int X) { return int(std::floor((X - info.OffsetX) * unitsPerPixel)); };
+  const auto modelY = [&](int Y) { return int(std::floor((Y - info.OffsetY) * unitsPerPixel)); };
+  const int margin = onePixel + kDrawReach;
+  const QRect area = QRect(QPoint(modelX(pixels.left()), modelY(pixels.top())),
+                           QPoint(modelX(pixels.right() + 1), modelY(pixels.bottom() + 1)))
+                         .adjusted(-margin, -margin, margin, margin);
   QPainter p(&FPicture);
   p.setClipRect(pixels);
   p.fillRect(pixels, ToQColor(page->FPageColor));
@@ -745,6 +755,7 @@ void TModelNavigator::UpdatePicture() {
     QPainter p(&img);
     painter.Paint(p, page, info);
   }
+  ++FWholeDrawings;
   FPicture = img;
   TDesignObjectList* list = page->ObjectList();
   FDrawn.reserve(list->Count());

@@ -155,6 +155,9 @@ public:
   // Renders the page now instead of after the short delay.
   void UpdatePicture();
   const QImage& Picture() const { return FPicture; }
+  // How many times the whole picture was drawn, for checking that a change
+  // patches it instead.
+  int WholeDrawings() const { return FWholeDrawings; }
   // The visible area of the designer in model units, as last shown.
   QRect ViewArea() const { return FViewArea; }
   // The part of the page shown, in model units: the objects with a margin and
@@ -199,6 +202,7 @@ private:
   // The picture shows the last change already: the designer's paint that
   // reports it need not have it drawn again.
   bool FPictureCurrent = false;
+  int FWholeDrawings = 0;
 };
 
 // The comment of the selected object, editable. Leaving the editor or a short

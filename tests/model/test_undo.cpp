@@ -6,6 +6,7 @@
 #include "model/TodoList.h"
 #include "model/Undo.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -43,6 +44,24 @@ protected:
       tables.push_back(table);
     }
     M.Pages()->UpdateAll();
+  }
+
+  // A named delete of the table Gone, then Moved renamed to NewName in a step
+  // that names it; the model text after each is appended to Texts. Between
+  // the delete's snapshot and the delete itself AfterSnapshot runs.
+  void DeleteThenRename(const QString& Gone, TDbTable* Moved, const QString& NewName,
+                        QStringList& Texts, const std::function<void()>& AfterSnapshot = {}) {
+    TDbTable* gone = Main()->GetTableByName(Gone);
+    M.SaveUndo(QStringLiteral("Delete"), {gone});
+    if (AfterSnapshot) AfterSnapshot();
+    Main()->ClearSelected();
+    Main()->Select(gone, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    Texts.append(M.GetModelXML());
+    M.SaveUndo(QStringLiteral("Edit Table"), {Moved});
+    Moved->SetName(NewName);
+    Texts.append(M.GetModelXML());
   }
 
   TDbTable* Cust = nullptr;
@@ -407,19 +426,10 @@ TEST_F(UndoTest, AGeometryStepNamingWhatMovesIsUndoneExactlyAmongNamedSteps) {
   Main()->FPageWidth = 9000;
   M.CommitUndo();
   texts.append(M.GetModelXML());
-  // A named delete elsewhere, whose snapshot comes from the pieces kept.
-  TDbTable* gone = Main()->GetTableByName(QStringLiteral("T12"));
-  M.SaveUndo(QStringLiteral("Delete"), {gone});
-  Main()->ClearSelected();
-  Main()->Select(gone, true);
-  Main()->SelectDelete(false);
-  M.Pages()->UpdateAll();
-  texts.append(M.GetModelXML());
-  // Then the moved table itself, named: the delete's snapshot must hold it
-  // where it was moved to, not where it was before.
-  M.SaveUndo(QStringLiteral("Edit Table"), {table});
-  table->SetName(QStringLiteral("T3_RENAMED"));
-  texts.append(M.GetModelXML());
+  // A named delete elsewhere, whose snapshot comes from the pieces kept; then
+  // the moved table itself, named: the delete's snapshot must hold it where
+  // it was moved to, not where it was before.
+  DeleteThenRename(QStringLiteral("T12"), table, QStringLiteral("T3_RENAMED"), texts);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     for (qsizetype k = texts.size() - 2; k >= 0; --k) {
@@ -465,19 +475,11 @@ TEST_F(UndoTest, ACommandBeforeTheBaseSnapshotIsWrittenAheadStillUndoesExactly) 
     } else if (c.Before + c.After < 100) {
       EXPECT_TRUE(M.UndoPreparing());
     }
-    TDbTable* gone = Main()->GetTableByName(QStringLiteral("T20"));
-    M.SaveUndo(QStringLiteral("Delete"), {gone});
-    EXPECT_FALSE(M.UndoPreparing()) << "the command finishes what was left";
-    Main()->ClearSelected();
-    Main()->Select(gone, true);
-    Main()->SelectDelete(false);
-    M.Pages()->UpdateAll();
-    texts.append(M.GetModelXML());
     // The moved table named in a later step: the snapshots before it must
     // hold it where it was moved to.
-    M.SaveUndo(QStringLiteral("Edit Table"), {table});
-    table->SetName(QStringLiteral("T5_RENAMED"));
-    texts.append(M.GetModelXML());
+    DeleteThenRename(QStringLiteral("T20"), table, QStringLiteral("T5_RENAMED"), texts, [&] {
+      EXPECT_FALSE(M.UndoPreparing()) << "the command finishes what was left";
+    });
     for (qsizetype k = texts.size() - 2; k >= 0; --k) {
       M.RestoreUndo();
       EXPECT_TRUE(SameText(M.GetModelXML(), texts[k])) << "undo to state " << k;
@@ -1101,5 +1103,79 @@ TEST_F(UndoTest, DeletesOfShortAndLongRunsUndoAndRedoToTheExactText) {
     }
     M.RestoreUndo();
     ASSERT_TRUE(SameText(M.GetModelXML(), before));
+  }
+}
+
+namespace {
+// Each column of every table on every page with how many relationships make
+// it a foreign key: kept beside the model text, which does not hold it.
+QStringList ForeignKeyCounts(TModelHolder& M) {
+  QStringList result;
+  for (int p = 0; p < M.Pages()->Count(); ++p) {
+    TDesignObjectList* list = M.Pages()->Items(p)->ObjectList();
+    for (int i = 0; i < list->Count(); ++i) {
+      auto* t = dynamic_cast<TDbTable*>(list->Items(i));
+      if (!t) continue;
+      for (int c = 0; c < t->Columns()->Count(); ++c)
+        result.append(QStringLiteral("%1 %2.%3 %4")
+                          .arg(p)
+                          .arg(t->Name(), t->Columns()->Items(c)->Name())
+                          .arg(t->Columns()->Items(c)->ForeignKeyCnt()));
+    }
+  }
+  return result;
+}
+} // namespace
+
+TEST_F(UndoTest, ForeignKeyColumnsAfterUndoAndRedoOfADeleteAreTheOnesBefore) {
+  AddChainedTables(61, 80, 1);
+  int copied = 0;
+  Page2->CopyFromList({Main()->GetTableByName(QStringLiteral("T10")),
+                       Main()->GetTableByName(QStringLiteral("T11"))},
+                      copied);
+  M.Pages()->UpdateAll();
+  M.RestoreXML(0, M.GetModelXML());
+  const struct {
+    const char* Name;
+    QStringList Tables;
+    bool Relationship = false; // the relationships of the first table instead
+  } cases[] = {
+      {"a table with its parent and children", {QStringLiteral("T10")}},
+      {"a parent with children on both pages", {QStringLiteral("CUSTOMER")}},
+      {"the relationships of a table, the table kept", {QStringLiteral("T11")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    M.SaveUndo(QStringLiteral("Create note"), {});
+    M.ClearUndoList();
+    const QStringList before = ForeignKeyCounts(M);
+    ASSERT_GT(before.filter(QRegularExpression(QStringLiteral(" [1-9]$"))).size(), 40);
+    Main()->ClearSelected();
+    for (const QString& name : c.Tables) {
+      TDbTable* t = Main()->GetTableByName(name);
+      ASSERT_NE(t, nullptr);
+      if (!c.Relationship) {
+        Main()->Select(t, true);
+        continue;
+      }
+      QList<TDbConnector*> lines;
+      Main()->ObjectList()->GetRelationships(t->ObjectID(), lines);
+      ASSERT_GT(lines.size(), 1);
+      for (TDbConnector* l : lines)
+        Main()->Select(l, true);
+    }
+    M.SaveUndo(QStringLiteral("Delete"), Main()->SelectedObjects());
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateAll();
+    const QStringList after = ForeignKeyCounts(M);
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+      M.RestoreUndo();
+      EXPECT_EQ(ForeignKeyCounts(M), before) << "undo " << round;
+      M.RestoreRedo();
+      EXPECT_EQ(ForeignKeyCounts(M), after) << "redo " << round;
+    }
+    M.RestoreUndo();
+    EXPECT_EQ(ForeignKeyCounts(M), before);
   }
 }

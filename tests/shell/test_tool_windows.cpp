@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "designer/DbDesigner.h"
 #include "editors/EditorSupport.h"
+#include "model/DbRelation.h"
 #include "model/DbTable.h"
 #include "model/Domains.h"
 #include "model/ERObject.h"
@@ -20,12 +21,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
+#include <random>
 
 namespace {
 QStringList Texts(const QListWidget* List) {
@@ -461,10 +464,13 @@ TEST_F(ToolWindowsTest, UndoAndRedoOfADeleteChangeOnlyWhatTheDeleteTouched) {
   nav->UpdatePicture();
   const QImage pictureBefore = nav->Picture();
   const QRect navArea = nav->ShownArea();
+  int wholeDrawings = nav->WholeDrawings();
   const auto navigatorCurrent = [&] {
     EXPECT_EQ(nav->ShownArea(), navArea);
+    EXPECT_EQ(nav->WholeDrawings(), wholeDrawings) << "drawn whole instead of patched";
     const QImage patched = nav->Picture();
     nav->UpdatePicture();
+    wholeDrawings = nav->WholeDrawings();
     EXPECT_TRUE(patched == nav->Picture());
     return patched;
   };
@@ -500,6 +506,137 @@ TEST_F(ToolWindowsTest, UndoAndRedoOfADeleteChangeOnlyWhatTheDeleteTouched) {
     // As after reading the whole model: nothing selected, nothing current.
     EXPECT_EQ(MainPage()->SelCount(), 0);
     EXPECT_EQ(view->SelCount(), 0);
+  }
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(ToolWindowsTest, ToolWindowsAfterDeleteUndoAndRedoShowWhatAFreshRefreshShows) {
+  // A generated model: tables in a grid, each a child of one or two tables
+  // drawn at random before it, so that lines run far across the page.
+  const QString generated = Path(QStringLiteral("generated.qvm"));
+  {
+    TModelHolder h;
+    h.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+    TDesignPage* page = h.Pages()->MainPage();
+    h.Domains()->Add(QStringLiteral("DCODE"), QStringLiteral("VARCHAR"));
+    h.Sequences()->Add(QStringLiteral("SEQ_ONE"), aitSequence);
+    std::mt19937 random(17);
+    QList<TDbTable*> tables;
+    for (int t = 0; t < 120; ++t) {
+      auto* table = new TDbTable(page->ObjectList());
+      table->SetName(QStringLiteral("T%1").arg(t, 3, 10, QChar('0')));
+      table->Columns()
+          ->Add(QStringLiteral("T%1_ID").arg(t), QStringLiteral("INTEGER"))
+          ->SetPrimaryKey(true);
+      table->Columns()->Add(QStringLiteral("CODE%1").arg(t), QStringLiteral("@DCODE"));
+      table->UpdatePrimaryKeyConstraint();
+      table->SetBoundsRect(QRect((t % 12) * 260, (t / 12) * 220, 180, 120));
+      for (int k = 0; t > 0 && k < 1 + int(random() % 2); ++k) {
+        auto* r = new TDbRelation(page->ObjectList());
+        TDbTable* parent = tables.at(int(random() % tables.size()));
+        r->MaskName(parent, table);
+        r->Link(parent, table);
+        r->SynchronizeParentKey();
+        page->RegisterObject(r);
+      }
+      tables << table;
+    }
+    h.Pages()->UpdateAll();
+    h.SaveToFile(generated);
+  }
+  // A table with the most relationships, one far from it, and a relationship.
+  const auto pick = [this] {
+    TDesignObjectList* list = MainPage()->ObjectList();
+    TDbTable* busiest = nullptr;
+    qsizetype most = 0;
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* t = dynamic_cast<TDbTable*>(list->Items(i))) {
+        QList<TDbConnector*> lines;
+        list->GetRelationships(t->ObjectID(), lines);
+        if (lines.size() > most) {
+          busiest = t;
+          most = lines.size();
+        }
+      }
+    return busiest;
+  };
+  for (const QString& file : {CopyExample(QStringLiteral("AdventureWorks.qvm")), generated}) {
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_TRUE(Main->OpenModel(file));
+    TModelWindow* window = Main->CurrentWindow();
+    window->View()->Settings().ConfirmDelete = false;
+    TModelNavigator* nav = Tools()->Navigator();
+    ASSERT_TRUE(nav->isVisible());
+    QTest::qWait(400); // the navigator's drawing after the first paint
+    nav->UpdatePicture();
+    BrowserGroup(QStringLiteral("Tables"))->setExpanded(true);
+    const auto select = [&](const QList<TDesignObject*>& Objects) {
+      MainPage()->ClearSelected();
+      for (TDesignObject* o : Objects)
+        MainPage()->Select(o, true);
+    };
+    const auto deleteSelected = [&] { window->DeleteSelection(); };
+    const struct {
+      const char* Step;
+      std::function<void()> Run;
+    } steps[] = {
+        {"delete the busiest table",
+         [&] {
+           select({pick()});
+           deleteSelected();
+         }},
+        {"undo it", [&] { Undo(); }},
+        {"redo it", [&] { Redo(); }},
+        {"undo the redo", [&] { Undo(); }},
+        {"delete a relationship alone",
+         [&] {
+           TDesignObjectList* list = MainPage()->ObjectList();
+           for (int i = list->Count() - 1; i >= 0; --i)
+             if (list->Items(i)->ObjectType() == dotRelationship) {
+               select({list->Items(i)});
+               break;
+             }
+           deleteSelected();
+         }},
+        {"undo that", [&] { Undo(); }},
+        {"delete the first and the last table",
+         [&] {
+           QList<TDesignObject*> tables;
+           TDesignObjectList* list = MainPage()->ObjectList();
+           for (int i = 0; i < list->Count(); ++i)
+             if (list->Items(i)->ObjectType() == dotTable) tables << list->Items(i);
+           select({tables.first(), tables.last()});
+           deleteSelected();
+         }},
+        {"undo them", [&] { Undo(); }},
+        {"redo them", [&] { Redo(); }},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.Step);
+      const QString before = Holder()->GetModelXML();
+      const int whole = nav->WholeDrawings();
+      const QSignalSpy notices(window, &TModelWindow::changed);
+      step.Run();
+      ASSERT_FALSE(Holder()->GetModelXML() == before);
+      // The selection the command drops is told with its one notice: the
+      // tool windows look once.
+      EXPECT_EQ(notices.count(), 1);
+      // Each tool window against one that looks at the model afresh.
+      TObjectBrowser browser;
+      browser.SetModelWindow(window);
+      browser.Refresh();
+      EXPECT_EQ(TreeRows(Tools()->Browser()->Tree()), TreeRows(browser.Tree()));
+      for (TObjectListWindow* shown : {Tools()->Domains(), Tools()->Sequences()}) {
+        TObjectListWindow fresh(shown->Kind());
+        fresh.SetModelWindow(window);
+        fresh.Refresh();
+        EXPECT_EQ(Texts(shown->List()), Texts(fresh.List()));
+      }
+      EXPECT_EQ(nav->WholeDrawings(), whole) << "drawn whole instead of patched";
+      const QImage patched = nav->Picture();
+      nav->UpdatePicture();
+      EXPECT_TRUE(patched == nav->Picture()) << "patched picture differs from a whole drawing";
+    }
   }
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
