@@ -394,7 +394,27 @@ void TPagePainter::EnsureLayout(TDbRelation* Relation, TEntry& E) {
   LayoutRelation(Relation, E.Box.Font);
   k.Route = ConnectorRoute(Relation);
   E.Bounds = RelationBounds(Relation);
+  E.SymbolPoints = {Relation->FSourceSymbolPt, Relation->FTargetSymbolPt};
+  const TDrawLabel* labels[] = {&Relation->FSourceLabel, &Relation->FTargetLabel,
+                                &Relation->FCaption};
+  for (size_t i = 0; i < 3; ++i) {
+    E.LabelRects[i] = labels[i]->FVisible ? labels[i]->FBoundsRect : QRect();
+    E.LabelTexts[i] = labels[i]->FText;
+  }
   E.LaidOut = true;
+}
+
+bool TPagePainter::LayoutHeld(const TDbRelation* Relation, const TEntry& E) {
+  if (E.SymbolPoints[0] != Relation->FSourceSymbolPt ||
+      E.SymbolPoints[1] != Relation->FTargetSymbolPt)
+    return false;
+  const TDrawLabel* labels[] = {&Relation->FSourceLabel, &Relation->FTargetLabel,
+                                &Relation->FCaption};
+  for (size_t i = 0; i < 3; ++i)
+    if (E.LabelRects[i] != (labels[i]->FVisible ? labels[i]->FBoundsRect : QRect()) ||
+        E.LabelTexts[i] != labels[i]->FText)
+      return false;
+  return true;
 }
 
 const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
@@ -500,6 +520,9 @@ bool TPagePainter::EnsureMeasured(TDesignObject* Object, TEntry& E) {
 void TPagePainter::RecheckLine(const TDbRelation* Relation, TEntry& E) {
   if (E.Checked == FRecheck) return;
   E.Checked = FRecheck;
+  // A line read anew with the identifier of the old one, at its address,
+  // keeps nothing of the old layout.
+  if (E.LaidOut && !LayoutHeld(Relation, E)) E.LaidOut = false;
   // The layout checks everything else it depends on itself; the font is
   // made of the page's and the line's own font texts.
   if (E.FontSet &&
@@ -943,6 +966,10 @@ void TPagePainter::MoveAll(TDesignPage* Page, int DX, int DY) {
     r->FTargetSymbolPt += d;
     for (TDrawLabel* l : {&r->FSourceLabel, &r->FTargetLabel, &r->FCaption})
       l->FBoundsRect.translate(d);
+    for (QPoint& p : e.SymbolPoints)
+      p += d;
+    for (QRect& l : e.LabelRects)
+      if (!l.isNull()) l.translate(d);
   }
   if (known) {
     FObjects.translate(d);

@@ -57,6 +57,11 @@ protected:
     std::array<QString, 2> FontTexts; // relationships: the page's and own font texts it was made of
     bool LaidOut = false;
     TLayoutKey Laid;
+    // What laying out wrote into the line: a line read anew at the address
+    // of one laid out before holds none of it.
+    std::array<QPoint, 2> SymbolPoints;
+    std::array<QRect, 3> LabelRects;
+    std::array<QString, 3> LabelTexts;
     QRect Bounds; // relationships: everything drawn, model units
   };
   struct TSlot {
@@ -242,6 +247,8 @@ private:
   static bool GeometryCurrent(const TDbRelation* Relation, const TEntry& E, const TModel* Options);
   // ... and so are the texts.
   static bool LayoutCurrent(const TDbRelation* Relation, const TEntry& E);
+  // The line still holds what its layout wrote into it.
+  static bool LayoutHeld(const TDbRelation* Relation, const TEntry& E);
   // A laid-out line; far out the route alone.
   static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
                             const TCanvasInfo& Info, TColor Background);
