@@ -639,10 +639,9 @@ TEST_F(DesignerControlTest, DeleteAndUndoInPlaceShowWhatAFreshWindowShows) {
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 4; ++col) {
       const bool right = row == 1 && col == 3, low = row == 2 && col == 3;
-      grid[size_t(row)].push_back(AddTable(QStringLiteral("T%1%2").arg(row).arg(col),
-                                           {QStringLiteral("*ID%1%2").arg(row).arg(col)},
-                                           100 + 360 * col + (right ? 300 : 0),
-                                           100 + 300 * row + (low ? 200 : 0), 120, 60));
+      grid[size_t(row)].push_back(AddTable(
+          QStringLiteral("T%1%2").arg(row).arg(col), {QStringLiteral("*ID%1%2").arg(row).arg(col)},
+          100 + 360 * col + (right ? 300 : 0), 100 + 300 * row + (low ? 200 : 0), 120, 60));
     }
   for (auto& row : grid)
     for (size_t col = 0; col + 1 < row.size(); ++col)
