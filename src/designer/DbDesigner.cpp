@@ -830,13 +830,14 @@ void TDbDesigner::SelectToBack() {
 void TDbDesigner::SelectDelete(bool RemoveAll, const QSet<QString>* Reached) {
   TDesignPage* page = ActivePage();
   if (!page || page->SelCount() == 0) return;
+  const uint64_t epoch = GeometryEpoch();
+  QSet<QString> reached;
   BeginUpdate();
   try {
     FHolder->SaveUndo(QStringLiteral("Delete"), page->SelectedObjects());
     // Only what the deleted objects reach needs the model-wide update: on a
     // large model the update of everything was most of a delete.
-    const QSet<QString> reached =
-        Reached ? *Reached : FHolder->Pages()->Reached(page->SelectedObjects());
+    reached = Reached ? *Reached : FHolder->Pages()->Reached(page->SelectedObjects());
     page->SelectDelete(RemoveAll);
     FHolder->Pages()->UpdateObjects(reached);
   } catch (...) {
@@ -847,8 +848,8 @@ void TDbDesigner::SelectDelete(bool RemoveAll, const QSet<QString>* Reached) {
   FCurrent = nullptr;
   page->ClearSelected();
   FImageChanged = true;
-  FPainter.Recheck();
-  UpdateObject(nullptr, rmNone);
+  // Nothing but what the delete reached changed: the rest keeps its measures.
+  ObjectsChanged(reached, epoch, rmNone);
   SetModified(true);
   SelectionChanged();
   EndUpdate();
@@ -1131,11 +1132,28 @@ void TDbDesigner::UpdateObject(TDesignObject* AObject, TRepaintMode AMode) {
   }
   FPainter.MeasureShown(page);
   if (AObject && page->ObjectList()->IndexOf(AObject) >= 0) FPainter.MeasureNow(AObject);
-  FitPageToObjects(page);
-  FPageRect.setSize(QSize(Scale(page->FPageWidth, FZoomFact), Scale(page->FPageHeight, FZoomFact)));
+  PageChanged(page, AMode);
+}
+
+void TDbDesigner::PageChanged(TDesignPage* Page, TRepaintMode AMode) {
+  FitPageToObjects(Page);
+  FPageRect.setSize(QSize(Scale(Page->FPageWidth, FZoomFact), Scale(Page->FPageHeight, FZoomFact)));
   PlacePage();
   if (OnModelResize) OnModelResize();
   if (AMode == rmRepaint) InvalidateControl();
+}
+
+void TDbDesigner::ObjectsChanged(const QSet<QString>& IDs, uint64_t Epoch, TRepaintMode AMode) {
+  TDesignPage* page = ActivePage();
+  if (!page) return;
+  TDesignObjectList* list = page->ObjectList();
+  std::vector<TDesignObject*> objects;
+  objects.reserve(size_t(IDs.size()));
+  for (const QString& id : IDs)
+    if (TDesignObject* o = list->GetObjectID(id)) objects.push_back(o);
+  FPainter.Changed(page, objects, Epoch);
+  FPainter.MeasureShown(page);
+  PageChanged(page, AMode);
 }
 
 bool TDbDesigner::Modified() const {
@@ -1222,6 +1240,11 @@ void TDbDesigner::ObjectsRestored() {
   DropHeldObjects();
   HideConnectCaption();
   HideHint();
+  const TModelHolder::TRestoreNote& note = FHolder->LastRestored();
+  if (note.InPlace && !note.GeometryOnly && !note.ModelWide) {
+    ObjectsChanged(note.Objects, note.Epoch, rmRepaint);
+    return;
+  }
   UpdateObject(nullptr, rmRepaint);
 }
 

@@ -220,6 +220,12 @@ private:
   void ApplyZoom(int Level);
   void PlacePage();
   void FitPageToObjects(TDesignPage* Page);
+  // The page's objects changed: its size, place and scroll bars follow.
+  void PageChanged(TDesignPage* Page, TRepaintMode AMode);
+  // Only the objects of the active page named by IDs changed (or left it)
+  // since the geometry stood at Epoch: the painter keeps what it knows of
+  // the rest.
+  void ObjectsChanged(const QSet<QString>& IDs, uint64_t Epoch, TRepaintMode AMode);
   void UpdateScrollBars();
   void PlaceResizeControl();
   void RenderPicture();

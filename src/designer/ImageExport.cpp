@@ -54,6 +54,9 @@ TfrmImageExport::TfrmImageExport(TModelHolder& Holder, TConfig& Config, int Zoom
       FPainter(std::make_unique<TPagePainter>()) {
   setWindowTitle(QStringLiteral("Save as Image"));
   setObjectName(QStringLiteral("frmImageExport"));
+  // Pictures measure every box; one left for the screen to measure takes its
+  // size here, and undo must keep it.
+  FPainter->OnReshaped = [&Holder](TDesignObject* Object) { Holder.GeometryNoted(Object); };
   FPages = new QListWidget(this);
   FPages->setObjectName(QStringLiteral("lstPages"));
   FPages->setViewMode(QListView::IconMode);

@@ -31,6 +31,11 @@ QRect BoxModelRect(const TBoxObject* Box) {
 constexpr size_t kPictureBudget = size_t(96) << 20;
 constexpr qsizetype kLargestPicture = qsizetype(8) << 20;
 
+std::array<int, 3> LineOptions(const TModel* Options) {
+  return {Options ? Options->FNotation : -1, !Options || Options->FShowRelRole,
+          !Options || Options->FShowRelCaption};
+}
+
 const QString& PageFontData(const TDesignObject* Object) {
   static const QString none;
   const TDesignPage* p = Object->Page();
@@ -65,9 +70,11 @@ TPagePainter::TPagePainter(const TPagePainter& Other) : TPagePainterState(Other)
   FSlotsPage = nullptr;
   FBoundsKnown = false;
   FBoundsPending = false;
+  FCoversKnown = false;
   FMoveHeld = false;
   FMovePage = nullptr;
   FLineIndex = nullptr;
+  FReshapedSink = nullptr;
 }
 
 TPagePainter::TEntry& TPagePainter::Entry(const TDesignObject* Object) {
@@ -90,6 +97,179 @@ void TPagePainter::Invalidate(const TDesignObject* Object) {
   it->second.FontSet = false;
   it->second.LaidOut = false;
   DropPictures(it->second);
+}
+
+namespace {
+// An entry to be looked at again, as after a Recheck, whatever round it is.
+constexpr uint64_t kStale = ~uint64_t(0);
+// Objects taken out or put in that the pairing of the old slots with the
+// list looks past; further apart, an object counts as new (which is exact,
+// only slower).
+constexpr size_t kPairReach = 64;
+
+// Whether taking Part out of the union Whole could make it smaller.
+bool OnEdge(const QRect& Part, const QRect& Whole) {
+  if (Part.isNull()) return false; // a union leaves it out
+  if (Part.isEmpty() || Whole.isEmpty()) return true;
+  return Part.left() <= Whole.left() || Part.top() <= Whole.top() ||
+         Part.right() >= Whole.right() || Part.bottom() >= Whole.bottom();
+}
+} // namespace
+
+void TPagePainter::Changed(TDesignPage* Page, const std::vector<TDesignObject*>& Objects,
+                           uint64_t Epoch) {
+  if (!Page) return;
+  for (TDesignObject* o : Objects)
+    if (auto it = FCache.find(o); it != FCache.end()) it->second.Checked = kStale;
+  if (Page != FMeasuredPage || FChanges != FMeasuredChanges) {
+    // Not measured whole since the last change: the next measure walks the page.
+    ++FChanges;
+    return;
+  }
+  const bool notes = FBoundsKnown && Page == FSlotsPage && FSlotsChanges == FChanges &&
+                     FBoundsEpoch == Epoch && FBoundsChanges == FChanges &&
+                     FBoundsOptions == LineOptions(FSlotsOptions);
+  const bool covers = FCoversKnown && Page == FSlotsPage && FSlotsChanges == FChanges &&
+                      Page == FObjectsPage && FObjectsEpoch == Epoch &&
+                      FObjectsChanges == FChanges && FObjectsCount == int(FSlots.size()) &&
+                      FObjectsOptions == LineOptions(FObjectsModel);
+  // Measuring may reroute lines that were not named: they changed too.
+  std::vector<TDesignObject*> reshaped;
+  FReshapedSink = &reshaped;
+  try {
+    MeasureChanged(Page, Objects);
+  } catch (...) {
+    FReshapedSink = nullptr;
+    throw;
+  }
+  FReshapedSink = nullptr;
+  TDesignObjectList* list = Page->ObjectList();
+  FMeasuredCount = list->Count();
+  if (!notes && !covers) {
+    FBoundsKnown = false;
+    FCoversKnown = false;
+    FSlotsPage = nullptr; // made again at the next paint
+    return;
+  }
+  std::unordered_set<const TDesignObject*> changed(Objects.begin(), Objects.end());
+  changed.insert(reshaped.begin(), reshaped.end());
+
+  // The old slots paired with the list in one walk: an object that stayed
+  // and did not change keeps what was noted of it.
+  std::vector<TSlot> old;
+  old.swap(FSlots);
+  const int n = list->Count();
+  FSlots.reserve(size_t(n));
+  std::vector<size_t> fresh;
+  bool redo = !covers; // the objects' bounds are worked out whole
+  const auto gone = [&](const TSlot& Slot) {
+    if (!redo && OnEdge(Slot.Covers, FObjects)) redo = true;
+  };
+  size_t j = 0;
+  for (int i = 0; i < n; ++i) {
+    TDesignObject* o = list->Items(i);
+    const size_t end = std::min(old.size(), j + kPairReach);
+    size_t k = j;
+    while (k < end && old[k].Object != o)
+      ++k;
+    if (k < end) {
+      for (size_t m = j; m < k; ++m)
+        gone(old[m]);
+      j = k + 1;
+      if (!changed.count(o)) {
+        FSlots.push_back(old[k]);
+        continue;
+      }
+      gone(old[k]);
+    }
+    TSlot s;
+    s.Object = o;
+    s.LevelZero = o->Level() == 0;
+    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o))
+      s.E = &Entry(o);
+    else
+      s.Always = dynamic_cast<TDbConnector*>(o) != nullptr;
+    fresh.push_back(FSlots.size());
+    FSlots.push_back(s);
+  }
+  for (size_t m = j; m < old.size(); ++m)
+    gone(old[m]);
+  if (!FSlotsOptions)
+    for (size_t i : fresh)
+      if (FSlots[i].E) {
+        FSlotsOptions = static_cast<TDbRelation*>(FSlots[i].Object)->DesignerOptions();
+        break;
+      }
+  const TModel* model = FObjectsModel;
+  for (size_t i : fresh) {
+    TSlot& s = FSlots[i];
+    if (notes) NoteBounds(s, FSlotsOptions);
+    if (!redo) {
+      s.Covers = Covers(s, model);
+      FObjects = FObjects.united(s.Covers);
+    }
+  }
+  FSlotsPage = Page;
+  FSlotsChanges = FChanges;
+  FBoundsKnown = notes;
+  FBoundsEpoch = GeometryEpoch();
+  FBoundsChanges = FChanges;
+  FCoversKnown = !redo;
+  if (!redo) {
+    FObjectsEpoch = GeometryEpoch();
+    FObjectsCount = n;
+    if (!FObjectsModel) {
+      FObjectsModel = model;
+      FObjectsOptions = LineOptions(model);
+    }
+  } else {
+    FObjectsPage = nullptr;
+  }
+  Prune();
+}
+
+void TPagePainter::MeasureChanged(TDesignPage* Page, const std::vector<TDesignObject*>& Objects) {
+  // As MeasurePage, for these objects only: boxes are measured unless the
+  // page is measured as drawn, then lines are routed where they have no
+  // route or an end changed its size.
+  std::unordered_set<const TDesignObject*> resized;
+  std::vector<TDbConnector*> connectors;
+  std::unordered_set<const TDbConnector*> listed;
+  for (TDesignObject* o : Objects) {
+    if (auto* c = dynamic_cast<TDbConnector*>(o)) {
+      if (listed.insert(c).second) connectors.push_back(c);
+      continue;
+    }
+    if (FMeasuredLazy) continue;
+    if (EnsureMeasured(o, Entry(o))) resized.insert(o);
+  }
+  if (!resized.empty()) {
+    TDesignObjectList* list = Page->ObjectList();
+    const TDesignObjectList::TRelationIndexScope index(list);
+    for (const TDesignObject* o : resized) {
+      QList<TDbConnector*> lines;
+      list->GetRelationships(o->ObjectID(), lines);
+      for (TDbConnector* c : lines)
+        if (listed.insert(c).second) connectors.push_back(c);
+    }
+  }
+  for (TDbConnector* c : connectors) {
+    if (!c->Valid()) {
+      if (auto it = FCache.find(c); it != FCache.end()) it->second.LaidOut = false;
+      continue;
+    }
+    if (c->DrawPoints().Count() < 2) {
+      GenerateLines(c);
+      Reshaped(c);
+    } else if (resized.count(c->Source()) || resized.count(c->Target())) {
+      UpdateLines(c);
+      Reshaped(c);
+    }
+    TEntry& e = Entry(c);
+    e.Measured = true;
+    if (auto* r = dynamic_cast<TDbRelation*>(c)) RecheckLine(r, e);
+    e.Checked = FRecheck;
+  }
 }
 
 void TPagePainter::DropPictures(TEntry& E) {
@@ -214,7 +394,27 @@ void TPagePainter::EnsureLayout(TDbRelation* Relation, TEntry& E) {
   LayoutRelation(Relation, E.Box.Font);
   k.Route = ConnectorRoute(Relation);
   E.Bounds = RelationBounds(Relation);
+  E.SymbolPoints = {Relation->FSourceSymbolPt, Relation->FTargetSymbolPt};
+  const TDrawLabel* labels[] = {&Relation->FSourceLabel, &Relation->FTargetLabel,
+                                &Relation->FCaption};
+  for (size_t i = 0; i < 3; ++i) {
+    E.LabelRects[i] = labels[i]->FVisible ? labels[i]->FBoundsRect : QRect();
+    E.LabelTexts[i] = labels[i]->FText;
+  }
   E.LaidOut = true;
+}
+
+bool TPagePainter::LayoutHeld(const TDbRelation* Relation, const TEntry& E) {
+  if (E.SymbolPoints[0] != Relation->FSourceSymbolPt ||
+      E.SymbolPoints[1] != Relation->FTargetSymbolPt)
+    return false;
+  const TDrawLabel* labels[] = {&Relation->FSourceLabel, &Relation->FTargetLabel,
+                                &Relation->FCaption};
+  for (size_t i = 0; i < 3; ++i)
+    if (E.LabelRects[i] != (labels[i]->FVisible ? labels[i]->FBoundsRect : QRect()) ||
+        E.LabelTexts[i] != labels[i]->FText)
+      return false;
+  return true;
 }
 
 const TBoxDisplay* TPagePainter::BoxDisplay(const TDesignObject* Object) const {
@@ -320,6 +520,9 @@ bool TPagePainter::EnsureMeasured(TDesignObject* Object, TEntry& E) {
 void TPagePainter::RecheckLine(const TDbRelation* Relation, TEntry& E) {
   if (E.Checked == FRecheck) return;
   E.Checked = FRecheck;
+  // A line read anew with the identifier of the old one, at its address,
+  // keeps nothing of the old layout.
+  if (E.LaidOut && !LayoutHeld(Relation, E)) E.LaidOut = false;
   // The layout checks everything else it depends on itself; the font is
   // made of the page's and the line's own font texts.
   if (E.FontSet &&
@@ -539,6 +742,7 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
   FSlotsPage = Page;
   FSlotsChanges = FChanges;
   FBoundsKnown = false;
+  FCoversKnown = false;
   Prune();
   // The lines' display options come from the model, the same for all of them.
   FSlotsOptions = nullptr;
@@ -549,12 +753,45 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
     }
 }
 
-namespace {
-std::array<int, 3> LineOptions(const TModel* Options) {
-  return {Options ? Options->FNotation : -1, !Options || Options->FShowRelRole,
-          !Options || Options->FShowRelCaption};
+void TPagePainter::NoteBounds(TSlot& Slot, const TModel* Options) {
+  TDesignObject* o = Slot.Object;
+  if (!Slot.E) {
+    Slot.Bounds = o->GetBoundsRect();
+    return;
+  }
+  // As the walk of a whole paint notes a line; laid out even when it is
+  // current, since its texts may have changed.
+  auto* r = static_cast<TDbRelation*>(o);
+  if (Slot.E->ObjectID.constData() != o->ObjectID().constData()) Entry(o);
+  TEntry& e = *Slot.E;
+  RecheckLine(r, e);
+  if (!GeometryCurrent(r, e, Options) && !r->Valid()) {
+    Slot.Bounds = QRect();
+    return;
+  }
+  if (r->Valid()) {
+    if (r->DrawPoints().Count() < 2) {
+      GenerateLines(r);
+      Reshaped(r);
+    }
+    EnsureLayout(r, e);
+  }
+  Slot.Bounds = e.Bounds;
 }
-} // namespace
+
+QRect TPagePainter::Covers(TSlot& Slot, const TModel*& Model) {
+  TDesignObject* o = Slot.Object;
+  if (auto* box = dynamic_cast<TBoxObject*>(o)) return BoxModelRect(box);
+  auto* rel = dynamic_cast<TDbRelation*>(o);
+  if (!rel) return o->GetBoundsRect();
+  if (!rel->Valid()) return QRect();
+  if (!Model) Model = rel->DesignerOptions();
+  EnsureLayout(rel, Entry(rel));
+  QRect r = rel->GetBoundsRect();
+  for (const TDrawLabel* l : {&rel->FSourceLabel, &rel->FTargetLabel, &rel->FCaption})
+    if (l->FVisible) r = r.united(l->FBoundsRect);
+  return r;
+}
 
 bool TPagePainter::BoundsCurrent(const TDesignPage* Page, const TModel* Options) const {
   return FBoundsKnown && Page == FSlotsPage && FBoundsEpoch == GeometryEpoch() &&
@@ -682,30 +919,21 @@ void TPagePainter::HighlightKeys(QPainter& Painter, TDbTable* Table, const TCanv
 }
 
 QRect TPagePainter::ObjectsBounds(TDesignPage* Page) {
-  QRect r;
-  if (!Page) return r;
+  if (!Page) return QRect();
   MeasureShown(Page);
   TDesignObjectList* list = Page->ObjectList();
   // Nothing moved, was invalidated or came and went since the last answer.
   if (Page == FObjectsPage && list->Count() == FObjectsCount && FObjectsEpoch == GeometryEpoch() &&
       FObjectsChanges == FChanges && FObjectsOptions == LineOptions(FObjectsModel))
     return FObjects;
+  UpdateSlots(Page);
+  QRect r;
   const TModel* model = nullptr;
-  for (int i = 0; i < list->Count(); ++i) {
-    TDesignObject* o = list->Items(i);
-    if (auto* box = dynamic_cast<TBoxObject*>(o)) {
-      r = r.united(BoxModelRect(box));
-    } else if (auto* rel = dynamic_cast<TDbRelation*>(o)) {
-      if (!rel->Valid()) continue;
-      if (!model) model = rel->DesignerOptions();
-      EnsureLayout(rel, Entry(rel));
-      r = r.united(rel->GetBoundsRect());
-      for (const TDrawLabel* l : {&rel->FSourceLabel, &rel->FTargetLabel, &rel->FCaption})
-        if (l->FVisible) r = r.united(l->FBoundsRect);
-    } else {
-      r = r.united(o->GetBoundsRect());
-    }
+  for (TSlot& slot : FSlots) {
+    slot.Covers = Covers(slot, model);
+    r = r.united(slot.Covers);
   }
+  FCoversKnown = true;
   FObjects = r;
   FObjectsPage = Page;
   FObjectsCount = list->Count();
@@ -738,10 +966,19 @@ void TPagePainter::MoveAll(TDesignPage* Page, int DX, int DY) {
     r->FTargetSymbolPt += d;
     for (TDrawLabel* l : {&r->FSourceLabel, &r->FTargetLabel, &r->FCaption})
       l->FBoundsRect.translate(d);
+    for (QPoint& p : e.SymbolPoints)
+      p += d;
+    for (QRect& l : e.LabelRects)
+      if (!l.isNull()) l.translate(d);
   }
   if (known) {
     FObjects.translate(d);
     FObjectsEpoch = GeometryEpoch();
+    if (FCoversKnown && FSlotsPage == Page)
+      for (TSlot& slot : FSlots)
+        slot.Covers.translate(d);
+    else
+      FCoversKnown = false;
   }
 }
 

@@ -57,12 +57,18 @@ protected:
     std::array<QString, 2> FontTexts; // relationships: the page's and own font texts it was made of
     bool LaidOut = false;
     TLayoutKey Laid;
+    // What laying out wrote into the line: a line read anew at the address
+    // of one laid out before holds none of it.
+    std::array<QPoint, 2> SymbolPoints;
+    std::array<QRect, 3> LabelRects;
+    std::array<QString, 3> LabelTexts;
     QRect Bounds; // relationships: everything drawn, model units
   };
   struct TSlot {
     TDesignObject* Object = nullptr;
     TEntry* E = nullptr; // relationships only
     QRect Bounds;        // as last looked at: what the object draws in, model units
+    QRect Covers;        // what it adds to ObjectsBounds, while FCoversKnown
     bool LevelZero = false;
     bool Always = false; // drawn whatever the area (lines other than relationships)
   };
@@ -100,6 +106,9 @@ protected:
   uint64_t FObjectsChanges = 0;
   const TModel* FObjectsModel = nullptr;
   std::array<int, 3> FObjectsOptions{};
+  // The slots hold each object's part of that answer (Covers): a change of a
+  // few objects then redoes the answer only when one of them lay on its edge.
+  bool FCoversKnown = false;
   bool FMoveHeld = false; // the notes held when the drag began
   const TDesignPage* FMovePage = nullptr;
   uint64_t FBoundsStartEpoch = 0;
@@ -112,6 +121,8 @@ protected:
   uint64_t FMeasuredChanges = 0;
   bool FMeasuredLazy = false;       // boxes were left for the paints
   TLineIndex* FLineIndex = nullptr; // set while a paint runs
+  // Collects what measuring reshaped, while Changed measures.
+  std::vector<TDesignObject*>* FReshapedSink = nullptr;
 };
 
 class TPagePainter : private TPagePainterState {
@@ -133,6 +144,12 @@ public:
   void MeasureNow(TDesignObject* Object);
   // The object changed: it is measured again at the next paint.
   void Invalidate(const TDesignObject* Object);
+  // Only Objects of the page changed since the geometry stood at Epoch
+  // (GeometryEpoch): read anew, updated or new; others may have left the
+  // page. The rest keep their measures and, where they were noted at Epoch,
+  // their culling bounds and their part of ObjectsBounds. Objects must name
+  // everything on the page that changed.
+  void Changed(TDesignPage* Page, const std::vector<TDesignObject*>& Objects, uint64_t Epoch);
   void Clear() {
     FCache.clear();
     FPictureBytes = 0;
@@ -204,6 +221,7 @@ public:
 
 private:
   void Reshaped(TDesignObject* Object) {
+    if (FReshapedSink) FReshapedSink->push_back(Object);
     if (OnReshaped) OnReshaped(Object);
   }
   TEntry& Entry(const TDesignObject* Object);
@@ -229,6 +247,8 @@ private:
   static bool GeometryCurrent(const TDbRelation* Relation, const TEntry& E, const TModel* Options);
   // ... and so are the texts.
   static bool LayoutCurrent(const TDbRelation* Relation, const TEntry& E);
+  // The line still holds what its layout wrote into it.
+  static bool LayoutHeld(const TDbRelation* Relation, const TEntry& E);
   // A laid-out line; far out the route alone.
   static void PaintRelation(QPainter& Painter, TDbRelation* Relation, const TEntry& E,
                             const TCanvasInfo& Info, TColor Background);
@@ -238,5 +258,11 @@ private:
   static bool LineReaches(const TDbRelation* Relation, const TEntry& E,
                           const std::vector<QRect>& Parts);
   void UpdateSlots(TDesignPage* Page);
+  // Measures what Changed names as a walk of the whole page would.
+  void MeasureChanged(TDesignPage* Page, const std::vector<TDesignObject*>& Objects);
+  // The slot's culling bounds, as a paint of the whole page notes them, and
+  // its part of ObjectsBounds (Model: the lines' options, once found).
+  void NoteBounds(TSlot& Slot, const TModel* Options);
+  QRect Covers(TSlot& Slot, const TModel*& Model);
   bool BoundsCurrent(const TDesignPage* Page, const TModel* Options) const;
 };

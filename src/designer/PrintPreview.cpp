@@ -6,6 +6,7 @@
 #include "foundation/Errors.h"
 #include "foundation/UnitConfig.h"
 #include "model/ERObject.h"
+#include "model/InterfaceControl.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -238,6 +239,10 @@ TfrmPrintPreview::TfrmPrintPreview(TDesignPage* Page, TConfig& Config, QString M
       FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setWindowTitle(QStringLiteral("Print Preview"));
   setObjectName(QStringLiteral("frmPrintPreview"));
+  // The preview measures every box; one left for the screen to measure takes
+  // its size here, and undo must keep it.
+  if (auto* holder = Page ? dynamic_cast<TModelHolder*>(Page->ObjectList()->Designer()) : nullptr)
+    FPainter->OnReshaped = [holder](TDesignObject* Object) { holder->GeometryNoted(Object); };
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     // No printer here: the pages go to a PDF file beside the model.
     QString folder = QFileInfo(FModelFileName).absolutePath();

@@ -244,6 +244,12 @@ public:
     // Identifiers of the objects read anew or removed, and of those whose
     // update they reached.
     QSet<QString> Objects;
+    // The model's own settings were put back as well: any object may show
+    // differently.
+    bool ModelWide = false;
+    // GeometryEpoch before the restore changed anything: what a view noted
+    // of the objects not named then still holds.
+    uint64_t Epoch = 0;
   };
   const TRestoreNote& LastRestored() const { return FLastRestored; }
   TUndoList* UndoList() const { return FUndoList.get(); }

@@ -281,6 +281,7 @@ void TModelHolder::StepBack(TUndoList* From, TUndoList* To) {
   const QString action = From->CurrentAction();
   // Until a restore says otherwise, everything is new.
   FLastRestored = TRestoreNote();
+  FLastRestored.Epoch = GeometryEpoch();
   if (std::shared_ptr<TPageGeometry> g = From->NewestGeometry()) {
     TDesignPage* page = FPages->GetPage(g->PageID());
     GeometryRestored(*g, page);
@@ -335,6 +336,7 @@ void TModelHolder::RestorePieces(int PageID, const std::shared_ptr<const TUndoPi
   }
   FLastRestored.Objects = FPieceCache->UpdateChanged(*this, Target);
   FLastRestored.InPlace = true;
+  FLastRestored.ModelWide = Now.Head != Target->Head;
   // As after a whole read, where every object is new: nothing stays selected.
   for (int i = 0; i < FPages->Count(); ++i)
     FPages->Items(i)->ClearSelected();

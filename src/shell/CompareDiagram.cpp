@@ -393,6 +393,8 @@ void TfrmCompareDiagram::UpdateModel() {
   if (main && !FCompareList->AddedBoxes().isEmpty()) {
     const int offset = FConfig.FAutoLayoutOffset > 0 ? FConfig.FAutoLayoutOffset : 100;
     TPagePainter painter;
+    // Boxes not measured yet take their sizes here: undo must keep them.
+    painter.OnReshaped = [this](TDesignObject* Object) { FSource->GeometryNoted(Object); };
     painter.Measure(main);
     int y = (origin.isNull() ? 0 : origin.bottom()) + offset;
     TAutoLayout::Horizontal(main, FCompareList->AddedBoxes(), offset, main->FPageWidth, y, 50);

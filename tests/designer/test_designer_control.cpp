@@ -629,6 +629,109 @@ TEST_F(DesignerControlTest, DeleteAndUndo) {
   EXPECT_EQ(ModelText(), before);
 }
 
+TEST_F(DesignerControlTest, DeleteAndUndoInPlaceShowWhatAFreshWindowShows) {
+  // Three rows of four tables, each the parent of its right neighbour (whose
+  // key column it adds); T13 alone makes the right edge of what the page
+  // holds, T23 alone the lower edge. Delete and undo tell the painter only
+  // what they changed: its measures, its culling notes and the page's
+  // bounds must still be those a window opened afresh on the same model finds.
+  std::vector<std::vector<TDbTable*>> grid(3);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) {
+      const bool right = row == 1 && col == 3, low = row == 2 && col == 3;
+      grid[size_t(row)].push_back(AddTable(
+          QStringLiteral("T%1%2").arg(row).arg(col), {QStringLiteral("*ID%1%2").arg(row).arg(col)},
+          100 + 360 * col + (right ? 300 : 0), 100 + 300 * row + (low ? 200 : 0), 120, 60));
+    }
+  for (auto& row : grid)
+    for (size_t col = 0; col + 1 < row.size(); ++col)
+      Link(row[col], row[col + 1]);
+  const QString text = ModelText();
+  const struct {
+    const char* What;
+    int Row, Col;
+  } cases[] = {{"alone on the right edge", 1, 3},
+               {"alone on the lower edge", 2, 3},
+               {"a parent inside: its child loses a column", 1, 1},
+               {"on two edges it shares", 0, 0}};
+  for (const bool lazy : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (lazy ? ", measured when drawn" : ""));
+      D->Painter().SetLazyFrom(lazy ? 1 : 1000);
+      M.SetModelXML(text);
+      M.SetActivePage(Main());
+      M.ClearUndoList();
+      D->ModelReplaced();
+      // Everything in view: a page measured as drawn measures it all.
+      D->ZoomToFit();
+      VP()->grab();
+      VP()->grab();
+      TDesignObjectList* list = Main()->ObjectList();
+      TDesignObject* doomed = nullptr;
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->Items(i)->Name() == QStringLiteral("T%1%2").arg(c.Row).arg(c.Col))
+          doomed = list->Items(i);
+      ASSERT_NE(doomed, nullptr);
+      const QString before = ModelText();
+      const QRect boundsBefore = D->Painter().ObjectsBounds(Main());
+
+      // The same model in a window of its own, shown at the same place.
+      const auto expectAsFresh = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        // As the step left them, before anything else looks at the page.
+        const QRect bounds = D->Painter().ObjectsBounds(Main());
+        VP()->grab();
+        VP()->grab();
+        TModelHolder other;
+        other.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+        other.SetModelXML(ModelText());
+        other.SetActivePage(other.Pages()->MainPage());
+        TDbDesigner fresh(&other);
+        fresh.Painter().SetLazyFrom(lazy ? 1 : 1000);
+        fresh.ModelReplaced();
+        fresh.resize(D->size());
+        fresh.show();
+        fresh.SetZoomIndex(D->ZoomIndex());
+        fresh.viewport()->grab();
+        EXPECT_EQ(fresh.Painter().ObjectsBounds(other.Pages()->MainPage()), bounds);
+        EXPECT_EQ(other.Pages()->MainPage()->FPageWidth, Main()->FPageWidth);
+        EXPECT_EQ(other.Pages()->MainPage()->FPageHeight, Main()->FPageHeight);
+        fresh.ScrollBy(D->PageRect().left() - fresh.PageRect().left(),
+                       D->PageRect().top() - fresh.PageRect().top());
+        EXPECT_EQ(fresh.PageRect(), D->PageRect());
+        fresh.viewport()->grab();
+        fresh.viewport()->grab();
+        EXPECT_TRUE(fresh.viewport()->grab().toImage() == VP()->grab().toImage())
+            << "the picture differs from a fresh window's";
+        EXPECT_TRUE(other.GetModelXML() == ModelText()) << "a fresh window measured otherwise";
+      };
+
+      Main()->ClearSelected();
+      D->SelectObject(doomed);
+      D->SelectDelete(false);
+      ASSERT_EQ(list->IndexOf(doomed), -1);
+      const QString deleted = ModelText();
+      expectAsFresh("deleted");
+      const QString deletedShown = ModelText();
+      const struct {
+        const char* Step;
+        void (TModelHolder::*Run)();
+        const QString& Text;
+      } steps[] = {{"undo", &TModelHolder::RestoreUndo, before},
+                   {"redo", &TModelHolder::RestoreRedo, deletedShown},
+                   {"undo again", &TModelHolder::RestoreUndo, before}};
+      for (const auto& step : steps) {
+        (M.*step.Run)();
+        ASSERT_TRUE(M.LastRestored().InPlace) << step.Step;
+        D->ObjectsRestored();
+        EXPECT_TRUE(ModelText() == step.Text) << step.Step;
+        expectAsFresh(step.Step);
+      }
+      EXPECT_EQ(D->Painter().ObjectsBounds(Main()), boundsBefore);
+      EXPECT_TRUE(deleted == deletedShown || lazy) << "measured before it was shown";
+    }
+}
+
 TEST_F(DesignerControlTest, MomentaryKeysAndMiddleButtonPanning) {
   Key(Qt::Key_Space);
   EXPECT_EQ(D->Mode(), dmPanning);

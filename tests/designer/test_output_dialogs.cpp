@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 class DialogTest : public ::testing::Test {
 protected:
@@ -252,4 +254,61 @@ TEST_F(DialogTest, PrintPreviewAsksAndPrintsTheSelection) {
   win.Back100();
   EXPECT_DOUBLE_EQ(Main()->FPrintScale, 1.0);
   EXPECT_EQ(layout.TileCount(), tiles);
+}
+
+TEST_F(DialogTest, PicturesOfALazilyMeasuredPageKeepUndoExact) {
+  // Boxes stored smaller than they draw and not measured yet, as on a large
+  // page measured as it is shown, with the undo base written: a picture or a
+  // print preview measures them, and undo of a delete after it must give
+  // back the model as it then was.
+  const QString file = Dir.filePath(QStringLiteral("small.qvm"));
+  {
+    TModelHolder h;
+    h.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+    for (int i = 0; i < 3; ++i) {
+      auto* t = new TDbTable(h.Pages()->MainPage()->ObjectList());
+      t->SetName(QStringLiteral("TABLE_%1").arg(i));
+      t->Columns()
+          ->Add(QStringLiteral("ID_%1").arg(i), QStringLiteral("INTEGER"))
+          ->SetPrimaryKey(true);
+      t->Columns()->Add(QStringLiteral("A_LONGER_COLUMN_NAME"), QStringLiteral("VARCHAR(40)"));
+      t->UpdatePrimaryKeyConstraint();
+      t->SetBoundsRect(QRect(100 + 400 * i, 100, 60, 30));
+    }
+    h.SaveToFile(file);
+  }
+  const struct {
+    const char* What;
+    std::function<void()> Show;
+  } cases[] = {{"image export", [&] { TfrmImageExport dlg(M, Config, kHomeZoomLevel); }},
+               {"print preview", [&] {
+                  TfrmPrintPreview win(Main(), Config, M.FileName());
+                  win.resize(800, 600);
+                  win.Relayout();
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    M.LoadFromFile(file);
+    M.SetActivePage(Main());
+    while (M.PrepareUndo(1000)) {
+    }
+    TDesignObjectList* list = Main()->ObjectList();
+    ASSERT_EQ(list->Count(), 3);
+    auto* doomed = static_cast<TDbTable*>(list->Items(1));
+    ASSERT_EQ(doomed->Width(), 60);
+    c.Show();
+    ASSERT_GT(doomed->Width(), 60) << "measured for the picture";
+    const QString before = M.GetModelXML();
+
+    M.SaveUndo(QStringLiteral("Delete"), {doomed});
+    const QSet<QString> reached = M.Pages()->Reached({doomed});
+    Main()->ClearSelected();
+    Main()->Select(doomed, true);
+    Main()->SelectDelete(false);
+    M.Pages()->UpdateObjects(reached);
+    ASSERT_EQ(list->Count(), 2);
+    M.RestoreUndo();
+    EXPECT_TRUE(M.LastRestored().InPlace);
+    EXPECT_TRUE(M.GetModelXML() == before) << "undo brought back a size from before the picture";
+  }
 }
