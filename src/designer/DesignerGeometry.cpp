@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <limits>
 
@@ -161,6 +162,79 @@ bool CanDrag(TDesignObject* Object, int SelCount) {
   return true;
 }
 
+// ---------------------------------------------------------------- lines by box
+
+bool TBoxLines::SameItems(const TDesignObjectList* List) const {
+  const int n = List->Count();
+  if (size_t(n) != FItems.size()) return false;
+  for (int i = 0; i < n; ++i)
+    if (FItems[size_t(i)] != List->Items(i)) return false;
+  return true;
+}
+
+bool TBoxLines::Current(const TDesignObjectList* List) const {
+  return FBuilt && List == FList && FEpoch == GeometryEpoch() && SameItems(List);
+}
+
+void TBoxLines::Confirm(const TDesignObjectList* List) {
+  if (FBuilt && List == FList && SameItems(List))
+    FEpoch = GeometryEpoch();
+  else
+    Clear();
+}
+
+void TBoxLines::Clear() {
+  FBuilt = false;
+  FList = nullptr;
+  FItems.clear();
+  FEnds.clear();
+}
+
+void TBoxLines::Build(TDesignObjectList* List) {
+  Clear();
+  const int n = List->Count();
+  FItems.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    TDesignObject* o = List->Items(i);
+    FItems.push_back(o);
+    auto* c = dynamic_cast<TDbConnector*>(o);
+    if (!c) continue;
+    // Both ends as they resolve now, valid or not: the look-up checks again.
+    TBoxObject* s = c->Source();
+    TBoxObject* t = c->Target();
+    if (s) FEnds.push_back({s, i, c});
+    if (t && t != s) FEnds.push_back({t, i, c});
+  }
+  std::sort(FEnds.begin(), FEnds.end(), [](const TEnd& A, const TEnd& B) {
+    return std::less<const TDesignObject*>()(A.Box, B.Box) ||
+           (A.Box == B.Box && A.Index < B.Index);
+  });
+  FList = List;
+  FEpoch = GeometryEpoch();
+  FBuilt = true;
+  ++FBuilds;
+}
+
+std::vector<TDbConnector*> TBoxLines::Find(TDesignObjectList* List,
+                                           const std::unordered_set<const TDesignObject*>& Boxes) {
+  if (!Current(List)) Build(List);
+  std::vector<std::pair<int, TDbConnector*>> found;
+  for (const TDesignObject* box : Boxes) {
+    auto it = std::lower_bound(FEnds.begin(), FEnds.end(), box, [](const TEnd& E, const TDesignObject* B) {
+      return std::less<const TDesignObject*>()(E.Box, B);
+    });
+    for (; it != FEnds.end() && it->Box == box; ++it)
+      found.emplace_back(it->Index, it->Line);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<TDbConnector*> lines;
+  lines.reserve(found.size());
+  for (const auto& [index, c] : found)
+    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target()))) lines.push_back(c);
+  return lines;
+}
+
 // ---------------------------------------------------------------- drag
 
 void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
@@ -169,28 +243,23 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
   const QList<TDesignObject*>& sel = Page->SelectedObjects();
   if (sel.size() == 1 && Current == sel.first() && dynamic_cast<TDbConnector*>(Current)) {
     FSingle = Current;
+    FLinesHeld = FLines.Current(Page->ObjectList());
   } else {
     std::unordered_set<const TDesignObject*> boxes;
-    QSet<QString> ids;
     for (TDesignObject* o : sel)
       if (!dynamic_cast<TDbConnector*>(o)) {
         FMoved.push_back(o);
         boxes.insert(o);
-        ids.insert(o->ObjectID());
       }
-    // A line's ends are looked up by identifier: only lines that name a
-    // moving box are looked up at all, not the thousands of others.
-    TDesignObjectList* list = Page->ObjectList();
-    for (int i = 0; i < list->Count(); ++i) {
-      auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
-      if (!c || (!ids.contains(c->SourceID()) && !ids.contains(c->TargetID())) || !c->Valid())
-        continue;
+    // Only the moving boxes' lines are looked at, not the thousands of others.
+    for (TDbConnector* c : FLines.Find(Page->ObjectList(), boxes)) {
       const bool s = boxes.count(c->Source()) != 0, t = boxes.count(c->Target()) != 0;
       if (s && t)
         FMoved.push_back(c);
       else if (s || t)
         FRerouted.push_back(c);
     }
+    FLinesHeld = true;
   }
   if (FSingle) FMoving.push_back(FSingle);
   FMoving.insert(FMoving.end(), FMoved.begin(), FMoved.end());
@@ -200,6 +269,12 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
   // Objects report that they are being dragged: undo waits for the end.
   for (TDesignObject* o : FMoving)
     o->SetDragging(true);
+  FEpoch = GeometryEpoch();
+  FForeign = false;
+}
+
+void TDragSession::Moved() {
+  FEpoch = GeometryEpoch();
 }
 
 QRect TDragSession::MovingBounds() const {
@@ -211,11 +286,13 @@ QRect TDragSession::MovingBounds() const {
 
 QPoint TDragSession::Step(int DeltaX, int DeltaY) {
   if (!FPage) return {};
+  if (GeometryEpoch() != FEpoch) FForeign = true;
   if (FSingle) {
     if (auto* r = dynamic_cast<TDbRelation*>(FSingle); r && r->FSelLabel)
       MoveSelectedLabel(r, DeltaX, DeltaY);
     else if (auto* c = dynamic_cast<TDbConnector*>(FSingle))
       MoveSelectedSegment(c, DeltaX, DeltaY);
+    Moved();
     return {DeltaX, DeltaY};
   }
   QRect boxes;
@@ -229,6 +306,7 @@ QPoint TDragSession::Step(int DeltaX, int DeltaY) {
   for (TDesignObject* o : FMoved)
     o->MoveDelta(DeltaX, DeltaY);
   Reroute();
+  Moved();
   return {DeltaX, DeltaY};
 }
 
@@ -239,6 +317,7 @@ void TDragSession::Reroute() {
 
 void TDragSession::AlignToGrid(int GridX, int GridY) {
   if (!FPage || FSingle) return;
+  if (GeometryEpoch() != FEpoch) FForeign = true;
   for (TDesignObject* o : FMoved) {
     auto* box = dynamic_cast<TBoxObject*>(o);
     if (!box) continue;
@@ -251,9 +330,15 @@ void TDragSession::AlignToGrid(int GridX, int GridY) {
   for (TDesignObject* o : FMoved)
     if (auto* c = dynamic_cast<TDbConnector*>(o)) UpdateLines(c);
   Reroute();
+  Moved();
 }
 
-void TDragSession::End() {
+void TDragSession::End(bool Keep) {
+  // Only this drag moved anything since the index last held: no line got
+  // other ends, so it holds for the next drag.
+  if (Keep && FPage && FLinesHeld && !FForeign && GeometryEpoch() == FEpoch)
+    FLines.Confirm(FPage->ObjectList());
+  FLinesHeld = false;
   for (TDesignObject* o : FMoving)
     o->SetDragging(false);
   FPage = nullptr;
