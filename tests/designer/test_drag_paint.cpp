@@ -2,7 +2,8 @@
 // objects were, each place on its own, the lines crossing a place stroked
 // only near it. What shows must be what a whole new picture shows: dashed
 // and solid lines, upright and slanted, lines running off the picture, in
-// every notation and at zooms whose scaling rounds differently.
+// every notation and at zooms whose scaling rounds differently, and far
+// out, where lines are plain routes.
 
 #include "DrawFixture.h"
 #include "designer/DbDesigner.h"
@@ -122,7 +123,8 @@ TEST_F(DragPaintTest, FirstStepShowsWhatAWholePictureShowsWhereLinesCrossTheMovi
   } cases[] = {{8, ntCrowsFeet, true, 0, {-23, 17}},   {9, ntIDEF1X, true, 2, {31, -13}},
                {7, ntCardinality, true, 1, {-7, 29}},  {11, ntRefIntegrity, true, 0, {19, 11}},
                {13, ntNone, true, 2, {-27, -9}},       {5, ntCrowsFeet, true, 0, {13, -21}},
-               {10, ntCrowsFeet, false, 0, {-17, 23}}, {15, ntIDEF1X, true, 0, {11, 7}}};
+               {10, ntCrowsFeet, false, 0, {-17, 23}}, {15, ntIDEF1X, true, 0, {11, 7}},
+               {17, ntCrowsFeet, true, 0, {9, -6}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom level " << c.Zoom << " notation " << c.Notation
                                     << (c.Dashed ? " dashed" : " solid"));
