@@ -18,7 +18,10 @@
 // opened with what moves, the table moves and its lines are routed again) and
 // the repaint that draws the picture again without the moving objects where
 // they were (paint_ms); the benchmark's time is both. *_cpu_ms count this
-// thread's CPU time, total_cpu_ms both. BM_DragStep is every later step: the
+// thread's CPU time, total_cpu_ms both. BM_DragFirstStepAfterChange is the
+// same after a geometry change elsewhere before each press (as when boxes
+// coming into view are measured): the index of lines by box is made again in
+// the step. BM_DragStep is every later step: the
 // table moves, its lines are routed again and the cached picture is drawn
 // with the moving objects over it.
 
@@ -153,7 +156,7 @@ void BM_FullPaint(benchmark::State& State, int Tables, TView View) {
   Report(State, c);
 }
 
-void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
+void DragFirstStep(benchmark::State& State, int Tables, TView View, bool AfterChange) {
   TCase& c = Case(Tables);
   ApplyView(c, View);
   TDbDesigner& d = *c.Designer;
@@ -162,6 +165,11 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
   QElapsedTimer timer;
   for (auto _ : State) {
     State.PauseTiming();
+    if (AfterChange) {
+      // Drawn afresh for it, so that the step still draws in places only.
+      TouchGeometry();
+      d.InvalidateControl();
+    }
     SendMouse(d, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     Repaint(d);
     State.ResumeTiming();
@@ -190,6 +198,14 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
   State.counters["paint_cpu_ms"] = paintCpu / n;
   State.counters["total_cpu_ms"] = (startCpu + paintCpu) / n;
   Report(State, c);
+}
+
+void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
+  DragFirstStep(State, Tables, View, false);
+}
+
+void BM_DragFirstStepAfterChange(benchmark::State& State, int Tables, TView View) {
+  DragFirstStep(State, Tables, View, true);
 }
 
 void BM_DragStep(benchmark::State& State, int Tables, TView View) {
@@ -264,6 +280,8 @@ int main(int argc, char** argv) {
   for (int n : sizes)
     for (auto [name, fn] : {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
                             std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
+                            std::pair<const char*, TFn>{"BM_DragFirstStepAfterChange",
+                                                        &BM_DragFirstStepAfterChange},
                             std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
                             std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
                             std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})

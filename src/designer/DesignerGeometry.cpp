@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
 #include <array>
 #include <limits>
 
@@ -197,18 +196,17 @@ void TBoxLines::Build(TDesignObjectList* List) {
   for (int i = 0; i < n; ++i) {
     TDesignObject* o = List->Items(i);
     FItems.push_back(o);
-    auto* c = dynamic_cast<TDbConnector*>(o);
-    if (!c) continue;
-    // Both ends as they resolve now, valid or not: the look-up checks again.
-    TBoxObject* s = c->Source();
-    TBoxObject* t = c->Target();
-    if (s) FEnds.push_back({s, i, c});
-    if (t && t != s) FEnds.push_back({t, i, c});
+    // Relationships are the lines that end at boxes (as the list's own
+    // look-up of them counts).
+    if (o->ObjectType() != dotRelationship) continue;
+    auto* r = static_cast<TDbRelation*>(o);
+    const TRelationshipData* d = r->RelationData();
+    if (!d) continue;
+    // The identifiers as named, valid or not: the look-up checks the ends.
+    if (!d->FSourceID.isEmpty()) FEnds.push_back({qHash(d->FSourceID), i, r});
+    if (!d->FTargetID.isEmpty() && d->FTargetID != d->FSourceID)
+      FEnds.push_back({qHash(d->FTargetID), i, r});
   }
-  std::sort(FEnds.begin(), FEnds.end(), [](const TEnd& A, const TEnd& B) {
-    return std::less<const TDesignObject*>()(A.Box, B.Box) ||
-           (A.Box == B.Box && A.Index < B.Index);
-  });
   FList = List;
   FEpoch = GeometryEpoch();
   FBuilt = true;
@@ -218,20 +216,25 @@ void TBoxLines::Build(TDesignObjectList* List) {
 std::vector<TDbConnector*> TBoxLines::Find(TDesignObjectList* List,
                                            const std::unordered_set<const TDesignObject*>& Boxes) {
   if (!Current(List)) Build(List);
+  std::unordered_set<size_t> hashes;
+  for (const TDesignObject* box : Boxes)
+    hashes.insert(qHash(box->ObjectID()));
   std::vector<std::pair<int, TDbConnector*>> found;
-  for (const TDesignObject* box : Boxes) {
-    auto it = std::lower_bound(FEnds.begin(), FEnds.end(), box, [](const TEnd& E, const TDesignObject* B) {
-      return std::less<const TDesignObject*>()(E.Box, B);
-    });
-    for (; it != FEnds.end() && it->Box == box; ++it)
-      found.emplace_back(it->Index, it->Line);
+  if (hashes.size() == 1) {
+    const size_t h = *hashes.begin();
+    for (const TEnd& e : FEnds)
+      if (e.Hash == h) found.emplace_back(e.Index, e.Line);
+  } else if (!hashes.empty()) {
+    for (const TEnd& e : FEnds)
+      if (hashes.count(e.Hash)) found.emplace_back(e.Index, e.Line);
   }
-  std::sort(found.begin(), found.end());
+  // In list order, each once; a hash shared by chance adds a line the check drops.
   found.erase(std::unique(found.begin(), found.end()), found.end());
   std::vector<TDbConnector*> lines;
   lines.reserve(found.size());
   for (const auto& [index, c] : found)
-    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target()))) lines.push_back(c);
+    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target())))
+      lines.push_back(c);
   return lines;
 }
 

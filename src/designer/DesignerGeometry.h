@@ -86,8 +86,8 @@ QList<TDesignObject*> WithAttachedLines(TDesignPage* Page, const QList<TDesignOb
 // Whether the current object lets a drag start, given the selection size.
 bool CanDrag(TDesignObject* Object, int SelCount);
 
-// The lines of a page by the boxes they end at, so that a drag finds the
-// lines of what it moves without walking the page. Made when first asked and
+// The lines of a page by the identifiers of the boxes they end at, so that a
+// drag finds the lines of what it moves without walking the page. Made when first asked and
 // again once the list holds other objects or any geometry changed since: a
 // line gets other ends only together with new points (linked, read again,
 // restored), which count as geometry changes. Moves that change no ends (a
@@ -109,14 +109,16 @@ public:
 private:
   void Build(TDesignObjectList* List);
   bool SameItems(const TDesignObjectList* List) const;
+  // A line's end by the hash of the identifier it names: made without
+  // looking the boxes up, and scanned as one flat array.
   struct TEnd {
-    const TDesignObject* Box;
+    size_t Hash;
     int Index; // the line's place in the list
     TDbConnector* Line;
   };
   const TDesignObjectList* FList = nullptr;
   std::vector<const void*> FItems; // the list as indexed
-  std::vector<TEnd> FEnds;         // by box, then by list place
+  std::vector<TEnd> FEnds;         // in list order
   uint64_t FEpoch = 0;
   bool FBuilt = false;
   int FBuilds = 0;
