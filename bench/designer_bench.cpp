@@ -278,13 +278,13 @@ int main(int argc, char** argv) {
   }
   using TFn = void (*)(benchmark::State&, int, TView);
   for (int n : sizes)
-    for (auto [name, fn] : {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
-                            std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
-                            std::pair<const char*, TFn>{"BM_DragFirstStepAfterChange",
-                                                        &BM_DragFirstStepAfterChange},
-                            std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
-                            std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
-                            std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})
+    for (auto [name, fn] :
+         {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
+          std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
+          std::pair<const char*, TFn>{"BM_DragFirstStepAfterChange", &BM_DragFirstStepAfterChange},
+          std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
+          std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
+          std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})
       for (TView v : {vFit, v100}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n) + '/' + ViewName(v);
         benchmark::RegisterBenchmark(title.constData(), fn, n, v)

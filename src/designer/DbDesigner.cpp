@@ -590,8 +590,9 @@ void TDbDesigner::RenderParts() {
       DrawPageFrame(p, &within);
       TCanvasInfo at = info;
       at.ClipRect = r;
-      const QRect area = QRect(ClientToModel(r.topLeft()), ClientToModel(r.bottomRight() + QPoint(1, 1)))
-                             .adjusted(-m, -m, m, m);
+      const QRect area =
+          QRect(ClientToModel(r.topLeft()), ClientToModel(r.bottomRight() + QPoint(1, 1)))
+              .adjusted(-m, -m, m, m);
       const std::vector<QRect> parts{area};
       const QRect visible = area.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
       FPainter.PaintArea(p, page, at, true, visible, moving, parts);

@@ -233,8 +233,7 @@ std::vector<TDbConnector*> TBoxLines::Find(TDesignObjectList* List,
   std::vector<TDbConnector*> lines;
   lines.reserve(found.size());
   for (const auto& [index, c] : found)
-    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target())))
-      lines.push_back(c);
+    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target()))) lines.push_back(c);
   return lines;
 }
 

@@ -87,11 +87,11 @@ QList<TDesignObject*> WithAttachedLines(TDesignPage* Page, const QList<TDesignOb
 bool CanDrag(TDesignObject* Object, int SelCount);
 
 // The lines of a page by the identifiers of the boxes they end at, so that a
-// drag finds the lines of what it moves without walking the page. Made when first asked and
-// again once the list holds other objects or any geometry changed since: a
-// line gets other ends only together with new points (linked, read again,
-// restored), which count as geometry changes. Moves that change no ends (a
-// drag's own) keep it through Confirm.
+// drag finds the lines of what it moves without walking the page. Made when
+// first asked and again once the list holds other objects or any geometry
+// changed since: a line gets other ends only together with new points
+// (linked, read again, restored), which count as geometry changes. Moves that
+// change no ends (a drag's own) keep it through Confirm.
 class TBoxLines {
 public:
   // The valid lines of List that end at one of Boxes, in list order, each once.

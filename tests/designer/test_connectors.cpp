@@ -420,8 +420,8 @@ TEST_F(ConnectorTest, LinesCutNearAClipDashAsTheWholeLineAlsoWhereTheyLeaveThePi
       r->DrawPoints().CreatePoint(p);
     for (const bool smooth : {false, true})
       for (const Qt::PenStyle style : {Qt::DashLine, Qt::DashDotLine, Qt::SolidLine}) {
-        SCOPED_TRACE(testing::Message() << "route " << k << " smooth " << smooth << " style "
-                                        << int(style));
+        SCOPED_TRACE(testing::Message()
+                     << "route " << k << " smooth " << smooth << " style " << int(style));
         const QImage whole = draw(size, QRect(QPoint(), size), {}, smooth, style);
         const QImage large = draw(size + QSize(400, 400), {}, shift, smooth, style);
         int ink = 0, differ = 0, moved = 0;

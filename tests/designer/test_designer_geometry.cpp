@@ -162,7 +162,9 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
     AddTable(QString::fromLatin1(name), {QStringLiteral("*ID")}, 100 + 300 * (i % 2),
              100 + 250 * (i / 2), 100, 60);
   }
-  const auto table = [&](const char* Name) { return Main()->GetTableByName(QString::fromLatin1(Name)); };
+  const auto table = [&](const char* Name) {
+    return Main()->GetTableByName(QString::fromLatin1(Name));
+  };
   const auto link = [&](const char* From, const char* To) {
     TDbRelation* r = Connect(table(From), table(To));
     GenerateLines(r);
@@ -194,7 +196,9 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
          moved->Link(table("B"), table("D"));
          GenerateLines(moved);
        },
-       {"A"}, true, true},
+       {"A"},
+       true,
+       true},
       {"... and found at its new ends", [] {}, {"B"}, false, true},
       {"a box moved by something else", [&] { table("C")->MoveDelta(0, 40); }, {"B"}, true, true},
       {"a line deleted", [&] { delete moved; }, {"B", "D"}, true, true},
@@ -203,7 +207,9 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
          AddTable(QStringLiteral("E"), {QStringLiteral("*ID")}, 800, 600, 100, 60);
          link("E", "B");
        },
-       {"B"}, true, true},
+       {"B"},
+       true,
+       true},
       {"a table deleted under an undo step",
        [&] {
          M.SaveUndo(QStringLiteral("Delete"));
@@ -212,7 +218,9 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
          Main()->SelectDelete(true);
          M.Pages()->UpdateAll();
        },
-       {"A"}, true, true},
+       {"A"},
+       true,
+       true},
       {"... and undone", [&] { M.RestoreUndo(); }, {"A", "D"}, true, true},
       {"a table pasted with its line",
        [&] {
@@ -222,7 +230,9 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
          M.CopyToClipboard();
          M.PasteFromClipboard();
        },
-       {"C"}, true, true},
+       {"C"},
+       true,
+       true},
   };
   int builds = 0;
   for (const auto& c : cases) {

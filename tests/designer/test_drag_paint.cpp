@@ -46,8 +46,7 @@ protected:
         const QPoint client = D->ModelToClient(
             QPoint(Box->Left() + dx * Box->Width() / 170, Box->Top() + dy * Box->Height() / 110));
         const QPoint onPage = client - D->PageRect().topLeft();
-        if (inner.contains(client) &&
-            HitTest(Main(), onPage.x(), onPage.y(), D->ZoomFact()) == Box)
+        if (inner.contains(client) && HitTest(Main(), onPage.x(), onPage.y(), D->ZoomFact()) == Box)
           return client;
       }
     return std::nullopt;
