@@ -525,6 +525,16 @@ namespace {
 // rectangle wastes little: each place drawn costs a look at every object
 // near it, a long line crossing it a piece of its stroke.
 void MergePlaces(std::vector<QRect>& Places) {
+  // Many moving objects: one place for all, as merging them would cost more
+  // than it saves.
+  constexpr size_t kMany = 64;
+  if (Places.size() > kMany) {
+    QRect all;
+    for (const QRect& r : Places)
+      all = all.united(r);
+    Places.assign(1, all);
+    return;
+  }
   const auto area = [](const QRect& R) { return int64_t(R.width()) * R.height(); };
   constexpr int64_t kSlack = 48 * 48;
   for (bool merged = true; merged;) {

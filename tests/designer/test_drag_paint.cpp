@@ -119,11 +119,12 @@ TEST_F(DragPaintTest, FirstStepShowsWhatAWholePictureShowsWhereLinesCrossTheMovi
     bool Dashed;
     int Grid;
     QPoint By;
+    bool All = false; // every table moves
   } cases[] = {{8, ntCrowsFeet, true, 0, {-23, 17}},   {9, ntIDEF1X, true, 2, {31, -13}},
                {7, ntCardinality, true, 1, {-7, 29}},  {11, ntRefIntegrity, true, 0, {19, 11}},
                {13, ntNone, true, 2, {-27, -9}},       {5, ntCrowsFeet, true, 0, {13, -21}},
                {10, ntCrowsFeet, false, 0, {-17, 23}}, {15, ntIDEF1X, true, 0, {11, 7}},
-               {17, ntCrowsFeet, true, 0, {9, -6}}};
+               {17, ntCrowsFeet, true, 0, {9, -6}},    {9, ntCrowsFeet, true, 2, {-15, 8}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom level " << c.Zoom << " notation " << c.Notation
                                     << (c.Dashed ? " dashed" : " solid"));
@@ -136,6 +137,11 @@ TEST_F(DragPaintTest, FirstStepShowsWhatAWholePictureShowsWhereLinesCrossTheMovi
     D->viewport()->repaint();
     const std::optional<QPoint> grip = Grip(moved);
     ASSERT_TRUE(grip);
+    Main()->ClearSelected();
+    if (c.All)
+      for (TDbRelation* line : lines)
+        for (TBoxObject* box : {line->Source(), line->Target()})
+          Main()->Select(box, true);
     Mouse(QEvent::MouseButtonPress, *grip, Qt::LeftButton);
     QWidget* vp = D->viewport();
     const QImage before = vp->grab().toImage();
@@ -147,7 +153,9 @@ TEST_F(DragPaintTest, FirstStepShowsWhatAWholePictureShowsWhereLinesCrossTheMovi
     for (const QRect& r : D->PictureArea())
       drawn += r.width() * r.height();
     EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, vp->width() * vp->height()) << "drawn again in places only";
+    if (!c.All) {
+      EXPECT_LT(drawn, vp->width() * vp->height()) << "drawn again in places only";
+    }
     D->InvalidateControl();
     const QImage whole = vp->grab().toImage();
     EXPECT_TRUE(step == whole) << Differences(step, whole);
