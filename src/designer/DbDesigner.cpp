@@ -483,6 +483,21 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   FImageChanged = changed;
   // Once the model shows, idle time writes what the first undo step needs.
   if (FHolder->UndoPreparing() && !FUndoIdle->isActive()) FUndoIdle->start();
+  // After a change, a quiet moment makes the lines index of the page current:
+  // the first step of a drag then looks up only the moving boxes' lines.
+  if (!FDragging && !FDrag.LinesCurrent(page)) {
+    if (!FLinesIdle) {
+      FLinesIdle = new QTimer(this);
+      FLinesIdle->setSingleShot(true);
+      FLinesIdle->setInterval(250);
+      connect(FLinesIdle, &QTimer::timeout, this, [this] {
+        Guarded([&] {
+          if (!FDragging) FDrag.PrepareLines(ActivePage());
+        });
+      });
+    }
+    FLinesIdle->start();
+  }
 }
 
 void TDbDesigner::RenderPicture() {

@@ -275,6 +275,14 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
   FForeign = false;
 }
 
+void TDragSession::PrepareLines(TDesignPage* Page) {
+  if (!FPage && Page) FLines.Update(Page->ObjectList());
+}
+
+bool TDragSession::LinesCurrent(const TDesignPage* Page) const {
+  return Page && FLines.Current(Page->ObjectList());
+}
+
 void TDragSession::Moved() {
   FEpoch = GeometryEpoch();
 }

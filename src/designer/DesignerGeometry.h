@@ -99,6 +99,10 @@ public:
                                   const std::unordered_set<const TDesignObject*>& Boxes);
   // Whether the index still holds for List.
   bool Current(const TDesignObjectList* List) const;
+  // Makes it again unless it holds.
+  void Update(TDesignObjectList* List) {
+    if (!Current(List)) Build(List);
+  }
   // Geometry changed since it was made or last confirmed, but no line's ends
   // did: it holds again, as long as the list still has the same objects.
   void Confirm(const TDesignObjectList* List);
@@ -147,6 +151,10 @@ public:
   QRect MovingBounds() const;
 
   const TBoxLines& Lines() const { return FLines; }
+  // While no drag runs: makes the lines index of Page current, so that the
+  // first step of the next drag need not (idle time after a change).
+  void PrepareLines(TDesignPage* Page);
+  bool LinesCurrent(const TDesignPage* Page) const;
 
 private:
   void Reroute();

@@ -271,4 +271,18 @@ TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePa
   EXPECT_EQ(drag.Lines().Builds(), builds + 1);
   EXPECT_EQ(drag.Moving(), MovingByWalk(Main()));
   drag.End(true);
+  // Idle time after a change makes the index current before the next drag,
+  // and only while no drag runs.
+  table("B")->MoveDelta(0, 5);
+  EXPECT_FALSE(drag.LinesCurrent(Main()));
+  drag.PrepareLines(Main());
+  EXPECT_TRUE(drag.LinesCurrent(Main()));
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  drag.Start(Main(), table("A"));
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  EXPECT_EQ(drag.Moving(), MovingByWalk(Main()));
+  table("D")->MoveDelta(5, 0);
+  drag.PrepareLines(Main());
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  drag.End(true);
 }
