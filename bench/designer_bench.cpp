@@ -13,11 +13,17 @@
 // they fit at none), "100" is zoom level 8 (factor 100), both centred on the
 // objects. A frame of 16 ms is the goal for a drag step and a zoom.
 //
-// BM_DragFirstStep is the step that starts a drag: it opens the undo step (a
-// snapshot of the page's geometry, counter undo_ms) and renders the picture
-// without the moving table (paint_ms); *_cpu_ms count this thread's CPU time. BM_DragStep is every
-// later step: the table moves, its lines are routed again and the cached picture is drawn with the
-// moving objects over it.
+// BM_DragFirstStep is the step that starts a drag, in two parts: the mouse
+// move (start_ms: the moving table's lines are looked up, the undo step is
+// opened with what moves, the table moves and its lines are routed again) and
+// the repaint that draws the picture again without the moving objects where
+// they were (paint_ms); the benchmark's time is both. *_cpu_ms count this
+// thread's CPU time, total_cpu_ms both. BM_DragFirstStepAfterChange is the
+// same after a geometry change elsewhere before each press (as when boxes
+// coming into view are measured): the index of lines by box is made again in
+// the step. BM_DragStep is every later step: the
+// table moves, its lines are routed again and the cached picture is drawn
+// with the moving objects over it.
 
 #include "ModelBenchSupport.h"
 #include "designer/DbDesigner.h"
@@ -150,23 +156,28 @@ void BM_FullPaint(benchmark::State& State, int Tables, TView View) {
   Report(State, c);
 }
 
-void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
+void DragFirstStep(benchmark::State& State, int Tables, TView View, bool AfterChange) {
   TCase& c = Case(Tables);
   ApplyView(c, View);
   TDbDesigner& d = *c.Designer;
   const QPoint p = TablePoint(d);
-  double undoMs = 0, paintMs = 0, undoCpu = 0, paintCpu = 0;
+  double startMs = 0, paintMs = 0, startCpu = 0, paintCpu = 0;
   QElapsedTimer timer;
   for (auto _ : State) {
     State.PauseTiming();
+    if (AfterChange) {
+      // Drawn afresh for it, so that the step still draws in places only.
+      TouchGeometry();
+      d.InvalidateControl();
+    }
     SendMouse(d, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     Repaint(d);
     State.ResumeTiming();
     timer.start();
     double cpu = ThreadCpuMs();
     SendMouse(d, QEvent::MouseMove, p + QPoint(6, 3), Qt::NoButton, Qt::LeftButton);
-    undoMs += timer.nsecsElapsed() / 1e6;
-    undoCpu += ThreadCpuMs() - cpu;
+    startMs += timer.nsecsElapsed() / 1e6;
+    startCpu += ThreadCpuMs() - cpu;
     timer.start();
     cpu = ThreadCpuMs();
     Repaint(d);
@@ -181,11 +192,20 @@ void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
     State.ResumeTiming();
   }
   const double n = std::max<double>(1, State.iterations());
-  State.counters["undo_ms"] = undoMs / n;
+  State.counters["start_ms"] = startMs / n;
   State.counters["paint_ms"] = paintMs / n;
-  State.counters["undo_cpu_ms"] = undoCpu / n;
+  State.counters["start_cpu_ms"] = startCpu / n;
   State.counters["paint_cpu_ms"] = paintCpu / n;
+  State.counters["total_cpu_ms"] = (startCpu + paintCpu) / n;
   Report(State, c);
+}
+
+void BM_DragFirstStep(benchmark::State& State, int Tables, TView View) {
+  DragFirstStep(State, Tables, View, false);
+}
+
+void BM_DragFirstStepAfterChange(benchmark::State& State, int Tables, TView View) {
+  DragFirstStep(State, Tables, View, true);
 }
 
 void BM_DragStep(benchmark::State& State, int Tables, TView View) {
@@ -258,11 +278,13 @@ int main(int argc, char** argv) {
   }
   using TFn = void (*)(benchmark::State&, int, TView);
   for (int n : sizes)
-    for (auto [name, fn] : {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
-                            std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
-                            std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
-                            std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
-                            std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})
+    for (auto [name, fn] :
+         {std::pair<const char*, TFn>{"BM_FullPaint", &BM_FullPaint},
+          std::pair<const char*, TFn>{"BM_DragFirstStep", &BM_DragFirstStep},
+          std::pair<const char*, TFn>{"BM_DragFirstStepAfterChange", &BM_DragFirstStepAfterChange},
+          std::pair<const char*, TFn>{"BM_DragStep", &BM_DragStep},
+          std::pair<const char*, TFn>{"BM_ZoomStep", &BM_ZoomStep},
+          std::pair<const char*, TFn>{"BM_ZoomCycle", &BM_ZoomCycle}})
       for (TView v : {vFit, v100}) {
         const QByteArray title = QByteArray(name) + '/' + QByteArray::number(n) + '/' + ViewName(v);
         benchmark::RegisterBenchmark(title.constData(), fn, n, v)

@@ -368,10 +368,17 @@ void DrawConnector(QPainter& Painter, const TDbConnector* Connector, const TCanv
            Qt::MiterJoin);
   Painter.setBrush(Qt::NoBrush);
   const int margin = 4 * Info.UnitPenWidth() + 8;
-  const QRect clip = Info.ClipRect.adjusted(-margin, -margin, margin, margin);
+  QRect clip = Info.ClipRect.adjusted(-margin, -margin, margin, margin);
   // A one-pixel pen dashes by the pixels it steps (see ThinDashStarts); a
   // wider one by the length along the route.
   const bool thin = pen.widthF() <= 1 && Painter.transform().isIdentity();
+  // The one-pixel stroker cuts lines at the edges of its device (one pixel
+  // beyond) and counts dashes only from there: a line starting off the
+  // device would dash from the edge when stroked whole but from the route's
+  // start when cut nearer. Cut at those edges too, so that every stroke lies
+  // on the device and dashes from where it lies along the route.
+  if (thin && Painter.device())
+    clip &= QRect(-1, -1, Painter.device()->width() + 2, Painter.device()->height() + 2);
   std::vector<int> start, shift;
   const bool counted =
       Style == Qt::SolidLine || !thin ||
@@ -743,7 +750,8 @@ void DrawPlainRoute(QPainter& Painter, const TDbConnector* Connector, const TCan
                      QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
     if (Info.MeetsClip(span)) {
       if (a.x() == b.x() || a.y() == b.y()) {
-        Painter.fillRect(span, color);
+        // Filled only within the clip: the same pixels there, whatever the length.
+        Painter.fillRect(Info.ClipRect.isEmpty() ? span : span.intersected(Info.ClipRect), color);
       } else {
         if (!saved) {
           Painter.save();

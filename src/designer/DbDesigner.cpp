@@ -483,6 +483,21 @@ void TDbDesigner::paintEvent(QPaintEvent*) {
   FImageChanged = changed;
   // Once the model shows, idle time writes what the first undo step needs.
   if (FHolder->UndoPreparing() && !FUndoIdle->isActive()) FUndoIdle->start();
+  // After a change, a quiet moment makes the lines index of the page current:
+  // the first step of a drag then looks up only the moving boxes' lines.
+  if (!FDragging && !FDrag.LinesCurrent(page)) {
+    if (!FLinesIdle) {
+      FLinesIdle = new QTimer(this);
+      FLinesIdle->setSingleShot(true);
+      FLinesIdle->setInterval(250);
+      connect(FLinesIdle, &QTimer::timeout, this, [this] {
+        Guarded([&] {
+          if (!FDragging) FDrag.PrepareLines(ActivePage());
+        });
+      });
+    }
+    FLinesIdle->start();
+  }
 }
 
 void TDbDesigner::RenderPicture() {
@@ -520,6 +535,39 @@ void TDbDesigner::RenderPicture() {
   }
 }
 
+namespace {
+// Neighbouring or overlapping places are drawn as one where their common
+// rectangle wastes little: each place drawn costs a look at every object
+// near it, a long line crossing it a piece of its stroke.
+void MergePlaces(std::vector<QRect>& Places) {
+  // Many moving objects: one place for all, as merging them would cost more
+  // than it saves.
+  constexpr size_t kMany = 64;
+  if (Places.size() > kMany) {
+    QRect all;
+    for (const QRect& r : Places)
+      all = all.united(r);
+    Places.assign(1, all);
+    return;
+  }
+  const auto area = [](const QRect& R) { return int64_t(R.width()) * R.height(); };
+  constexpr int64_t kSlack = 48 * 48;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < Places.size() && !merged; ++i)
+      for (size_t j = i + 1; j < Places.size(); ++j) {
+        const QRect both = Places[i].united(Places[j]);
+        if (area(both) <= area(Places[i]) + area(Places[j]) + kSlack) {
+          Places[i] = both;
+          Places.erase(Places.begin() + std::ptrdiff_t(j));
+          merged = true;
+          break;
+        }
+      }
+  }
+}
+} // namespace
+
 void TDbDesigner::RenderParts() {
   const std::vector<QRect> damage = std::move(FDamage);
   FDamage.clear();
@@ -530,46 +578,52 @@ void TDbDesigner::RenderParts() {
     RenderPicture();
     return;
   }
-  TCanvasInfo info = CanvasInfo();
+  const TCanvasInfo info = CanvasInfo();
   // Shadows, frames and pens reach a few pixels beyond the parts.
   const int d = std::max(8, Scale(16, FZoomFact));
-  QRegion region;
+  std::vector<QRect> places;
   for (const QRect& m : damage)
-    if (!m.isEmpty())
-      region += EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
-                         info.Y(m.top() + m.height()))
-                    .adjusted(-d, -d, d, d);
-  region &= viewport()->rect();
+    if (!m.isEmpty()) {
+      const QRect r = EdgeRect(info.X(m.left()), info.Y(m.top()), info.X(m.left() + m.width()),
+                               info.Y(m.top() + m.height()))
+                          .adjusted(-d, -d, d, d)
+                          .intersected(viewport()->rect());
+      if (!r.isEmpty()) places.push_back(r);
+    }
+  MergePlaces(places);
+  QRegion region;
+  for (const QRect& r : places)
+    region += r;
   FPictureArea = region;
-  if (!region.isEmpty()) {
-    // Drawn as on a whole picture, clipped to the client area alone, and
-    // copied from there where the parts are: a tighter clip changes where
-    // dashes fall and where lines end.
+  if (!places.empty()) {
+    // Each place is drawn as on a whole picture of the same size, from the
+    // page up, and copied from there. The place is the drawing's clip rect
+    // but not the painter's: long lines are stroked only near it, cut where
+    // their ends cannot be seen and dashed from where the cut lies along the
+    // whole route; a painter's clip would start the dashes at its edge.
     QImage scratch(FBitmap.size(), FBitmap.format());
     scratch.setDevicePixelRatio(dpr);
-    {
-      QPainter p(&scratch);
-      for (const QRect& r : region)
-        p.fillRect(r, kBackground);
-      DrawPageFrame(p, &region);
-      // The parts as drawn again, in model units.
-      const int m = Unscale(d, FZoomFact) + 1;
-      const QRect bounds = region.boundingRect();
-      const QRect area(ClientToModel(bounds.topLeft()),
-                       ClientToModel(bounds.bottomRight() + QPoint(1, 1)));
-      std::vector<QRect> parts = damage;
-      for (QRect& r : parts)
-        r.adjust(-m, -m, m, m);
-      FPainter.MeasureShown(page);
-      const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
-      const QRect visible = area.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
-      FPainter.PaintArea(p, page, info, true, visible, moving, parts);
-      if (info.Has(ciGrid)) DrawGrid(p, info, &bounds);
-      FPainter.PaintArea(p, page, info, false, visible, moving, parts);
-      if (FSettings.PagePreview) DrawPagePreview(p);
-    }
+    QPainter p(&scratch);
+    FPainter.MeasureShown(page);
+    const auto moving = [this](const TDesignObject* o) { return FDragging && FDrag.IsMoving(o); };
+    // Model units cover whole pixels only after the rounding of both edges.
+    const int m = Unscale(2, FZoomFact) + 2;
     const int k = static_cast<int>(dpr);
-    for (const QRect& r : region) {
+    for (const QRect& r : places) {
+      p.fillRect(r, kBackground);
+      const QRegion within(r);
+      DrawPageFrame(p, &within);
+      TCanvasInfo at = info;
+      at.ClipRect = r;
+      const QRect area =
+          QRect(ClientToModel(r.topLeft()), ClientToModel(r.bottomRight() + QPoint(1, 1)))
+              .adjusted(-m, -m, m, m);
+      const std::vector<QRect> parts{area};
+      const QRect visible = area.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach);
+      FPainter.PaintArea(p, page, at, true, visible, moving, parts);
+      if (info.Has(ciGrid)) DrawGrid(p, at, &r);
+      FPainter.PaintArea(p, page, at, false, visible, moving, parts);
+      if (FSettings.PagePreview) DrawPagePreview(p);
       const QRect px = QRect(r.topLeft() * k, r.size() * k).intersected(FBitmap.rect());
       const size_t bytes = size_t(px.width()) * 4;
       for (int y = px.top(); y <= px.bottom(); ++y)
@@ -1398,7 +1452,7 @@ void TDbDesigner::DragStep(QPoint ModelPoint) {
 
 void TDbDesigner::EndDrag(bool Cancel) {
   FPainter.EndMove();
-  FDrag.End();
+  FDrag.End(true);
   FImageChanged = true;
   FDragging = false;
   if (Cancel) {

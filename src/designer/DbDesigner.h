@@ -316,6 +316,8 @@ private:
   // The drag's model point of the previous step and the objects it moves.
   QPoint FLast;
   TDragSession FDrag;
+  // Makes the drag's lines index current once painting settles.
+  class QTimer* FLinesIdle = nullptr;
   bool FMoveBusy = false;
   // A momentary mode held by a key, and the key.
   int FMomentaryKey = 0;

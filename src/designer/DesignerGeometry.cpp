@@ -161,6 +161,82 @@ bool CanDrag(TDesignObject* Object, int SelCount) {
   return true;
 }
 
+// ---------------------------------------------------------------- lines by box
+
+bool TBoxLines::SameItems(const TDesignObjectList* List) const {
+  const int n = List->Count();
+  if (size_t(n) != FItems.size()) return false;
+  for (int i = 0; i < n; ++i)
+    if (FItems[size_t(i)] != List->Items(i)) return false;
+  return true;
+}
+
+bool TBoxLines::Current(const TDesignObjectList* List) const {
+  return FBuilt && List == FList && FEpoch == GeometryEpoch() && SameItems(List);
+}
+
+void TBoxLines::Confirm(const TDesignObjectList* List) {
+  if (FBuilt && List == FList && SameItems(List))
+    FEpoch = GeometryEpoch();
+  else
+    Clear();
+}
+
+void TBoxLines::Clear() {
+  FBuilt = false;
+  FList = nullptr;
+  FItems.clear();
+  FEnds.clear();
+}
+
+void TBoxLines::Build(TDesignObjectList* List) {
+  Clear();
+  const int n = List->Count();
+  FItems.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    TDesignObject* o = List->Items(i);
+    FItems.push_back(o);
+    // Relationships are the lines that end at boxes (as the list's own
+    // look-up of them counts).
+    if (o->ObjectType() != dotRelationship) continue;
+    auto* r = static_cast<TDbRelation*>(o);
+    const TRelationshipData* d = r->RelationData();
+    if (!d) continue;
+    // The identifiers as named, valid or not: the look-up checks the ends.
+    if (!d->FSourceID.isEmpty()) FEnds.push_back({qHash(d->FSourceID), i, r});
+    if (!d->FTargetID.isEmpty() && d->FTargetID != d->FSourceID)
+      FEnds.push_back({qHash(d->FTargetID), i, r});
+  }
+  FList = List;
+  FEpoch = GeometryEpoch();
+  FBuilt = true;
+  ++FBuilds;
+}
+
+std::vector<TDbConnector*> TBoxLines::Find(TDesignObjectList* List,
+                                           const std::unordered_set<const TDesignObject*>& Boxes) {
+  if (!Current(List)) Build(List);
+  std::unordered_set<size_t> hashes;
+  for (const TDesignObject* box : Boxes)
+    hashes.insert(qHash(box->ObjectID()));
+  std::vector<std::pair<int, TDbConnector*>> found;
+  if (hashes.size() == 1) {
+    const size_t h = *hashes.begin();
+    for (const TEnd& e : FEnds)
+      if (e.Hash == h) found.emplace_back(e.Index, e.Line);
+  } else if (!hashes.empty()) {
+    for (const TEnd& e : FEnds)
+      if (hashes.count(e.Hash)) found.emplace_back(e.Index, e.Line);
+  }
+  // In list order, each once; a hash shared by chance adds a line the check drops.
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<TDbConnector*> lines;
+  lines.reserve(found.size());
+  for (const auto& [index, c] : found)
+    if (c->Valid() && (Boxes.count(c->Source()) || Boxes.count(c->Target()))) lines.push_back(c);
+  return lines;
+}
+
 // ---------------------------------------------------------------- drag
 
 void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
@@ -169,28 +245,23 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
   const QList<TDesignObject*>& sel = Page->SelectedObjects();
   if (sel.size() == 1 && Current == sel.first() && dynamic_cast<TDbConnector*>(Current)) {
     FSingle = Current;
+    FLinesHeld = FLines.Current(Page->ObjectList());
   } else {
     std::unordered_set<const TDesignObject*> boxes;
-    QSet<QString> ids;
     for (TDesignObject* o : sel)
       if (!dynamic_cast<TDbConnector*>(o)) {
         FMoved.push_back(o);
         boxes.insert(o);
-        ids.insert(o->ObjectID());
       }
-    // A line's ends are looked up by identifier: only lines that name a
-    // moving box are looked up at all, not the thousands of others.
-    TDesignObjectList* list = Page->ObjectList();
-    for (int i = 0; i < list->Count(); ++i) {
-      auto* c = dynamic_cast<TDbConnector*>(list->Items(i));
-      if (!c || (!ids.contains(c->SourceID()) && !ids.contains(c->TargetID())) || !c->Valid())
-        continue;
+    // Only the moving boxes' lines are looked at, not the thousands of others.
+    for (TDbConnector* c : FLines.Find(Page->ObjectList(), boxes)) {
       const bool s = boxes.count(c->Source()) != 0, t = boxes.count(c->Target()) != 0;
       if (s && t)
         FMoved.push_back(c);
       else if (s || t)
         FRerouted.push_back(c);
     }
+    FLinesHeld = true;
   }
   if (FSingle) FMoving.push_back(FSingle);
   FMoving.insert(FMoving.end(), FMoved.begin(), FMoved.end());
@@ -200,6 +271,20 @@ void TDragSession::Start(TDesignPage* Page, TDesignObject* Current) {
   // Objects report that they are being dragged: undo waits for the end.
   for (TDesignObject* o : FMoving)
     o->SetDragging(true);
+  FEpoch = GeometryEpoch();
+  FForeign = false;
+}
+
+void TDragSession::PrepareLines(TDesignPage* Page) {
+  if (!FPage && Page) FLines.Update(Page->ObjectList());
+}
+
+bool TDragSession::LinesCurrent(const TDesignPage* Page) const {
+  return Page && FLines.Current(Page->ObjectList());
+}
+
+void TDragSession::Moved() {
+  FEpoch = GeometryEpoch();
 }
 
 QRect TDragSession::MovingBounds() const {
@@ -211,11 +296,13 @@ QRect TDragSession::MovingBounds() const {
 
 QPoint TDragSession::Step(int DeltaX, int DeltaY) {
   if (!FPage) return {};
+  if (GeometryEpoch() != FEpoch) FForeign = true;
   if (FSingle) {
     if (auto* r = dynamic_cast<TDbRelation*>(FSingle); r && r->FSelLabel)
       MoveSelectedLabel(r, DeltaX, DeltaY);
     else if (auto* c = dynamic_cast<TDbConnector*>(FSingle))
       MoveSelectedSegment(c, DeltaX, DeltaY);
+    Moved();
     return {DeltaX, DeltaY};
   }
   QRect boxes;
@@ -229,6 +316,7 @@ QPoint TDragSession::Step(int DeltaX, int DeltaY) {
   for (TDesignObject* o : FMoved)
     o->MoveDelta(DeltaX, DeltaY);
   Reroute();
+  Moved();
   return {DeltaX, DeltaY};
 }
 
@@ -239,6 +327,7 @@ void TDragSession::Reroute() {
 
 void TDragSession::AlignToGrid(int GridX, int GridY) {
   if (!FPage || FSingle) return;
+  if (GeometryEpoch() != FEpoch) FForeign = true;
   for (TDesignObject* o : FMoved) {
     auto* box = dynamic_cast<TBoxObject*>(o);
     if (!box) continue;
@@ -251,9 +340,15 @@ void TDragSession::AlignToGrid(int GridX, int GridY) {
   for (TDesignObject* o : FMoved)
     if (auto* c = dynamic_cast<TDbConnector*>(o)) UpdateLines(c);
   Reroute();
+  Moved();
 }
 
-void TDragSession::End() {
+void TDragSession::End(bool Keep) {
+  // Only this drag moved anything since the index last held: no line got
+  // other ends, so it holds for the next drag.
+  if (Keep && FPage && FLinesHeld && !FForeign && GeometryEpoch() == FEpoch)
+    FLines.Confirm(FPage->ObjectList());
+  FLinesHeld = false;
   for (TDesignObject* o : FMoving)
     o->SetDragging(false);
   FPage = nullptr;

@@ -9,11 +9,13 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
 class QPainter;
 class TDesignObject;
+class TDesignObjectList;
 class TDesignPage;
 class TDbConnector;
 class TPagePainter;
@@ -84,6 +86,48 @@ QList<TDesignObject*> WithAttachedLines(TDesignPage* Page, const QList<TDesignOb
 // Whether the current object lets a drag start, given the selection size.
 bool CanDrag(TDesignObject* Object, int SelCount);
 
+// The lines of a page by the identifiers of the boxes they end at, so that a
+// drag finds the lines of what it moves without walking the page. Made when
+// first asked and again once the list holds other objects or any geometry
+// changed since: a line gets other ends only together with new points
+// (linked, read again, restored), which count as geometry changes. Moves that
+// change no ends (a drag's own) keep it through Confirm.
+class TBoxLines {
+public:
+  // The valid lines of List that end at one of Boxes, in list order, each once.
+  std::vector<TDbConnector*> Find(TDesignObjectList* List,
+                                  const std::unordered_set<const TDesignObject*>& Boxes);
+  // Whether the index still holds for List.
+  bool Current(const TDesignObjectList* List) const;
+  // Makes it again unless it holds.
+  void Update(TDesignObjectList* List) {
+    if (!Current(List)) Build(List);
+  }
+  // Geometry changed since it was made or last confirmed, but no line's ends
+  // did: it holds again, as long as the list still has the same objects.
+  void Confirm(const TDesignObjectList* List);
+  void Clear();
+  // How many times the index was made, for tests.
+  int Builds() const { return FBuilds; }
+
+private:
+  void Build(TDesignObjectList* List);
+  bool SameItems(const TDesignObjectList* List) const;
+  // A line's end by the hash of the identifier it names: made without
+  // looking the boxes up, and scanned as one flat array.
+  struct TEnd {
+    size_t Hash;
+    int Index; // the line's place in the list
+    TDbConnector* Line;
+  };
+  const TDesignObjectList* FList = nullptr;
+  std::vector<const void*> FItems; // the list as indexed
+  std::vector<TEnd> FEnds;         // in list order
+  uint64_t FEpoch = 0;
+  bool FBuilt = false;
+  int FBuilds = 0;
+};
+
 // One drag of the selection on a page: splits the page into what moves and
 // what stays, then moves the selection step by step. Lines with both ends
 // moving move along; lines with one end moving are re-routed each step.
@@ -95,7 +139,9 @@ public:
   QPoint Step(int DeltaX, int DeltaY);
   // Snaps the moved boxes' top-left corners to the grid (lines follow).
   void AlignToGrid(int GridX, int GridY);
-  void End();
+  // Keep answers that the drag ends normally (released or cancelled): its
+  // own moves leave the lines index of the page current.
+  void End(bool Keep = false);
 
   bool Active() const { return FPage != nullptr; }
   // Everything drawn over the picture while dragging.
@@ -104,8 +150,16 @@ public:
   // The union of the moving objects' bounds in model units.
   QRect MovingBounds() const;
 
+  const TBoxLines& Lines() const { return FLines; }
+  // While no drag runs: makes the lines index of Page current, so that the
+  // first step of the next drag need not (idle time after a change).
+  void PrepareLines(TDesignPage* Page);
+  bool LinesCurrent(const TDesignPage* Page) const;
+
 private:
   void Reroute();
+  // The geometry changed only by this drag since it started.
+  void Moved();
   TDesignPage* FPage = nullptr;
   // Single-object drags of lines move a segment, a label or a point only.
   TDesignObject* FSingle = nullptr;
@@ -113,4 +167,10 @@ private:
   std::vector<TDbConnector*> FRerouted; // one end moves
   std::vector<TDesignObject*> FMoving;  // both of the above
   std::unordered_set<const TDesignObject*> FMovingSet;
+  TBoxLines FLines;
+  // GeometryEpoch after this drag's last own change; Foreign once anything
+  // else changed geometry in between.
+  uint64_t FEpoch = 0;
+  bool FForeign = false;
+  bool FLinesHeld = false; // the index held when the drag started
 };

@@ -381,3 +381,68 @@ TEST_F(ConnectorTest, NotationsDrawTheirSymbolsInTheSymbolBox) {
   EXPECT_GT(offLine(100, 125), 0); // optional parent: the diamond
   EXPECT_GT(offLine(390, 400), 0); // the child's dot
 }
+
+TEST_F(ConnectorTest, LinesCutNearAClipDashAsTheWholeLineAlsoWhereTheyLeaveThePicture) {
+  // A picture drawn again in places strokes the lines crossing a place only
+  // near it. Lines that run off the picture must come out the same in every
+  // place as in the whole picture, and as on a picture large enough for the
+  // whole route (their dashes must not move while scrolling): routes leaving
+  // at every edge, upward and leftward pieces, and a slanted piece.
+  TDbRelation* r = Pair(QRect(0, 0, 100, 60), QRect(400, 0, 100, 60));
+  const std::vector<std::vector<QPoint>> routes{
+      {{150, -131}, {150, 337}, {-63, 337}},
+      {{-97, 40}, {260, 40}, {260, -55}, {120, -55}, {120, 260}},
+      {{421, 170}, {35, 170}, {35, -20}, {87, -20}, {87, 93}, {355, 93}},
+      {{-30, -30}, {90, 60}, {90, 250}}};
+  const QSize size(300, 200);
+  const QPoint shift(200, 200); // the large picture's offset
+  const auto draw = [&](QSize Size, const QRect& Clip, QPoint Offset, bool Smooth,
+                        Qt::PenStyle Style) {
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, Smooth);
+    TCanvasInfo info;
+    info.OffsetX = Offset.x();
+    info.OffsetY = Offset.y();
+    info.ClipRect = Clip;
+    DrawConnector(p, r, info, Style);
+    return img;
+  };
+  std::vector<QRect> clips;
+  for (int y = -5; y < size.height(); y += 37)
+    for (int x = -7; x < size.width(); x += 53)
+      clips.push_back(QRect(x, y, 9 + (x + y) % 31, 5 + x % 23) & QRect(QPoint(), size));
+  clips.push_back(QRect(QPoint(), size)); // the whole picture
+  for (size_t k = 0; k < routes.size(); ++k) {
+    r->DrawPoints().Clear();
+    for (const QPoint& p : routes[k])
+      r->DrawPoints().CreatePoint(p);
+    for (const bool smooth : {false, true})
+      for (const Qt::PenStyle style : {Qt::DashLine, Qt::DashDotLine, Qt::SolidLine}) {
+        SCOPED_TRACE(testing::Message()
+                     << "route " << k << " smooth " << smooth << " style " << int(style));
+        const QImage whole = draw(size, QRect(QPoint(), size), {}, smooth, style);
+        const QImage large = draw(size + QSize(400, 400), {}, shift, smooth, style);
+        int ink = 0, differ = 0, moved = 0;
+        for (int y = 0; y < size.height(); ++y)
+          for (int x = 0; x < size.width(); ++x) {
+            if (whole.pixel(x, y) != qRgb(255, 255, 255)) ++ink;
+            if (whole.pixel(x, y) != large.pixel(x + shift.x(), y + shift.y())) ++moved;
+          }
+        for (const QRect& clip : clips) {
+          const QImage part = draw(size, clip, {}, smooth, style);
+          for (int y = clip.top(); y <= clip.bottom(); ++y)
+            for (int x = clip.left(); x <= clip.right(); ++x)
+              if (whole.pixel(x, y) != part.pixel(x, y)) ++differ;
+        }
+        EXPECT_GT(ink, 80);
+        EXPECT_EQ(differ, 0);
+        // A slanted piece running off the picture is stroked whole; the
+        // stroker cuts it at the picture's edge, in every place alike.
+        if (k != 3) {
+          EXPECT_EQ(moved, 0);
+        }
+      }
+  }
+}

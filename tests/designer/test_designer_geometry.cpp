@@ -4,6 +4,10 @@
 #include "DrawFixture.h"
 #include "designer/DesignerGeometry.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 TEST(DesignerGeometry, ZoomTableAndSnapping) {
   EXPECT_EQ(ZoomLevelFactor(0), 300.0);
   EXPECT_EQ(ZoomLevelFactor(8), 100.0);
@@ -120,4 +124,165 @@ TEST_F(DesignerGeometryTest, AlignAndResizeTheSelection) {
   EXPECT_EQ(resize.MinHeight, 60);
   EXPECT_EQ(QSize(a->Width(), a->Height()), QSize(150, 60));
   EXPECT_EQ(QSize(b->Width(), b->Height()), QSize(150, 60));
+}
+
+namespace {
+// What a drag of the selection moves, by a walk of the whole page: the
+// selected boxes, then the lines with both ends among them, then those with
+// one, each kind in list order.
+std::vector<TDesignObject*> MovingByWalk(TDesignPage* Page) {
+  std::vector<TDesignObject*> boxes, both, one;
+  for (TDesignObject* o : Page->SelectedObjects())
+    if (!dynamic_cast<TDbConnector*>(o)) boxes.push_back(o);
+  const auto moves = [&](const TDesignObject* O) {
+    return std::find(boxes.begin(), boxes.end(), O) != boxes.end();
+  };
+  TDesignObjectList* list = Page->ObjectList();
+  for (int i = 0; i < list->Count(); ++i)
+    if (auto* c = dynamic_cast<TDbConnector*>(list->Items(i)); c && c->Valid()) {
+      const bool s = moves(c->Source()), t = moves(c->Target());
+      if (s && t)
+        both.push_back(c);
+      else if (s || t)
+        one.push_back(c);
+    }
+  boxes.insert(boxes.end(), both.begin(), both.end());
+  boxes.insert(boxes.end(), one.begin(), one.end());
+  return boxes;
+}
+} // namespace
+
+TEST_F(DesignerGeometryTest, DragsFindTheMovingBoxesLinesAfterEveryChangeOfThePage) {
+  // The lines of the moving boxes come from an index kept between drags: it
+  // must answer what a walk of the page answers after whatever changed, and
+  // be made again only when something other than a drag changed the page.
+  M.SetActivePage(Main());
+  for (const char* name : {"A", "B", "C", "D"}) {
+    const int i = name[0] - 'A';
+    AddTable(QString::fromLatin1(name), {QStringLiteral("*ID")}, 100 + 300 * (i % 2),
+             100 + 250 * (i / 2), 100, 60);
+  }
+  const auto table = [&](const char* Name) {
+    return Main()->GetTableByName(QString::fromLatin1(Name));
+  };
+  const auto link = [&](const char* From, const char* To) {
+    TDbRelation* r = Connect(table(From), table(To));
+    GenerateLines(r);
+    return r;
+  };
+  link("A", "B");
+  link("A", "C");
+  link("B", "C");
+  link("C", "D");
+  link("D", "D"); // a line on one box: found once, moving along
+  M.Pages()->UpdateAll();
+  TDbRelation* moved = nullptr;
+  TDragSession drag;
+  const struct {
+    const char* Change;
+    std::function<void()> Apply;
+    std::vector<const char*> Selection;
+    bool Made; // the index is made again for this drag
+    bool Keep; // the drag ends as on release (else as when the model goes)
+  } cases[] = {
+      {"first drag", [] {}, {"A"}, true, true},
+      {"the same box again", [] {}, {"A"}, false, true},
+      {"two boxes with a line between them", [] {}, {"A", "C"}, false, true},
+      {"a box with a line on itself", [] {}, {"D"}, false, false},
+      {"after a drag that did not end on release", [] {}, {"B"}, true, true},
+      {"a line added", [&] { moved = link("D", "A"); }, {"A"}, true, true},
+      {"a line linked to other boxes in place",
+       [&] {
+         moved->Link(table("B"), table("D"));
+         GenerateLines(moved);
+       },
+       {"A"},
+       true,
+       true},
+      {"... and found at its new ends", [] {}, {"B"}, false, true},
+      {"a box moved by something else", [&] { table("C")->MoveDelta(0, 40); }, {"B"}, true, true},
+      {"a line deleted", [&] { delete moved; }, {"B", "D"}, true, true},
+      {"a table and its line added",
+       [&] {
+         AddTable(QStringLiteral("E"), {QStringLiteral("*ID")}, 800, 600, 100, 60);
+         link("E", "B");
+       },
+       {"B"},
+       true,
+       true},
+      {"a table deleted under an undo step",
+       [&] {
+         M.SaveUndo(QStringLiteral("Delete"));
+         Main()->ClearSelected();
+         Main()->Select(table("C"), true);
+         Main()->SelectDelete(true);
+         M.Pages()->UpdateAll();
+       },
+       {"A"},
+       true,
+       true},
+      {"... and undone", [&] { M.RestoreUndo(); }, {"A", "D"}, true, true},
+      {"a table pasted with its line",
+       [&] {
+         Main()->ClearSelected();
+         Main()->Select(table("A"), true);
+         Main()->Select(table("C"), true);
+         M.CopyToClipboard();
+         M.PasteFromClipboard();
+       },
+       {"C"},
+       true,
+       true},
+  };
+  int builds = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Change);
+    c.Apply();
+    Main()->ClearSelected();
+    for (const char* name : c.Selection) {
+      ASSERT_NE(table(name), nullptr) << name;
+      Main()->Select(table(name), true);
+    }
+    const std::vector<TDesignObject*> expected = MovingByWalk(Main());
+    drag.Start(Main(), table(c.Selection.front()));
+    EXPECT_EQ(drag.Moving(), expected);
+    EXPECT_GT(expected.size(), c.Selection.size()) << "lines move too";
+    builds += c.Made ? 1 : 0;
+    EXPECT_EQ(drag.Lines().Builds(), builds);
+    drag.Step(13, 7);
+    drag.Step(-4, 9);
+    for (TDesignObject* o : drag.Moving())
+      if (auto* line = dynamic_cast<TDbConnector*>(o)) {
+        const TRoute route = ConnectorRoute(line);
+        EXPECT_TRUE(BoxEdges(line->Source()).Contains(route.front()));
+        EXPECT_TRUE(BoxEdges(line->Target()).Contains(route.back()));
+      }
+    drag.End(c.Keep);
+  }
+  // Something else moved while a drag was under way: its end keeps nothing.
+  Main()->ClearSelected();
+  Main()->Select(table("A"), true);
+  drag.Start(Main(), table("A"));
+  drag.Step(5, 5);
+  table("D")->MoveDelta(5, 0);
+  drag.Step(5, 5);
+  drag.End(true);
+  drag.Start(Main(), table("A"));
+  EXPECT_EQ(drag.Lines().Builds(), builds + 1);
+  EXPECT_EQ(drag.Moving(), MovingByWalk(Main()));
+  drag.End(true);
+  // Idle time after a change makes the index current before the next drag,
+  // and only while no drag runs.
+  table("B")->MoveDelta(0, 5);
+  EXPECT_FALSE(drag.LinesCurrent(Main()));
+  drag.PrepareLines(Main());
+  EXPECT_TRUE(drag.LinesCurrent(Main()));
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  drag.Start(Main(), table("A"));
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  EXPECT_EQ(drag.Moving(), MovingByWalk(Main()));
+  table("D")->MoveDelta(5, 0);
+  drag.PrepareLines(Main());
+  EXPECT_EQ(drag.Lines().Builds(), builds + 2);
+  drag.End(true);
 }
