@@ -786,15 +786,28 @@ void TCatalogSQLite3::GetViewNames(QStringList& Names) {
     Names.append(q->NameValue(u"VIEW_NAME"));
 }
 
+bool TCatalogSQLite3::ReadParts() {
+  if (!FPartsRead) {
+    FPartsRead = true;
+    FParts.clear();
+    FPartTables.clear();
+    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+    FHaveParts = source && source->SQLiteTables(FParts);
+    FPartTables.reserve(FParts.size());
+    // Names as the rowsets give them, without outer blanks.
+    for (const TSQLiteTableParts& p : FParts)
+      FPartTables.append(FHaveParts ? GetCatalogTable(p.Name.trimmed()) : nullptr);
+  }
+  return FHaveParts;
+}
+
 const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTable* Table) {
   if (!FStatementsRead) {
     FStatementsRead = true;
     FStatementConstraints.clear();
-    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
-    if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
-      for (const TSQLiteTableParts& p : tables)
-        if (TCatalogTable* t = GetCatalogTable(p.Name.trimmed()))
-          FStatementConstraints[t] += p.Constraints;
+    if (ReadParts()) {
+      for (qsizetype i = 0; i < FParts.size(); ++i)
+        if (TCatalogTable* t = FPartTables.at(i)) FStatementConstraints[t] += FParts.at(i).Constraints;
     } else {
       for (auto q = NewQuery(QStringLiteral(
                "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
@@ -812,10 +825,10 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
   FKeyColumns.clear();
-  FStatementsRead = false;
-  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
-  if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
-    ColumnsFromStatements(tables);
+  // Each read asks the provider afresh.
+  FStatementsRead = FPartsRead = false;
+  if (ReadParts()) {
+    ColumnsFromStatements();
   } else {
     QHash<TCatalogTable*, int> counters;
     auto q = NewDataSet(siColumns, {});
@@ -843,7 +856,7 @@ void TCatalogSQLite3::ReverseTableColumns() {
 
 // What ReadColumnRow makes of the columns rowset's row of each column,
 // without the rowset: the provider's row holds just these values.
-void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables) {
+void TCatalogSQLite3::ColumnsFromStatements() {
   FKeysFromColumns = true;
   // Types repeat from column to column: each is decoded and translated once.
   struct TTranslated {
@@ -857,10 +870,10 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
   const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
                 byDefault = QStringLiteral("DEFAULT");
   FStatementConstraints.clear();
-  for (const TSQLiteTableParts& p : Tables) {
-    // Names as the rowset gives them, without outer blanks.
-    TCatalogTable* t = GetCatalogTable(p.Name.trimmed());
+  for (qsizetype at = 0; at < FParts.size(); ++at) {
+    TCatalogTable* t = FPartTables.at(at);
     if (!t) continue;
+    const TSQLiteTableParts& p = FParts.at(at);
     FStatementConstraints[t] += p.Constraints;
     for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
       const TSQLiteColumn& sc = p.Columns.at(cid);
@@ -899,34 +912,53 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
   FStatementsRead = true;
 }
 
+void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool Primary,
+                               bool Unique, const QString& Origin, const QString& Column,
+                               bool Descending,
+                               QList<std::pair<TCatalogTable*, TCatalogIndex*>>& Skipped) {
+  // One row per key column: the first names the constraint.
+  if (FUniqueFromIndexes && Origin == u"u" &&
+      (FUniqueIndexes.isEmpty() || FUniqueIndexes.last() != std::pair(Table, Name)))
+    FUniqueIndexes.append({Table, Name});
+  // The primary key's own index is the key itself, read with the keys.
+  if (Name.isEmpty() || Primary || !AcceptIndex(Name)) return;
+  TCatalogIndex* i = Table->FIndexes.LocateObject(Name);
+  if (!i) {
+    i = Table->FIndexes.Add(Name);
+    i->FUnique = Unique;
+  }
+  if (Column.isEmpty()) {
+    if (!Skipped.contains(std::pair(Table, i))) Skipped.append({Table, i});
+    return;
+  }
+  i->FColumns.append(Column);
+  i->FKeyOrder.append(Descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+}
+
 void TCatalogSQLite3::ReverseIndexes() {
   QList<std::pair<TCatalogTable*, TCatalogIndex*>> skipped;
-  auto q = NewDataSet(siIndexes, {});
-  FUniqueFromIndexes = q->HasField(u"ORIGIN");
   FUniqueIndexes.clear();
-  TTableOfRows tableOf(*this);
-  for (; !q->Eof(); q->Next()) {
-    TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"));
-    const QString name = q->NameValue(u"INDEX_NAME");
-    // One row per key column: the first names the constraint.
-    if (t && FUniqueFromIndexes && q->NameValue(u"ORIGIN") == u"u" &&
-        (FUniqueIndexes.isEmpty() || FUniqueIndexes.last() != std::pair(t, name)))
-      FUniqueIndexes.append({t, name});
-    // The primary key's own index is the key itself, read with the keys.
-    if (!t || name.isEmpty() || q->BooleanValue(u"PRIMARY_KEY") || !AcceptIndex(name)) continue;
-    TCatalogIndex* i = t->FIndexes.LocateObject(name);
-    if (!i) {
-      i = t->FIndexes.Add(name);
-      i->FUnique = q->BooleanValue(u"UNIQUE");
-    }
-    const QString column = q->NameValue(u"COLUMN_NAME");
-    if (column.isEmpty()) {
-      if (!skipped.contains(std::pair(t, i))) skipped.append({t, i});
-      continue;
-    }
-    i->FColumns.append(column);
-    i->FKeyOrder.append(q->IntegerValue(u"COLLATION") == 2 ? QStringLiteral("DESC")
-                                                           : QStringLiteral("ASC"));
+  if (ReadParts()) {
+    // The provider's reading holds what the rowset would, row for row.
+    FUniqueFromIndexes = true;
+    for (qsizetype at = 0; at < FParts.size(); ++at)
+      if (TCatalogTable* t = FPartTables.at(at))
+        for (const auto& [name, x] : FParts.at(at).Indexes) {
+          const QString index = name.trimmed();
+          const bool primary = x.Origin == u"pk";
+          for (qsizetype k = 0; k < x.Columns.size(); ++k)
+            IndexRow(t, index, primary, x.Unique, x.Origin, x.Columns.at(k).trimmed(),
+                     x.Descending.at(k), skipped);
+        }
+  } else {
+    auto q = NewDataSet(siIndexes, {});
+    FUniqueFromIndexes = q->HasField(u"ORIGIN");
+    TTableOfRows tableOf(*this);
+    for (; !q->Eof(); q->Next())
+      if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME")))
+        IndexRow(t, q->NameValue(u"INDEX_NAME"), q->BooleanValue(u"PRIMARY_KEY"),
+                 q->BooleanValue(u"UNIQUE"), q->NameValue(u"ORIGIN"), q->NameValue(u"COLUMN_NAME"),
+                 q->IntegerValue(u"COLLATION") == 2, skipped);
   }
   // A key over an expression has no column to name in the model.
   for (const auto& [t, i] : skipped) {
@@ -1046,9 +1078,24 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     QString SortKey; // the child columns joined, made once for the sort
   };
   QList<TKeyRows> keys;
+  if (ReadParts()) {
+    // The provider's reading holds what the rowset would, a key at a time.
+    auto names = [](const QStringList& L) {
+      QStringList out;
+      out.reserve(L.size());
+      for (const QString& s : L)
+        out.append(s.trimmed());
+      return out;
+    };
+    for (qsizetype at = 0; at < FParts.size(); ++at)
+      if (TCatalogTable* t = FPartTables.at(at))
+        for (const TSQLiteForeignKey& f : FParts.at(at).ForeignKeys)
+          keys.append({t, f.Parent.trimmed(), f.OnUpdate.trimmed(), f.OnDelete.trimmed(),
+                       names(f.To), names(f.From), {}});
+  }
   QHash<QString, qsizetype> byId;
   TTableOfRows tableOf(*this);
-  for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
+  for (auto q = FHaveParts ? nullptr : NewDataSet(siForeignKeys, {}); q && !q->Eof(); q->Next()) {
     const QString child = q->NameValue(u"FK_TABLE_NAME");
     TCatalogTable* t = tableOf(child);
     if (!t) continue;

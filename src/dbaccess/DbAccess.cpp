@@ -486,6 +486,13 @@ private:
   };
   const TSQLiteStatements& SQLiteStatements();
   std::unique_ptr<TSQLiteStatements> FStatements;
+  // A table's indexes and foreign keys as the pragmas give them: from its
+  // statements where they tell it exactly, else from the pragmas (a query
+  // for that table alone).
+  QList<std::pair<QString, TSQLiteIndex>>
+  SQLiteIndexes(const TSQLiteStatements::TTable& Table) const;
+  QList<TSQLiteForeignKey> SQLiteForeignKeys(const TSQLiteStatements& Statements,
+                                             const TSQLiteStatements::TTable& Table) const;
 
   TProduct FProduct;
   TConnectionString FItems;
@@ -809,14 +816,85 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   return *FStatements;
 }
 
+QList<std::pair<QString, TSQLiteIndex>>
+TQtSqlProvider::SQLiteIndexes(const TSQLiteStatements::TTable& Table) const {
+  if (Table.IndexesRead) return Table.Indexes;
+  // Key columns only; an expression key has no column name.
+  QList<std::pair<QString, TSQLiteIndex>> out;
+  for (auto i = SQLiteRead(QStringLiteral("SELECT l.name, l.\"unique\", l.origin, x.name, "
+                                          "x.\"desc\" FROM pragma_index_list(") +
+                           SqlQuote(Table.Name) +
+                           QStringLiteral(") l JOIN pragma_index_xinfo(l.name) x WHERE "
+                                          "x.\"key\" = 1 ORDER BY l.name, x.seqno"));
+       !i->Eof(); i->Next()) {
+    const QString name = i->Text(0);
+    if (out.isEmpty() || out.last().first != name) {
+      TSQLiteIndex x;
+      x.Unique = i->Integer(1) != 0;
+      x.Origin = i->Text(2);
+      out.append({name, x});
+    }
+    TSQLiteIndex& x = out.last().second;
+    x.Columns.append(i->Text(3));
+    x.Descending.append(i->Integer(4) != 0);
+  }
+  return out;
+}
+
+QList<TSQLiteForeignKey>
+TQtSqlProvider::SQLiteForeignKeys(const TSQLiteStatements& Statements,
+                                  const TSQLiteStatements::TTable& Table) const {
+  QList<TSQLiteForeignKey> out;
+  if (!Table.ForeignKeysRead) {
+    // A key without parent columns names the parent's primary key.
+    int id = -1;
+    for (auto f = SQLiteRead(
+             QStringLiteral("SELECT f.id, f.\"table\", f.\"from\", COALESCE(f.\"to\", (SELECT "
+                            "k.name FROM pragma_table_info(f.\"table\") k WHERE k.pk = f.seq + "
+                            "1)), f.on_update, f.on_delete FROM pragma_foreign_key_list(") +
+             SqlQuote(Table.Name) + QStringLiteral(") f ORDER BY f.id, f.seq"));
+         !f->Eof(); f->Next()) {
+      if (out.isEmpty() || f->Integer(0) != id) {
+        id = f->Integer(0);
+        TSQLiteForeignKey k;
+        k.Parent = f->Text(1);
+        k.OnUpdate = f->Text(4);
+        k.OnDelete = f->Text(5);
+        out.append(k);
+      }
+      out.last().From.append(f->Text(2));
+      out.last().To.append(f->Text(3));
+    }
+    return out;
+  }
+  out = Table.Parsed.ForeignKeys;
+  for (TSQLiteForeignKey& k : out) {
+    if (!k.To.isEmpty()) continue;
+    // The parent's key column at each place of its primary key; none as the
+    // pragma gives it when there is none.
+    const auto p = Statements.Folded.constFind(AsciiLower(k.Parent));
+    for (qsizetype i = 0; i < k.From.size(); ++i) {
+      QString column;
+      if (p != Statements.Folded.cend())
+        for (const TSQLiteColumn& c : Statements.Tables.at(*p).Parsed.Columns)
+          if (c.Key == i + 1) {
+            column = c.Name;
+            break;
+          }
+      k.To.append(column);
+    }
+  }
+  return out;
+}
+
 bool TQtSqlProvider::SQLiteTables(QList<TSQLiteTableParts>& Tables) {
   Tables.clear();
   if (FProduct != TProduct::SQLite) return false;
   const TSQLiteStatements& statements = SQLiteStatements();
   Tables.reserve(statements.Tables.size());
   for (const TSQLiteStatements::TTable& t : statements.Tables)
-    Tables.append(
-        {t.Name, t.Read ? t.Parsed.Columns : SQLitePragmaColumns(t.Name), t.Parsed.Constraints});
+    Tables.append({t.Name, t.Read ? t.Parsed.Columns : SQLitePragmaColumns(t.Name),
+                   t.Parsed.Constraints, SQLiteIndexes(t), SQLiteForeignKeys(statements, t)});
   return true;
 }
 
@@ -828,9 +906,6 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     return QStringLiteral(" FROM sqlite_master m ") + Join + QStringLiteral(" WHERE m.type = ") +
            SqlQuote(Type) + QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
            (Only.isEmpty() ? QString() : QStringLiteral(" AND m.name = ") + SqlQuote(Only));
-  };
-  auto field = [](const TSQLiteCursor& Rows, QStringView Name) {
-    return Rows.Value(Rows.FieldByName(Name));
   };
   switch (Kind) {
   case siSchemata:
@@ -898,36 +973,16 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
         QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
         QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
-    // Key columns only; an expression key has no column name.
-    auto pragma = [&](const QString& Table) {
-      auto i = SQLiteRead(
-          QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
-                         "x.name AS col, x.\"desc\" AS descending") +
-          tables(QStringLiteral("table"), Table,
-                 QStringLiteral(
-                     "JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
-          QStringLiteral(" AND x.\"key\" = 1") +
-          QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
-      for (; !i->Eof(); i->Next()) {
-        const QString origin = field(*i, u"origin").toString();
-        out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
-                     field(*i, u"uniq").toInt() != 0, field(*i, u"col"),
-                     field(*i, u"descending").toInt() != 0 ? 2 : 1, origin});
-      }
-    };
     const QString only = Restriction(R, 4);
     for (const TSQLiteStatements::TTable& t : SQLiteStatements().Tables) {
       if (!only.isEmpty() && t.Name != only) continue;
-      if (!t.IndexesRead) {
-        pragma(t.Name);
-        continue;
-      }
       const QVariant table(t.Name);
-      for (const auto& [name, x] : t.Indexes) {
+      for (const auto& [name, x] : SQLiteIndexes(t)) {
         const QVariant index(name), origin(x.Origin);
         const bool primary = x.Origin == u"pk";
         for (qsizetype k = 0; k < x.Columns.size(); ++k)
-          out->AddRow({QVariant(), table, index, primary, x.Unique, x.Columns.at(k),
+          out->AddRow({QVariant(), table, index, primary, x.Unique,
+                       x.Columns.at(k).isNull() ? QVariant() : QVariant(x.Columns.at(k)),
                        x.Descending.at(k) ? 2 : 1, origin});
       }
     }
@@ -967,46 +1022,17 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_COLUMN_NAME"),
         QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
         QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
-    // A key without parent columns names the parent's primary key.
-    auto pragma = [&](const QString& Table) {
-      auto f = SQLiteRead(
-          QStringLiteral(
-              "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
-              "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
-              "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
-          tables(QStringLiteral("table"), Table,
-                 QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
-          QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
-      for (; !f->Eof(); f->Next())
-        out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
-                     field(*f, u"col"), QVariant(), field(*f, u"on_update"),
-                     field(*f, u"on_delete"), field(*f, u"id"), field(*f, u"seq").toInt() + 1});
-    };
     const TSQLiteStatements& statements = SQLiteStatements();
-    // The parent's key column at a place of its primary key; null as the
-    // pragma gives it when there is none.
-    auto parentKey = [&](const QString& Parent, qsizetype At) {
-      const auto p = statements.Folded.constFind(AsciiLower(Parent));
-      if (p != statements.Folded.cend())
-        for (const TSQLiteColumn& c : statements.Tables.at(*p).Parsed.Columns)
-          if (c.Key == At + 1) return QVariant(c.Name);
-      return QVariant();
-    };
     const QString only = Restriction(R, 5);
     for (const TSQLiteStatements::TTable& t : statements.Tables) {
       if (!only.isEmpty() && t.Name != only) continue;
-      if (!t.ForeignKeysRead) {
-        pragma(t.Name);
-        continue;
-      }
       const QVariant table(t.Name);
       qlonglong id = 0;
-      for (const TSQLiteForeignKey& k : t.Parsed.ForeignKeys) {
+      for (const TSQLiteForeignKey& k : SQLiteForeignKeys(statements, t)) {
         const QVariant parent(k.Parent), update(k.OnUpdate), remove(k.OnDelete), key(id++);
         for (qsizetype i = 0; i < k.From.size(); ++i)
-          out->AddRow({QVariant(), parent,
-                       k.To.isEmpty() ? parentKey(k.Parent, i) : QVariant(k.To.at(i)), QVariant(),
-                       table, k.From.at(i), QVariant(), update, remove, key,
+          out->AddRow({QVariant(), parent, k.To.at(i).isNull() ? QVariant() : QVariant(k.To.at(i)),
+                       QVariant(), table, k.From.at(i), QVariant(), update, remove, key,
                        static_cast<int>(i + 1)});
       }
     }
