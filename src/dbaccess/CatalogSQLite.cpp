@@ -117,36 +117,170 @@ QStringList SQLiteTableParts(const QString& Sql) {
 }
 
 namespace {
+// The words the grammar of a table or index statement turns on.
+enum TKeyword : quint8 {
+  kwNone,
+  kwAction,
+  kwAlways,
+  kwAs,
+  kwAsc,
+  kwCascade,
+  kwCheck,
+  kwCollate,
+  kwConstraint,
+  kwDefault,
+  kwDelete,
+  kwDesc,
+  kwForeign,
+  kwGenerated,
+  kwInsert,
+  kwKey,
+  kwMatch,
+  kwNo,
+  kwNot,
+  kwNull,
+  kwOn,
+  kwPrimary,
+  kwReferences,
+  kwRestrict,
+  kwRowid,
+  kwSet,
+  kwStrict,
+  kwUnique,
+  kwUpdate,
+  kwWithout
+};
+
+// Keywords are written in capitals; the product reads them in any case of
+// the ASCII letters, and only those. Every word of every statement is looked
+// up once, when it is cut out.
+// A word of up to 12 ASCII letters as a number, 5 bits a letter.
+constexpr quint64 Packed(const char* Upper) {
+  quint64 out = 0;
+  for (int i = 0; Upper[i]; ++i)
+    out = out << 5 | quint64(Upper[i] - 'A' + 1);
+  return out;
+}
+
+struct TKeywordEntry {
+  quint64 Packed = 0;
+  TKeyword Key = kwNone;
+};
+constexpr TKeywordEntry KeywordList[] = {
+    {Packed("ACTION"), kwAction},       {Packed("ALWAYS"), kwAlways},
+    {Packed("AS"), kwAs},               {Packed("ASC"), kwAsc},
+    {Packed("CASCADE"), kwCascade},     {Packed("CHECK"), kwCheck},
+    {Packed("COLLATE"), kwCollate},     {Packed("CONSTRAINT"), kwConstraint},
+    {Packed("DEFAULT"), kwDefault},     {Packed("DELETE"), kwDelete},
+    {Packed("DESC"), kwDesc},           {Packed("FOREIGN"), kwForeign},
+    {Packed("GENERATED"), kwGenerated}, {Packed("INSERT"), kwInsert},
+    {Packed("KEY"), kwKey},             {Packed("MATCH"), kwMatch},
+    {Packed("NO"), kwNo},               {Packed("NOT"), kwNot},
+    {Packed("NULL"), kwNull},           {Packed("ON"), kwOn},
+    {Packed("PRIMARY"), kwPrimary},     {Packed("REFERENCES"), kwReferences},
+    {Packed("RESTRICT"), kwRestrict},   {Packed("ROWID"), kwRowid},
+    {Packed("SET"), kwSet},             {Packed("STRICT"), kwStrict},
+    {Packed("UNIQUE"), kwUnique},       {Packed("UPDATE"), kwUpdate},
+    {Packed("WITHOUT"), kwWithout}};
+// The keywords by their number modulo a size at which no two share a slot
+// (checked when compiling).
+constexpr quint64 KeywordSlots = 107;
+constexpr std::array<TKeywordEntry, KeywordSlots> KeywordTable = [] {
+  std::array<TKeywordEntry, KeywordSlots> table{};
+  for (const TKeywordEntry& e : KeywordList) {
+    if (table[e.Packed % KeywordSlots].Key != kwNone) throw "two keywords share a slot";
+    table[e.Packed % KeywordSlots] = e;
+  }
+  return table;
+}();
+
+TKeyword KeywordOf(QStringView Word) {
+  const qsizetype n = Word.size();
+  if (n < 2 || n > 10) return kwNone;
+  quint64 packed = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = Word[i].unicode() & ~0x20u;
+    if (c < u'A' || c > u'Z') return kwNone;
+    packed = packed << 5 | quint64(c - u'A' + 1);
+  }
+  const TKeywordEntry& e = KeywordTable[packed % KeywordSlots];
+  return e.Packed == packed ? e.Key : kwNone;
+}
+
+// Texts that repeat from table to table (column names, types, defaults) are
+// made once and shared: a small table of the thread's own, a slot per hash,
+// a newer text taking the slot of an older one.
+QString SharedText(QStringView Text) {
+  thread_local std::array<QString, 1024> pool;
+  size_t h = static_cast<size_t>(Text.size());
+  for (const QChar c : Text)
+    h = h * 31 + c.unicode();
+  QString& slot = pool[(h ^ (h >> 10)) & 1023];
+  if (slot.size() != Text.size() || QStringView(slot) != Text) slot = Text.toString();
+  return slot;
+}
+
 // A piece of a table part: a word, a name in quotes, a literal, a bracketed
-// group (its inner text kept as written) or a sign.
-// Its text is a view of the part (which has to outlive it), or of Own for a
-// name in quotes with doubled quotes inside.
+// group (its inner text kept as written) or a sign. Its text is a view of
+// the part, which has to outlive it: a name in quotes keeps its doubled
+// quotes there, String() undoes them.
 struct TPartToken {
-  enum TKind { Word, Quoted, Literal, Group, Sign } Kind;
+  enum TKind : quint8 { Word, Quoted, Literal, Group, Sign } Kind;
+  TKeyword Key = kwNone;
+  bool Doubled = false;
   QStringView Text;
   qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
-  QString Own;
-  // Keywords are written in capitals; the product reads them in any case of
-  // the ASCII letters, and only those.
-  bool Is(QStringView Keyword) const {
-    if (Kind != Word || Text.size() != Keyword.size()) return false;
-    for (qsizetype i = 0; i < Keyword.size(); ++i)
-      if (char16_t(Text[i].unicode() & ~0x20u) != Keyword[i].unicode()) return false;
-    return true;
+  bool Is(TKeyword K) const { return Key == K; }
+  bool IsSign(char16_t C) const { return Kind == Sign && Text.front() == C; }
+  QString String() const {
+    if (!Doubled) return SharedText(Text);
+    // The quote is the character before the text.
+    const QChar quote = *(Text.data() - 1);
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+      out.append(Text[i]);
+      if (Text[i] == quote) ++i;
+    }
+    return out;
   }
 };
 
+// The tokens of a part: a plain array that keeps its room from part to part.
+class TTokens {
+public:
+  qsizetype size() const { return static_cast<qsizetype>(FItems.size()); }
+  bool isEmpty() const { return FItems.empty(); }
+  const TPartToken& at(qsizetype I) const { return FItems[static_cast<size_t>(I)]; }
+  const TPartToken& first() const { return FItems.front(); }
+  void clear() { FItems.clear(); }
+  void append(const TPartToken& T) { FItems.push_back(T); }
+  std::vector<TPartToken>::const_iterator begin() const { return FItems.begin(); }
+  std::vector<TPartToken>::const_iterator end() const { return FItems.end(); }
+
+private:
+  std::vector<TPartToken> FItems;
+};
+
+constexpr bool NameChar(char16_t C) {
+  return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') ||
+         C == u'_' || C == u'$';
+}
+
 // The tokens of Part into Out, which keeps its room from part to part.
-void PartTokens(QStringView Part, QList<TPartToken>& out) {
+void PartTokens(QStringView Part, TTokens& out) {
   out.clear();
   const qsizetype n = Part.size();
-  // The end of a quoted run starting at i, doubled quotes inside.
-  auto quotedEnd = [&](qsizetype i) {
-    const QChar close = Part.at(i) == u'[' ? QChar(u']') : Part.at(i);
+  const QChar* s = Part.data();
+  // The end of a quoted run starting at i, doubled quotes inside; Doubled
+  // tells whether there were any.
+  auto quotedEnd = [&](qsizetype i, bool* Doubled) {
+    const char16_t close = s[i] == u'[' ? u']' : s[i].unicode();
     qsizetype j = i + 1;
     for (; j < n; ++j)
-      if (Part.at(j) == close) {
-        if (close != u']' && j + 1 < n && Part.at(j + 1) == close) {
+      if (s[j] == close) {
+        if (close != u']' && j + 1 < n && s[j + 1] == close) {
+          if (Doubled) *Doubled = true;
           ++j;
           continue;
         }
@@ -155,53 +289,49 @@ void PartTokens(QStringView Part, QList<TPartToken>& out) {
     return std::min(j, n - 1);
   };
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar ch = Part.at(i);
-    if (ch.isSpace()) continue;
+    const char16_t ch = s[i].unicode();
+    if (ch == u' ' || (ch <= 0x0d && ch >= 0x09) || (ch >= 0x80 && s[i].isSpace())) continue;
     if (ch == u'"' || ch == u'`' || ch == u'[') {
-      const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Quoted, Part.mid(i + 1, j - i - 1), i, j + 1, {}});
-      if (ch != u'[' && out.last().Text.contains(QString(2, ch))) {
-        TPartToken& t = out.last();
-        t.Own = t.Text.toString().replace(QString(2, ch), QString(ch));
-        t.Text = t.Own;
-      }
+      bool doubled = false;
+      const qsizetype j = quotedEnd(i, &doubled);
+      out.append({TPartToken::Quoted, kwNone, doubled, Part.sliced(i + 1, j - i - 1), i, j + 1});
       i = j;
     } else if (ch == u'\'') {
-      const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Literal, Part.mid(i, j - i + 1), i, j + 1, {}});
+      const qsizetype j = quotedEnd(i, nullptr);
+      out.append({TPartToken::Literal, kwNone, false, Part.sliced(i, j - i + 1), i, j + 1});
       i = j;
     } else if (ch == u'(') {
       int depth = 0;
       qsizetype j = i;
       for (; j < n; ++j) {
-        const QChar c = Part.at(j);
+        const char16_t c = s[j].unicode();
         if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-          j = quotedEnd(j);
+          j = quotedEnd(j, nullptr);
           continue;
         }
         if (c == u'(') ++depth;
         if (c == u')' && --depth == 0) break;
       }
-      out.append({TPartToken::Group,
-                  Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(),
-                  i,
-                  std::min(j + 1, n),
-                  {}});
+      out.append({TPartToken::Group, kwNone, false,
+                  Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(), i, std::min(j + 1, n)});
       i = j;
-    } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
-      qsizetype j = i;
-      while (j < n && (Part.at(j).isLetterOrNumber() || Part.at(j) == u'_' || Part.at(j) == u'$'))
+    } else if (NameChar(ch) || (ch >= 0x80 && s[i].isLetterOrNumber())) {
+      qsizetype j = i + 1;
+      while (j < n && (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
         ++j;
-      out.append({TPartToken::Word, Part.mid(i, j - i), i, j, {}});
+      const QStringView word = Part.sliced(i, j - i);
+      out.append({TPartToken::Word, KeywordOf(word), false, word, i, j});
       i = j - 1;
     } else {
-      out.append({TPartToken::Sign, Part.mid(i, 1), i, i + 1, {}});
+      out.append({TPartToken::Sign, kwNone, false, Part.sliced(i, 1), i, i + 1});
     }
   }
 }
 
-QList<TPartToken> PartTokens(QStringView Part) {
-  QList<TPartToken> out;
+// The tokens of Part in a buffer of the thread's own, for a helper that is
+// done with them before it calls itself again.
+const TTokens& ScratchTokens(QStringView Part) {
+  thread_local TTokens out;
   PartTokens(Part, out);
   return out;
 }
@@ -210,11 +340,11 @@ QList<TPartToken> PartTokens(QStringView Part) {
 QStringList GroupNames(QStringView Group) {
   QStringList names;
   bool first = true;
-  for (const TPartToken& t : PartTokens(Group)) {
-    if (t.Kind == TPartToken::Sign && t.Text == u",") {
+  for (const TPartToken& t : ScratchTokens(Group)) {
+    if (t.IsSign(u',')) {
       first = true;
     } else if (first) {
-      names.append(t.Text.toString());
+      names.append(t.String());
       first = false;
     }
   }
@@ -225,18 +355,18 @@ QStringList GroupNames(QStringView Group) {
 namespace {
 // The constraints one part writes, in order; Named only: just the named ones
 // and the checks.
-void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
+void PartConstraints(const TTokens& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
   if (t.isEmpty()) return;
   const qsizetype n = t.size();
   auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
   const TPartToken& head = t.first();
-  const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
-                     head.Is(u"CHECK") || head.Is(u"FOREIGN");
-  const QString column = table ? QString() : head.Text.toString();
+  const bool table = head.Is(kwConstraint) || head.Is(kwPrimary) || head.Is(kwUnique) ||
+                     head.Is(kwCheck) || head.Is(kwForeign);
+  const QString column = table ? QString() : head.String();
   QString name;
   for (qsizetype k = table ? 0 : 1; k < n;) {
-    if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
-      name = t.at(k + 1).Text.toString();
+    if (t.at(k).Is(kwConstraint) && k + 1 < n) {
+      name = t.at(k + 1).String();
       k += 2;
       continue;
     }
@@ -244,21 +374,21 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
     c.Name = name;
     c.Column = column;
     name.clear();
-    if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+    if (t.at(k).Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey)) {
       c.Kind = QStringLiteral("PRIMARY");
       k += 2;
-    } else if (t.at(k).Is(u"UNIQUE")) {
+    } else if (t.at(k).Is(kwUnique)) {
       c.Kind = QStringLiteral("UNIQUE");
       ++k;
-    } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
+    } else if (t.at(k).Is(kwCheck) && group(k + 1)) {
       c.Kind = QStringLiteral("CHECK");
       c.Body = t.at(k + 1).Text.toString();
       k += 2;
-    } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+    } else if (t.at(k).Is(kwForeign) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2)) {
       c.Kind = QStringLiteral("FOREIGN");
       c.Columns = GroupNames(t.at(k + 2).Text);
       k += 3;
-    } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
+    } else if (t.at(k).Is(kwReferences) && !column.isEmpty()) {
       c.Kind = QStringLiteral("FOREIGN");
       c.Columns = QStringList{column};
     } else {
@@ -271,8 +401,8 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
       else if (!column.isEmpty())
         c.Columns = QStringList{column};
     }
-    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
-      if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
+    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(kwReferences)) {
+      if (k + 1 < n) c.Parent = t.at(k + 1).String();
       k += 2;
     }
     if (!NamedOnly || !c.Name.isEmpty() || c.Kind == u"CHECK") Out.append(std::move(c));
@@ -280,9 +410,9 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
 }
 
 // Only a part with one of these words can name a constraint or hold a check.
-bool NamesOrChecks(const QList<TPartToken>& t) {
-  return std::any_of(t.cbegin(), t.cend(),
-                     [](const TPartToken& w) { return w.Is(u"CONSTRAINT") || w.Is(u"CHECK"); });
+bool NamesOrChecks(const TTokens& t) {
+  return std::any_of(t.begin(), t.end(),
+                     [](const TPartToken& w) { return w.Is(kwConstraint) || w.Is(kwCheck); });
 }
 } // namespace
 
@@ -293,7 +423,9 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
     if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
         !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
       continue;
-    PartConstraints(PartTokens(part), NamedOnly, out);
+    TTokens t;
+    PartTokens(part, t);
+    PartConstraints(t, NamedOnly, out);
   }
   return out;
 }
@@ -351,22 +483,41 @@ QString StoredType(QStringView Type) {
     return true;
   };
   if (Type.size() >= 16 && chop(QLatin1String("always"))) chop(QLatin1String("generated"));
-  static constexpr QLatin1String standards[] = {QLatin1String("ANY"),  QLatin1String("BLOB"),
-                                                QLatin1String("INT"),  QLatin1String("INTEGER"),
-                                                QLatin1String("REAL"), QLatin1String("TEXT")};
-  for (QLatin1String standard : standards)
-    if (Type.size() == standard.size() && Type.compare(standard, Qt::CaseInsensitive) == 0)
-      return QString(standard);
-  return Type.toString();
+  static const QString standards[] = {QStringLiteral("ANY"),  QStringLiteral("BLOB"),
+                                      QStringLiteral("INT"),  QStringLiteral("INTEGER"),
+                                      QStringLiteral("REAL"), QStringLiteral("TEXT")};
+  for (const QString& standard : standards) {
+    if (Type.size() != standard.size()) continue;
+    // ASCII letters are compared here; anything else the way Qt folds case.
+    bool same = true, ascii = true;
+    for (qsizetype i = 0; i < Type.size() && same && ascii; ++i) {
+      const char16_t c = Type[i].unicode();
+      ascii = c < 128;
+      same = (c & ~0x20u) == standard[i].unicode();
+    }
+    if (!ascii) same = Type.compare(standard, Qt::CaseInsensitive) == 0;
+    if (same) return standard;
+  }
+  return SharedText(Type);
 }
 
+// The words that end a column's type.
 bool Keyword(const TPartToken& T) {
-  static constexpr QStringView keywords[] = {u"CONSTRAINT", u"PRIMARY", u"NOT",     u"NULL",
-                                             u"UNIQUE",     u"CHECK",   u"DEFAULT", u"COLLATE",
-                                             u"REFERENCES", u"AS"};
-  for (QStringView k : keywords)
-    if (T.Is(k)) return true;
-  return false;
+  switch (T.Key) {
+  case kwConstraint:
+  case kwPrimary:
+  case kwNot:
+  case kwNull:
+  case kwUnique:
+  case kwCheck:
+  case kwDefault:
+  case kwCollate:
+  case kwReferences:
+  case kwAs:
+    return true;
+  default:
+    return false;
+  }
 }
 } // namespace
 
@@ -393,7 +544,7 @@ const TSQLiteColumn* ColumnNamed(const QList<TSQLiteColumn>& Columns, QStringVie
 // The name a token stands for where the grammar takes a name.
 bool TokenName(const TPartToken& T, QString& Name) {
   if (T.Kind == TPartToken::Word || T.Kind == TPartToken::Quoted) {
-    Name = T.Text.toString();
+    Name = T.String();
     return true;
   }
   if (T.Kind == TPartToken::Literal) {
@@ -411,7 +562,7 @@ bool TokenName(const TPartToken& T, QString& Name) {
 // them and takes its spelling. False for anything else (an expression).
 bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Literals,
              QStringList& Names, QList<bool>* Descending) {
-  const QList<TPartToken> t = PartTokens(Group);
+  const TTokens& t = ScratchTokens(Group);
   const qsizetype n = t.size();
   for (qsizetype k = 0;;) {
     if (k >= n) return false;
@@ -424,22 +575,22 @@ bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Litera
       name = c->Name;
     }
     ++k;
-    if (k + 1 < n && t.at(k).Is(u"COLLATE") &&
+    if (k + 1 < n && t.at(k).Is(kwCollate) &&
         (t.at(k + 1).Kind == TPartToken::Word || t.at(k + 1).Kind == TPartToken::Quoted))
       k += 2;
     bool descending = false;
-    if (k < n && (t.at(k).Is(u"ASC") || t.at(k).Is(u"DESC"))) descending = t.at(k++).Is(u"DESC");
+    if (k < n && (t.at(k).Is(kwAsc) || t.at(k).Is(kwDesc))) descending = t.at(k++).Is(kwDesc);
     Names.append(name);
     if (Descending) Descending->append(descending);
     if (k == n) return true;
-    if (t.at(k).Kind != TPartToken::Sign || t.at(k).Text != u",") return false;
+    if (!t.at(k).IsSign(u',')) return false;
     ++k;
   }
 }
 
 // The clause after REFERENCES (at At): the parent, its columns, the actions.
 // The place after it, -1 where it cannot be followed.
-qsizetype ReadReference(const QList<TPartToken>& t, qsizetype At, TSQLiteForeignKey& Key) {
+qsizetype ReadReference(const TTokens& t, qsizetype At, TSQLiteForeignKey& Key) {
   const qsizetype n = t.size();
   qsizetype k = At + 1;
   if (k >= n || !TokenName(t.at(k), Key.Parent)) return -1;
@@ -450,27 +601,37 @@ qsizetype ReadReference(const QList<TPartToken>& t, qsizetype At, TSQLiteForeign
   }
   while (k < n) {
     const TPartToken& w = t.at(k);
-    if (w.Is(u"ON") && k + 2 < n &&
-        (t.at(k + 1).Is(u"DELETE") || t.at(k + 1).Is(u"UPDATE") || t.at(k + 1).Is(u"INSERT"))) {
+    if (w.Is(kwOn) && k + 2 < n &&
+        (t.at(k + 1).Is(kwDelete) || t.at(k + 1).Is(kwUpdate) || t.at(k + 1).Is(kwInsert))) {
       const TPartToken& on = t.at(k + 1);
       k += 2;
-      QString action;
-      auto two = [&](const char16_t* A, const char16_t* B) {
+      // The actions as the pragma spells them, the same text for every key.
+      static const QString setNull = QStringLiteral("SET NULL"),
+                           setDefault = QStringLiteral("SET DEFAULT"),
+                           noAction = QStringLiteral("NO ACTION"),
+                           cascade = QStringLiteral("CASCADE"), restrict = QStringLiteral("RESTRICT");
+      const QString* action = nullptr;
+      auto two = [&](TKeyword A, TKeyword B) {
         return t.at(k).Is(A) && k + 1 < n && t.at(k + 1).Is(B);
       };
-      if (two(u"SET", u"NULL") || two(u"SET", u"DEFAULT") || two(u"NO", u"ACTION")) {
-        action = t.at(k).Text.toString().toUpper() + QLatin1Char(' ') +
-                 t.at(k + 1).Text.toString().toUpper();
-        k += 2;
-      } else if (t.at(k).Is(u"CASCADE") || t.at(k).Is(u"RESTRICT")) {
-        action = t.at(k++).Text.toString().toUpper();
+      if (two(kwSet, kwNull)) {
+        action = &setNull;
+      } else if (two(kwSet, kwDefault)) {
+        action = &setDefault;
+      } else if (two(kwNo, kwAction)) {
+        action = &noAction;
+      } else if (t.at(k).Is(kwCascade)) {
+        action = &cascade;
+      } else if (t.at(k).Is(kwRestrict)) {
+        action = &restrict;
       } else {
         return -1;
       }
+      k += action == &cascade || action == &restrict ? 1 : 2;
       // ON INSERT is taken and ignored.
-      if (on.Is(u"DELETE")) Key.OnDelete = action;
-      if (on.Is(u"UPDATE")) Key.OnUpdate = action;
-    } else if (w.Is(u"MATCH") && k + 1 < n) {
+      if (on.Is(kwDelete)) Key.OnDelete = *action;
+      if (on.Is(kwUpdate)) Key.OnUpdate = *action;
+    } else if (w.Is(kwMatch) && k + 1 < n) {
       k += 2;
     } else {
       break;
@@ -543,14 +704,15 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
   bool withoutRowid = false;
-  const QList<TPartToken> options = PartTokens(QStringView(Sql).mid(close + 1));
+  TTokens options;
+  PartTokens(QStringView(Sql).mid(close + 1), options);
   for (qsizetype k = 0; k < options.size(); ++k) {
     const TPartToken& t = options.at(k);
-    if (t.Is(u"WITHOUT") && k + 1 < options.size() && options.at(k + 1).Is(u"ROWID")) {
+    if (t.Is(kwWithout) && k + 1 < options.size() && options.at(k + 1).Is(kwRowid)) {
       withoutRowid = true;
       ++k;
-    } else if (!t.Is(u"STRICT") &&
-               !(t.Kind == TPartToken::Sign && (t.Text == u"," || t.Text == u";"))) {
+    } else if (!t.Is(kwStrict) &&
+               !t.IsSign(u',') && !t.IsSign(u';')) {
       return false;
     }
   }
@@ -559,7 +721,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
   Columns.reserve(parts.size());
-  QList<TPartToken> t;
+  thread_local TTokens t;
   for (const QStringView part : parts) {
     PartTokens(part, t);
     if (t.isEmpty()) return false;
@@ -569,29 +731,29 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     const qsizetype n = t.size();
     auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
     const TPartToken& head = t.first();
-    if (head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") || head.Is(u"CHECK") ||
-        head.Is(u"FOREIGN")) {
+    if (head.Is(kwConstraint) || head.Is(kwPrimary) || head.Is(kwUnique) || head.Is(kwCheck) ||
+        head.Is(kwForeign)) {
       // Table constraints; the grammar lets them follow one another without
       // a comma.
       for (qsizetype k = 0; k < n;) {
         const TPartToken& w = t.at(k);
-        if (w.Is(u"CONSTRAINT")) {
+        if (w.Is(kwConstraint)) {
           k += 2;
-        } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+        } else if (w.Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2)) {
           tableKey = GroupNames(t.at(k + 2).Text);
           TKeyClause c{{{}, {}, true, QStringLiteral("pk")}, false};
           keysRead = keysRead && KeyList(t.at(k + 2).Text, &Columns, false, c.Index.Columns,
                                          &c.Index.Descending);
           keys.append(c);
           k += 3;
-        } else if (w.Is(u"UNIQUE") && group(k + 1)) {
+        } else if (w.Is(kwUnique) && group(k + 1)) {
           TKeyClause c{{{}, {}, true, QStringLiteral("u")}, false};
           keysRead = keysRead && KeyList(t.at(k + 1).Text, &Columns, false, c.Index.Columns,
                                          &c.Index.Descending);
           keys.append(c);
           k += 2;
-        } else if (w.Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2) &&
-                   k + 3 < n && t.at(k + 3).Is(u"REFERENCES")) {
+        } else if (w.Is(kwForeign) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2) &&
+                   k + 3 < n && t.at(k + 3).Is(kwReferences)) {
           TSQLiteForeignKey f;
           const qsizetype next = KeyList(t.at(k + 2).Text, &Columns, true, f.From, nullptr)
                                      ? ReadReference(t, k + 3, f)
@@ -604,7 +766,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
             k = next;
           }
         } else {
-          if (w.Is(u"FOREIGN") || w.Is(u"REFERENCES")) foreignRead = false;
+          if (w.Is(kwForeign) || w.Is(kwReferences)) foreignRead = false;
           ++k;
         }
       }
@@ -612,7 +774,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     }
     TSQLiteColumn c;
     if (head.Kind == TPartToken::Word || head.Kind == TPartToken::Quoted) {
-      c.Name = head.Text.toString();
+      c.Name = head.String();
     } else if (head.Kind == TPartToken::Literal) {
       c.Name = head.Text.mid(1, head.Text.size() - 2)
                    .toString()
@@ -631,21 +793,21 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     bool generated = false;
     while (k < n) {
       const TPartToken& w = t.at(k);
-      if (w.Is(u"CONSTRAINT") || w.Is(u"SET")) {
+      if (w.Is(kwConstraint) || w.Is(kwSet)) {
         // A constraint's name; SET NULL and SET DEFAULT are actions of a key.
         k += 2;
-      } else if (w.Is(u"NOT") && k + 1 < n && t.at(k + 1).Is(u"NULL")) {
+      } else if (w.Is(kwNot) && k + 1 < n && t.at(k + 1).Is(kwNull)) {
         c.NotNull = true;
         k += 2;
-      } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+      } else if (w.Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey)) {
         c.Key = 1;
         k += 2;
-        const bool descending = k < n && t.at(k).Is(u"DESC");
+        const bool descending = k < n && t.at(k).Is(kwDesc);
         keys.append({{{c.Name}, {descending}, true, QStringLiteral("pk")}, true});
-      } else if (w.Is(u"UNIQUE")) {
+      } else if (w.Is(kwUnique)) {
         keys.append({{{c.Name}, {false}, true, QStringLiteral("u")}, true});
         ++k;
-      } else if (w.Is(u"REFERENCES")) {
+      } else if (w.Is(kwReferences)) {
         TSQLiteForeignKey f;
         f.From = QStringList{c.Name};
         const qsizetype next = ReadReference(t, k, f);
@@ -656,19 +818,19 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           foreign.append(f);
           k = next;
         }
-      } else if (w.Is(u"AS") || (w.Is(u"GENERATED") && k + 1 < n && t.at(k + 1).Is(u"ALWAYS"))) {
+      } else if (w.Is(kwAs) || (w.Is(kwGenerated) && k + 1 < n && t.at(k + 1).Is(kwAlways))) {
         generated = true;
         ++k;
-      } else if (w.Is(u"DEFAULT")) {
+      } else if (w.Is(kwDefault)) {
         if (++k >= n) return false;
         const TPartToken& v = t.at(k);
         qsizetype end = -1;
         if (v.Kind == TPartToken::Group) {
-          c.Default = v.Text.toString();
+          c.Default = SharedText(v.Text);
           end = v.End;
         } else {
           qsizetype at = v.Begin;
-          if (v.Kind == TPartToken::Sign && (v.Text == u"+" || v.Text == u"-")) {
+          if (v.IsSign(u'+') || v.IsSign(u'-')) {
             if (k + 1 >= n) return false;
             at = t.at(k + 1).Begin;
           } else if (v.Kind == TPartToken::Sign) {
@@ -676,7 +838,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           }
           end = TermEnd(part, at);
           if (end < 0) return false;
-          c.Default = part.mid(v.Begin, end - v.Begin).toString();
+          c.Default = SharedText(part.mid(v.Begin, end - v.Begin));
         }
         while (k < n && t.at(k).Begin < end)
           ++k;
