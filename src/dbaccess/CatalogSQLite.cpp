@@ -699,8 +699,9 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   bool comments = false;
   // Views of the statement: a part a comment was cut out of is a view of
   // nothing lasting, but such a statement is not read on.
-  QList<QStringView> parts;
-  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part); });
+  thread_local std::vector<QStringView> parts;
+  parts.clear();
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.push_back(Part); });
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
   bool withoutRowid = false;
@@ -720,7 +721,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TKeyClause> keys;
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
-  Columns.reserve(parts.size());
+  Columns.reserve(static_cast<qsizetype>(parts.size()));
   thread_local TTokens t;
   for (const QStringView part : parts) {
     PartTokens(part, t);
@@ -879,11 +880,16 @@ bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Column
   if (!Index.Unique && !Sql.startsWith(QLatin1String("CREATE INDEX "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  QStringList parts;
-  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part.toString()); });
-  if (close < 0 || comments || parts.isEmpty()) return false;
+  // Without comments every part is a view of the statement: the key list
+  // runs from the first part to the closing bracket.
+  const QChar* first = nullptr;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) {
+    if (!first) first = Part.data();
+  });
+  if (close < 0 || comments || !first) return false;
   Index.Origin = QStringLiteral("c");
-  return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
+  return KeyList(QStringView(first, Sql.constData() + close), &Columns, false, Index.Columns,
+                 &Index.Descending);
 }
 
 TSQLiteType SQLiteColumnType(const QString& Type) {
@@ -1005,9 +1011,14 @@ void TCatalogSQLite3::ReverseTableColumns() {
   }
   // A column's own check is part of the column, kept only in the statement.
   FCatalogTables.ForEach([this](TCatalogTable* t) {
-    t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
-      return a.FOrdinalPosition < b.FOrdinalPosition;
-    });
+    // Mostly read in order already: the sort's buffer is then not needed.
+    bool sorted = true;
+    for (int i = 1; i < t->FColumns.Count() && sorted; ++i)
+      sorted = t->FColumns.Items(i - 1)->FOrdinalPosition <= t->FColumns.Items(i)->FOrdinalPosition;
+    if (!sorted)
+      t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
+        return a.FOrdinalPosition < b.FOrdinalPosition;
+      });
     for (const TSQLiteConstraint& c : StatementConstraints(t))
       if (c.Kind == u"CHECK" && !c.Column.isEmpty())
         if (TCatalogColumn* column = t->FColumns.ColumnByName(c.Column);
