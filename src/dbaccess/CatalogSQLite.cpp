@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
@@ -1038,8 +1040,15 @@ void TCatalogSQLite3::ColumnsFromStatements() {
     // The properties the type writes, LENGTH (from the length or the
     // precision) and DECIMALS, in the order they are written; 0 writes none.
     std::array<std::pair<int, QString>, 3> Properties;
+    int Lines = 0; // how many of them
   };
-  QHash<QString, TTranslated> types;
+  // By text, in a list whose items stay where they are.
+  QHash<QString, qsizetype> types;
+  std::vector<std::unique_ptr<TTranslated>> translated;
+  // Equal types come as one shared text: the last few found are known by
+  // their data, without hashing the text again.
+  std::array<std::pair<QString, const TTranslated*>, 8> recent;
+  size_t nextRecent = 0;
   const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
                 byDefault = QStringLiteral("DEFAULT");
   FStatementConstraints.clear();
@@ -1050,22 +1059,38 @@ void TCatalogSQLite3::ColumnsFromStatements() {
     FStatementConstraints[t] += p.Constraints;
     for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
       const TSQLiteColumn& sc = p.Columns.at(cid);
-      auto d = types.constFind(sc.Type);
-      if (d == types.cend()) {
-        TTranslated x{SQLiteColumnType(sc.Type), {}, {}, {}};
-        x.DataType = TranslateDataType(AdoTypeName(x.Type.Code));
-        if (FSaveAdoType)
-          x.Description =
-              QStringLiteral(" (sourcetype=") + AdoTypeName(x.Type.Code) + QLatin1Char(')');
-        const QVariant* values[] = {&x.Type.Length, &x.Type.Precision, &x.Type.Scale};
-        for (size_t i = 0; i < x.Properties.size(); ++i) {
-          const int v = values[i]->toInt();
-          x.Properties[i] = {v, v ? QString::number(v) : QString()};
+      const TTranslated* d = nullptr;
+      for (const auto& [text, x] : recent)
+        if (x && text.constData() == sc.Type.constData() && text.size() == sc.Type.size()) {
+          d = x;
+          break;
         }
-        d = types.insert(sc.Type, x);
+      if (!d) {
+        if (const auto found = types.constFind(sc.Type); found != types.cend()) {
+          d = translated.at(static_cast<size_t>(*found)).get();
+        } else {
+          auto x = std::make_unique<TTranslated>();
+          x->Type = SQLiteColumnType(sc.Type);
+          x->DataType = TranslateDataType(AdoTypeName(x->Type.Code));
+          if (FSaveAdoType)
+            x->Description =
+                QStringLiteral(" (sourcetype=") + AdoTypeName(x->Type.Code) + QLatin1Char(')');
+          const QVariant* values[] = {&x->Type.Length, &x->Type.Precision, &x->Type.Scale};
+          for (size_t i = 0; i < x->Properties.size(); ++i) {
+            const int v = values[i]->toInt();
+            x->Properties[i] = {v, v ? QString::number(v) : QString()};
+            x->Lines += v != 0;
+          }
+          types.insert(sc.Type, static_cast<qsizetype>(translated.size()));
+          translated.push_back(std::move(x));
+          d = translated.back().get();
+        }
+        // The text is kept with it, so that its data stays this type's.
+        recent[nextRecent++ % recent.size()] = {sc.Type, d};
       }
       const QString name = sc.Name.trimmed();
       TCatalogColumn* c = t->FColumns.Add(name);
+      c->FDataTypeProperties.Reserve(d->Lines + !sc.Default.isNull());
       c->FDataType = d->DataType;
       c->ProviderType = d->Type.Code;
       c->FOrdinalPosition = static_cast<int>(cid + 1);
