@@ -1355,21 +1355,54 @@ void TCatalogSQLite3::ReverseForeignKeys() {
 
 // The parent keys come from the keys already read for the parent tables.
 void TCatalogSQLite3::ResolveParentKeys() {
-  TKeyTypes keys;
-  FCatalogTables.ForEach([&](TCatalogTable* t) {
-    for (int i = 0; i < t->FIndexes.Count(); ++i) {
-      const TCatalogIndex* x = t->FIndexes.Items(i);
-      if (x->FUnique || x->FPrimary)
-        for (const QString& c : x->FColumns)
-          keys.AddColumn(t->Name(), x->Name(), c);
+  // A key's columns in capitals, sorted and joined: the order of a foreign
+  // key's columns need not follow the key's.
+  auto sortedText = [](QStringList Columns) {
+    for (QString& c : Columns)
+      c = UpperCase(c);
+    std::sort(Columns.begin(), Columns.end());
+    return Columns.join(QLatin1Char(','));
+  };
+  // The unique and primary indexes of each parent asked for, made once per
+  // parent: indexes whose names fold to the same text count as one key (the
+  // first one's name, the columns of both).
+  struct TKey {
+    QString Folded, Name, Columns;
+    QStringList List;
+  };
+  QHash<const TCatalogTable*, QList<TKey>> keysOf;
+  auto keys = [&](const TCatalogTable* Parent) -> const QList<TKey>& {
+    auto it = keysOf.find(Parent);
+    if (it != keysOf.end()) return *it;
+    QList<TKey> out;
+    for (int i = 0; i < Parent->FIndexes.Count(); ++i) {
+      const TCatalogIndex* x = Parent->FIndexes.Items(i);
+      if ((!x->FUnique && !x->FPrimary) || x->FColumns.isEmpty()) continue;
+      const QString folded = x->Name().toCaseFolded();
+      auto same = std::find_if(out.begin(), out.end(),
+                               [&](const TKey& k) { return k.Folded == folded; });
+      if (same == out.end()) {
+        out.append({folded, x->Name(), {}, {}});
+        same = out.end() - 1;
+      }
+      for (const QString& c : x->FColumns)
+        if (!same->List.contains(c)) same->List.append(c);
     }
-  });
+    for (TKey& k : out)
+      k.Columns = sortedText(k.List);
+    return *keysOf.insert(Parent, out);
+  };
   FCatalogTables.ForEach([&](TCatalogTable* t) {
     for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
       TCatalogForeignKey* k = t->FForeignKeys.Items(i);
       const TCatalogTable* parent = GetCatalogTable(k->FSourceTable);
-      if (const TKeyType* key = parent ? keys.GetKeyType(parent->Name(), k->FSourceCols) : nullptr)
-        k->FParentKey = key->IndexName;
+      if (!parent) continue;
+      const QString wanted = sortedText(k->FSourceCols);
+      for (const TKey& key : keys(parent))
+        if (key.Columns == wanted) {
+          k->FParentKey = key.Name;
+          break;
+        }
     }
   });
 }

@@ -16,6 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 // --- connection strings -----------------------------------------------------
 
 void TConnectionString::Parse(const QString& Text) {
@@ -372,6 +375,11 @@ public:
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Field));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, Field)) : QString();
   }
+  // The text as the library holds it in UTF-8, until the next row.
+  QByteArrayView Utf8(int Field) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Field));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(FStmt, Field) : 0);
+  }
   int Integer(int Field) const { return sqlite3_column_int(FStmt, Field); }
   QVariant Value(int Field) const {
     switch (sqlite3_column_type(FStmt, Field)) {
@@ -486,6 +494,7 @@ private:
   };
   const TSQLiteStatements& SQLiteStatements();
   std::unique_ptr<TSQLiteStatements> FStatements;
+  int FUtf8File = -1; // the file keeps its texts in UTF-8; -1 before it is asked
   // A table's indexes and foreign keys as the pragmas give them: from its
   // statements where they tell it exactly, else from the pragmas (a query
   // for that table alone).
@@ -502,6 +511,8 @@ private:
 };
 
 void TQtSqlProvider::Open() {
+  FStatements.reset();
+  FUtf8File = -1;
   QSqlDatabase db = SetUpDatabase(FProduct, FItems, FName);
   FAdded = true;
   if (!db.open()) {
@@ -747,22 +758,44 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   auto out = std::make_unique<TSQLiteStatements>();
   out->Version = version;
   QHash<QString, qsizetype>& folded = out->Folded;
+  // Tables and indexes in name order as the library orders names. In a
+  // UTF-8 file that is the order of the names' bytes, sorted here: the
+  // library's own sort would carry every statement through it.
+  if (FUtf8File < 0)
+    FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
+  struct TRow {
+    QByteArray Key;
+    bool Table = false;
+    QString Name, Owner, Sql; // Owner: an index's table
+  };
+  std::vector<TRow> rows;
+  for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
+                                          "sqlite_master WHERE type IN ('table', 'index')") +
+                           (FUtf8File ? QString() : QStringLiteral(" ORDER BY name")));
+       !c->Eof(); c->Next()) {
+    TRow r;
+    r.Table = c->Integer(0) != 0;
+    if (FUtf8File) r.Key = c->Utf8(1).toByteArray();
+    r.Name = c->Text(1);
+    if (!r.Table) r.Owner = c->Text(2);
+    r.Sql = c->Text(3);
+    rows.push_back(std::move(r));
+  }
+  if (FUtf8File)
+    std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.Key < b.Key; });
   struct TIndexRow {
     QString Name, Table, Sql;
   };
   QList<TIndexRow> indexes;
-  for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
-                                          "sqlite_master WHERE type IN ('table', 'index') "
-                                          "ORDER BY name"));
-       !c->Eof(); c->Next()) {
-    if (c->Integer(0) == 0) {
-      indexes.append({c->Text(1), c->Text(2), c->Text(3)});
+  for (TRow& r : rows) {
+    if (!r.Table) {
+      indexes.append({std::move(r.Name), std::move(r.Owner), std::move(r.Sql)});
       continue;
     }
     TSQLiteStatements::TTable t;
-    t.Name = c->Text(1);
+    t.Name = std::move(r.Name);
     if (InternalTable(t.Name)) continue;
-    const QString sql = c->Text(3);
+    const QString sql = std::move(r.Sql);
     t.Read = SQLiteStatementTable(sql, t.Parsed);
     if (!t.Read) t.Parsed.Constraints = SQLiteTableConstraints(sql, true);
     t.IndexesRead = t.Read && t.Parsed.KeysRead;

@@ -838,6 +838,14 @@ TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
        QString::fromUtf8(EdgeStatements),
        {QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
         QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
+      // Names ordered by the file's UTF-16 bytes, not by their UTF-8 ones.
+      {"edges16",
+       QStringLiteral("PRAGMA encoding = 'UTF-16le';") + QString::fromUtf8(EdgeStatements) +
+           QString::fromUtf8("CREATE TABLE \"\u0100 first\" (a INT UNIQUE REFERENCES [order], b "
+                             "INT REFERENCES b_last);"
+                             "CREATE TABLE b_last (k INT PRIMARY KEY, \"\u0101\" INT UNIQUE);"),
+       {QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
+        QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
       {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql"), {}},
       {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql"), {}},
   };
