@@ -1277,8 +1277,14 @@ void TCatalogSQLite3::ReverseForeignKeys() {
   };
   QList<TKeyRows> keys;
   if (ReadParts()) {
-    // The provider's reading holds what the rowset would, a key at a time.
+    // The provider's reading holds what the rowset would, a key at a time;
+    // names as the rowset gives them, without outer blanks (mostly there are
+    // none, and the list is shared as it is).
     auto names = [](const QStringList& L) {
+      auto blank = [](const QString& s) {
+        return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
+      };
+      if (std::none_of(L.cbegin(), L.cend(), blank)) return L;
       QStringList out;
       out.reserve(L.size());
       for (const QString& s : L)
@@ -1312,7 +1318,7 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     keys[*at].ChildCols.append(q->NameValue(u"FK_COLUMN_NAME"));
   }
   for (TKeyRows& k : keys)
-    k.SortKey = k.ChildCols.join(QLatin1Char(','));
+    k.SortKey = k.ChildCols.size() == 1 ? k.ChildCols.first() : k.ChildCols.join(QLatin1Char(','));
   std::stable_sort(keys.begin(), keys.end(), [](const TKeyRows& a, const TKeyRows& b) {
     if (const int c = a.Table->Name().compare(b.Table->Name(), Qt::CaseInsensitive)) return c < 0;
     return a.SortKey.compare(b.SortKey, Qt::CaseInsensitive) < 0;
@@ -1320,14 +1326,17 @@ void TCatalogSQLite3::ReverseForeignKeys() {
   // A key the statement names (by its columns and parent) takes that name;
   // those names are given out first, so that a made-up one never takes one.
   QList<QString> names(keys.size());
-  QHash<TCatalogTable*, QSet<QString>> taken;
+  // Names given out, in capitals, by table.
+  QSet<std::pair<const TCatalogTable*, QString>> taken;
   for (qsizetype i = 0; i < keys.size(); ++i) {
     const TKeyRows& r = keys.at(i);
     for (const TSQLiteConstraint& c : StatementConstraints(r.Table))
       if (c.Kind == u"FOREIGN" && !c.Name.isEmpty() && SameText(c.Parent, r.Parent) &&
-          SameColumns(c.Columns, r.ChildCols) && !taken[r.Table].contains(UpperCase(c.Name))) {
+          SameColumns(c.Columns, r.ChildCols)) {
+        std::pair<const TCatalogTable*, QString> name(r.Table, UpperCase(c.Name));
+        if (taken.contains(name)) continue;
         names[i] = c.Name;
-        taken[r.Table].insert(UpperCase(c.Name));
+        taken.insert(std::move(name));
         break;
       }
   }
@@ -1339,7 +1348,7 @@ void TCatalogSQLite3::ReverseForeignKeys() {
       const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
       name = base;
       for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child) ||
-                      taken.value(r.Table).contains(UpperCase(name));
+                      (!taken.isEmpty() && taken.contains({r.Table, UpperCase(name)}));
            ++n)
         name = base + QLatin1Char('_') + QString::number(n);
     }
@@ -1357,36 +1366,36 @@ void TCatalogSQLite3::ReverseForeignKeys() {
 void TCatalogSQLite3::ResolveParentKeys() {
   // A key's columns in capitals, sorted and joined: the order of a foreign
   // key's columns need not follow the key's.
-  auto sortedText = [](QStringList Columns) {
-    for (QString& c : Columns)
-      c = UpperCase(c);
-    std::sort(Columns.begin(), Columns.end());
-    return Columns.join(QLatin1Char(','));
+  auto sortedText = [](const QStringList& Columns) {
+    if (Columns.size() == 1) return UpperCase(Columns.first());
+    QStringList upper;
+    upper.reserve(Columns.size());
+    for (const QString& c : Columns)
+      upper.append(UpperCase(c));
+    std::sort(upper.begin(), upper.end());
+    return upper.join(QLatin1Char(','));
   };
   // The unique and primary indexes of each parent asked for, made once per
   // parent: indexes whose names fold to the same text count as one key (the
   // first one's name, the columns of both).
   struct TKey {
-    QString Folded, Name, Columns;
+    QString Name, Columns;
     QStringList List;
   };
   QHash<const TCatalogTable*, QList<TKey>> keysOf;
   auto keys = [&](const TCatalogTable* Parent) -> const QList<TKey>& {
-    auto it = keysOf.find(Parent);
-    if (it != keysOf.end()) return *it;
+    if (const auto it = keysOf.constFind(Parent); it != keysOf.cend()) return *it;
     QList<TKey> out;
     for (int i = 0; i < Parent->FIndexes.Count(); ++i) {
       const TCatalogIndex* x = Parent->FIndexes.Items(i);
       if ((!x->FUnique && !x->FPrimary) || x->FColumns.isEmpty()) continue;
-      const QString folded = x->Name().toCaseFolded();
-      auto same = std::find_if(out.begin(), out.end(),
-                               [&](const TKey& k) { return k.Folded == folded; });
-      if (same == out.end()) {
-        out.append({folded, x->Name(), {}, {}});
-        same = out.end() - 1;
-      }
+      qsizetype same = 0;
+      while (same < out.size() && out.at(same).Name.compare(x->Name(), Qt::CaseInsensitive) != 0)
+        ++same;
+      if (same == out.size()) out.append({x->Name(), {}, {}});
+      QStringList& list = out[same].List;
       for (const QString& c : x->FColumns)
-        if (!same->List.contains(c)) same->List.append(c);
+        if (!list.contains(c)) list.append(c);
     }
     for (TKey& k : out)
       k.Columns = sortedText(k.List);
@@ -1397,8 +1406,10 @@ void TCatalogSQLite3::ResolveParentKeys() {
       TCatalogForeignKey* k = t->FForeignKeys.Items(i);
       const TCatalogTable* parent = GetCatalogTable(k->FSourceTable);
       if (!parent) continue;
+      const QList<TKey>& candidates = keys(parent);
+      if (candidates.isEmpty()) continue;
       const QString wanted = sortedText(k->FSourceCols);
-      for (const TKey& key : keys(parent))
+      for (const TKey& key : candidates)
         if (key.Columns == wanted) {
           k->FParentKey = key.Name;
           break;

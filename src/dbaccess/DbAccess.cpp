@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // --- connection strings -----------------------------------------------------
@@ -764,30 +765,45 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   if (FUtf8File < 0)
     FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
   struct TRow {
-    QByteArray Key;
+    qsizetype Key = 0, KeySize = 0; // the name's bytes in keys
     bool Table = false;
     QString Name, Owner, Sql; // Owner: an index's table
   };
   std::vector<TRow> rows;
+  QByteArray keys;
   for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
                                           "sqlite_master WHERE type IN ('table', 'index')") +
                            (FUtf8File ? QString() : QStringLiteral(" ORDER BY name")));
        !c->Eof(); c->Next()) {
     TRow r;
     r.Table = c->Integer(0) != 0;
-    if (FUtf8File) r.Key = c->Utf8(1).toByteArray();
+    if (FUtf8File) {
+      const QByteArrayView name = c->Utf8(1);
+      r.Key = keys.size();
+      r.KeySize = name.size();
+      keys.append(name);
+    }
     r.Name = c->Text(1);
     if (!r.Table) r.Owner = c->Text(2);
     r.Sql = c->Text(3);
     rows.push_back(std::move(r));
   }
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
   if (FUtf8File)
-    std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.Key < b.Key; });
+    std::sort(order.begin(), order.end(), [&](size_t A, size_t B) {
+      const TRow &a = rows[A], &b = rows[B];
+      const int c = std::memcmp(keys.constData() + a.Key, keys.constData() + b.Key,
+                                static_cast<size_t>(std::min(a.KeySize, b.KeySize)));
+      return c < 0 || (c == 0 && a.KeySize < b.KeySize);
+    });
   struct TIndexRow {
     QString Name, Table, Sql;
   };
   QList<TIndexRow> indexes;
-  for (TRow& r : rows) {
+  for (const size_t at : order) {
+    TRow& r = rows[at];
     if (!r.Table) {
       indexes.append({std::move(r.Name), std::move(r.Owner), std::move(r.Sql)});
       continue;
