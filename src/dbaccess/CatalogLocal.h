@@ -113,6 +113,8 @@ public:
   // Every user table in name order; false where the provider reads no
   // SQLite file.
   virtual bool SQLiteTables(QList<TSQLiteTableParts>& Tables) = 0;
+  // The names of those tables alone, in the same order.
+  virtual bool SQLiteTableNames(QStringList& Names) = 0;
 };
 
 class TCatalogSQLite3 : public TCatalogAdo {

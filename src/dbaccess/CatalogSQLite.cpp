@@ -939,6 +939,17 @@ private:
 } // namespace
 
 void TCatalogSQLite3::GetTableNames(QStringList& Names) {
+  // A provider that reads the statements knows the names from that reading,
+  // which the columns take after.
+  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+  if (QStringList all; source && source->SQLiteTableNames(all)) {
+    Names.clear();
+    Names.reserve(all.size());
+    // As the query below gives them: without outer blanks.
+    for (const QString& name : all)
+      if (const QString trimmed = name.trimmed(); !InternalName(trimmed)) Names.append(trimmed);
+    return;
+  }
   Names.clear();
   for (auto q = NewQuery(
            QStringLiteral(" SELECT NAME as TABLE_NAME FROM SQLITE_MASTER  WHERE TYPE = 'table'"));

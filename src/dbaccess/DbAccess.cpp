@@ -458,6 +458,15 @@ public:
   }
   bool InTransaction() const override { return FInTrans; }
   bool SQLiteTables(QList<TSQLiteTableParts>& Tables) override;
+  bool SQLiteTableNames(QStringList& Names) override {
+    Names.clear();
+    if (FProduct != TProduct::SQLite) return false;
+    const TSQLiteStatements& statements = SQLiteStatements();
+    Names.reserve(statements.Tables.size());
+    for (const TSQLiteStatements::TTable& t : statements.Tables)
+      Names.append(t.Name);
+    return true;
+  }
 
 private:
   QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
@@ -766,6 +775,7 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
     FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
   struct TRow {
     qsizetype Key = 0, KeySize = 0; // the name's bytes in keys
+    quint64 Head = 0;               // its first 8 bytes as a number, compared first
     bool Table = false;
     QString Name, Owner, Sql; // Owner: an index's table
   };
@@ -782,6 +792,8 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
       r.Key = keys.size();
       r.KeySize = name.size();
       keys.append(name);
+      for (qsizetype i = 0; i < 8; ++i)
+        r.Head = r.Head << 8 | (i < name.size() ? static_cast<uchar>(name[i]) : 0u);
     }
     r.Name = c->Text(1);
     if (!r.Table) r.Owner = c->Text(2);
@@ -794,6 +806,7 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   if (FUtf8File)
     std::sort(order.begin(), order.end(), [&](size_t A, size_t B) {
       const TRow &a = rows[A], &b = rows[B];
+      if (a.Head != b.Head) return a.Head < b.Head;
       const int c = std::memcmp(keys.constData() + a.Key, keys.constData() + b.Key,
                                 static_cast<size_t>(std::min(a.KeySize, b.KeySize)));
       return c < 0 || (c == 0 && a.KeySize < b.KeySize);
