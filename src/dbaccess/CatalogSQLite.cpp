@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -198,7 +199,8 @@ constexpr std::array<TKeywordEntry, KeywordSlots> KeywordTable = [] {
 
 TKeyword KeywordOf(QStringView Word) {
   const qsizetype n = Word.size();
-  if (n < 2 || n > 10) return kwNone;
+  // Most words are names, many of them ending in a digit.
+  if (n < 2 || n > 10 || (Word[n - 1].unicode() | 0x20u) < u'a') return kwNone;
   quint64 packed = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = Word[i].unicode() & ~0x20u;
@@ -218,7 +220,9 @@ QString SharedText(QStringView Text) {
   for (const QChar c : Text)
     h = h * 31 + c.unicode();
   QString& slot = pool[(h ^ (h >> 10)) & 1023];
-  if (slot.size() != Text.size() || QStringView(slot) != Text) slot = Text.toString();
+  if (slot.size() != Text.size() ||
+      std::memcmp(slot.constData(), Text.data(), static_cast<size_t>(Text.size()) * sizeof(QChar)))
+    slot = Text.toString();
   return slot;
 }
 
@@ -248,9 +252,28 @@ struct TPartToken {
   }
 };
 
+// A run of tokens, a part of a longer list.
+class TTokenSpan {
+public:
+  TTokenSpan(const TPartToken* Data, qsizetype Size) : FData(Data), FSize(Size) {}
+  qsizetype size() const { return FSize; }
+  bool isEmpty() const { return FSize == 0; }
+  const TPartToken& at(qsizetype I) const { return FData[I]; }
+  const TPartToken& first() const { return FData[0]; }
+  const TPartToken* begin() const { return FData; }
+  const TPartToken* end() const { return FData + FSize; }
+
+private:
+  const TPartToken* FData;
+  qsizetype FSize;
+};
+
 // The tokens of a part: a plain array that keeps its room from part to part.
 class TTokens {
 public:
+  // Tokens From to To (not included).
+  TTokenSpan Span(qsizetype From, qsizetype To) const { return {FItems.data() + From, To - From}; }
+  operator TTokenSpan() const { return Span(0, size()); }
   qsizetype size() const { return static_cast<qsizetype>(FItems.size()); }
   bool isEmpty() const { return FItems.empty(); }
   const TPartToken& at(qsizetype I) const { return FItems[static_cast<size_t>(I)]; }
@@ -264,14 +287,26 @@ private:
   std::vector<TPartToken> FItems;
 };
 
-constexpr bool NameChar(char16_t C) {
-  return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') ||
-         C == u'_' || C == u'$';
-}
+// The ASCII characters of a name: letters, digits, "_" and "$".
+constexpr std::array<bool, 128> NameChars = [] {
+  std::array<bool, 128> out{};
+  for (int c = 0; c < 128; ++c)
+    out[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+             c == '_' || c == '$';
+  return out;
+}();
+
+constexpr bool NameChar(char16_t C) { return C < 128 && NameChars[C]; }
 
 // The tokens of Part into Out, which keeps its room from part to part.
-void PartTokens(QStringView Part, TTokens& out) {
+// Given Close, Part is the inside of a table's column list: the tokens end at
+// its closing bracket, whose place goes to Close (-1 without one), and
+// Comments tells whether a comment was met (the tokens then end there).
+void PartTokens(QStringView Part, TTokens& out, qsizetype* Close = nullptr,
+                bool* Comments = nullptr) {
   out.clear();
+  if (Close) *Close = -1;
+  if (Comments) *Comments = false;
   const qsizetype n = Part.size();
   const QChar* s = Part.data();
   // The end of a quoted run starting at i, doubled quotes inside; Doubled
@@ -290,9 +325,32 @@ void PartTokens(QStringView Part, TTokens& out) {
       }
     return std::min(j, n - 1);
   };
+  // A comment opening at i (at a "-" or "/"), looked for in a column list
+  // only.
+  auto comment = [&](qsizetype i) {
+    return Close && i + 1 < n &&
+           ((s[i] == u'-' && s[i + 1] == u'-') || (s[i] == u'/' && s[i + 1] == u'*'));
+  };
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t ch = s[i].unicode();
     if (ch == u' ' || (ch <= 0x0d && ch >= 0x09) || (ch >= 0x80 && s[i].isSpace())) continue;
+    if (NameChar(ch) || (ch >= 0x80 && s[i].isLetterOrNumber())) {
+      qsizetype j = i + 1;
+      while (j < n && (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
+        ++j;
+      const QStringView word(s + i, j - i);
+      out.append({TPartToken::Word, KeywordOf(word), false, word, i, j});
+      i = j - 1;
+      continue;
+    }
+    if (Close && ch == u')') {
+      *Close = i;
+      return;
+    }
+    if ((ch == u'-' || ch == u'/') && comment(i)) {
+      *Comments = true;
+      return;
+    }
     if (ch == u'"' || ch == u'`' || ch == u'[') {
       bool doubled = false;
       const qsizetype j = quotedEnd(i, &doubled);
@@ -311,21 +369,18 @@ void PartTokens(QStringView Part, TTokens& out) {
           j = quotedEnd(j, nullptr);
           continue;
         }
+        if ((c == u'-' || c == u'/') && comment(j)) {
+          *Comments = true;
+          return;
+        }
         if (c == u'(') ++depth;
         if (c == u')' && --depth == 0) break;
       }
       out.append({TPartToken::Group, kwNone, false,
                   Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(), i, std::min(j + 1, n)});
       i = j;
-    } else if (NameChar(ch) || (ch >= 0x80 && s[i].isLetterOrNumber())) {
-      qsizetype j = i + 1;
-      while (j < n && (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
-        ++j;
-      const QStringView word = Part.sliced(i, j - i);
-      out.append({TPartToken::Word, KeywordOf(word), false, word, i, j});
-      i = j - 1;
     } else {
-      out.append({TPartToken::Sign, kwNone, false, Part.sliced(i, 1), i, i + 1});
+      out.append({TPartToken::Sign, kwNone, false, QStringView(s + i, 1), i, i + 1});
     }
   }
 }
@@ -357,7 +412,7 @@ QStringList GroupNames(QStringView Group) {
 namespace {
 // The constraints one part writes, in order; Named only: just the named ones
 // and the checks.
-void PartConstraints(const TTokens& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
+void PartConstraints(TTokenSpan t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
   if (t.isEmpty()) return;
   const qsizetype n = t.size();
   auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
@@ -412,7 +467,7 @@ void PartConstraints(const TTokens& t, bool NamedOnly, QList<TSQLiteConstraint>&
 }
 
 // Only a part with one of these words can name a constraint or hold a check.
-bool NamesOrChecks(const TTokens& t) {
+bool NamesOrChecks(TTokenSpan t) {
   return std::any_of(t.begin(), t.end(),
                      [](const TPartToken& w) { return w.Is(kwConstraint) || w.Is(kwCheck); });
 }
@@ -592,7 +647,7 @@ bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Litera
 
 // The clause after REFERENCES (at At): the parent, its columns, the actions.
 // The place after it, -1 where it cannot be followed.
-qsizetype ReadReference(const TTokens& t, qsizetype At, TSQLiteForeignKey& Key) {
+qsizetype ReadReference(TTokenSpan t, qsizetype At, TSQLiteForeignKey& Key) {
   const qsizetype n = t.size();
   qsizetype k = At + 1;
   if (k >= n || !TokenName(t.at(k), Key.Parent)) return -1;
@@ -697,15 +752,43 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   // The product writes the head of every statement it keeps itself; a
   // virtual table's columns come from its module.
   if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
+  // The column list from the first bracket outside quotes; the statement is
+  // cut into tokens once and the parts are runs of them between commas.
+  const qsizetype size = Sql.size();
+  const QChar* text = Sql.constData();
+  qsizetype open = -1;
+  for (qsizetype i = 0; i < size && open < 0; ++i) {
+    const char16_t ch = text[i].unicode();
+    if (ch == u'(') {
+      open = i;
+    } else if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
+      const char16_t end = ch == u'[' ? u']' : ch;
+      // A doubled quote closes and opens again: the same for the bracket.
+      ++i;
+      while (i < size && text[i] != end)
+        ++i;
+    } else if (i + 1 < size && ((ch == u'-' && text[i + 1] == u'-') ||
+                                (ch == u'/' && text[i + 1] == u'*'))) {
+      return false;
+    }
+  }
+  if (open < 0) return false;
+  // The token places count from the list's start.
+  const QStringView part = QStringView(Sql).sliced(open + 1);
+  thread_local TTokens all;
   qsizetype close = -1;
   bool comments = false;
-  // Views of the statement: a part a comment was cut out of is a view of
-  // nothing lasting, but such a statement is not read on.
-  thread_local std::vector<QStringView> parts;
-  parts.clear();
-  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.push_back(Part); });
+  PartTokens(part, all, &close, &comments);
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
+  close += open + 1;
+  thread_local std::vector<std::pair<qsizetype, qsizetype>> parts;
+  parts.clear();
+  for (qsizetype k = 0, from = 0; k <= all.size(); ++k)
+    if (k == all.size() || all.at(k).IsSign(u',')) {
+      parts.emplace_back(from, k);
+      from = k + 1;
+    }
   bool withoutRowid = false;
   TTokens options;
   PartTokens(QStringView(Sql).mid(close + 1), options);
@@ -724,9 +807,8 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
   Columns.reserve(static_cast<qsizetype>(parts.size()));
-  thread_local TTokens t;
-  for (const QStringView part : parts) {
-    PartTokens(part, t);
+  for (const auto& [from, to] : parts) {
+    const TTokenSpan t = all.Span(from, to);
     if (t.isEmpty()) return false;
     // The names and checks come from the same tokens: the statement is not
     // split a second time for them.
