@@ -1149,7 +1149,11 @@ void TCatalogSQLite3::ColumnsFromStatements() {
     TCatalogTable* t = FPartTables.at(at);
     if (!t) continue;
     const TSQLiteTableParts& p = FParts.at(at);
-    FStatementConstraints[t] += p.Constraints;
+    if (auto it = FStatementConstraints.find(t); it == FStatementConstraints.end())
+      FStatementConstraints.insert(t, p.Constraints);
+    else
+      *it += p.Constraints;
+    t->FColumns.Reserve(t->FColumns.Count() + static_cast<int>(p.Columns.size()));
     for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
       const TSQLiteColumn& sc = p.Columns.at(cid);
       const TTranslated* d = nullptr;
@@ -1181,7 +1185,10 @@ void TCatalogSQLite3::ColumnsFromStatements() {
         // The text is kept with it, so that its data stays this type's.
         recent[nextRecent++ % recent.size()] = {sc.Type, d};
       }
-      const QString name = sc.Name.trimmed();
+      // Names as the rowset gives them, without outer blanks.
+      const QString name = sc.Name.isEmpty() || (!sc.Name.front().isSpace() && !sc.Name.back().isSpace())
+                               ? sc.Name
+                               : sc.Name.trimmed();
       TCatalogColumn* c = t->FColumns.Add(name);
       c->FDataTypeProperties.Reserve(d->Lines + !sc.Default.isNull());
       c->FDataType = d->DataType;
