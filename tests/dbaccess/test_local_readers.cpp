@@ -697,6 +697,8 @@ const char* const EdgeStatements =
     "CREATE TABLE wr_edges (a TEXT, b INT, c INT REFERENCES [order], PRIMARY KEY (b DESC, a "
     "COLLATE NOCASE)) WITHOUT ROWID;"
     "CREATE TABLE commented_parent (k INT PRIMARY KEY /* the key */, v TEXT UNIQUE);"
+    "CREATE TABLE commented_check (a INT UNIQUE CHECK (a > 0 /* positive */), b TEXT DEFAULT "
+    "('x' -- why\n) REFERENCES [order]);"
     "CREATE TABLE refs_commented (r INT REFERENCES commented_parent, s INT REFERENCES "
     "wr_edges);"
     "CREATE INDEX \"ix \"\"q\"\"\" ON child_edges ( `e` DESC , [d d] COLLATE \"NOCASE\" ASC );"
@@ -836,7 +838,8 @@ TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
         QStringLiteral("index ix_literal")}},
       {"edges",
        QString::fromUtf8(EdgeStatements),
-       {QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
+       {QStringLiteral("keys commented_check"), QStringLiteral("foreign commented_check"),
+        QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
         QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
       // Names ordered by the file's UTF-16 bytes, not by their UTF-8 ones.
       {"edges16",
@@ -844,7 +847,8 @@ TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
            QString::fromUtf8("CREATE TABLE \"\u0100 first\" (a INT UNIQUE REFERENCES [order], b "
                              "INT REFERENCES b_last);"
                              "CREATE TABLE b_last (k INT PRIMARY KEY, \"\u0101\" INT UNIQUE);"),
-       {QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
+       {QStringLiteral("keys commented_check"), QStringLiteral("foreign commented_check"),
+        QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
         QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
       {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql"), {}},
       {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql"), {}},
