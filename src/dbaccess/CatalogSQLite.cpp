@@ -169,22 +169,35 @@ struct TKeywordEntry {
   quint64 Packed = 0;
   TKeyword Key = kwNone;
 };
-constexpr TKeywordEntry KeywordList[] = {
-    {Packed("ACTION"), kwAction},       {Packed("ALWAYS"), kwAlways},
-    {Packed("AS"), kwAs},               {Packed("ASC"), kwAsc},
-    {Packed("CASCADE"), kwCascade},     {Packed("CHECK"), kwCheck},
-    {Packed("COLLATE"), kwCollate},     {Packed("CONSTRAINT"), kwConstraint},
-    {Packed("DEFAULT"), kwDefault},     {Packed("DELETE"), kwDelete},
-    {Packed("DESC"), kwDesc},           {Packed("FOREIGN"), kwForeign},
-    {Packed("GENERATED"), kwGenerated}, {Packed("INSERT"), kwInsert},
-    {Packed("KEY"), kwKey},             {Packed("MATCH"), kwMatch},
-    {Packed("NO"), kwNo},               {Packed("NOT"), kwNot},
-    {Packed("NULL"), kwNull},           {Packed("ON"), kwOn},
-    {Packed("PRIMARY"), kwPrimary},     {Packed("REFERENCES"), kwReferences},
-    {Packed("RESTRICT"), kwRestrict},   {Packed("ROWID"), kwRowid},
-    {Packed("SET"), kwSet},             {Packed("STRICT"), kwStrict},
-    {Packed("UNIQUE"), kwUnique},       {Packed("UPDATE"), kwUpdate},
-    {Packed("WITHOUT"), kwWithout}};
+constexpr TKeywordEntry KeywordList[] = {{Packed("ACTION"), kwAction},
+                                         {Packed("ALWAYS"), kwAlways},
+                                         {Packed("AS"), kwAs},
+                                         {Packed("ASC"), kwAsc},
+                                         {Packed("CASCADE"), kwCascade},
+                                         {Packed("CHECK"), kwCheck},
+                                         {Packed("COLLATE"), kwCollate},
+                                         {Packed("CONSTRAINT"), kwConstraint},
+                                         {Packed("DEFAULT"), kwDefault},
+                                         {Packed("DELETE"), kwDelete},
+                                         {Packed("DESC"), kwDesc},
+                                         {Packed("FOREIGN"), kwForeign},
+                                         {Packed("GENERATED"), kwGenerated},
+                                         {Packed("INSERT"), kwInsert},
+                                         {Packed("KEY"), kwKey},
+                                         {Packed("MATCH"), kwMatch},
+                                         {Packed("NO"), kwNo},
+                                         {Packed("NOT"), kwNot},
+                                         {Packed("NULL"), kwNull},
+                                         {Packed("ON"), kwOn},
+                                         {Packed("PRIMARY"), kwPrimary},
+                                         {Packed("REFERENCES"), kwReferences},
+                                         {Packed("RESTRICT"), kwRestrict},
+                                         {Packed("ROWID"), kwRowid},
+                                         {Packed("SET"), kwSet},
+                                         {Packed("STRICT"), kwStrict},
+                                         {Packed("UNIQUE"), kwUnique},
+                                         {Packed("UPDATE"), kwUpdate},
+                                         {Packed("WITHOUT"), kwWithout}};
 // The keywords by their number modulo a size at which no two share a slot
 // (checked when compiling).
 constexpr quint64 KeywordSlots = 107;
@@ -296,7 +309,9 @@ constexpr std::array<bool, 128> NameChars = [] {
   return out;
 }();
 
-constexpr bool NameChar(char16_t C) { return C < 128 && NameChars[C]; }
+constexpr bool NameChar(char16_t C) {
+  return C < 128 && NameChars[C];
+}
 
 // The tokens of Part into Out, which keeps its room from part to part.
 // Given Close, Part is the inside of a table's column list: the tokens end at
@@ -336,7 +351,8 @@ void PartTokens(QStringView Part, TTokens& out, qsizetype* Close = nullptr,
     if (ch == u' ' || (ch <= 0x0d && ch >= 0x09) || (ch >= 0x80 && s[i].isSpace())) continue;
     if (NameChar(ch) || (ch >= 0x80 && s[i].isLetterOrNumber())) {
       qsizetype j = i + 1;
-      while (j < n && (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
+      while (j < n &&
+             (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
         ++j;
       const QStringView word(s + i, j - i);
       out.append({TPartToken::Word, KeywordOf(word), false, word, i, j});
@@ -666,7 +682,8 @@ qsizetype ReadReference(TTokenSpan t, qsizetype At, TSQLiteForeignKey& Key) {
       static const QString setNull = QStringLiteral("SET NULL"),
                            setDefault = QStringLiteral("SET DEFAULT"),
                            noAction = QStringLiteral("NO ACTION"),
-                           cascade = QStringLiteral("CASCADE"), restrict = QStringLiteral("RESTRICT");
+                           cascade = QStringLiteral("CASCADE"),
+                           restrict = QStringLiteral("RESTRICT");
       const QString* action = nullptr;
       auto two = [&](TKeyword A, TKeyword B) {
         return t.at(k).Is(A) && k + 1 < n && t.at(k + 1).Is(B);
@@ -680,11 +697,11 @@ qsizetype ReadReference(TTokenSpan t, qsizetype At, TSQLiteForeignKey& Key) {
       } else if (t.at(k).Is(kwCascade)) {
         action = &cascade;
       } else if (t.at(k).Is(kwRestrict)) {
-        action = &restrict;
+        action = & restrict;
       } else {
         return -1;
       }
-      k += action == &cascade || action == &restrict ? 1 : 2;
+      k += action == &cascade || action == & restrict ? 1 : 2;
       // ON INSERT is taken and ignored.
       if (on.Is(kwDelete)) Key.OnDelete = *action;
       if (on.Is(kwUpdate)) Key.OnUpdate = *action;
@@ -767,8 +784,8 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
       ++i;
       while (i < size && text[i] != end)
         ++i;
-    } else if (i + 1 < size && ((ch == u'-' && text[i + 1] == u'-') ||
-                                (ch == u'/' && text[i + 1] == u'*'))) {
+    } else if (i + 1 < size &&
+               ((ch == u'-' && text[i + 1] == u'-') || (ch == u'/' && text[i + 1] == u'*'))) {
       return false;
     }
   }
@@ -797,8 +814,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     if (t.Is(kwWithout) && k + 1 < options.size() && options.at(k + 1).Is(kwRowid)) {
       withoutRowid = true;
       ++k;
-    } else if (!t.Is(kwStrict) &&
-               !t.IsSign(u',') && !t.IsSign(u';')) {
+    } else if (!t.Is(kwStrict) && !t.IsSign(u',') && !t.IsSign(u';')) {
       return false;
     }
   }
@@ -1070,7 +1086,8 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
     FStatementConstraints.clear();
     if (ReadParts()) {
       for (qsizetype i = 0; i < FParts.size(); ++i)
-        if (TCatalogTable* t = FPartTables.at(i)) FStatementConstraints[t] += FParts.at(i).Constraints;
+        if (TCatalogTable* t = FPartTables.at(i))
+          FStatementConstraints[t] += FParts.at(i).Constraints;
     } else {
       for (auto q = NewQuery(QStringLiteral(
                "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
@@ -1186,9 +1203,10 @@ void TCatalogSQLite3::ColumnsFromStatements() {
         recent[nextRecent++ % recent.size()] = {sc.Type, d};
       }
       // Names as the rowset gives them, without outer blanks.
-      const QString name = sc.Name.isEmpty() || (!sc.Name.front().isSpace() && !sc.Name.back().isSpace())
-                               ? sc.Name
-                               : sc.Name.trimmed();
+      const QString name =
+          sc.Name.isEmpty() || (!sc.Name.front().isSpace() && !sc.Name.back().isSpace())
+              ? sc.Name
+              : sc.Name.trimmed();
       TCatalogColumn* c = t->FColumns.Add(name);
       c->FDataTypeProperties.Reserve(d->Lines + !sc.Default.isNull());
       c->FDataType = d->DataType;
@@ -1210,9 +1228,8 @@ void TCatalogSQLite3::ColumnsFromStatements() {
   FStatementsRead = true;
 }
 
-void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool Primary,
-                               bool Unique, const QString& Origin, const QString& Column,
-                               bool Descending,
+void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool Primary, bool Unique,
+                               const QString& Origin, const QString& Column, bool Descending,
                                QList<std::pair<TCatalogTable*, TCatalogIndex*>>& Skipped) {
   // One row per key column: the first names the constraint.
   if (FUniqueFromIndexes && Origin == u"u" &&
@@ -1394,8 +1411,13 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     for (qsizetype at = 0; at < FParts.size(); ++at)
       if (TCatalogTable* t = FPartTables.at(at))
         for (const TSQLiteForeignKey& f : FParts.at(at).ForeignKeys)
-          keys.append({t, f.Parent.trimmed(), f.OnUpdate.trimmed(), f.OnDelete.trimmed(),
-                       names(f.To), names(f.From), {}});
+          keys.append({t,
+                       f.Parent.trimmed(),
+                       f.OnUpdate.trimmed(),
+                       f.OnDelete.trimmed(),
+                       names(f.To),
+                       names(f.From),
+                       {}});
   }
   QHash<QString, qsizetype> byId;
   TTableOfRows tableOf(*this);

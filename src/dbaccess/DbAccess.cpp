@@ -14,10 +14,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 #include <vector>
 
 // --- connection strings -----------------------------------------------------
@@ -771,8 +770,7 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   // Tables and indexes in name order as the library orders names. In a
   // UTF-8 file that is the order of the names' bytes, sorted here: the
   // library's own sort would carry every statement through it.
-  if (FUtf8File < 0)
-    FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
+  if (FUtf8File < 0) FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
   struct TRow {
     qsizetype Key = 0, KeySize = 0; // the name's bytes in keys
     quint64 Head = 0;               // its first 8 bytes as a number, compared first
