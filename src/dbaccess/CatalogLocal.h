@@ -156,7 +156,9 @@ private:
   const QList<TSQLiteConstraint>& StatementConstraints(TCatalogTable* Table);
   QHash<TCatalogTable*, QList<TSQLiteConstraint>> FStatementConstraints;
   bool FStatementsRead = false;
-  // One index row as the rowset or the provider's reading gives it.
+  // One index row as the rowset or the provider's reading gives it; the
+  // index the row before went to.
+  std::pair<TCatalogTable*, TCatalogIndex*> FLastIndex;
   void IndexRow(TCatalogTable* Table, const QString& Name, bool Primary, bool Unique,
                 const QString& Origin, const QString& Column, bool Descending,
                 QList<std::pair<TCatalogTable*, TCatalogIndex*>>& Skipped);

@@ -1237,11 +1237,20 @@ void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool P
     FUniqueIndexes.append({Table, Name});
   // The primary key's own index is the key itself, read with the keys.
   if (Name.isEmpty() || Primary || !AcceptIndex(Name)) return;
-  TCatalogIndex* i = Table->FIndexes.LocateObject(Name);
+  // Rows come index by index: the index of the row before is looked at
+  // first, the others by a plain scan with the quick comparison.
+  TCatalogIndex* i = nullptr;
+  if (FLastIndex.first == Table && FLastIndex.second && FLastIndex.second->Name() == Name) {
+    i = FLastIndex.second;
+  } else {
+    for (int at = 0; at < Table->FIndexes.Count() && !i; ++at)
+      if (SameText(Table->FIndexes.Items(at)->Name(), Name)) i = Table->FIndexes.Items(at);
+  }
   if (!i) {
     i = Table->FIndexes.Add(Name);
     i->FUnique = Unique;
   }
+  FLastIndex = {Table, i};
   if (Column.isEmpty()) {
     if (!Skipped.contains(std::pair(Table, i))) Skipped.append({Table, i});
     return;
@@ -1253,6 +1262,7 @@ void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool P
 void TCatalogSQLite3::ReverseIndexes() {
   QList<std::pair<TCatalogTable*, TCatalogIndex*>> skipped;
   FUniqueIndexes.clear();
+  FLastIndex = {};
   if (ReadParts()) {
     // The provider's reading holds what the rowset would, row for row.
     FUniqueFromIndexes = true;
