@@ -199,6 +199,7 @@ public:
     return FItems.back().get();
   }
   void Clear() { FItems.clear(); }
+  void Reserve(int Count) { FItems.reserve(static_cast<size_t>(Count)); }
   void Remove(const T* Item) {
     std::erase_if(FItems, [Item](const std::unique_ptr<T>& p) { return p.get() == Item; });
   }

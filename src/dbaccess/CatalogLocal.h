@@ -91,22 +91,30 @@ struct TSQLiteType {
 TSQLiteType SQLiteColumnType(const QString& Type);
 
 // What a provider that reads the table statements of an SQLite file itself
-// knows of a user table: its columns as the table_xinfo pragma gives them
-// and the constraints its statement writes (as SQLiteTableConstraints(Sql,
-// true) gives them).
+// knows of a user table: its columns as the table_xinfo pragma gives them,
+// the constraints its statement writes (as SQLiteTableConstraints(Sql,
+// true) gives them), its indexes as the index_list and index_xinfo pragmas
+// give them (by name; a key column over an expression has an empty name)
+// and its foreign keys as the foreign_key_list pragma gives them, To always
+// naming the parent's columns (an empty name where the parent's primary key
+// has no column at that place).
 struct TSQLiteTableParts {
   QString Name;
   QList<TSQLiteColumn> Columns;
   QList<TSQLiteConstraint> Constraints;
+  QList<std::pair<QString, TSQLiteIndex>> Indexes;
+  QList<TSQLiteForeignKey> ForeignKeys;
 };
 // The reader takes them from such a provider as they are, instead of through
-// the columns rowset and a second read and split of every statement.
+// the rowsets and a second read and split of every statement.
 class TSQLiteStatementSource {
 public:
   virtual ~TSQLiteStatementSource() = default;
   // Every user table in name order; false where the provider reads no
   // SQLite file.
   virtual bool SQLiteTables(QList<TSQLiteTableParts>& Tables) = 0;
+  // The names of those tables alone, in the same order.
+  virtual bool SQLiteTableNames(QStringList& Names) = 0;
 };
 
 class TCatalogSQLite3 : public TCatalogAdo {
@@ -135,12 +143,25 @@ private:
   bool FUniqueFromIndexes = false;
   std::map<std::pair<TCatalogTable*, int>, QString> FKeyColumns;
   QList<std::pair<TCatalogTable*, QString>> FUniqueIndexes;
-  // The columns straight from a provider's own reading of the statements.
-  void ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables);
+  // A provider's own reading of the statements, taken once per read; false
+  // where the provider offers none. FPartTables holds the catalogue table of
+  // each of FParts (null for one not asked for).
+  bool ReadParts();
+  bool FPartsRead = false, FHaveParts = false;
+  QList<TSQLiteTableParts> FParts;
+  QList<TCatalogTable*> FPartTables;
+  // The columns straight from that reading.
+  void ColumnsFromStatements();
   // The constraints written in each table's statement, read once per read.
   const QList<TSQLiteConstraint>& StatementConstraints(TCatalogTable* Table);
   QHash<TCatalogTable*, QList<TSQLiteConstraint>> FStatementConstraints;
   bool FStatementsRead = false;
+  // One index row as the rowset or the provider's reading gives it; the
+  // index the row before went to.
+  std::pair<TCatalogTable*, TCatalogIndex*> FLastIndex;
+  void IndexRow(TCatalogTable* Table, const QString& Name, bool Primary, bool Unique,
+                const QString& Origin, const QString& Column, bool Descending,
+                QList<std::pair<TCatalogTable*, TCatalogIndex*>>& Skipped);
 };
 
 // The column and constraint definitions of a CREATE TABLE statement, split

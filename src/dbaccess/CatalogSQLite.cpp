@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 TCatalogSQLite3::TCatalogSQLite3() {
   FObjectTypes = {cotTable, cotForeignKey, cotView, cotTrigger, cotCheckConstraint};
@@ -117,36 +120,219 @@ QStringList SQLiteTableParts(const QString& Sql) {
 }
 
 namespace {
+// The words the grammar of a table or index statement turns on.
+enum TKeyword : quint8 {
+  kwNone,
+  kwAction,
+  kwAlways,
+  kwAs,
+  kwAsc,
+  kwCascade,
+  kwCheck,
+  kwCollate,
+  kwConstraint,
+  kwDefault,
+  kwDelete,
+  kwDesc,
+  kwForeign,
+  kwGenerated,
+  kwInsert,
+  kwKey,
+  kwMatch,
+  kwNo,
+  kwNot,
+  kwNull,
+  kwOn,
+  kwPrimary,
+  kwReferences,
+  kwRestrict,
+  kwRowid,
+  kwSet,
+  kwStrict,
+  kwUnique,
+  kwUpdate,
+  kwWithout
+};
+
+// Keywords are written in capitals; the product reads them in any case of
+// the ASCII letters, and only those. Every word of every statement is looked
+// up once, when it is cut out.
+// A word of up to 12 ASCII letters as a number, 5 bits a letter.
+constexpr quint64 Packed(const char* Upper) {
+  quint64 out = 0;
+  for (int i = 0; Upper[i]; ++i)
+    out = out << 5 | quint64(Upper[i] - 'A' + 1);
+  return out;
+}
+
+struct TKeywordEntry {
+  quint64 Packed = 0;
+  TKeyword Key = kwNone;
+};
+constexpr TKeywordEntry KeywordList[] = {{Packed("ACTION"), kwAction},
+                                         {Packed("ALWAYS"), kwAlways},
+                                         {Packed("AS"), kwAs},
+                                         {Packed("ASC"), kwAsc},
+                                         {Packed("CASCADE"), kwCascade},
+                                         {Packed("CHECK"), kwCheck},
+                                         {Packed("COLLATE"), kwCollate},
+                                         {Packed("CONSTRAINT"), kwConstraint},
+                                         {Packed("DEFAULT"), kwDefault},
+                                         {Packed("DELETE"), kwDelete},
+                                         {Packed("DESC"), kwDesc},
+                                         {Packed("FOREIGN"), kwForeign},
+                                         {Packed("GENERATED"), kwGenerated},
+                                         {Packed("INSERT"), kwInsert},
+                                         {Packed("KEY"), kwKey},
+                                         {Packed("MATCH"), kwMatch},
+                                         {Packed("NO"), kwNo},
+                                         {Packed("NOT"), kwNot},
+                                         {Packed("NULL"), kwNull},
+                                         {Packed("ON"), kwOn},
+                                         {Packed("PRIMARY"), kwPrimary},
+                                         {Packed("REFERENCES"), kwReferences},
+                                         {Packed("RESTRICT"), kwRestrict},
+                                         {Packed("ROWID"), kwRowid},
+                                         {Packed("SET"), kwSet},
+                                         {Packed("STRICT"), kwStrict},
+                                         {Packed("UNIQUE"), kwUnique},
+                                         {Packed("UPDATE"), kwUpdate},
+                                         {Packed("WITHOUT"), kwWithout}};
+// The keywords by their number modulo a size at which no two share a slot
+// (checked when compiling).
+constexpr quint64 KeywordSlots = 107;
+constexpr std::array<TKeywordEntry, KeywordSlots> KeywordTable = [] {
+  std::array<TKeywordEntry, KeywordSlots> table{};
+  for (const TKeywordEntry& e : KeywordList) {
+    if (table[e.Packed % KeywordSlots].Key != kwNone) throw "two keywords share a slot";
+    table[e.Packed % KeywordSlots] = e;
+  }
+  return table;
+}();
+
+TKeyword KeywordOf(QStringView Word) {
+  const qsizetype n = Word.size();
+  // Most words are names, many of them ending in a digit.
+  if (n < 2 || n > 10 || (Word[n - 1].unicode() | 0x20u) < u'a') return kwNone;
+  quint64 packed = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = Word[i].unicode() & ~0x20u;
+    if (c < u'A' || c > u'Z') return kwNone;
+    packed = packed << 5 | quint64(c - u'A' + 1);
+  }
+  const TKeywordEntry& e = KeywordTable[packed % KeywordSlots];
+  return e.Packed == packed ? e.Key : kwNone;
+}
+
+// Texts that repeat from table to table (column names, types, defaults) are
+// made once and shared: a small table of the thread's own, a slot per hash,
+// a newer text taking the slot of an older one.
+QString SharedText(QStringView Text) {
+  thread_local std::array<QString, 1024> pool;
+  size_t h = static_cast<size_t>(Text.size());
+  for (const QChar c : Text)
+    h = h * 31 + c.unicode();
+  QString& slot = pool[(h ^ (h >> 10)) & 1023];
+  if (slot.size() != Text.size() ||
+      std::memcmp(slot.constData(), Text.data(), static_cast<size_t>(Text.size()) * sizeof(QChar)))
+    slot = Text.toString();
+  return slot;
+}
+
 // A piece of a table part: a word, a name in quotes, a literal, a bracketed
-// group (its inner text kept as written) or a sign.
-// Its text is a view of the part (which has to outlive it), or of Own for a
-// name in quotes with doubled quotes inside.
+// group (its inner text kept as written) or a sign. Its text is a view of
+// the part, which has to outlive it: a name in quotes keeps its doubled
+// quotes there, String() undoes them.
 struct TPartToken {
-  enum TKind { Word, Quoted, Literal, Group, Sign } Kind;
+  enum TKind : quint8 { Word, Quoted, Literal, Group, Sign } Kind;
+  TKeyword Key = kwNone;
+  bool Doubled = false;
   QStringView Text;
   qsizetype Begin = 0, End = 0; // where it stands in the part, brackets and quotes included
-  QString Own;
-  // Keywords are written in capitals; the product reads them in any case of
-  // the ASCII letters, and only those.
-  bool Is(QStringView Keyword) const {
-    if (Kind != Word || Text.size() != Keyword.size()) return false;
-    for (qsizetype i = 0; i < Keyword.size(); ++i)
-      if (char16_t(Text[i].unicode() & ~0x20u) != Keyword[i].unicode()) return false;
-    return true;
+  bool Is(TKeyword K) const { return Key == K; }
+  bool IsSign(char16_t C) const { return Kind == Sign && Text.front() == C; }
+  QString String() const {
+    if (!Doubled) return SharedText(Text);
+    // The quote is the character before the text.
+    const QChar quote = *(Text.data() - 1);
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+      out.append(Text[i]);
+      if (Text[i] == quote) ++i;
+    }
+    return out;
   }
 };
 
+// A run of tokens, a part of a longer list.
+class TTokenSpan {
+public:
+  TTokenSpan(const TPartToken* Data, qsizetype Size) : FData(Data), FSize(Size) {}
+  qsizetype size() const { return FSize; }
+  bool isEmpty() const { return FSize == 0; }
+  const TPartToken& at(qsizetype I) const { return FData[I]; }
+  const TPartToken& first() const { return FData[0]; }
+  const TPartToken* begin() const { return FData; }
+  const TPartToken* end() const { return FData + FSize; }
+
+private:
+  const TPartToken* FData;
+  qsizetype FSize;
+};
+
+// The tokens of a part: a plain array that keeps its room from part to part.
+class TTokens {
+public:
+  // Tokens From to To (not included).
+  TTokenSpan Span(qsizetype From, qsizetype To) const { return {FItems.data() + From, To - From}; }
+  operator TTokenSpan() const { return Span(0, size()); }
+  qsizetype size() const { return static_cast<qsizetype>(FItems.size()); }
+  bool isEmpty() const { return FItems.empty(); }
+  const TPartToken& at(qsizetype I) const { return FItems[static_cast<size_t>(I)]; }
+  const TPartToken& first() const { return FItems.front(); }
+  void clear() { FItems.clear(); }
+  void append(const TPartToken& T) { FItems.push_back(T); }
+  std::vector<TPartToken>::const_iterator begin() const { return FItems.begin(); }
+  std::vector<TPartToken>::const_iterator end() const { return FItems.end(); }
+
+private:
+  std::vector<TPartToken> FItems;
+};
+
+// The ASCII characters of a name: letters, digits, "_" and "$".
+constexpr std::array<bool, 128> NameChars = [] {
+  std::array<bool, 128> out{};
+  for (int c = 0; c < 128; ++c)
+    out[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+             c == '_' || c == '$';
+  return out;
+}();
+
+constexpr bool NameChar(char16_t C) {
+  return C < 128 && NameChars[C];
+}
+
 // The tokens of Part into Out, which keeps its room from part to part.
-void PartTokens(QStringView Part, QList<TPartToken>& out) {
+// Given Close, Part is the inside of a table's column list: the tokens end at
+// its closing bracket, whose place goes to Close (-1 without one), and
+// Comments tells whether a comment was met (the tokens then end there).
+void PartTokens(QStringView Part, TTokens& out, qsizetype* Close = nullptr,
+                bool* Comments = nullptr) {
   out.clear();
+  if (Close) *Close = -1;
+  if (Comments) *Comments = false;
   const qsizetype n = Part.size();
-  // The end of a quoted run starting at i, doubled quotes inside.
-  auto quotedEnd = [&](qsizetype i) {
-    const QChar close = Part.at(i) == u'[' ? QChar(u']') : Part.at(i);
+  const QChar* s = Part.data();
+  // The end of a quoted run starting at i, doubled quotes inside; Doubled
+  // tells whether there were any.
+  auto quotedEnd = [&](qsizetype i, bool* Doubled) {
+    const char16_t close = s[i] == u'[' ? u']' : s[i].unicode();
     qsizetype j = i + 1;
     for (; j < n; ++j)
-      if (Part.at(j) == close) {
-        if (close != u']' && j + 1 < n && Part.at(j + 1) == close) {
+      if (s[j] == close) {
+        if (close != u']' && j + 1 < n && s[j + 1] == close) {
+          if (Doubled) *Doubled = true;
           ++j;
           continue;
         }
@@ -154,54 +340,71 @@ void PartTokens(QStringView Part, QList<TPartToken>& out) {
       }
     return std::min(j, n - 1);
   };
+  // A comment opening at i (at a "-" or "/"), looked for in a column list
+  // only.
+  auto comment = [&](qsizetype i) {
+    return Close && i + 1 < n &&
+           ((s[i] == u'-' && s[i + 1] == u'-') || (s[i] == u'/' && s[i + 1] == u'*'));
+  };
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar ch = Part.at(i);
-    if (ch.isSpace()) continue;
+    const char16_t ch = s[i].unicode();
+    if (ch == u' ' || (ch <= 0x0d && ch >= 0x09) || (ch >= 0x80 && s[i].isSpace())) continue;
+    if (NameChar(ch) || (ch >= 0x80 && s[i].isLetterOrNumber())) {
+      qsizetype j = i + 1;
+      while (j < n &&
+             (NameChar(s[j].unicode()) || (s[j].unicode() >= 0x80 && s[j].isLetterOrNumber())))
+        ++j;
+      const QStringView word(s + i, j - i);
+      out.append({TPartToken::Word, KeywordOf(word), false, word, i, j});
+      i = j - 1;
+      continue;
+    }
+    if (Close && ch == u')') {
+      *Close = i;
+      return;
+    }
+    if ((ch == u'-' || ch == u'/') && comment(i)) {
+      *Comments = true;
+      return;
+    }
     if (ch == u'"' || ch == u'`' || ch == u'[') {
-      const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Quoted, Part.mid(i + 1, j - i - 1), i, j + 1, {}});
-      if (ch != u'[' && out.last().Text.contains(QString(2, ch))) {
-        TPartToken& t = out.last();
-        t.Own = t.Text.toString().replace(QString(2, ch), QString(ch));
-        t.Text = t.Own;
-      }
+      bool doubled = false;
+      const qsizetype j = quotedEnd(i, &doubled);
+      out.append({TPartToken::Quoted, kwNone, doubled, Part.sliced(i + 1, j - i - 1), i, j + 1});
       i = j;
     } else if (ch == u'\'') {
-      const qsizetype j = quotedEnd(i);
-      out.append({TPartToken::Literal, Part.mid(i, j - i + 1), i, j + 1, {}});
+      const qsizetype j = quotedEnd(i, nullptr);
+      out.append({TPartToken::Literal, kwNone, false, Part.sliced(i, j - i + 1), i, j + 1});
       i = j;
     } else if (ch == u'(') {
       int depth = 0;
       qsizetype j = i;
       for (; j < n; ++j) {
-        const QChar c = Part.at(j);
+        const char16_t c = s[j].unicode();
         if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-          j = quotedEnd(j);
+          j = quotedEnd(j, nullptr);
           continue;
+        }
+        if ((c == u'-' || c == u'/') && comment(j)) {
+          *Comments = true;
+          return;
         }
         if (c == u'(') ++depth;
         if (c == u')' && --depth == 0) break;
       }
-      out.append({TPartToken::Group,
-                  Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(),
-                  i,
-                  std::min(j + 1, n),
-                  {}});
+      out.append({TPartToken::Group, kwNone, false,
+                  Part.mid(i + 1, std::min(j, n) - i - 1).trimmed(), i, std::min(j + 1, n)});
       i = j;
-    } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
-      qsizetype j = i;
-      while (j < n && (Part.at(j).isLetterOrNumber() || Part.at(j) == u'_' || Part.at(j) == u'$'))
-        ++j;
-      out.append({TPartToken::Word, Part.mid(i, j - i), i, j, {}});
-      i = j - 1;
     } else {
-      out.append({TPartToken::Sign, Part.mid(i, 1), i, i + 1, {}});
+      out.append({TPartToken::Sign, kwNone, false, QStringView(s + i, 1), i, i + 1});
     }
   }
 }
 
-QList<TPartToken> PartTokens(QStringView Part) {
-  QList<TPartToken> out;
+// The tokens of Part in a buffer of the thread's own, for a helper that is
+// done with them before it calls itself again.
+const TTokens& ScratchTokens(QStringView Part) {
+  thread_local TTokens out;
   PartTokens(Part, out);
   return out;
 }
@@ -210,11 +413,11 @@ QList<TPartToken> PartTokens(QStringView Part) {
 QStringList GroupNames(QStringView Group) {
   QStringList names;
   bool first = true;
-  for (const TPartToken& t : PartTokens(Group)) {
-    if (t.Kind == TPartToken::Sign && t.Text == u",") {
+  for (const TPartToken& t : ScratchTokens(Group)) {
+    if (t.IsSign(u',')) {
       first = true;
     } else if (first) {
-      names.append(t.Text.toString());
+      names.append(t.String());
       first = false;
     }
   }
@@ -225,18 +428,18 @@ QStringList GroupNames(QStringView Group) {
 namespace {
 // The constraints one part writes, in order; Named only: just the named ones
 // and the checks.
-void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
+void PartConstraints(TTokenSpan t, bool NamedOnly, QList<TSQLiteConstraint>& Out) {
   if (t.isEmpty()) return;
   const qsizetype n = t.size();
   auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
   const TPartToken& head = t.first();
-  const bool table = head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") ||
-                     head.Is(u"CHECK") || head.Is(u"FOREIGN");
-  const QString column = table ? QString() : head.Text.toString();
+  const bool table = head.Is(kwConstraint) || head.Is(kwPrimary) || head.Is(kwUnique) ||
+                     head.Is(kwCheck) || head.Is(kwForeign);
+  const QString column = table ? QString() : head.String();
   QString name;
   for (qsizetype k = table ? 0 : 1; k < n;) {
-    if (t.at(k).Is(u"CONSTRAINT") && k + 1 < n) {
-      name = t.at(k + 1).Text.toString();
+    if (t.at(k).Is(kwConstraint) && k + 1 < n) {
+      name = t.at(k + 1).String();
       k += 2;
       continue;
     }
@@ -244,21 +447,21 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
     c.Name = name;
     c.Column = column;
     name.clear();
-    if (t.at(k).Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+    if (t.at(k).Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey)) {
       c.Kind = QStringLiteral("PRIMARY");
       k += 2;
-    } else if (t.at(k).Is(u"UNIQUE")) {
+    } else if (t.at(k).Is(kwUnique)) {
       c.Kind = QStringLiteral("UNIQUE");
       ++k;
-    } else if (t.at(k).Is(u"CHECK") && group(k + 1)) {
+    } else if (t.at(k).Is(kwCheck) && group(k + 1)) {
       c.Kind = QStringLiteral("CHECK");
       c.Body = t.at(k + 1).Text.toString();
       k += 2;
-    } else if (t.at(k).Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+    } else if (t.at(k).Is(kwForeign) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2)) {
       c.Kind = QStringLiteral("FOREIGN");
       c.Columns = GroupNames(t.at(k + 2).Text);
       k += 3;
-    } else if (t.at(k).Is(u"REFERENCES") && !column.isEmpty()) {
+    } else if (t.at(k).Is(kwReferences) && !column.isEmpty()) {
       c.Kind = QStringLiteral("FOREIGN");
       c.Columns = QStringList{column};
     } else {
@@ -271,8 +474,8 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
       else if (!column.isEmpty())
         c.Columns = QStringList{column};
     }
-    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(u"REFERENCES")) {
-      if (k + 1 < n) c.Parent = t.at(k + 1).Text.toString();
+    if (c.Kind == u"FOREIGN" && k < n && t.at(k).Is(kwReferences)) {
+      if (k + 1 < n) c.Parent = t.at(k + 1).String();
       k += 2;
     }
     if (!NamedOnly || !c.Name.isEmpty() || c.Kind == u"CHECK") Out.append(std::move(c));
@@ -280,9 +483,9 @@ void PartConstraints(const QList<TPartToken>& t, bool NamedOnly, QList<TSQLiteCo
 }
 
 // Only a part with one of these words can name a constraint or hold a check.
-bool NamesOrChecks(const QList<TPartToken>& t) {
-  return std::any_of(t.cbegin(), t.cend(),
-                     [](const TPartToken& w) { return w.Is(u"CONSTRAINT") || w.Is(u"CHECK"); });
+bool NamesOrChecks(TTokenSpan t) {
+  return std::any_of(t.begin(), t.end(),
+                     [](const TPartToken& w) { return w.Is(kwConstraint) || w.Is(kwCheck); });
 }
 } // namespace
 
@@ -293,7 +496,9 @@ QList<TSQLiteConstraint> SQLiteTableConstraints(const QString& Sql, bool NamedOn
     if (NamedOnly && !part.contains(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) &&
         !part.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
       continue;
-    PartConstraints(PartTokens(part), NamedOnly, out);
+    TTokens t;
+    PartTokens(part, t);
+    PartConstraints(t, NamedOnly, out);
   }
   return out;
 }
@@ -351,22 +556,41 @@ QString StoredType(QStringView Type) {
     return true;
   };
   if (Type.size() >= 16 && chop(QLatin1String("always"))) chop(QLatin1String("generated"));
-  static constexpr QLatin1String standards[] = {QLatin1String("ANY"),  QLatin1String("BLOB"),
-                                                QLatin1String("INT"),  QLatin1String("INTEGER"),
-                                                QLatin1String("REAL"), QLatin1String("TEXT")};
-  for (QLatin1String standard : standards)
-    if (Type.size() == standard.size() && Type.compare(standard, Qt::CaseInsensitive) == 0)
-      return QString(standard);
-  return Type.toString();
+  static const QString standards[] = {QStringLiteral("ANY"),  QStringLiteral("BLOB"),
+                                      QStringLiteral("INT"),  QStringLiteral("INTEGER"),
+                                      QStringLiteral("REAL"), QStringLiteral("TEXT")};
+  for (const QString& standard : standards) {
+    if (Type.size() != standard.size()) continue;
+    // ASCII letters are compared here; anything else the way Qt folds case.
+    bool same = true, ascii = true;
+    for (qsizetype i = 0; i < Type.size() && same && ascii; ++i) {
+      const char16_t c = Type[i].unicode();
+      ascii = c < 128;
+      same = (c & ~0x20u) == standard[i].unicode();
+    }
+    if (!ascii) same = Type.compare(standard, Qt::CaseInsensitive) == 0;
+    if (same) return standard;
+  }
+  return SharedText(Type);
 }
 
+// The words that end a column's type.
 bool Keyword(const TPartToken& T) {
-  static constexpr QStringView keywords[] = {u"CONSTRAINT", u"PRIMARY", u"NOT",     u"NULL",
-                                             u"UNIQUE",     u"CHECK",   u"DEFAULT", u"COLLATE",
-                                             u"REFERENCES", u"AS"};
-  for (QStringView k : keywords)
-    if (T.Is(k)) return true;
-  return false;
+  switch (T.Key) {
+  case kwConstraint:
+  case kwPrimary:
+  case kwNot:
+  case kwNull:
+  case kwUnique:
+  case kwCheck:
+  case kwDefault:
+  case kwCollate:
+  case kwReferences:
+  case kwAs:
+    return true;
+  default:
+    return false;
+  }
 }
 } // namespace
 
@@ -393,7 +617,7 @@ const TSQLiteColumn* ColumnNamed(const QList<TSQLiteColumn>& Columns, QStringVie
 // The name a token stands for where the grammar takes a name.
 bool TokenName(const TPartToken& T, QString& Name) {
   if (T.Kind == TPartToken::Word || T.Kind == TPartToken::Quoted) {
-    Name = T.Text.toString();
+    Name = T.String();
     return true;
   }
   if (T.Kind == TPartToken::Literal) {
@@ -411,7 +635,7 @@ bool TokenName(const TPartToken& T, QString& Name) {
 // them and takes its spelling. False for anything else (an expression).
 bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Literals,
              QStringList& Names, QList<bool>* Descending) {
-  const QList<TPartToken> t = PartTokens(Group);
+  const TTokens& t = ScratchTokens(Group);
   const qsizetype n = t.size();
   for (qsizetype k = 0;;) {
     if (k >= n) return false;
@@ -424,22 +648,22 @@ bool KeyList(QStringView Group, const QList<TSQLiteColumn>* Columns, bool Litera
       name = c->Name;
     }
     ++k;
-    if (k + 1 < n && t.at(k).Is(u"COLLATE") &&
+    if (k + 1 < n && t.at(k).Is(kwCollate) &&
         (t.at(k + 1).Kind == TPartToken::Word || t.at(k + 1).Kind == TPartToken::Quoted))
       k += 2;
     bool descending = false;
-    if (k < n && (t.at(k).Is(u"ASC") || t.at(k).Is(u"DESC"))) descending = t.at(k++).Is(u"DESC");
+    if (k < n && (t.at(k).Is(kwAsc) || t.at(k).Is(kwDesc))) descending = t.at(k++).Is(kwDesc);
     Names.append(name);
     if (Descending) Descending->append(descending);
     if (k == n) return true;
-    if (t.at(k).Kind != TPartToken::Sign || t.at(k).Text != u",") return false;
+    if (!t.at(k).IsSign(u',')) return false;
     ++k;
   }
 }
 
 // The clause after REFERENCES (at At): the parent, its columns, the actions.
 // The place after it, -1 where it cannot be followed.
-qsizetype ReadReference(const QList<TPartToken>& t, qsizetype At, TSQLiteForeignKey& Key) {
+qsizetype ReadReference(TTokenSpan t, qsizetype At, TSQLiteForeignKey& Key) {
   const qsizetype n = t.size();
   qsizetype k = At + 1;
   if (k >= n || !TokenName(t.at(k), Key.Parent)) return -1;
@@ -450,27 +674,38 @@ qsizetype ReadReference(const QList<TPartToken>& t, qsizetype At, TSQLiteForeign
   }
   while (k < n) {
     const TPartToken& w = t.at(k);
-    if (w.Is(u"ON") && k + 2 < n &&
-        (t.at(k + 1).Is(u"DELETE") || t.at(k + 1).Is(u"UPDATE") || t.at(k + 1).Is(u"INSERT"))) {
+    if (w.Is(kwOn) && k + 2 < n &&
+        (t.at(k + 1).Is(kwDelete) || t.at(k + 1).Is(kwUpdate) || t.at(k + 1).Is(kwInsert))) {
       const TPartToken& on = t.at(k + 1);
       k += 2;
-      QString action;
-      auto two = [&](const char16_t* A, const char16_t* B) {
+      // The actions as the pragma spells them, the same text for every key.
+      static const QString setNull = QStringLiteral("SET NULL"),
+                           setDefault = QStringLiteral("SET DEFAULT"),
+                           noAction = QStringLiteral("NO ACTION"),
+                           cascade = QStringLiteral("CASCADE"),
+                           restrict = QStringLiteral("RESTRICT");
+      const QString* action = nullptr;
+      auto two = [&](TKeyword A, TKeyword B) {
         return t.at(k).Is(A) && k + 1 < n && t.at(k + 1).Is(B);
       };
-      if (two(u"SET", u"NULL") || two(u"SET", u"DEFAULT") || two(u"NO", u"ACTION")) {
-        action = t.at(k).Text.toString().toUpper() + QLatin1Char(' ') +
-                 t.at(k + 1).Text.toString().toUpper();
-        k += 2;
-      } else if (t.at(k).Is(u"CASCADE") || t.at(k).Is(u"RESTRICT")) {
-        action = t.at(k++).Text.toString().toUpper();
+      if (two(kwSet, kwNull)) {
+        action = &setNull;
+      } else if (two(kwSet, kwDefault)) {
+        action = &setDefault;
+      } else if (two(kwNo, kwAction)) {
+        action = &noAction;
+      } else if (t.at(k).Is(kwCascade)) {
+        action = &cascade;
+      } else if (t.at(k).Is(kwRestrict)) {
+        action = & restrict;
       } else {
         return -1;
       }
+      k += action == &cascade || action == & restrict ? 1 : 2;
       // ON INSERT is taken and ignored.
-      if (on.Is(u"DELETE")) Key.OnDelete = action;
-      if (on.Is(u"UPDATE")) Key.OnUpdate = action;
-    } else if (w.Is(u"MATCH") && k + 1 < n) {
+      if (on.Is(kwDelete)) Key.OnDelete = *action;
+      if (on.Is(kwUpdate)) Key.OnUpdate = *action;
+    } else if (w.Is(kwMatch) && k + 1 < n) {
       k += 2;
     } else {
       break;
@@ -534,23 +769,52 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   // The product writes the head of every statement it keeps itself; a
   // virtual table's columns come from its module.
   if (!Sql.startsWith(QLatin1String("CREATE TABLE "))) return false;
+  // The column list from the first bracket outside quotes; the statement is
+  // cut into tokens once and the parts are runs of them between commas.
+  const qsizetype size = Sql.size();
+  const QChar* text = Sql.constData();
+  qsizetype open = -1;
+  for (qsizetype i = 0; i < size && open < 0; ++i) {
+    const char16_t ch = text[i].unicode();
+    if (ch == u'(') {
+      open = i;
+    } else if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
+      const char16_t end = ch == u'[' ? u']' : ch;
+      // A doubled quote closes and opens again: the same for the bracket.
+      ++i;
+      while (i < size && text[i] != end)
+        ++i;
+    } else if (i + 1 < size &&
+               ((ch == u'-' && text[i + 1] == u'-') || (ch == u'/' && text[i + 1] == u'*'))) {
+      return false;
+    }
+  }
+  if (open < 0) return false;
+  // The token places count from the list's start.
+  const QStringView part = QStringView(Sql).sliced(open + 1);
+  thread_local TTokens all;
   qsizetype close = -1;
   bool comments = false;
-  // Views of the statement: a part a comment was cut out of is a view of
-  // nothing lasting, but such a statement is not read on.
-  QList<QStringView> parts;
-  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part); });
+  PartTokens(part, all, &close, &comments);
   // Comments stay inside the types and defaults the product keeps.
   if (close < 0 || comments) return false;
+  close += open + 1;
+  thread_local std::vector<std::pair<qsizetype, qsizetype>> parts;
+  parts.clear();
+  for (qsizetype k = 0, from = 0; k <= all.size(); ++k)
+    if (k == all.size() || all.at(k).IsSign(u',')) {
+      parts.emplace_back(from, k);
+      from = k + 1;
+    }
   bool withoutRowid = false;
-  const QList<TPartToken> options = PartTokens(QStringView(Sql).mid(close + 1));
+  TTokens options;
+  PartTokens(QStringView(Sql).mid(close + 1), options);
   for (qsizetype k = 0; k < options.size(); ++k) {
     const TPartToken& t = options.at(k);
-    if (t.Is(u"WITHOUT") && k + 1 < options.size() && options.at(k + 1).Is(u"ROWID")) {
+    if (t.Is(kwWithout) && k + 1 < options.size() && options.at(k + 1).Is(kwRowid)) {
       withoutRowid = true;
       ++k;
-    } else if (!t.Is(u"STRICT") &&
-               !(t.Kind == TPartToken::Sign && (t.Text == u"," || t.Text == u";"))) {
+    } else if (!t.Is(kwStrict) && !t.IsSign(u',') && !t.IsSign(u';')) {
       return false;
     }
   }
@@ -558,10 +822,9 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
   QList<TKeyClause> keys;
   QList<TSQLiteForeignKey> foreign;
   bool keysRead = true, foreignRead = true;
-  Columns.reserve(parts.size());
-  QList<TPartToken> t;
-  for (const QStringView part : parts) {
-    PartTokens(part, t);
+  Columns.reserve(static_cast<qsizetype>(parts.size()));
+  for (const auto& [from, to] : parts) {
+    const TTokenSpan t = all.Span(from, to);
     if (t.isEmpty()) return false;
     // The names and checks come from the same tokens: the statement is not
     // split a second time for them.
@@ -569,29 +832,29 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     const qsizetype n = t.size();
     auto group = [&](qsizetype k) { return k < n && t.at(k).Kind == TPartToken::Group; };
     const TPartToken& head = t.first();
-    if (head.Is(u"CONSTRAINT") || head.Is(u"PRIMARY") || head.Is(u"UNIQUE") || head.Is(u"CHECK") ||
-        head.Is(u"FOREIGN")) {
+    if (head.Is(kwConstraint) || head.Is(kwPrimary) || head.Is(kwUnique) || head.Is(kwCheck) ||
+        head.Is(kwForeign)) {
       // Table constraints; the grammar lets them follow one another without
       // a comma.
       for (qsizetype k = 0; k < n;) {
         const TPartToken& w = t.at(k);
-        if (w.Is(u"CONSTRAINT")) {
+        if (w.Is(kwConstraint)) {
           k += 2;
-        } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2)) {
+        } else if (w.Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2)) {
           tableKey = GroupNames(t.at(k + 2).Text);
           TKeyClause c{{{}, {}, true, QStringLiteral("pk")}, false};
           keysRead = keysRead && KeyList(t.at(k + 2).Text, &Columns, false, c.Index.Columns,
                                          &c.Index.Descending);
           keys.append(c);
           k += 3;
-        } else if (w.Is(u"UNIQUE") && group(k + 1)) {
+        } else if (w.Is(kwUnique) && group(k + 1)) {
           TKeyClause c{{{}, {}, true, QStringLiteral("u")}, false};
           keysRead = keysRead && KeyList(t.at(k + 1).Text, &Columns, false, c.Index.Columns,
                                          &c.Index.Descending);
           keys.append(c);
           k += 2;
-        } else if (w.Is(u"FOREIGN") && k + 1 < n && t.at(k + 1).Is(u"KEY") && group(k + 2) &&
-                   k + 3 < n && t.at(k + 3).Is(u"REFERENCES")) {
+        } else if (w.Is(kwForeign) && k + 1 < n && t.at(k + 1).Is(kwKey) && group(k + 2) &&
+                   k + 3 < n && t.at(k + 3).Is(kwReferences)) {
           TSQLiteForeignKey f;
           const qsizetype next = KeyList(t.at(k + 2).Text, &Columns, true, f.From, nullptr)
                                      ? ReadReference(t, k + 3, f)
@@ -604,7 +867,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
             k = next;
           }
         } else {
-          if (w.Is(u"FOREIGN") || w.Is(u"REFERENCES")) foreignRead = false;
+          if (w.Is(kwForeign) || w.Is(kwReferences)) foreignRead = false;
           ++k;
         }
       }
@@ -612,7 +875,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     }
     TSQLiteColumn c;
     if (head.Kind == TPartToken::Word || head.Kind == TPartToken::Quoted) {
-      c.Name = head.Text.toString();
+      c.Name = head.String();
     } else if (head.Kind == TPartToken::Literal) {
       c.Name = head.Text.mid(1, head.Text.size() - 2)
                    .toString()
@@ -631,21 +894,21 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
     bool generated = false;
     while (k < n) {
       const TPartToken& w = t.at(k);
-      if (w.Is(u"CONSTRAINT") || w.Is(u"SET")) {
+      if (w.Is(kwConstraint) || w.Is(kwSet)) {
         // A constraint's name; SET NULL and SET DEFAULT are actions of a key.
         k += 2;
-      } else if (w.Is(u"NOT") && k + 1 < n && t.at(k + 1).Is(u"NULL")) {
+      } else if (w.Is(kwNot) && k + 1 < n && t.at(k + 1).Is(kwNull)) {
         c.NotNull = true;
         k += 2;
-      } else if (w.Is(u"PRIMARY") && k + 1 < n && t.at(k + 1).Is(u"KEY")) {
+      } else if (w.Is(kwPrimary) && k + 1 < n && t.at(k + 1).Is(kwKey)) {
         c.Key = 1;
         k += 2;
-        const bool descending = k < n && t.at(k).Is(u"DESC");
+        const bool descending = k < n && t.at(k).Is(kwDesc);
         keys.append({{{c.Name}, {descending}, true, QStringLiteral("pk")}, true});
-      } else if (w.Is(u"UNIQUE")) {
+      } else if (w.Is(kwUnique)) {
         keys.append({{{c.Name}, {false}, true, QStringLiteral("u")}, true});
         ++k;
-      } else if (w.Is(u"REFERENCES")) {
+      } else if (w.Is(kwReferences)) {
         TSQLiteForeignKey f;
         f.From = QStringList{c.Name};
         const qsizetype next = ReadReference(t, k, f);
@@ -656,19 +919,19 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           foreign.append(f);
           k = next;
         }
-      } else if (w.Is(u"AS") || (w.Is(u"GENERATED") && k + 1 < n && t.at(k + 1).Is(u"ALWAYS"))) {
+      } else if (w.Is(kwAs) || (w.Is(kwGenerated) && k + 1 < n && t.at(k + 1).Is(kwAlways))) {
         generated = true;
         ++k;
-      } else if (w.Is(u"DEFAULT")) {
+      } else if (w.Is(kwDefault)) {
         if (++k >= n) return false;
         const TPartToken& v = t.at(k);
         qsizetype end = -1;
         if (v.Kind == TPartToken::Group) {
-          c.Default = v.Text.toString();
+          c.Default = SharedText(v.Text);
           end = v.End;
         } else {
           qsizetype at = v.Begin;
-          if (v.Kind == TPartToken::Sign && (v.Text == u"+" || v.Text == u"-")) {
+          if (v.IsSign(u'+') || v.IsSign(u'-')) {
             if (k + 1 >= n) return false;
             at = t.at(k + 1).Begin;
           } else if (v.Kind == TPartToken::Sign) {
@@ -676,7 +939,7 @@ bool SQLiteStatementTable(const QString& Sql, TSQLiteTable& Table) {
           }
           end = TermEnd(part, at);
           if (end < 0) return false;
-          c.Default = part.mid(v.Begin, end - v.Begin).toString();
+          c.Default = SharedText(part.mid(v.Begin, end - v.Begin));
         }
         while (k < n && t.at(k).Begin < end)
           ++k;
@@ -717,11 +980,16 @@ bool SQLiteIndexStatement(const QString& Sql, const QList<TSQLiteColumn>& Column
   if (!Index.Unique && !Sql.startsWith(QLatin1String("CREATE INDEX "))) return false;
   qsizetype close = -1;
   bool comments = false;
-  QStringList parts;
-  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) { parts.append(Part.toString()); });
-  if (close < 0 || comments || parts.isEmpty()) return false;
+  // Without comments every part is a view of the statement: the key list
+  // runs from the first part to the closing bracket.
+  const QChar* first = nullptr;
+  SplitTableParts(Sql, &close, &comments, [&](QStringView Part) {
+    if (!first) first = Part.data();
+  });
+  if (close < 0 || comments || !first) return false;
   Index.Origin = QStringLiteral("c");
-  return KeyList(parts.join(QLatin1Char(',')), &Columns, false, Index.Columns, &Index.Descending);
+  return KeyList(QStringView(first, Sql.constData() + close), &Columns, false, Index.Columns,
+                 &Index.Descending);
 }
 
 TSQLiteType SQLiteColumnType(const QString& Type) {
@@ -769,6 +1037,17 @@ private:
 } // namespace
 
 void TCatalogSQLite3::GetTableNames(QStringList& Names) {
+  // A provider that reads the statements knows the names from that reading,
+  // which the columns take after.
+  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+  if (QStringList all; source && source->SQLiteTableNames(all)) {
+    Names.clear();
+    Names.reserve(all.size());
+    // As the query below gives them: without outer blanks.
+    for (const QString& name : all)
+      if (const QString trimmed = name.trimmed(); !InternalName(trimmed)) Names.append(trimmed);
+    return;
+  }
   Names.clear();
   for (auto q = NewQuery(
            QStringLiteral(" SELECT NAME as TABLE_NAME FROM SQLITE_MASTER  WHERE TYPE = 'table'"));
@@ -786,15 +1065,29 @@ void TCatalogSQLite3::GetViewNames(QStringList& Names) {
     Names.append(q->NameValue(u"VIEW_NAME"));
 }
 
+bool TCatalogSQLite3::ReadParts() {
+  if (!FPartsRead) {
+    FPartsRead = true;
+    FParts.clear();
+    FPartTables.clear();
+    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
+    FHaveParts = source && source->SQLiteTables(FParts);
+    FPartTables.reserve(FParts.size());
+    // Names as the rowsets give them, without outer blanks.
+    for (const TSQLiteTableParts& p : FParts)
+      FPartTables.append(FHaveParts ? GetCatalogTable(p.Name.trimmed()) : nullptr);
+  }
+  return FHaveParts;
+}
+
 const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTable* Table) {
   if (!FStatementsRead) {
     FStatementsRead = true;
     FStatementConstraints.clear();
-    auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
-    if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
-      for (const TSQLiteTableParts& p : tables)
-        if (TCatalogTable* t = GetCatalogTable(p.Name.trimmed()))
-          FStatementConstraints[t] += p.Constraints;
+    if (ReadParts()) {
+      for (qsizetype i = 0; i < FParts.size(); ++i)
+        if (TCatalogTable* t = FPartTables.at(i))
+          FStatementConstraints[t] += FParts.at(i).Constraints;
     } else {
       for (auto q = NewQuery(QStringLiteral(
                "SELECT NAME AS TABLE_NAME, SQL FROM SQLITE_MASTER WHERE TYPE = 'table'"));
@@ -812,10 +1105,10 @@ const QList<TSQLiteConstraint>& TCatalogSQLite3::StatementConstraints(TCatalogTa
 // a query per table would cost most of a large read.
 void TCatalogSQLite3::ReverseTableColumns() {
   FKeyColumns.clear();
-  FStatementsRead = false;
-  auto* source = dynamic_cast<TSQLiteStatementSource*>(FConnection);
-  if (QList<TSQLiteTableParts> tables; source && source->SQLiteTables(tables)) {
-    ColumnsFromStatements(tables);
+  // Each read asks the provider afresh.
+  FStatementsRead = FPartsRead = false;
+  if (ReadParts()) {
+    ColumnsFromStatements();
   } else {
     QHash<TCatalogTable*, int> counters;
     auto q = NewDataSet(siColumns, {});
@@ -830,9 +1123,14 @@ void TCatalogSQLite3::ReverseTableColumns() {
   }
   // A column's own check is part of the column, kept only in the statement.
   FCatalogTables.ForEach([this](TCatalogTable* t) {
-    t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
-      return a.FOrdinalPosition < b.FOrdinalPosition;
-    });
+    // Mostly read in order already: the sort's buffer is then not needed.
+    bool sorted = true;
+    for (int i = 1; i < t->FColumns.Count() && sorted; ++i)
+      sorted = t->FColumns.Items(i - 1)->FOrdinalPosition <= t->FColumns.Items(i)->FOrdinalPosition;
+    if (!sorted)
+      t->FColumns.Sort([](const TCatalogColumn& a, const TCatalogColumn& b) {
+        return a.FOrdinalPosition < b.FOrdinalPosition;
+      });
     for (const TSQLiteConstraint& c : StatementConstraints(t))
       if (c.Kind == u"CHECK" && !c.Column.isEmpty())
         if (TCatalogColumn* column = t->FColumns.ColumnByName(c.Column);
@@ -843,7 +1141,7 @@ void TCatalogSQLite3::ReverseTableColumns() {
 
 // What ReadColumnRow makes of the columns rowset's row of each column,
 // without the rowset: the provider's row holds just these values.
-void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tables) {
+void TCatalogSQLite3::ColumnsFromStatements() {
   FKeysFromColumns = true;
   // Types repeat from column to column: each is decoded and translated once.
   struct TTranslated {
@@ -852,34 +1150,65 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
     // The properties the type writes, LENGTH (from the length or the
     // precision) and DECIMALS, in the order they are written; 0 writes none.
     std::array<std::pair<int, QString>, 3> Properties;
+    int Lines = 0; // how many of them
   };
-  QHash<QString, TTranslated> types;
+  // By text, in a list whose items stay where they are.
+  QHash<QString, qsizetype> types;
+  std::vector<std::unique_ptr<TTranslated>> translated;
+  // Equal types come as one shared text: the last few found are known by
+  // their data, without hashing the text again.
+  std::array<std::pair<QString, const TTranslated*>, 8> recent;
+  size_t nextRecent = 0;
   const QString length = QStringLiteral("LENGTH"), decimals = QStringLiteral("DECIMALS"),
                 byDefault = QStringLiteral("DEFAULT");
   FStatementConstraints.clear();
-  for (const TSQLiteTableParts& p : Tables) {
-    // Names as the rowset gives them, without outer blanks.
-    TCatalogTable* t = GetCatalogTable(p.Name.trimmed());
+  for (qsizetype at = 0; at < FParts.size(); ++at) {
+    TCatalogTable* t = FPartTables.at(at);
     if (!t) continue;
-    FStatementConstraints[t] += p.Constraints;
+    const TSQLiteTableParts& p = FParts.at(at);
+    if (auto it = FStatementConstraints.find(t); it == FStatementConstraints.end())
+      FStatementConstraints.insert(t, p.Constraints);
+    else
+      *it += p.Constraints;
+    t->FColumns.Reserve(t->FColumns.Count() + static_cast<int>(p.Columns.size()));
     for (qsizetype cid = 0; cid < p.Columns.size(); ++cid) {
       const TSQLiteColumn& sc = p.Columns.at(cid);
-      auto d = types.constFind(sc.Type);
-      if (d == types.cend()) {
-        TTranslated x{SQLiteColumnType(sc.Type), {}, {}, {}};
-        x.DataType = TranslateDataType(AdoTypeName(x.Type.Code));
-        if (FSaveAdoType)
-          x.Description =
-              QStringLiteral(" (sourcetype=") + AdoTypeName(x.Type.Code) + QLatin1Char(')');
-        const QVariant* values[] = {&x.Type.Length, &x.Type.Precision, &x.Type.Scale};
-        for (size_t i = 0; i < x.Properties.size(); ++i) {
-          const int v = values[i]->toInt();
-          x.Properties[i] = {v, v ? QString::number(v) : QString()};
+      const TTranslated* d = nullptr;
+      for (const auto& [text, x] : recent)
+        if (x && text.constData() == sc.Type.constData() && text.size() == sc.Type.size()) {
+          d = x;
+          break;
         }
-        d = types.insert(sc.Type, x);
+      if (!d) {
+        if (const auto found = types.constFind(sc.Type); found != types.cend()) {
+          d = translated.at(static_cast<size_t>(*found)).get();
+        } else {
+          auto x = std::make_unique<TTranslated>();
+          x->Type = SQLiteColumnType(sc.Type);
+          x->DataType = TranslateDataType(AdoTypeName(x->Type.Code));
+          if (FSaveAdoType)
+            x->Description =
+                QStringLiteral(" (sourcetype=") + AdoTypeName(x->Type.Code) + QLatin1Char(')');
+          const QVariant* values[] = {&x->Type.Length, &x->Type.Precision, &x->Type.Scale};
+          for (size_t i = 0; i < x->Properties.size(); ++i) {
+            const int v = values[i]->toInt();
+            x->Properties[i] = {v, v ? QString::number(v) : QString()};
+            x->Lines += v != 0;
+          }
+          types.insert(sc.Type, static_cast<qsizetype>(translated.size()));
+          translated.push_back(std::move(x));
+          d = translated.back().get();
+        }
+        // The text is kept with it, so that its data stays this type's.
+        recent[nextRecent++ % recent.size()] = {sc.Type, d};
       }
-      const QString name = sc.Name.trimmed();
+      // Names as the rowset gives them, without outer blanks.
+      const QString name =
+          sc.Name.isEmpty() || (!sc.Name.front().isSpace() && !sc.Name.back().isSpace())
+              ? sc.Name
+              : sc.Name.trimmed();
       TCatalogColumn* c = t->FColumns.Add(name);
+      c->FDataTypeProperties.Reserve(d->Lines + !sc.Default.isNull());
       c->FDataType = d->DataType;
       c->ProviderType = d->Type.Code;
       c->FOrdinalPosition = static_cast<int>(cid + 1);
@@ -899,34 +1228,62 @@ void TCatalogSQLite3::ColumnsFromStatements(const QList<TSQLiteTableParts>& Tabl
   FStatementsRead = true;
 }
 
+void TCatalogSQLite3::IndexRow(TCatalogTable* Table, const QString& Name, bool Primary, bool Unique,
+                               const QString& Origin, const QString& Column, bool Descending,
+                               QList<std::pair<TCatalogTable*, TCatalogIndex*>>& Skipped) {
+  // One row per key column: the first names the constraint.
+  if (FUniqueFromIndexes && Origin == u"u" &&
+      (FUniqueIndexes.isEmpty() || FUniqueIndexes.last() != std::pair(Table, Name)))
+    FUniqueIndexes.append({Table, Name});
+  // The primary key's own index is the key itself, read with the keys.
+  if (Name.isEmpty() || Primary || !AcceptIndex(Name)) return;
+  // Rows come index by index: the index of the row before is looked at
+  // first, the others by a plain scan with the quick comparison.
+  TCatalogIndex* i = nullptr;
+  if (FLastIndex.first == Table && FLastIndex.second && FLastIndex.second->Name() == Name) {
+    i = FLastIndex.second;
+  } else {
+    for (int at = 0; at < Table->FIndexes.Count() && !i; ++at)
+      if (SameText(Table->FIndexes.Items(at)->Name(), Name)) i = Table->FIndexes.Items(at);
+  }
+  if (!i) {
+    i = Table->FIndexes.Add(Name);
+    i->FUnique = Unique;
+  }
+  FLastIndex = {Table, i};
+  if (Column.isEmpty()) {
+    if (!Skipped.contains(std::pair(Table, i))) Skipped.append({Table, i});
+    return;
+  }
+  i->FColumns.append(Column);
+  i->FKeyOrder.append(Descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+}
+
 void TCatalogSQLite3::ReverseIndexes() {
   QList<std::pair<TCatalogTable*, TCatalogIndex*>> skipped;
-  auto q = NewDataSet(siIndexes, {});
-  FUniqueFromIndexes = q->HasField(u"ORIGIN");
   FUniqueIndexes.clear();
-  TTableOfRows tableOf(*this);
-  for (; !q->Eof(); q->Next()) {
-    TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME"));
-    const QString name = q->NameValue(u"INDEX_NAME");
-    // One row per key column: the first names the constraint.
-    if (t && FUniqueFromIndexes && q->NameValue(u"ORIGIN") == u"u" &&
-        (FUniqueIndexes.isEmpty() || FUniqueIndexes.last() != std::pair(t, name)))
-      FUniqueIndexes.append({t, name});
-    // The primary key's own index is the key itself, read with the keys.
-    if (!t || name.isEmpty() || q->BooleanValue(u"PRIMARY_KEY") || !AcceptIndex(name)) continue;
-    TCatalogIndex* i = t->FIndexes.LocateObject(name);
-    if (!i) {
-      i = t->FIndexes.Add(name);
-      i->FUnique = q->BooleanValue(u"UNIQUE");
-    }
-    const QString column = q->NameValue(u"COLUMN_NAME");
-    if (column.isEmpty()) {
-      if (!skipped.contains(std::pair(t, i))) skipped.append({t, i});
-      continue;
-    }
-    i->FColumns.append(column);
-    i->FKeyOrder.append(q->IntegerValue(u"COLLATION") == 2 ? QStringLiteral("DESC")
-                                                           : QStringLiteral("ASC"));
+  FLastIndex = {};
+  if (ReadParts()) {
+    // The provider's reading holds what the rowset would, row for row.
+    FUniqueFromIndexes = true;
+    for (qsizetype at = 0; at < FParts.size(); ++at)
+      if (TCatalogTable* t = FPartTables.at(at))
+        for (const auto& [name, x] : FParts.at(at).Indexes) {
+          const QString index = name.trimmed();
+          const bool primary = x.Origin == u"pk";
+          for (qsizetype k = 0; k < x.Columns.size(); ++k)
+            IndexRow(t, index, primary, x.Unique, x.Origin, x.Columns.at(k).trimmed(),
+                     x.Descending.at(k), skipped);
+        }
+  } else {
+    auto q = NewDataSet(siIndexes, {});
+    FUniqueFromIndexes = q->HasField(u"ORIGIN");
+    TTableOfRows tableOf(*this);
+    for (; !q->Eof(); q->Next())
+      if (TCatalogTable* t = tableOf(q->NameValue(u"TABLE_NAME")))
+        IndexRow(t, q->NameValue(u"INDEX_NAME"), q->BooleanValue(u"PRIMARY_KEY"),
+                 q->BooleanValue(u"UNIQUE"), q->NameValue(u"ORIGIN"), q->NameValue(u"COLUMN_NAME"),
+                 q->IntegerValue(u"COLLATION") == 2, skipped);
   }
   // A key over an expression has no column to name in the model.
   for (const auto& [t, i] : skipped) {
@@ -1046,9 +1403,35 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     QString SortKey; // the child columns joined, made once for the sort
   };
   QList<TKeyRows> keys;
+  if (ReadParts()) {
+    // The provider's reading holds what the rowset would, a key at a time;
+    // names as the rowset gives them, without outer blanks (mostly there are
+    // none, and the list is shared as it is).
+    auto names = [](const QStringList& L) {
+      auto blank = [](const QString& s) {
+        return !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
+      };
+      if (std::none_of(L.cbegin(), L.cend(), blank)) return L;
+      QStringList out;
+      out.reserve(L.size());
+      for (const QString& s : L)
+        out.append(s.trimmed());
+      return out;
+    };
+    for (qsizetype at = 0; at < FParts.size(); ++at)
+      if (TCatalogTable* t = FPartTables.at(at))
+        for (const TSQLiteForeignKey& f : FParts.at(at).ForeignKeys)
+          keys.append({t,
+                       f.Parent.trimmed(),
+                       f.OnUpdate.trimmed(),
+                       f.OnDelete.trimmed(),
+                       names(f.To),
+                       names(f.From),
+                       {}});
+  }
   QHash<QString, qsizetype> byId;
   TTableOfRows tableOf(*this);
-  for (auto q = NewDataSet(siForeignKeys, {}); !q->Eof(); q->Next()) {
+  for (auto q = FHaveParts ? nullptr : NewDataSet(siForeignKeys, {}); q && !q->Eof(); q->Next()) {
     const QString child = q->NameValue(u"FK_TABLE_NAME");
     TCatalogTable* t = tableOf(child);
     if (!t) continue;
@@ -1067,7 +1450,7 @@ void TCatalogSQLite3::ReverseForeignKeys() {
     keys[*at].ChildCols.append(q->NameValue(u"FK_COLUMN_NAME"));
   }
   for (TKeyRows& k : keys)
-    k.SortKey = k.ChildCols.join(QLatin1Char(','));
+    k.SortKey = k.ChildCols.size() == 1 ? k.ChildCols.first() : k.ChildCols.join(QLatin1Char(','));
   std::stable_sort(keys.begin(), keys.end(), [](const TKeyRows& a, const TKeyRows& b) {
     if (const int c = a.Table->Name().compare(b.Table->Name(), Qt::CaseInsensitive)) return c < 0;
     return a.SortKey.compare(b.SortKey, Qt::CaseInsensitive) < 0;
@@ -1075,14 +1458,17 @@ void TCatalogSQLite3::ReverseForeignKeys() {
   // A key the statement names (by its columns and parent) takes that name;
   // those names are given out first, so that a made-up one never takes one.
   QList<QString> names(keys.size());
-  QHash<TCatalogTable*, QSet<QString>> taken;
+  // Names given out, in capitals, by table.
+  QSet<std::pair<const TCatalogTable*, QString>> taken;
   for (qsizetype i = 0; i < keys.size(); ++i) {
     const TKeyRows& r = keys.at(i);
     for (const TSQLiteConstraint& c : StatementConstraints(r.Table))
       if (c.Kind == u"FOREIGN" && !c.Name.isEmpty() && SameText(c.Parent, r.Parent) &&
-          SameColumns(c.Columns, r.ChildCols) && !taken[r.Table].contains(UpperCase(c.Name))) {
+          SameColumns(c.Columns, r.ChildCols)) {
+        std::pair<const TCatalogTable*, QString> name(r.Table, UpperCase(c.Name));
+        if (taken.contains(name)) continue;
         names[i] = c.Name;
-        taken[r.Table].insert(UpperCase(c.Name));
+        taken.insert(std::move(name));
         break;
       }
   }
@@ -1094,7 +1480,7 @@ void TCatalogSQLite3::ReverseForeignKeys() {
       const QString base = QStringLiteral("FK_") + r.Parent + QLatin1Char('_') + child;
       name = base;
       for (int n = 2; r.Table->FForeignKeys.GetConstraint(name, child) ||
-                      taken.value(r.Table).contains(UpperCase(name));
+                      (!taken.isEmpty() && taken.contains({r.Table, UpperCase(name)}));
            ++n)
         name = base + QLatin1Char('_') + QString::number(n);
     }
@@ -1110,21 +1496,56 @@ void TCatalogSQLite3::ReverseForeignKeys() {
 
 // The parent keys come from the keys already read for the parent tables.
 void TCatalogSQLite3::ResolveParentKeys() {
-  TKeyTypes keys;
-  FCatalogTables.ForEach([&](TCatalogTable* t) {
-    for (int i = 0; i < t->FIndexes.Count(); ++i) {
-      const TCatalogIndex* x = t->FIndexes.Items(i);
-      if (x->FUnique || x->FPrimary)
-        for (const QString& c : x->FColumns)
-          keys.AddColumn(t->Name(), x->Name(), c);
+  // A key's columns in capitals, sorted and joined: the order of a foreign
+  // key's columns need not follow the key's.
+  auto sortedText = [](const QStringList& Columns) {
+    if (Columns.size() == 1) return UpperCase(Columns.first());
+    QStringList upper;
+    upper.reserve(Columns.size());
+    for (const QString& c : Columns)
+      upper.append(UpperCase(c));
+    std::sort(upper.begin(), upper.end());
+    return upper.join(QLatin1Char(','));
+  };
+  // The unique and primary indexes of each parent asked for, made once per
+  // parent: indexes whose names fold to the same text count as one key (the
+  // first one's name, the columns of both).
+  struct TKey {
+    QString Name, Columns;
+    QStringList List;
+  };
+  QHash<const TCatalogTable*, QList<TKey>> keysOf;
+  auto keys = [&](const TCatalogTable* Parent) -> const QList<TKey>& {
+    if (const auto it = keysOf.constFind(Parent); it != keysOf.cend()) return *it;
+    QList<TKey> out;
+    for (int i = 0; i < Parent->FIndexes.Count(); ++i) {
+      const TCatalogIndex* x = Parent->FIndexes.Items(i);
+      if ((!x->FUnique && !x->FPrimary) || x->FColumns.isEmpty()) continue;
+      qsizetype same = 0;
+      while (same < out.size() && out.at(same).Name.compare(x->Name(), Qt::CaseInsensitive) != 0)
+        ++same;
+      if (same == out.size()) out.append({x->Name(), {}, {}});
+      QStringList& list = out[same].List;
+      for (const QString& c : x->FColumns)
+        if (!list.contains(c)) list.append(c);
     }
-  });
+    for (TKey& k : out)
+      k.Columns = sortedText(k.List);
+    return *keysOf.insert(Parent, out);
+  };
   FCatalogTables.ForEach([&](TCatalogTable* t) {
     for (int i = 0; i < t->FForeignKeys.Count(); ++i) {
       TCatalogForeignKey* k = t->FForeignKeys.Items(i);
       const TCatalogTable* parent = GetCatalogTable(k->FSourceTable);
-      if (const TKeyType* key = parent ? keys.GetKeyType(parent->Name(), k->FSourceCols) : nullptr)
-        k->FParentKey = key->IndexName;
+      if (!parent) continue;
+      const QList<TKey>& candidates = keys(parent);
+      if (candidates.isEmpty()) continue;
+      const QString wanted = sortedText(k->FSourceCols);
+      for (const TKey& key : candidates)
+        if (key.Columns == wanted) {
+          k->FParentKey = key.Name;
+          break;
+        }
     }
   });
 }

@@ -14,7 +14,10 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
+#include <vector>
 
 // --- connection strings -----------------------------------------------------
 
@@ -372,6 +375,11 @@ public:
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Field));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, Field)) : QString();
   }
+  // The text as the library holds it in UTF-8, until the next row.
+  QByteArrayView Utf8(int Field) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Field));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(FStmt, Field) : 0);
+  }
   int Integer(int Field) const { return sqlite3_column_int(FStmt, Field); }
   QVariant Value(int Field) const {
     switch (sqlite3_column_type(FStmt, Field)) {
@@ -449,6 +457,15 @@ public:
   }
   bool InTransaction() const override { return FInTrans; }
   bool SQLiteTables(QList<TSQLiteTableParts>& Tables) override;
+  bool SQLiteTableNames(QStringList& Names) override {
+    Names.clear();
+    if (FProduct != TProduct::SQLite) return false;
+    const TSQLiteStatements& statements = SQLiteStatements();
+    Names.reserve(statements.Tables.size());
+    for (const TSQLiteStatements::TTable& t : statements.Tables)
+      Names.append(t.Name);
+    return true;
+  }
 
 private:
   QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
@@ -486,6 +503,14 @@ private:
   };
   const TSQLiteStatements& SQLiteStatements();
   std::unique_ptr<TSQLiteStatements> FStatements;
+  int FUtf8File = -1; // the file keeps its texts in UTF-8; -1 before it is asked
+  // A table's indexes and foreign keys as the pragmas give them: from its
+  // statements where they tell it exactly, else from the pragmas (a query
+  // for that table alone).
+  QList<std::pair<QString, TSQLiteIndex>>
+  SQLiteIndexes(const TSQLiteStatements::TTable& Table) const;
+  QList<TSQLiteForeignKey> SQLiteForeignKeys(const TSQLiteStatements& Statements,
+                                             const TSQLiteStatements::TTable& Table) const;
 
   TProduct FProduct;
   TConnectionString FItems;
@@ -495,6 +520,8 @@ private:
 };
 
 void TQtSqlProvider::Open() {
+  FStatements.reset();
+  FUtf8File = -1;
   QSqlDatabase db = SetUpDatabase(FProduct, FItems, FName);
   FAdded = true;
   if (!db.open()) {
@@ -740,22 +767,62 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   auto out = std::make_unique<TSQLiteStatements>();
   out->Version = version;
   QHash<QString, qsizetype>& folded = out->Folded;
+  // Tables and indexes in name order as the library orders names. In a
+  // UTF-8 file that is the order of the names' bytes, sorted here: the
+  // library's own sort would carry every statement through it.
+  if (FUtf8File < 0) FUtf8File = SQLiteRead(QStringLiteral("PRAGMA encoding"))->Text(0) == u"UTF-8";
+  struct TRow {
+    qsizetype Key = 0, KeySize = 0; // the name's bytes in keys
+    quint64 Head = 0;               // its first 8 bytes as a number, compared first
+    bool Table = false;
+    QString Name, Owner, Sql; // Owner: an index's table
+  };
+  std::vector<TRow> rows;
+  QByteArray keys;
+  for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
+                                          "sqlite_master WHERE type IN ('table', 'index')") +
+                           (FUtf8File ? QString() : QStringLiteral(" ORDER BY name")));
+       !c->Eof(); c->Next()) {
+    TRow r;
+    r.Table = c->Integer(0) != 0;
+    if (FUtf8File) {
+      const QByteArrayView name = c->Utf8(1);
+      r.Key = keys.size();
+      r.KeySize = name.size();
+      keys.append(name);
+      for (qsizetype i = 0; i < 8; ++i)
+        r.Head = r.Head << 8 | (i < name.size() ? static_cast<uchar>(name[i]) : 0u);
+    }
+    r.Name = c->Text(1);
+    if (!r.Table) r.Owner = c->Text(2);
+    r.Sql = c->Text(3);
+    rows.push_back(std::move(r));
+  }
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  if (FUtf8File)
+    std::sort(order.begin(), order.end(), [&](size_t A, size_t B) {
+      const TRow &a = rows[A], &b = rows[B];
+      if (a.Head != b.Head) return a.Head < b.Head;
+      const int c = std::memcmp(keys.constData() + a.Key, keys.constData() + b.Key,
+                                static_cast<size_t>(std::min(a.KeySize, b.KeySize)));
+      return c < 0 || (c == 0 && a.KeySize < b.KeySize);
+    });
   struct TIndexRow {
     QString Name, Table, Sql;
   };
   QList<TIndexRow> indexes;
-  for (auto c = SQLiteRead(QStringLiteral("SELECT type = 'table', name, tbl_name, sql FROM "
-                                          "sqlite_master WHERE type IN ('table', 'index') "
-                                          "ORDER BY name"));
-       !c->Eof(); c->Next()) {
-    if (c->Integer(0) == 0) {
-      indexes.append({c->Text(1), c->Text(2), c->Text(3)});
+  for (const size_t at : order) {
+    TRow& r = rows[at];
+    if (!r.Table) {
+      indexes.append({std::move(r.Name), std::move(r.Owner), std::move(r.Sql)});
       continue;
     }
     TSQLiteStatements::TTable t;
-    t.Name = c->Text(1);
+    t.Name = std::move(r.Name);
     if (InternalTable(t.Name)) continue;
-    const QString sql = c->Text(3);
+    const QString sql = std::move(r.Sql);
     t.Read = SQLiteStatementTable(sql, t.Parsed);
     if (!t.Read) t.Parsed.Constraints = SQLiteTableConstraints(sql, true);
     t.IndexesRead = t.Read && t.Parsed.KeysRead;
@@ -809,14 +876,85 @@ const TQtSqlProvider::TSQLiteStatements& TQtSqlProvider::SQLiteStatements() {
   return *FStatements;
 }
 
+QList<std::pair<QString, TSQLiteIndex>>
+TQtSqlProvider::SQLiteIndexes(const TSQLiteStatements::TTable& Table) const {
+  if (Table.IndexesRead) return Table.Indexes;
+  // Key columns only; an expression key has no column name.
+  QList<std::pair<QString, TSQLiteIndex>> out;
+  for (auto i = SQLiteRead(QStringLiteral("SELECT l.name, l.\"unique\", l.origin, x.name, "
+                                          "x.\"desc\" FROM pragma_index_list(") +
+                           SqlQuote(Table.Name) +
+                           QStringLiteral(") l JOIN pragma_index_xinfo(l.name) x WHERE "
+                                          "x.\"key\" = 1 ORDER BY l.name, x.seqno"));
+       !i->Eof(); i->Next()) {
+    const QString name = i->Text(0);
+    if (out.isEmpty() || out.last().first != name) {
+      TSQLiteIndex x;
+      x.Unique = i->Integer(1) != 0;
+      x.Origin = i->Text(2);
+      out.append({name, x});
+    }
+    TSQLiteIndex& x = out.last().second;
+    x.Columns.append(i->Text(3));
+    x.Descending.append(i->Integer(4) != 0);
+  }
+  return out;
+}
+
+QList<TSQLiteForeignKey>
+TQtSqlProvider::SQLiteForeignKeys(const TSQLiteStatements& Statements,
+                                  const TSQLiteStatements::TTable& Table) const {
+  QList<TSQLiteForeignKey> out;
+  if (!Table.ForeignKeysRead) {
+    // A key without parent columns names the parent's primary key.
+    int id = -1;
+    for (auto f = SQLiteRead(
+             QStringLiteral("SELECT f.id, f.\"table\", f.\"from\", COALESCE(f.\"to\", (SELECT "
+                            "k.name FROM pragma_table_info(f.\"table\") k WHERE k.pk = f.seq + "
+                            "1)), f.on_update, f.on_delete FROM pragma_foreign_key_list(") +
+             SqlQuote(Table.Name) + QStringLiteral(") f ORDER BY f.id, f.seq"));
+         !f->Eof(); f->Next()) {
+      if (out.isEmpty() || f->Integer(0) != id) {
+        id = f->Integer(0);
+        TSQLiteForeignKey k;
+        k.Parent = f->Text(1);
+        k.OnUpdate = f->Text(4);
+        k.OnDelete = f->Text(5);
+        out.append(k);
+      }
+      out.last().From.append(f->Text(2));
+      out.last().To.append(f->Text(3));
+    }
+    return out;
+  }
+  out = Table.Parsed.ForeignKeys;
+  for (TSQLiteForeignKey& k : out) {
+    if (!k.To.isEmpty()) continue;
+    // The parent's key column at each place of its primary key; none as the
+    // pragma gives it when there is none.
+    const auto p = Statements.Folded.constFind(AsciiLower(k.Parent));
+    for (qsizetype i = 0; i < k.From.size(); ++i) {
+      QString column;
+      if (p != Statements.Folded.cend())
+        for (const TSQLiteColumn& c : Statements.Tables.at(*p).Parsed.Columns)
+          if (c.Key == i + 1) {
+            column = c.Name;
+            break;
+          }
+      k.To.append(column);
+    }
+  }
+  return out;
+}
+
 bool TQtSqlProvider::SQLiteTables(QList<TSQLiteTableParts>& Tables) {
   Tables.clear();
   if (FProduct != TProduct::SQLite) return false;
   const TSQLiteStatements& statements = SQLiteStatements();
   Tables.reserve(statements.Tables.size());
   for (const TSQLiteStatements::TTable& t : statements.Tables)
-    Tables.append(
-        {t.Name, t.Read ? t.Parsed.Columns : SQLitePragmaColumns(t.Name), t.Parsed.Constraints});
+    Tables.append({t.Name, t.Read ? t.Parsed.Columns : SQLitePragmaColumns(t.Name),
+                   t.Parsed.Constraints, SQLiteIndexes(t), SQLiteForeignKeys(statements, t)});
   return true;
 }
 
@@ -828,9 +966,6 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
     return QStringLiteral(" FROM sqlite_master m ") + Join + QStringLiteral(" WHERE m.type = ") +
            SqlQuote(Type) + QStringLiteral(" AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
            (Only.isEmpty() ? QString() : QStringLiteral(" AND m.name = ") + SqlQuote(Only));
-  };
-  auto field = [](const TSQLiteCursor& Rows, QStringView Name) {
-    return Rows.Value(Rows.FieldByName(Name));
   };
   switch (Kind) {
   case siSchemata:
@@ -898,36 +1033,16 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
         QStringLiteral("PRIMARY_KEY"), QStringLiteral("UNIQUE"), QStringLiteral("COLUMN_NAME"),
         QStringLiteral("COLLATION"), QStringLiteral("ORIGIN")});
-    // Key columns only; an expression key has no column name.
-    auto pragma = [&](const QString& Table) {
-      auto i = SQLiteRead(
-          QStringLiteral("SELECT m.name AS tbl, l.name AS idx, l.\"unique\" AS uniq, l.origin, "
-                         "x.name AS col, x.\"desc\" AS descending") +
-          tables(QStringLiteral("table"), Table,
-                 QStringLiteral(
-                     "JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x")) +
-          QStringLiteral(" AND x.\"key\" = 1") +
-          QStringLiteral(" ORDER BY m.name, l.name, x.seqno"));
-      for (; !i->Eof(); i->Next()) {
-        const QString origin = field(*i, u"origin").toString();
-        out->AddRow({QVariant(), i->Value(0), field(*i, u"idx"), origin == u"pk",
-                     field(*i, u"uniq").toInt() != 0, field(*i, u"col"),
-                     field(*i, u"descending").toInt() != 0 ? 2 : 1, origin});
-      }
-    };
     const QString only = Restriction(R, 4);
     for (const TSQLiteStatements::TTable& t : SQLiteStatements().Tables) {
       if (!only.isEmpty() && t.Name != only) continue;
-      if (!t.IndexesRead) {
-        pragma(t.Name);
-        continue;
-      }
       const QVariant table(t.Name);
-      for (const auto& [name, x] : t.Indexes) {
+      for (const auto& [name, x] : SQLiteIndexes(t)) {
         const QVariant index(name), origin(x.Origin);
         const bool primary = x.Origin == u"pk";
         for (qsizetype k = 0; k < x.Columns.size(); ++k)
-          out->AddRow({QVariant(), table, index, primary, x.Unique, x.Columns.at(k),
+          out->AddRow({QVariant(), table, index, primary, x.Unique,
+                       x.Columns.at(k).isNull() ? QVariant() : QVariant(x.Columns.at(k)),
                        x.Descending.at(k) ? 2 : 1, origin});
       }
     }
@@ -967,46 +1082,17 @@ std::unique_ptr<TDbRowset> TQtSqlProvider::SQLiteSchema(TSchemaInfo Kind, const 
         QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_COLUMN_NAME"),
         QStringLiteral("FK_NAME"), QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE"),
         QStringLiteral("FK_ID"), QStringLiteral("ORDINAL")});
-    // A key without parent columns names the parent's primary key.
-    auto pragma = [&](const QString& Table) {
-      auto f = SQLiteRead(
-          QStringLiteral(
-              "SELECT m.name AS tbl, f.id, f.seq, f.\"table\" AS parent, f.\"from\" AS col, "
-              "COALESCE(f.\"to\", (SELECT k.name FROM pragma_table_info(f.\"table\") k WHERE "
-              "k.pk = f.seq + 1)) AS pcol, f.on_update, f.on_delete") +
-          tables(QStringLiteral("table"), Table,
-                 QStringLiteral("JOIN pragma_foreign_key_list(m.name) f")) +
-          QStringLiteral(" ORDER BY m.name, f.id, f.seq"));
-      for (; !f->Eof(); f->Next())
-        out->AddRow({QVariant(), field(*f, u"parent"), field(*f, u"pcol"), QVariant(), f->Value(0),
-                     field(*f, u"col"), QVariant(), field(*f, u"on_update"),
-                     field(*f, u"on_delete"), field(*f, u"id"), field(*f, u"seq").toInt() + 1});
-    };
     const TSQLiteStatements& statements = SQLiteStatements();
-    // The parent's key column at a place of its primary key; null as the
-    // pragma gives it when there is none.
-    auto parentKey = [&](const QString& Parent, qsizetype At) {
-      const auto p = statements.Folded.constFind(AsciiLower(Parent));
-      if (p != statements.Folded.cend())
-        for (const TSQLiteColumn& c : statements.Tables.at(*p).Parsed.Columns)
-          if (c.Key == At + 1) return QVariant(c.Name);
-      return QVariant();
-    };
     const QString only = Restriction(R, 5);
     for (const TSQLiteStatements::TTable& t : statements.Tables) {
       if (!only.isEmpty() && t.Name != only) continue;
-      if (!t.ForeignKeysRead) {
-        pragma(t.Name);
-        continue;
-      }
       const QVariant table(t.Name);
       qlonglong id = 0;
-      for (const TSQLiteForeignKey& k : t.Parsed.ForeignKeys) {
+      for (const TSQLiteForeignKey& k : SQLiteForeignKeys(statements, t)) {
         const QVariant parent(k.Parent), update(k.OnUpdate), remove(k.OnDelete), key(id++);
         for (qsizetype i = 0; i < k.From.size(); ++i)
-          out->AddRow({QVariant(), parent,
-                       k.To.isEmpty() ? parentKey(k.Parent, i) : QVariant(k.To.at(i)), QVariant(),
-                       table, k.From.at(i), QVariant(), update, remove, key,
+          out->AddRow({QVariant(), parent, k.To.at(i).isNull() ? QVariant() : QVariant(k.To.at(i)),
+                       QVariant(), table, k.From.at(i), QVariant(), update, remove, key,
                        static_cast<int>(i + 1)});
       }
     }

@@ -673,6 +673,43 @@ const char* const KeyStatements =
     "CREATE TABLE refs (a REFERENCES parent (\"id\"), b REFERENCES commented, c REFERENCES "
     "rowdesc);";
 
+// Indexes and foreign keys as people write them: names in every kind of
+// quotes and case, keywords in any case, odd blanks, actions, MATCH and
+// DEFERRABLE, composite keys, keys to a parent's implicit primary key
+// (composite, a rowid alias, none at all), partial, descending, collated
+// and expression indexes, a table without rowid, and comments that leave a
+// table or an index to the pragmas.
+const char* const EdgeStatements =
+    "CREATE TABLE \"Parent \"\"P\"\"\" ([Id] INTEGER, `Code` TEXT COLLATE NOCASE, \"Kind\" "
+    "INT, PRIMARY KEY ([Id], \"Kind\"), UNIQUE (`Code`));"
+    "CREATE TABLE [order] (\"key\" INTEGER PRIMARY KEY, \"Gr\u00f6\u00dfe\" REAL UNIQUE, note "
+    "TEXT);"
+    "CREATE TABLE no_key (x INT, y INT);"
+    "CREATE TABLE child_edges (\n\ta INTEGER\tNOT NULL,\r\n  b INT ,c TEXT references "
+    "\"Parent \"\"P\"\"\" ( Code ) on delete CASCADE On Update set null,\n  \"d d\" INT "
+    "REFERENCES [order] MATCH SIMPLE ON UPDATE RESTRICT DEFERRABLE INITIALLY IMMEDIATE,\n  `e` "
+    "INT CONSTRAINT fk_e REFERENCES child_edges (a) NOT DEFERRABLE INITIALLY DEFERRED,\n  g INT "
+    "UNIQUE REFERENCES [ORDER] ON DELETE CASCADE NOT NULL DEFAULT 5,\n  FOREIGN KEY (a, b) "
+    "REFERENCES \"Parent \"\"P\"\"\" ON DELETE SET DEFAULT,\n  CONSTRAINT [fk two] FOREIGN KEY "
+    "( b , a ) REFERENCES \"PARENT \"\"P\"\"\" ( \"Id\" , Kind ) MATCH FULL ON DELETE NO ACTION "
+    "ON UPDATE CASCADE,FOREIGN KEY(c)REFERENCES nowhere,FOREIGN KEY (b) REFERENCES no_key,\n  "
+    "CHECK (c <> 'REFERENCES x'), UNIQUE (b DESC, c COLLATE nocase)\n);"
+    "CREATE TABLE wr_edges (a TEXT, b INT, c INT REFERENCES [order], PRIMARY KEY (b DESC, a "
+    "COLLATE NOCASE)) WITHOUT ROWID;"
+    "CREATE TABLE commented_parent (k INT PRIMARY KEY /* the key */, v TEXT UNIQUE);"
+    "CREATE TABLE commented_check (a INT UNIQUE CHECK (a > 0 /* positive */), b TEXT DEFAULT "
+    "('x' -- why\n) REFERENCES [order]);"
+    "CREATE TABLE refs_commented (r INT REFERENCES commented_parent, s INT REFERENCES "
+    "wr_edges);"
+    "CREATE INDEX \"ix \"\"q\"\"\" ON child_edges ( `e` DESC , [d d] COLLATE \"NOCASE\" ASC );"
+    "CREATE UNIQUE INDEX [ix partial] ON child_edges (c) WHERE c IS NOT NULL AND b > 0;"
+    "CREATE INDEX ix_expr2 ON child_edges (a, lower(c));"
+    "CREATE INDEX ix_ws ON child_edges\n\t(\tb\tDESC,\r\n a\t);"
+    "CREATE INDEX ix_commented ON child_edges (a /* first */, b);"
+    "CREATE INDEX ix_unicode ON [order] (\"Gr\u00f6\u00dfe\" DESC);"
+    "CREATE INDEX ix_case ON [ORDER] (NOTE);"
+    "CREATE INDEX ix_wr ON wr_edges (c, b);";
+
 // A file made from the statements.
 void MakeFile(const QString& Path, const QString& Script) {
   sqlite3* db = nullptr;
@@ -799,6 +836,20 @@ TEST(SQLiteStatement, IndexesAndForeignKeysFromTheStatementsEqualThePragmas) {
        {QStringLiteral("keys commented"), QStringLiteral("foreign commented"),
         QStringLiteral("keys dup"), QStringLiteral("index ix_expr"),
         QStringLiteral("index ix_literal")}},
+      {"edges",
+       QString::fromUtf8(EdgeStatements),
+       {QStringLiteral("keys commented_check"), QStringLiteral("foreign commented_check"),
+        QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
+        QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
+      // Names ordered by the file's UTF-16 bytes, not by their UTF-8 ones.
+      {"edges16",
+       QStringLiteral("PRAGMA encoding = 'UTF-16le';") + QString::fromUtf8(EdgeStatements) +
+           QString::fromUtf8("CREATE TABLE \"\u0100 first\" (a INT UNIQUE REFERENCES [order], b "
+                             "INT REFERENCES b_last);"
+                             "CREATE TABLE b_last (k INT PRIMARY KEY, \"\u0101\" INT UNIQUE);"),
+       {QStringLiteral("keys commented_check"), QStringLiteral("foreign commented_check"),
+        QStringLiteral("keys commented_parent"), QStringLiteral("foreign commented_parent"),
+        QStringLiteral("index ix_commented"), QStringLiteral("index ix_expr2")}},
       {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql"), {}},
       {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql"), {}},
   };
@@ -1032,6 +1083,7 @@ TEST(SQLiteStatement, TheReaderReadsTheSameFromTheProvidersReadingAsFromTheRowse
       {"odd", QString::fromLatin1(OddStatements)},
       {"keys", QString::fromLatin1(KeyStatements)},
       {"names", QString::fromLatin1(names)},
+      {"edges", QString::fromUtf8(EdgeStatements)},
       {"chinook", SampleFile("chinook/Chinook_Sqlite.schema.sql")},
       {"sakila", SampleFile("sakila/sqlite-sakila-schema.sql")},
   };
