@@ -39,16 +39,7 @@ constexpr TOptionKey kOptionKeys[] = {
 // Writes record properties that the descriptors know, under their own names.
 void ReadProperties(const TInputFieldValues& Source, const TInputFields* Fields,
                     TInputFieldValues& Dest) {
-  if (!Fields) return;
-  for (const TNameValue& line : Source.Lines().Items())
-    if (const TInputField* f = Fields->FindField(line.Name)) {
-      // Truth values are stored as the text the descriptor shows for them.
-      const QString v = line.Value.trimmed();
-      if (f->InputType() == ipBoolean && (v == u"0" || v == u"1"))
-        Dest.Write(f->Name(), f->BooleanText(v == u"1"));
-      else
-        Dest.Write(f->Name(), line.Value);
-    }
+  if (Fields) Dest.ReadRecord(Source, *Fields);
 }
 
 // A list that is empty when the record comes indexes its new items' names
@@ -112,28 +103,6 @@ void TReverseEngineeringConfig::ApplyTo(TCatalogAdo& Catalog, const TSchema2& Ta
 
 // --- records into model objects ----------------------------------------------------
 
-void TColumnTypeValues::Apply(const TDataTypeDef* Def, const TInputFieldValues& Properties,
-                              TInputFieldValues& Values) {
-  for (const TEntry& e : FItems)
-    if (e.Def == Def && e.Properties == Properties) {
-      Values = e.Values;
-      return;
-    }
-  try {
-    ReadProperties(Properties, &Def->InputFields(), Values);
-  } catch (const EQvError&) {
-    // a value the type refuses leaves the type's defaults
-  }
-  // Bounded: a database of many differing columns gains nothing from more.
-  constexpr size_t kMaxKept = 32;
-  if (FItems.size() < kMaxKept) {
-    FItems.push_back({Def, Properties, Values});
-  } else {
-    FItems[FNext] = {Def, Properties, Values};
-    FNext = (FNext + 1) % kMaxKept;
-  }
-}
-
 namespace {
 // A table made for its record holds nothing but the primary key every new
 // table starts with. That key is removed at the end unless a record key takes
@@ -157,7 +126,7 @@ void DropStarterKey(TTableData* Data, const TCatalogTable& Record) {
 }
 } // namespace
 
-void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTypeValues* Types) {
+void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   TTableData* data = Table->TableData();
   Table->SetName(Record.Name());
   data->SetComment(Record.FComments);
@@ -180,23 +149,13 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
     }
     if (!fresh) keep.insert(UpperCase(rc->Name()));
     c->SetAutoIncrement(rc->FAutoIncrement);
-    c->SetDataTypeDef(rc->FDataType);
-    c->SetPrimaryKey(rc->FPrimaryKey);
-    c->SetRequired(!rc->FNullable);
-    // A new column of a type of its own holds that type's defaults now.
-    const TDataTypeDef* own = made && Types && !c->DataTypeDef().isEmpty() && !c->IsDomain()
-                                  ? c->DataTypeDefObject()
-                                  : nullptr;
-    if (own) {
-      Types->Apply(own, rc->FDataTypeProperties, c->DataTypeDefValues());
-      continue;
-    }
     try {
-      ReadProperties(rc->FDataTypeProperties, c->GetDataTypeDefInputFields(),
-                     c->DataTypeDefValues());
+      c->SetDataTypeDef(rc->FDataType, {nullptr, &rc->FDataTypeProperties});
     } catch (const EQvError&) {
       // a value the type refuses leaves the type's defaults
     }
+    c->SetPrimaryKey(rc->FPrimaryKey);
+    c->SetRequired(!rc->FNullable);
   }
   for (int i = fresh ? -1 : columns->Count() - 1; i >= 0; --i)
     if (TColumn* c = columns->Items(i); !keep.contains(UpperCase(c->Name()))) {
@@ -363,7 +322,6 @@ void TReverseEngineering::Import() {
   }
 
   QHash<QString, TDbTable*> imported;
-  TColumnTypeValues types;
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
     if (main->GetTableByName(rt->Name())) {
       Log(QStringLiteral("[table] ") + rt->Name() + QStringLiteral(" already exists, ignored"));
@@ -371,7 +329,7 @@ void TReverseEngineering::Import() {
       return;
     }
     auto* t = new TDbTable(main->ObjectList());
-    ImportCatalogObject(t, *rt, &types);
+    ImportCatalogObject(t, *rt);
     main->RegisterObject(t);
     imported.insert(UpperCase(rt->Name()), t);
     FBoxes.append(t);
