@@ -349,8 +349,10 @@ private:
   }
 
   // The writers pass the same few tags again and again, nearly all of them
-  // literals: a tag's element name and its written form are kept. The slot
-  // is picked by the tag's address and taken only for the same text.
+  // literals: a tag's element name and its written form are kept. The set of
+  // slots is picked by the tag's address, a slot taken only for the same
+  // text; a set keeps the tags it met last, first the latest. One slot per
+  // address missed on every column when two of its tags shared a slot.
   struct TTagSlot {
     QString Tag;
     QString Name;
@@ -358,12 +360,22 @@ private:
   };
 
   const TTagSlot& TagOf(const QString& Tag) {
-    const auto address = reinterpret_cast<uintptr_t>(Tag.constData());
-    TTagSlot& slot = FTags[((address >> 4) ^ static_cast<uintptr_t>(Tag.size())) % kTagSlots];
-    // An element name is never empty: an empty slot holds nothing yet.
-    if (!slot.Name.isEmpty() && slot.Tag.size() == Tag.size() &&
-        QStringView(slot.Tag) == QStringView(Tag))
-      return slot;
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Tag.constData()));
+    const auto set = static_cast<size_t>(
+        ((address ^ static_cast<uint64_t>(Tag.size())) * 0x9E3779B97F4A7C15ull) >> kSetShift);
+    TTagSlot* ways = &FTags[set * kTagWays];
+    for (size_t i = 0; i < kTagWays; ++i) {
+      const TTagSlot& slot = ways[i];
+      // An element name is never empty: an empty slot holds nothing yet.
+      if (slot.Name.isEmpty()) break;
+      if (slot.Tag.size() == Tag.size() && QStringView(slot.Tag) == QStringView(Tag)) {
+        if (i > 0) std::rotate(ways, ways + i, ways + i + 1);
+        return ways[0];
+      }
+    }
+    // The slot met longest ago makes room in front.
+    std::rotate(ways, ways + kTagWays - 1, ways + kTagWays);
+    TTagSlot& slot = ways[0];
     // Copies of its own: a tag over raw data may change after the call.
     QString tag(Tag.constData(), Tag.size());
     QString name = TXMLNode::ElementName(tag);
@@ -429,9 +441,11 @@ private:
     return slot.get();
   }
 
-  static constexpr size_t kTagSlots = 256;
+  static constexpr size_t kTagWays = 4;
+  static constexpr int kSetBits = 7;
+  static constexpr int kSetShift = 64 - kSetBits;
   TOut& FOut;
-  std::array<TTagSlot, kTagSlots> FTags;
+  std::array<TTagSlot, (size_t(1) << kSetBits) * kTagWays> FTags;
   std::vector<TLevel> FOpen;
   std::vector<QString> FNames;
   std::vector<std::unique_ptr<TXMLStreamNode>> FNodes;
