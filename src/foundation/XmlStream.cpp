@@ -248,7 +248,7 @@ namespace {
 template <class TOut> class TXMLStream final : public TXMLStreamBase {
 public:
   TXMLStream(TOut& Out, const QString& RootName) : FOut(Out) {
-    FOpen.push_back({NodeAt(0), RootName, kEmpty, 0});
+    FOpen.push_back({NodeAt(0), RootName, kEmpty, 0, 0});
     if (!RootName.isEmpty()) {
       FOut.Ascii("<");
       FOut.Name(RootName);
@@ -265,12 +265,13 @@ public:
   TXMLNode* AddChild(TXMLStreamNode* Node, const QString& Tag) override {
     const TTagSlot& tag = TagOf(Tag);
     const int depth = Node->Depth() + 1;
-    StartChild(Open(Node));
+    TLevel& parent = Open(Node);
+    StartChild(parent);
     FOut.Ascii("<");
     FOut.Raw(tag.Form);
-    FNames.push_back(tag.Name);
+    NameWritten(parent, tag.Name);
     TXMLStreamNode* child = NodeAt(depth);
-    FOpen.push_back({child, tag.Name, kEmpty, FNames.size()});
+    FOpen.push_back({child, tag.Name, kEmpty, FNames.size(), 0});
     return child;
   }
 
@@ -324,8 +325,16 @@ private:
     TXMLStreamNode* Node;
     QString Name;
     TState State;
-    size_t FirstName; // where its children's names start in FNames
+    size_t FirstName;     // where its children's names start in FNames
+    uint64_t Lengths = 0; // a bit for each length of those names, modulo 64
   };
+
+  static uint64_t LengthBit(qsizetype Size) { return uint64_t(1) << (Size & 63); }
+
+  void NameWritten(TLevel& Level, const QString& Name) {
+    FNames.push_back(Name);
+    Level.Lengths |= LengthBit(Name.size());
+  }
 
   // The node's element, open, with the elements under it closed.
   TLevel& Open(TXMLStreamNode* Node) {
@@ -343,6 +352,8 @@ private:
 
   // Whether a child of Level is already the element Find(Tag) would take.
   bool Written(const TLevel& Level, const QString& Tag) const {
+    // A name of another length is never the same: most tags end here.
+    if (!(Level.Lengths & LengthBit(Tag.size()))) return false;
     for (size_t i = Level.FirstName; i < FNames.size(); ++i)
       if (TXMLNode::SameElementName(FNames[i], Tag)) return true;
     return false;
@@ -395,7 +406,7 @@ private:
     FOut.Ascii("<");
     FOut.Raw(tag.Form);
     FOut.Ascii(">");
-    FNames.push_back(tag.Name);
+    NameWritten(level, tag.Name);
     return tag;
   }
 
