@@ -43,10 +43,12 @@ void ReadProperties(const TInputFieldValues& Source, const TInputFields* Fields,
 }
 
 // A list that is empty when the record comes indexes its new items' names
-// once, when they are all in, rather than at every item made and named.
+// once, when they are all in, rather than at every item made and named. For
+// one item or none that costs more than it saves: indexed as they come.
 class TBulkAddScope {
 public:
-  TBulkAddScope(TDataCollection* List, bool Fresh) : FList(Fresh ? List : nullptr) {
+  TBulkAddScope(TDataCollection* List, bool Fresh, int Items)
+      : FList(Fresh && Items > 1 ? List : nullptr) {
     if (FList) FList->BeginBulkAdd();
   }
   ~TBulkAddScope() {
@@ -138,7 +140,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   TColumns* columns = data->Columns();
   QSet<QString> keep;
   bool fresh = columns->Count() == 0;
-  std::optional<TBulkAddScope> bulk(std::in_place, columns, fresh);
+  std::optional<TBulkAddScope> bulk(std::in_place, columns, fresh, Record.FColumns.Count());
   for (int i = 0; i < Record.FColumns.Count(); ++i) {
     const TCatalogColumn* rc = Record.FColumns.Items(i);
     TColumn* c = columns->ColumnByName(rc->Name());
@@ -168,7 +170,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   TIndexKeys* keys = data->IndexKeys();
   keep.clear();
   fresh = keys->Count() == 0;
-  bulk.emplace(keys, fresh);
+  bulk.emplace(keys, fresh, Record.FIndexes.Count());
   for (int i = 0; i < Record.FIndexes.Count(); ++i) {
     const TCatalogIndex* ri = Record.FIndexes.Items(i);
     auto* k = static_cast<TIndexKey*>(keys->LocateName(ri->Name()));
@@ -197,7 +199,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     TCheckConstraints* checks = data->CheckConstraints();
     keep.clear();
     fresh = checks->Count() == 0;
-    const TBulkAddScope bulkChecks(checks, fresh);
+    const TBulkAddScope bulkChecks(checks, fresh, Record.FCheckConstraints.Count());
     for (int i = 0; i < Record.FCheckConstraints.Count(); ++i) {
       const TCatalogCheckConstraint* rc = Record.FCheckConstraints.Items(i);
       auto* c = static_cast<TCheckConstraint*>(checks->LocateName(rc->Name()));
@@ -216,7 +218,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
     TTriggers* triggers = data->Triggers();
     keep.clear();
     fresh = triggers->Count() == 0;
-    const TBulkAddScope bulkTriggers(triggers, fresh);
+    const TBulkAddScope bulkTriggers(triggers, fresh, Record.FTriggers.Count());
     for (int i = 0; i < Record.FTriggers.Count(); ++i) {
       const TCatalogTrigger* rt = Record.FTriggers.Items(i);
       auto* t = static_cast<TTrigger*>(triggers->LocateName(rt->Name()));
