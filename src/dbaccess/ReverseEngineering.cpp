@@ -39,23 +39,16 @@ constexpr TOptionKey kOptionKeys[] = {
 // Writes record properties that the descriptors know, under their own names.
 void ReadProperties(const TInputFieldValues& Source, const TInputFields* Fields,
                     TInputFieldValues& Dest) {
-  if (!Fields) return;
-  for (const TNameValue& line : Source.Lines().Items())
-    if (const TInputField* f = Fields->FindField(line.Name)) {
-      // Truth values are stored as the text the descriptor shows for them.
-      const QString v = line.Value.trimmed();
-      if (f->InputType() == ipBoolean && (v == u"0" || v == u"1"))
-        Dest.Write(f->Name(), f->BooleanText(v == u"1"));
-      else
-        Dest.Write(f->Name(), line.Value);
-    }
+  if (Fields) Dest.ReadRecord(Source, *Fields);
 }
 
 // A list that is empty when the record comes indexes its new items' names
-// once, when they are all in, rather than at every item made and named.
+// once, when they are all in, rather than at every item made and named. For
+// one item or none that costs more than it saves: indexed as they come.
 class TBulkAddScope {
 public:
-  TBulkAddScope(TDataCollection* List, bool Fresh) : FList(Fresh ? List : nullptr) {
+  TBulkAddScope(TDataCollection* List, bool Fresh, int Items)
+      : FList(Fresh && Items > 1 ? List : nullptr) {
     if (FList) FList->BeginBulkAdd();
   }
   ~TBulkAddScope() {
@@ -112,28 +105,6 @@ void TReverseEngineeringConfig::ApplyTo(TCatalogAdo& Catalog, const TSchema2& Ta
 
 // --- records into model objects ----------------------------------------------------
 
-void TColumnTypeValues::Apply(const TDataTypeDef* Def, const TInputFieldValues& Properties,
-                              TInputFieldValues& Values) {
-  for (const TEntry& e : FItems)
-    if (e.Def == Def && e.Properties == Properties) {
-      Values = e.Values;
-      return;
-    }
-  try {
-    ReadProperties(Properties, &Def->InputFields(), Values);
-  } catch (const EQvError&) {
-    // a value the type refuses leaves the type's defaults
-  }
-  // Bounded: a database of many differing columns gains nothing from more.
-  constexpr size_t kMaxKept = 32;
-  if (FItems.size() < kMaxKept) {
-    FItems.push_back({Def, Properties, Values});
-  } else {
-    FItems[FNext] = {Def, Properties, Values};
-    FNext = (FNext + 1) % kMaxKept;
-  }
-}
-
 namespace {
 // A table made for its record holds nothing but the primary key every new
 // table starts with. That key is removed at the end unless a record key takes
@@ -157,7 +128,7 @@ void DropStarterKey(TTableData* Data, const TCatalogTable& Record) {
 }
 } // namespace
 
-void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTypeValues* Types) {
+void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record) {
   TTableData* data = Table->TableData();
   Table->SetName(Record.Name());
   data->SetComment(Record.FComments);
@@ -169,7 +140,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
   TColumns* columns = data->Columns();
   QSet<QString> keep;
   bool fresh = columns->Count() == 0;
-  std::optional<TBulkAddScope> bulk(std::in_place, columns, fresh);
+  std::optional<TBulkAddScope> bulk(std::in_place, columns, fresh, Record.FColumns.Count());
   for (int i = 0; i < Record.FColumns.Count(); ++i) {
     const TCatalogColumn* rc = Record.FColumns.Items(i);
     TColumn* c = columns->ColumnByName(rc->Name());
@@ -180,23 +151,13 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
     }
     if (!fresh) keep.insert(UpperCase(rc->Name()));
     c->SetAutoIncrement(rc->FAutoIncrement);
-    c->SetDataTypeDef(rc->FDataType);
-    c->SetPrimaryKey(rc->FPrimaryKey);
-    c->SetRequired(!rc->FNullable);
-    // A new column of a type of its own holds that type's defaults now.
-    const TDataTypeDef* own = made && Types && !c->DataTypeDef().isEmpty() && !c->IsDomain()
-                                  ? c->DataTypeDefObject()
-                                  : nullptr;
-    if (own) {
-      Types->Apply(own, rc->FDataTypeProperties, c->DataTypeDefValues());
-      continue;
-    }
     try {
-      ReadProperties(rc->FDataTypeProperties, c->GetDataTypeDefInputFields(),
-                     c->DataTypeDefValues());
+      c->SetDataTypeDef(rc->FDataType, {nullptr, &rc->FDataTypeProperties});
     } catch (const EQvError&) {
       // a value the type refuses leaves the type's defaults
     }
+    c->SetPrimaryKey(rc->FPrimaryKey);
+    c->SetRequired(!rc->FNullable);
   }
   for (int i = fresh ? -1 : columns->Count() - 1; i >= 0; --i)
     if (TColumn* c = columns->Items(i); !keep.contains(UpperCase(c->Name()))) {
@@ -209,7 +170,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
   TIndexKeys* keys = data->IndexKeys();
   keep.clear();
   fresh = keys->Count() == 0;
-  bulk.emplace(keys, fresh);
+  bulk.emplace(keys, fresh, Record.FIndexes.Count());
   for (int i = 0; i < Record.FIndexes.Count(); ++i) {
     const TCatalogIndex* ri = Record.FIndexes.Items(i);
     auto* k = static_cast<TIndexKey*>(keys->LocateName(ri->Name()));
@@ -238,7 +199,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
     TCheckConstraints* checks = data->CheckConstraints();
     keep.clear();
     fresh = checks->Count() == 0;
-    const TBulkAddScope bulkChecks(checks, fresh);
+    const TBulkAddScope bulkChecks(checks, fresh, Record.FCheckConstraints.Count());
     for (int i = 0; i < Record.FCheckConstraints.Count(); ++i) {
       const TCatalogCheckConstraint* rc = Record.FCheckConstraints.Items(i);
       auto* c = static_cast<TCheckConstraint*>(checks->LocateName(rc->Name()));
@@ -257,7 +218,7 @@ void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record, TColumnTy
     TTriggers* triggers = data->Triggers();
     keep.clear();
     fresh = triggers->Count() == 0;
-    const TBulkAddScope bulkTriggers(triggers, fresh);
+    const TBulkAddScope bulkTriggers(triggers, fresh, Record.FTriggers.Count());
     for (int i = 0; i < Record.FTriggers.Count(); ++i) {
       const TCatalogTrigger* rt = Record.FTriggers.Items(i);
       auto* t = static_cast<TTrigger*>(triggers->LocateName(rt->Name()));
@@ -363,7 +324,6 @@ void TReverseEngineering::Import() {
   }
 
   QHash<QString, TDbTable*> imported;
-  TColumnTypeValues types;
   FCatalog.FCatalogTables.ForEach([&](TCatalogTable* rt) {
     if (main->GetTableByName(rt->Name())) {
       Log(QStringLiteral("[table] ") + rt->Name() + QStringLiteral(" already exists, ignored"));
@@ -371,7 +331,7 @@ void TReverseEngineering::Import() {
       return;
     }
     auto* t = new TDbTable(main->ObjectList());
-    ImportCatalogObject(t, *rt, &types);
+    ImportCatalogObject(t, *rt);
     main->RegisterObject(t);
     imported.insert(UpperCase(rt->Name()), t);
     FBoxes.append(t);

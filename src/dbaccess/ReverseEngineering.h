@@ -42,30 +42,8 @@ struct TReverseEngineeringConfig {
   void ApplyTo(TCatalogAdo& Catalog, const TSchema2& Target) const;
 };
 
-// The values a new column of a type ends with once it has read a record's
-// properties. A database repeats a few pairs of type and properties over all
-// its columns: each pair is read once and its values copied to the others.
-class TColumnTypeValues {
-public:
-  // Values holds the type's defaults (a column just given the type Def);
-  // afterwards the record's properties are read into them.
-  void Apply(const TDataTypeDef* Def, const TInputFieldValues& Properties,
-             TInputFieldValues& Values);
-
-private:
-  struct TEntry {
-    const TDataTypeDef* Def;
-    TInputFieldValues Properties;
-    TInputFieldValues Values;
-  };
-  std::vector<TEntry> FItems;
-  size_t FNext = 0;
-};
-
-// A model object takes a catalogue record. Types, when given, keeps the
-// values of new columns for the tables that follow.
-void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record,
-                         TColumnTypeValues* Types = nullptr);
+// A model object takes a catalogue record.
+void ImportCatalogObject(TDbTable* Table, const TCatalogTable& Record);
 void ImportCatalogObject(TDbRelation* Relation, const TCatalogForeignKey& Record);
 void ImportCatalogObject(TDbView* View, const TCatalogView& Record);
 void ImportCatalogObject(TDbRoutineGroup* Group, const TCatalogRoutine& Record);

@@ -56,35 +56,47 @@ QString NewGuidString() {
   // Version 4 form from one securely seeded random start per process, the
   // last 56 bits counting up from it: a model makes one per object, and a
   // counter keeps them unique within the process without drawing randomness
-  // each time (122 random bits of the start keep processes apart).
-  struct TSeed {
-    quint64 Hi, Lo;
+  // each time (122 random bits of the start keep processes apart). The text
+  // of the start is made once; each call writes the 14 counting digits.
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  struct TStart {
+    quint64 Lo;
+    char16_t Text[38];
   };
-  static const TSeed seed = [] {
-    TSeed s{QRandomGenerator::global()->generate64(), QRandomGenerator::global()->generate64()};
-    s.Hi = (s.Hi & ~quint64(0xF000)) | 0x4000;                      // version 4
-    s.Lo = (s.Lo & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56); // RFC 4122 variant
+  static const TStart start = [] {
+    TStart s{};
+    quint64 hi = QRandomGenerator::global()->generate64();
+    quint64 lo = QRandomGenerator::global()->generate64();
+    hi = (hi & ~quint64(0xF000)) | 0x4000;                      // version 4
+    lo = (lo & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56); // RFC 4122 variant
+    s.Lo = lo;
+    uchar bytes[16];
+    for (int i = 0; i < 8; ++i) {
+      bytes[i] = uchar(hi >> (56 - 8 * i));
+      bytes[8 + i] = uchar(lo >> (56 - 8 * i));
+    }
+    char16_t* out = s.Text;
+    *out++ = u'{';
+    for (int i = 0; i < 16; ++i) {
+      if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = u'-';
+      *out++ = kHex[bytes[i] >> 4];
+      *out++ = kHex[bytes[i] & 0x0F];
+    }
+    *out = u'}';
     return s;
   }();
   static std::atomic<quint64> counter{0};
   constexpr quint64 kLow56 = (quint64(1) << 56) - 1;
   const quint64 n = counter.fetch_add(1, std::memory_order_relaxed);
-  const quint64 lo = (seed.Lo & ~kLow56) | ((seed.Lo + n) & kLow56);
-  uchar bytes[16];
-  for (int i = 0; i < 8; ++i) {
-    bytes[i] = uchar(seed.Hi >> (56 - 8 * i));
-    bytes[8 + i] = uchar(lo >> (56 - 8 * i));
-  }
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  QString text(38, Qt::Uninitialized);
-  QChar* out = text.data();
-  *out++ = u'{';
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = u'-';
-    *out++ = QChar(kHex[bytes[i] >> 4]);
-    *out++ = QChar(kHex[bytes[i] & 0x0F]);
-  }
-  *out = u'}';
+  quint64 low = (start.Lo + n) & kLow56;
+  QString text(reinterpret_cast<const QChar*>(start.Text), 38);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  // Bytes 15 to 10 are the twelve digits before the closing brace, byte 9
+  // the two before the last dash.
+  for (int i = 36; i >= 25; --i, low >>= 4)
+    out[i] = kHex[low & 0x0F];
+  out[23] = kHex[low & 0x0F];
+  out[22] = kHex[(low >> 4) & 0x0F];
   return text;
 }
 

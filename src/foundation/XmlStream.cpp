@@ -248,7 +248,7 @@ namespace {
 template <class TOut> class TXMLStream final : public TXMLStreamBase {
 public:
   TXMLStream(TOut& Out, const QString& RootName) : FOut(Out) {
-    FOpen.push_back({NodeAt(0), RootName, kEmpty, 0});
+    FOpen.push_back({NodeAt(0), RootName, kEmpty, 0, 0});
     if (!RootName.isEmpty()) {
       FOut.Ascii("<");
       FOut.Name(RootName);
@@ -265,12 +265,13 @@ public:
   TXMLNode* AddChild(TXMLStreamNode* Node, const QString& Tag) override {
     const TTagSlot& tag = TagOf(Tag);
     const int depth = Node->Depth() + 1;
-    StartChild(Open(Node));
+    TLevel& parent = Open(Node);
+    StartChild(parent);
     FOut.Ascii("<");
     FOut.Raw(tag.Form);
-    FNames.push_back(tag.Name);
+    NameWritten(parent, tag.Name);
     TXMLStreamNode* child = NodeAt(depth);
-    FOpen.push_back({child, tag.Name, kEmpty, FNames.size()});
+    FOpen.push_back({child, tag.Name, kEmpty, FNames.size(), 0});
     return child;
   }
 
@@ -324,8 +325,16 @@ private:
     TXMLStreamNode* Node;
     QString Name;
     TState State;
-    size_t FirstName; // where its children's names start in FNames
+    size_t FirstName;     // where its children's names start in FNames
+    uint64_t Lengths = 0; // a bit for each length of those names, modulo 64
   };
+
+  static uint64_t LengthBit(qsizetype Size) { return uint64_t(1) << (Size & 63); }
+
+  void NameWritten(TLevel& Level, const QString& Name) {
+    FNames.push_back(Name);
+    Level.Lengths |= LengthBit(Name.size());
+  }
 
   // The node's element, open, with the elements under it closed.
   TLevel& Open(TXMLStreamNode* Node) {
@@ -343,14 +352,18 @@ private:
 
   // Whether a child of Level is already the element Find(Tag) would take.
   bool Written(const TLevel& Level, const QString& Tag) const {
+    // A name of another length is never the same: most tags end here.
+    if (!(Level.Lengths & LengthBit(Tag.size()))) return false;
     for (size_t i = Level.FirstName; i < FNames.size(); ++i)
       if (TXMLNode::SameElementName(FNames[i], Tag)) return true;
     return false;
   }
 
   // The writers pass the same few tags again and again, nearly all of them
-  // literals: a tag's element name and its written form are kept. The slot
-  // is picked by the tag's address and taken only for the same text.
+  // literals: a tag's element name and its written form are kept. The set of
+  // slots is picked by the tag's address, a slot taken only for the same
+  // text; a set keeps the tags it met last, first the latest. One slot per
+  // address missed on every column when two of its tags shared a slot.
   struct TTagSlot {
     QString Tag;
     QString Name;
@@ -358,12 +371,22 @@ private:
   };
 
   const TTagSlot& TagOf(const QString& Tag) {
-    const auto address = reinterpret_cast<uintptr_t>(Tag.constData());
-    TTagSlot& slot = FTags[((address >> 4) ^ static_cast<uintptr_t>(Tag.size())) % kTagSlots];
-    // An element name is never empty: an empty slot holds nothing yet.
-    if (!slot.Name.isEmpty() && slot.Tag.size() == Tag.size() &&
-        QStringView(slot.Tag) == QStringView(Tag))
-      return slot;
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Tag.constData()));
+    const auto set = static_cast<size_t>(
+        ((address ^ static_cast<uint64_t>(Tag.size())) * 0x9E3779B97F4A7C15ull) >> kSetShift);
+    TTagSlot* ways = &FTags[set * kTagWays];
+    for (size_t i = 0; i < kTagWays; ++i) {
+      const TTagSlot& slot = ways[i];
+      // An element name is never empty: an empty slot holds nothing yet.
+      if (slot.Name.isEmpty()) break;
+      if (slot.Tag.size() == Tag.size() && QStringView(slot.Tag) == QStringView(Tag)) {
+        if (i > 0) std::rotate(ways, ways + i, ways + i + 1);
+        return ways[0];
+      }
+    }
+    // The slot met longest ago makes room in front.
+    std::rotate(ways, ways + kTagWays - 1, ways + kTagWays);
+    TTagSlot& slot = ways[0];
     // Copies of its own: a tag over raw data may change after the call.
     QString tag(Tag.constData(), Tag.size());
     QString name = TXMLNode::ElementName(tag);
@@ -383,7 +406,7 @@ private:
     FOut.Ascii("<");
     FOut.Raw(tag.Form);
     FOut.Ascii(">");
-    FNames.push_back(tag.Name);
+    NameWritten(level, tag.Name);
     return tag;
   }
 
@@ -429,9 +452,11 @@ private:
     return slot.get();
   }
 
-  static constexpr size_t kTagSlots = 256;
+  static constexpr size_t kTagWays = 4;
+  static constexpr int kSetBits = 7;
+  static constexpr int kSetShift = 64 - kSetBits;
   TOut& FOut;
-  std::array<TTagSlot, kTagSlots> FTags;
+  std::array<TTagSlot, (size_t(1) << kSetBits) * kTagWays> FTags;
   std::vector<TLevel> FOpen;
   std::vector<QString> FNames;
   std::vector<std::unique_ptr<TXMLStreamNode>> FNodes;

@@ -146,6 +146,20 @@ void TColumn::SetDataTypeDef(const QString& Value) {
   if (ChangeDataTypeDef(Value, own) && own) own->InputFields().GetDefaultValues(FDataTypeDefValues);
 }
 
+void TColumn::SetDataTypeDef(const QString& Value, const TTypeValuesSource& Source) {
+  const TDataTypeDef* own = nullptr;
+  const bool changed = ChangeDataTypeDef(Value, own);
+  if (changed && own) {
+    FDataTypeDefValues.SetTypeValues(own->InputFields(), Source);
+  } else if (Source.Node) {
+    FDataTypeDefValues.ReadXML(Source.Node);
+    if (!changed) ValidateDataTypeProperties();
+  } else if (Source.Record) {
+    if (const TInputFields* fields = GetDataTypeDefInputFields())
+      FDataTypeDefValues.ReadRecord(*Source.Record, *fields);
+  }
+}
+
 bool TColumn::ChangeDataTypeDef(const QString& Value, const TDataTypeDef*& Own) {
   Own = nullptr;
   QString v = UpperCase(Value);
@@ -296,17 +310,7 @@ void TColumn::ReadXML(TXMLNode* Node) {
   const auto flag = [](const TXMLNode* e) { return e && StrToIntDef(e->Value(), 0) == 1; };
   // A new type of its own takes the file's values over its defaults, checked
   // once, rather than the defaults written first and then overwritten.
-  const TDataTypeDef* own = nullptr;
-  const bool changed = ChangeDataTypeDef(type ? type->Value() : FDataTypeDef, own);
-  if (changed && own) {
-    if (props)
-      FDataTypeDefValues.ReadXML(props, own->InputFields());
-    else
-      own->InputFields().GetDefaultValues(FDataTypeDefValues);
-  } else if (props) {
-    FDataTypeDefValues.ReadXML(props);
-    if (!changed) ValidateDataTypeProperties();
-  }
+  SetDataTypeDef(type ? type->Value() : FDataTypeDef, {props});
   FDescription = desc ? desc->Value() : QString();
   FPrimaryKey = flag(primary);
   FRequired = flag(required);

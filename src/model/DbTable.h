@@ -67,6 +67,12 @@ public:
 
   const QString& DataTypeDef() const { return FDataTypeDef; }
   void SetDataTypeDef(const QString& Value);
+  // The type and its values in one pass, as a file or a catalogue record
+  // gives them: a type of its own that changes takes its defaults with
+  // Source's values over them; otherwise (the same type, a domain, an unknown
+  // type) Source's values go over the lines the column holds, a file's
+  // checked when the type stays.
+  void SetDataTypeDef(const QString& Value, const TTypeValuesSource& Source);
   bool IsDomain() const { return FDataTypeDef.startsWith(QLatin1Char('@')); }
   // The domain named by the reference, when the model has it.
   bool GetDomain(TDomainInfo& Info) const;

@@ -342,19 +342,50 @@ void TInputFieldValues::RepairLine(int i, const TInputField& Field) {
   if (Field.ReadOnly() && !Field.PickListContains(v)) reset();
 }
 
-void TInputFieldValues::ReadXML(const TXMLNode* Node, const TInputFields& Fields) {
+namespace {
+// A record's value as the descriptor keeps it: truth values as its texts.
+QString RecordValue(const TInputField& Field, const QString& Value) {
+  if (Field.InputType() == ipBoolean) {
+    const QStringView v = QStringView(Value).trimmed();
+    if (v == u"0" || v == u"1") return Field.BooleanText(v == u"1");
+  }
+  return Value;
+}
+} // namespace
+
+void TInputFieldValues::SetTypeValues(const TInputFields& Fields, const TTypeValuesSource& Source) {
   Fields.GetDefaultValues(*this);
   // Defaults of names that differ ignoring case make one line each: line i
-  // then stays the one of descriptor i whatever spelling the file gives it,
-  // and is checked without a search.
+  // then stays the one of descriptor i, found without a search.
   const int known = Count() == Fields.Count() ? Count() : 0;
-  ReadXML(Node);
+  if (Source.Record) {
+    for (const TNameValue& line : Source.Record->Lines().Items()) {
+      const int i = Fields.IndexOfField(line.Name);
+      if (i < 0) continue;
+      const TInputField& field = *Fields.Items(i);
+      if (i < known)
+        FLines.SetValueAt(i, RecordValue(field, line.Value));
+      else
+        Write(field.Name(), RecordValue(field, line.Value));
+    }
+    return;
+  }
+  if (!Source.Node) return;
+  // The file's spelling of a name replaces the default's, so the lines are
+  // written by name; lines of names the type lacks go again below.
+  ReadXML(Source.Node);
   for (int i = FLines.Count() - 1; i >= 0; --i) {
     if (const TInputField* field = i < known ? Fields.Items(i) : Fields.FindField(FLines.Name(i)))
       RepairLine(i, *field);
     else
       FLines.Delete(i);
   }
+}
+
+void TInputFieldValues::ReadRecord(const TInputFieldValues& Record, const TInputFields& Fields) {
+  for (const TNameValue& line : Record.Lines().Items())
+    if (const TInputField* f = Fields.FindField(line.Name))
+      Write(f->Name(), RecordValue(*f, line.Value));
 }
 
 void TInputFieldValues::ReadXML(const TXMLNode* Node) {

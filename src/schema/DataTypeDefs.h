@@ -76,6 +76,17 @@ private:
 
 class TInputFieldValues;
 
+// Where the values of a type come from as an object is given the type: a
+// model file's PROPERTIES element, whose names keep the file's spelling and
+// whose values the descriptors check, or a catalogue record's properties,
+// renamed to the descriptors' spelling and taken as given, except that a
+// truth value "0" or "1" becomes the descriptor's text for it. Neither: the
+// type's defaults.
+struct TTypeValuesSource {
+  const TXMLNode* Node = nullptr;
+  const TInputFieldValues* Record = nullptr;
+};
+
 // Owning list of descriptors, always sorted by name.
 class TInputFields {
 public:
@@ -124,7 +135,12 @@ public:
   void ReadXML(const TXMLNode* Node);
   // The values of a type with the descriptors Fields read from Node: the same
   // as GetDefaultValues, ReadXML and Validate one after the other.
-  void ReadXML(const TXMLNode* Node, const TInputFields& Fields);
+  void ReadXML(const TXMLNode* Node, const TInputFields& Fields) { SetTypeValues(Fields, {Node}); }
+  // The values of a type with the descriptors Fields, in one pass: their
+  // defaults with what Source gives put over them.
+  void SetTypeValues(const TInputFields& Fields, const TTypeValuesSource& Source);
+  // A record's properties that Fields describe written over these values.
+  void ReadRecord(const TInputFieldValues& Record, const TInputFields& Fields);
   void WriteXML(TXMLNode* Node) const;
   void Reserve(int Lines) { FLines.Reserve(Lines); }
 

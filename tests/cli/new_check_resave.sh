@@ -52,6 +52,19 @@ expect_exit 1 check "$tmp/missing.qvm"
 sed 's/<VERSION>24</<VERSION>25</' "$tmp/a.qvm" > "$tmp/newer.qvm"
 expect_exit 1 check "$tmp/newer.qvm"
 grep -q 'created with a newer version' "$tmp/err" || fail "newer file not refused: $(cat "$tmp/err")"
+# Of two definition files of one name ignoring case, the first in name order
+# that loads is the target; a file that is no definition is passed over.
+mkdir -p "$tmp/cfg3" "$tmp/schema"
+printf '[MAPPING]\nresources=%s\n' "$tmp/schema" > "$tmp/cfg3/Folders.ini"
+printf 'not\0a definition' > "$tmp/schema/POSTGRESQL9.ini"
+cp "$(dirname "$0")/../../data/schema/POSTGRESQL9.ini" "$tmp/schema/postgresql9.INI"
+sed 's/^schema_name=.*/schema_name=Second/' "$tmp/schema/postgresql9.INI" > "$tmp/schema/postgresql9.ini"
+QUORVANE_CONFIG_DIR="$tmp/cfg3" "$cli" targets > "$tmp/targets3"
+QUORVANE_CONFIG_DIR="$tmp/cfg3" "$cli" new --target PostgreSQL9 -o "$tmp/picked.qvm"
+listed=$(awk -F '\t' 'tolower($1) == "postgresql9" {print $2; exit}' "$tmp/targets3")
+grep -q "<SCHEMA_NAME>$listed</SCHEMA_NAME>" "$tmp/picked.qvm" \
+  || fail "target not the one listed first ($listed): $(grep -i '<SCHEMA_NAME>' "$tmp/picked.qvm")"
+[ "$listed" != Second ] || fail "name order not kept: $(cat "$tmp/targets3")"
 # Default model options taken from an older model do not date a new one.
 mkdir -p "$tmp/cfg2"
 printf '<DEFAULTS><MODEL><AUTHOR>Team</AUTHOR><CREATED>2001-02-03</CREATED>'\

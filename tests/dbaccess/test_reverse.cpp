@@ -159,11 +159,10 @@ TEST_F(ReverseTest, TablesTakeTheirRecordsAndRelationshipsBindWithinTheImport) {
   EXPECT_FALSE(r->RelationData()->FParentMandatory);
 }
 
-// A new column reads its type's values from the record; a pair of type and
-// properties met in an earlier table is copied rather than read again, and
-// must come out as a read would give it. A second column of the same name
-// (ignoring case) reads over the first column's values instead.
-TEST_F(ReverseTest, NewColumnsTakeTheRecordsTypeValuesWhetherReadOrCopied) {
+// A new column reads its type's values from the record, in every table the
+// same as a table read on its own gives them. A second column of the same
+// name (ignoring case) reads over the first column's values instead.
+TEST_F(ReverseTest, NewColumnsTakeTheRecordsTypeValuesInEveryTable) {
   using TProps = QList<QPair<QString, QString>>;
   const struct {
     const char* Column;
@@ -196,7 +195,7 @@ TEST_F(ReverseTest, NewColumnsTakeTheRecordsTypeValuesWhetherReadOrCopied) {
     }
   };
   // Read once on its own, then twice through the import, where the second
-  // table finds every pair already met.
+  // table meets every pair of type and properties again.
   auto* read = new TDbTable(Main()->ObjectList());
   TCatalogAdo single;
   TCatalogTable* alone = single.FCatalogTables.Add(QStringLiteral("alone"));

@@ -80,6 +80,19 @@ const StreamCase kCases[] = {
          e->WriteColor(QStringLiteral("c") + QString::number(i % 10), RGBColor(i, 0, 0));
        }
      }},
+    {"ManyTagsLivingLongTakingTurns", "R", false,
+     [](TXMLNode* r) {
+       // More tags than the stream keeps, each written again and again in
+       // changing orders: tags that share a place push each other out.
+       QStringList tags;
+       for (int i = 0; i < 701; ++i) // a prime: every order below is one of all
+         tags.append(QStringLiteral("t") + QString::number(i));
+       for (int round = 0; round < 6; ++round) {
+         TXMLNode* e = r->AddChild(tags[round]);
+         for (int i = 0; i < tags.size(); ++i)
+           e->WriteInteger(tags[(i * (2 * round + 1) + round) % tags.size()], i);
+       }
+     }},
     {"EmptyDocuments", "ROOT", false, [](TXMLNode*) {}},
     {"NamelessRootWithoutChildren", "", false,
      [](TXMLNode* r) { r->SetValue(QStringLiteral("not written")); }},
