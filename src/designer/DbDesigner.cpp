@@ -1217,7 +1217,22 @@ bool TDbDesigner::Modified() const {
 void TDbDesigner::SetModified(bool Value) {
   if (FHolder->Modified() != Value) {
     FHolder->SetModified(Value);
-    if (Value) FHolder->Model()->FDateModified = QDateTime::currentDateTime();
+    if (Value) {
+      const QDate before = FHolder->Model()->FDateModified.date();
+      FHolder->Model()->FDateModified = QDateTime::currentDateTime();
+      // Notes and stamps may show the date of change: a change that tells the
+      // painter only what it touched would leave them showing the old one.
+      if (TDesignPage* page = ActivePage(); page && before != QDate::currentDate()) {
+        TDesignObjectList* list = page->ObjectList();
+        for (int i = 0; i < list->Count(); ++i)
+          if (TDesignObject* o = list->Items(i);
+              o->ObjectType() == dotNote || o->ObjectType() == dotStamp) {
+            FPainter.Invalidate(o);
+            FImageChanged = true;
+            viewport()->update();
+          }
+      }
+    }
   } else if (!Value) {
     return;
   }

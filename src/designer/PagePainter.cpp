@@ -253,23 +253,7 @@ void TPagePainter::MeasureChanged(TDesignPage* Page, const std::vector<TDesignOb
         if (listed.insert(c).second) connectors.push_back(c);
     }
   }
-  for (TDbConnector* c : connectors) {
-    if (!c->Valid()) {
-      if (auto it = FCache.find(c); it != FCache.end()) it->second.LaidOut = false;
-      continue;
-    }
-    if (c->DrawPoints().Count() < 2) {
-      GenerateLines(c);
-      Reshaped(c);
-    } else if (resized.count(c->Source()) || resized.count(c->Target())) {
-      UpdateLines(c);
-      Reshaped(c);
-    }
-    TEntry& e = Entry(c);
-    e.Measured = true;
-    if (auto* r = dynamic_cast<TDbRelation*>(c)) RecheckLine(r, e);
-    e.Checked = FRecheck;
-  }
+  FitLines(connectors, resized);
 }
 
 void TPagePainter::DropPictures(TEntry& E) {
@@ -597,6 +581,29 @@ void TPagePainter::MeasureNow(TDesignObject* Object) {
     RerouteLines(Object);
 }
 
+// Lines without a route get one; lines ending on a box that changed size
+// follow it.
+void TPagePainter::FitLines(const std::vector<TDbConnector*>& Connectors,
+                            const std::unordered_set<const TDesignObject*>& Resized) {
+  for (TDbConnector* c : Connectors) {
+    if (!c->Valid()) {
+      if (auto it = FCache.find(c); it != FCache.end()) it->second.LaidOut = false;
+      continue;
+    }
+    if (c->DrawPoints().Count() < 2) {
+      GenerateLines(c);
+      Reshaped(c);
+    } else if (Resized.count(c->Source()) || Resized.count(c->Target())) {
+      UpdateLines(c);
+      Reshaped(c);
+    }
+    TEntry& e = Entry(c);
+    e.Measured = true;
+    if (auto* r = dynamic_cast<TDbRelation*>(c)) RecheckLine(r, e);
+    e.Checked = FRecheck;
+  }
+}
+
 void TPagePainter::MeasurePage(TDesignPage* Page, bool Force, bool Lazy) {
   TDesignObjectList* list = Page->ObjectList();
   if (!Force && Page == FMeasuredPage && list->Count() == FMeasuredCount &&
@@ -617,23 +624,7 @@ void TPagePainter::MeasurePage(TDesignPage* Page, bool Force, bool Lazy) {
     if (Lazy) continue; // measured when drawn
     if (EnsureMeasured(o, Entry(o))) changed.insert(o);
   }
-  for (TDbConnector* c : connectors) {
-    if (!c->Valid()) {
-      if (auto it = FCache.find(c); it != FCache.end()) it->second.LaidOut = false;
-      continue;
-    }
-    if (c->DrawPoints().Count() < 2) {
-      GenerateLines(c);
-      Reshaped(c);
-    } else if (changed.count(c->Source()) || changed.count(c->Target())) {
-      UpdateLines(c);
-      Reshaped(c);
-    }
-    TEntry& e = Entry(c);
-    e.Measured = true;
-    if (auto* r = dynamic_cast<TDbRelation*>(c)) RecheckLine(r, e);
-    e.Checked = FRecheck;
-  }
+  FitLines(connectors, changed);
   FMeasuredPage = Page;
   FMeasuredLazy = Lazy;
   FMeasuredCount = list->Count();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,8 @@ private:
   // After a box changed its size while being drawn: its lines are routed again.
   void RerouteLines(TDesignObject* Box);
   void MeasurePage(TDesignPage* Page, bool Force, bool Lazy);
+  void FitLines(const std::vector<TDbConnector*>& Connectors,
+                const std::unordered_set<const TDesignObject*>& Resized);
   bool Lazy(const TDesignPage* Page) const;
   // Entries of objects that are no longer on the page go.
   void Prune();

@@ -7,6 +7,24 @@
 
 #include <utility>
 
+namespace {
+// The two heads differ in the model's date of change alone (the first change
+// after a save stamps it): only what shows that date looks different.
+bool OnlyDateOfChangeDiffers(const QString& A, const QString& B) {
+  static const QString open = QStringLiteral("<MODIFIED>"), close = QStringLiteral("</MODIFIED>");
+  const auto split = [](const QString& T, QStringView& Before, QStringView& After) {
+    const qsizetype from = T.indexOf(open);
+    const qsizetype to = from < 0 ? -1 : T.indexOf(close, from);
+    if (to < 0) return false;
+    Before = QStringView(T).left(from);
+    After = QStringView(T).mid(to);
+    return true;
+  };
+  QStringView a1, a2, b1, b2;
+  return split(A, a1, a2) && split(B, b1, b2) && a1 == b1 && a2 == b2;
+}
+} // namespace
+
 // ---------------------------------------------------------------- TPageGeometry
 
 void TPageGeometry::Note(TDesignObject* Object, int Index) {
@@ -337,6 +355,18 @@ void TModelHolder::RestorePieces(int PageID, const std::shared_ptr<const TUndoPi
   FLastRestored.Objects = FPieceCache->UpdateChanged(*this, Target);
   FLastRestored.InPlace = true;
   FLastRestored.ModelWide = Now.Head != Target->Head;
+  if (FLastRestored.ModelWide && OnlyDateOfChangeDiffers(Now.Head, Target->Head)) {
+    // Notes and stamps may show the date: they are the objects that changed.
+    FLastRestored.ModelWide = false;
+    for (int i = 0; i < FPages->Count(); ++i) {
+      TDesignObjectList* list = FPages->Items(i)->ObjectList();
+      for (int k = 0; k < list->Count(); ++k) {
+        TDesignObject* o = list->Items(k);
+        if (o->ObjectType() == dotNote || o->ObjectType() == dotStamp)
+          FLastRestored.Objects.insert(o->ObjectID());
+      }
+    }
+  }
   // As after a whole read, where every object is new: nothing stays selected.
   for (int i = 0; i < FPages->Count(); ++i)
     FPages->Items(i)->ClearSelected();

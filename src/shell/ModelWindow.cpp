@@ -343,7 +343,8 @@ void TModelWindow::Restored(int PageID) {
   // they know of them. Another page than the one shown is shown afresh.
   View()->ObjectsRestored();
   SyncPageTabs();
-  EmitChanged(note.GeometryOnly ? nullptr : &note.Objects);
+  // The model's own settings put back may change how any object shows.
+  EmitChanged(note.GeometryOnly || note.ModelWide ? nullptr : &note.Objects);
 }
 
 void TModelWindow::EmitChanged(const QSet<QString>* Objects) {

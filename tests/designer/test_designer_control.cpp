@@ -732,6 +732,66 @@ TEST_F(DesignerControlTest, DeleteAndUndoInPlaceShowWhatAFreshWindowShows) {
     }
 }
 
+TEST_F(DesignerControlTest, NotesAndStampsShowTheDateOfChangeAfterDeleteAndUndo) {
+  // The first change after opening stamps today as the date of change; a note
+  // and a stamp show it. Delete tells the painter only what it touched, and
+  // the undo puts back the model's old date: both must still show what a
+  // window opened afresh on the same model shows.
+  AddTable(QStringLiteral("KEPT"), {QStringLiteral("*ID")}, 100, 100, 120, 60);
+  TDbTable* doomed = AddTable(QStringLiteral("DOOMED"), {QStringLiteral("*ID")}, 400, 100, 120, 60);
+  auto* note = new TDbNote(Main()->ObjectList());
+  note->FText = QStringLiteral("Changed on %DATEMODIFIED%");
+  note->SetBoundsRect(QRect(100, 300, 200, 60));
+  Main()->RegisterObject(note);
+  auto* stamp = new TDbStamp(Main()->ObjectList());
+  stamp->SetBoundsRect(QRect(400, 300, 200, 100));
+  Main()->RegisterObject(stamp);
+  M.Model()->FDateModified = QDateTime(QDate(2020, 1, 15), QTime(0, 0));
+  M.Pages()->UpdateAll();
+  const QString doomedID = doomed->ObjectID();
+  const QString text = ModelText();
+  M.SetModelXML(text);
+  M.SetActivePage(Main());
+  M.ClearUndoList();
+  M.SetModified(false);
+  D->ModelReplaced();
+  VP()->grab();
+  const auto picture = [this] { return VP()->grab().toImage(); };
+  const auto expectAsFresh = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    const QImage shown = picture();
+    TModelHolder other;
+    other.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
+    other.SetModelXML(ModelText());
+    other.SetActivePage(other.Pages()->MainPage());
+    TDbDesigner fresh(&other);
+    fresh.ModelReplaced();
+    fresh.resize(D->size());
+    fresh.show();
+    fresh.SetZoomIndex(D->ZoomIndex());
+    fresh.ScrollBy(D->PageRect().left() - fresh.PageRect().left(),
+                   D->PageRect().top() - fresh.PageRect().top());
+    fresh.viewport()->grab();
+    EXPECT_TRUE(fresh.viewport()->grab().toImage() == shown)
+        << "the picture differs from a fresh window's";
+  };
+  const QImage before = picture();
+  Main()->ClearSelected();
+  D->SelectObject(Main()->ObjectList()->GetObjectID(doomedID));
+  D->SelectDelete(false);
+  ASSERT_EQ(Main()->ObjectList()->GetObjectID(doomedID), nullptr);
+  ASSERT_EQ(M.Model()->FDateModified.date(), QDate::currentDate());
+  expectAsFresh("deleted");
+  M.RestoreUndo();
+  ASSERT_TRUE(M.LastRestored().InPlace);
+  // Only the date differs in the model's own settings: no whole redraw.
+  EXPECT_FALSE(M.LastRestored().ModelWide);
+  D->ObjectsRestored();
+  EXPECT_EQ(M.Model()->FDateModified.date(), QDate(2020, 1, 15));
+  expectAsFresh("undone");
+  EXPECT_TRUE(picture() == before);
+}
+
 TEST_F(DesignerControlTest, MomentaryKeysAndMiddleButtonPanning) {
   Key(Qt::Key_Space);
   EXPECT_EQ(D->Mode(), dmPanning);

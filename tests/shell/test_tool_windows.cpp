@@ -641,6 +641,37 @@ TEST_F(ToolWindowsTest, ToolWindowsAfterDeleteUndoAndRedoShowWhatAFreshRefreshSh
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(ToolWindowsTest, UndoOfTheModelsOwnSettingsRedrawsTheNavigatorWhole) {
+  // Model properties put back in place by undo: no object was read anew, but
+  // any of them may look different (here every box's shadow comes back), so
+  // the navigator draws its picture whole rather than patching nothing.
+  ASSERT_TRUE(Main->OpenModel(CopyExample(QStringLiteral("AdventureWorks.qvm"))));
+  TModelWindow* window = Main->CurrentWindow();
+  TModelNavigator* nav = Tools()->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+  QTest::qWait(400);
+  nav->UpdatePicture();
+  const QImage before = nav->Picture();
+  ASSERT_TRUE(Holder()->Model()->FObjectShadow);
+  Holder()->StartUndo(QStringLiteral("Edit model properties"));
+  Holder()->CommitUndo();
+  Holder()->Model()->FObjectShadow = false;
+  Holder()->Pages()->UpdateAll();
+  window->SetModified(true);
+  window->ModelChanged();
+  nav->UpdatePicture();
+  const int whole = nav->WholeDrawings();
+  Undo();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Holder()->Model()->FObjectShadow);
+  ASSERT_TRUE(Holder()->LastRestored().InPlace);
+  ASSERT_TRUE(Holder()->LastRestored().ModelWide);
+  // Drawn whole when it is next shown, as after any change it cannot patch.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return nav->WholeDrawings() > whole; }, 2000));
+  EXPECT_TRUE(nav->Picture() == before);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 TEST_F(ToolWindowsTest, DeleteAndUndoOnALazilyMeasuredPageShowWhatAWholeDrawingShows) {
   // A page measured as it is drawn, from a file whose boxes are stored
   // smaller than they draw: each box takes its size when it first shows,
