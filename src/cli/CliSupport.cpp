@@ -4,9 +4,7 @@
 #include "foundation/XML.h"
 #include "model/InterfaceControl.h"
 #include "schema/Schema2.h"
-#include "schema/SchemaVersion.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -58,34 +56,6 @@ TCliSettings::TCliSettings() {
 
 QString TCliSettings::SchemaFolder() const {
   return Config.FFolder.GetSchemaPath();
-}
-
-QString TargetFile(const TCliSettings& Settings, const QString& ShortName) {
-  // The folder's entries in the order and with the paths of
-  // TSchemaList::ScanFolder, but only the candidates are read: the first
-  // that loads is the one the list would name.
-  QString folder = Settings.SchemaFolder();
-  if (!folder.endsWith(u'/') && !folder.endsWith(QDir::separator())) folder += u'/';
-  QStringList names;
-  const QStringList entries = QDir(folder).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-  for (const QString& entry : entries)
-    if (entry.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive) &&
-        SameText(QFileInfo(folder + entry).completeBaseName(), ShortName))
-      names.append(entry);
-  SortNames(names);
-  for (const QString& name : names) {
-    TSchemaFile file;
-    try {
-      file.LoadFromFile(folder + name);
-    } catch (const std::exception&) {
-      continue;
-    }
-    return file.SourceFile();
-  }
-  throw EQvError(QStringLiteral("Unknown target \"%1\" (\"quorvane-cli targets\" lists the "
-                                "installed ones).")
-                     .arg(ShortName));
 }
 
 namespace {

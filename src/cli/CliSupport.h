@@ -31,11 +31,6 @@ struct TCliSettings {
   QString SchemaFolder() const;
 };
 
-// The definition file of the target of that short name (the file name
-// without ".ini", ignoring case), the one "targets" lists under it; only files
-// of that name are read. Raises EQvError for an unknown target.
-QString TargetFile(const TCliSettings& Settings, const QString& ShortName);
-
 // Options that take no value ("--hints"), registered by their commands.
 struct TFlagRegistrar {
   explicit TFlagRegistrar(const char* Name);

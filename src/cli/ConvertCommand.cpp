@@ -8,6 +8,7 @@
 #include "model/ConversionReport.h"
 #include "model/InterfaceControl.h"
 #include "schema/Schema2.h"
+#include "schema/SchemaVersion.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,6 +17,16 @@
 
 namespace qvcli {
 namespace {
+
+QString FindTargetFile(const TCliSettings& Settings, const QString& ShortName) {
+  TSchemaList list;
+  list.ScanFolder(Settings.SchemaFolder());
+  for (int i = 0; i < list.Count(); ++i)
+    if (SameText(list.Items(i)->ShortFileName(), ShortName)) return list.Items(i)->SourceFile();
+  throw EQvError(QStringLiteral("Unknown target \"%1\" (\"quorvane-cli targets\" lists the "
+                                "installed ones).")
+                     .arg(ShortName));
+}
 
 int Convert(const TArgs& Args) {
   Args.Expect({"--target", "--output", "--report"}, 1);
@@ -27,7 +38,7 @@ int Convert(const TArgs& Args) {
     throw TUsageError();
   const TCliSettings settings;
   TSchema2 dest;
-  dest.LoadFromFile(TargetFile(settings, targetName));
+  dest.LoadFromFile(FindTargetFile(settings, targetName));
 
   TModelHolder& holder = NewModelHolder();
   const QString input = Args.Positional.first();

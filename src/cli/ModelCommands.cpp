@@ -34,9 +34,17 @@ int NewModel(const TArgs& Args) {
   const QString output = Args.Value(QStringLiteral("--output"));
   if (targetName.isEmpty() || output.isEmpty()) throw TUsageError();
   TCliSettings settings;
-  const QString target = TargetFile(settings, targetName);
+  TSchemaList list;
+  list.ScanFolder(settings.SchemaFolder());
+  const TSchemaFile* target = nullptr;
+  for (int i = 0; i < list.Count() && !target; ++i)
+    if (SameText(list.Items(i)->ShortFileName(), targetName)) target = list.Items(i);
+  if (!target)
+    throw EQvError(QStringLiteral("Unknown target \"%1\" (\"quorvane-cli targets\" lists the "
+                                  "installed ones).")
+                       .arg(targetName));
   TModelHolder& holder = NewModelHolder();
-  holder.Schema2()->LoadFromFile(target);
+  holder.Schema2()->LoadFromFile(target->SourceFile());
   ApplyDefaultModelOptions(settings.Config, holder);
   // The defaults keep the dates of the model they were taken from.
   holder.Model()->FDateCreated = holder.Model()->FDateModified = QDateTime::currentDateTime();

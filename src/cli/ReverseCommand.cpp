@@ -12,6 +12,7 @@
 #include "model/InterfaceControl.h"
 #include "model/ModelFile.h"
 #include "schema/Schema2.h"
+#include "schema/SchemaVersion.h"
 
 #include <QFileInfo>
 
@@ -45,7 +46,16 @@ int Reverse(const TArgs& Args) {
     holder.SetFileName(QFileInfo(into).absoluteFilePath());
     if (target.isEmpty()) target = QFileInfo(holder.Schema2()->FileName()).baseName();
   } else {
-    holder.Schema2()->LoadFromFile(TargetFile(settings, target));
+    TSchemaList list;
+    list.ScanFolder(settings.SchemaFolder());
+    const TSchemaFile* file = nullptr;
+    for (int i = 0; i < list.Count() && !file; ++i)
+      if (SameText(list.Items(i)->ShortFileName(), target)) file = list.Items(i);
+    if (!file)
+      throw EQvError(QStringLiteral("Unknown target \"%1\" (\"quorvane-cli targets\" lists the "
+                                    "installed ones).")
+                         .arg(target));
+    holder.Schema2()->LoadFromFile(file->SourceFile());
     ApplyDefaultModelOptions(settings.Config, holder);
   }
 
