@@ -182,15 +182,8 @@ void TPagePainter::Changed(TDesignPage* Page, const std::vector<TDesignObject*>&
       }
       gone(old[k]);
     }
-    TSlot s;
-    s.Object = o;
-    s.LevelZero = o->Level() == 0;
-    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o))
-      s.E = &Entry(o);
-    else
-      s.Always = dynamic_cast<TDbConnector*>(o) != nullptr;
     fresh.push_back(FSlots.size());
-    FSlots.push_back(s);
+    FSlots.push_back(Slot(o));
   }
   for (size_t m = j; m < old.size(); ++m)
     gone(old[m]);
@@ -710,6 +703,17 @@ void TPagePainter::PaintRelation(QPainter& Painter, TDbRelation* Relation, const
   DrawLaidRelation(Painter, Relation, Info, E.Box.Font, Background, detail);
 }
 
+TPagePainter::TSlot TPagePainter::Slot(TDesignObject* Object) {
+  TSlot s;
+  s.Object = Object;
+  s.LevelZero = Object->Level() == 0;
+  if (Object->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(Object))
+    s.E = &Entry(Object);
+  else
+    s.Always = dynamic_cast<TDbConnector*>(Object) != nullptr;
+  return s;
+}
+
 void TPagePainter::UpdateSlots(TDesignPage* Page) {
   TDesignObjectList* list = Page->ObjectList();
   const int n = list->Count();
@@ -719,17 +723,8 @@ void TPagePainter::UpdateSlots(TDesignPage* Page) {
   if (same) return;
   FSlots.clear();
   FSlots.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) {
-    TDesignObject* o = list->Items(i);
-    TSlot s;
-    s.Object = o;
-    s.LevelZero = o->Level() == 0;
-    if (o->ObjectType() == dotRelationship && dynamic_cast<TDbRelation*>(o))
-      s.E = &Entry(o);
-    else
-      s.Always = dynamic_cast<TDbConnector*>(o) != nullptr;
-    FSlots.push_back(s);
-  }
+  for (int i = 0; i < n; ++i)
+    FSlots.push_back(Slot(list->Items(i)));
   FSlotsPage = Page;
   FSlotsChanges = FChanges;
   FBoundsKnown = false;

@@ -239,6 +239,7 @@ private:
   // After a box changed its size while being drawn: its lines are routed again.
   void RerouteLines(TDesignObject* Box);
   void MeasurePage(TDesignPage* Page, bool Force, bool Lazy);
+  TSlot Slot(TDesignObject* Object);
   void FitLines(const std::vector<TDbConnector*>& Connectors,
                 const std::unordered_set<const TDesignObject*>& Resized);
   bool Lazy(const TDesignPage* Page) const;

@@ -3,9 +3,11 @@
 
 #include "model/DbRelation.h"
 #include "model/DbTable.h"
+#include "model/Domains.h"
 #include "model/ERObject.h"
 #include "model/InterfaceControl.h"
 #include "model/Model.h"
+#include "schema/DataTypeDefs.h"
 #include "schema/Schema2.h"
 
 #include <QString>
@@ -18,6 +20,17 @@ protected:
     M.Schema2()->LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/schema/POSTGRESQL9.ini"));
   }
   TDesignPage* Main() { return M.Pages()->MainPage(); }
+
+  // Type definitions with odd properties (a pick list, a float, two names
+  // that differ only in case) and a domain, for the tests of column values.
+  void AddOddTypes() {
+    M.Domains()->Add(QStringLiteral("D_CODE"), QStringLiteral("CHAR"));
+    for (const char* row : {"FLAGGED;FLAGGED;;;Logged:B11:0=NOT LOGGED|1=&Ratio:F00&Size:I1040",
+                            "TWICE;TWICE;;;Len:I0010&LEN:I0010"}) {
+      const TDataTypeDef def{QString::fromLatin1(row)};
+      M.Schema2()->DataTypeDefs().CreateDataTypeDef(&def);
+    }
+  }
 
   // A table on a page with the given columns; "*" before a name makes it a
   // primary key column.

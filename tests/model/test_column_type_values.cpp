@@ -6,12 +6,7 @@
 #include "model/Domains.h"
 
 TEST_F(ModelTest, ColumnTypeSetWithARecordsProperties) {
-  M.Domains()->Add(QStringLiteral("D_CODE"), QStringLiteral("CHAR"));
-  for (const char* row : {"FLAGGED;FLAGGED;;;Logged:B11:0=NOT LOGGED|1=&Ratio:F00&Size:I1040",
-                          "TWICE;TWICE;;;Len:I0010&LEN:I0010"}) {
-    const TDataTypeDef def{QString::fromLatin1(row)};
-    M.Schema2()->DataTypeDefs().CreateDataTypeDef(&def);
-  }
+  AddOddTypes();
   TDbTable* t = AddTable(QStringLiteral("T"), {});
   using TProps = QList<QPair<const char*, const char*>>;
   const struct {

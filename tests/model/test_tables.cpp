@@ -92,12 +92,7 @@ TEST_F(ModelTest, ColumnTypeAndKeyFlags) {
 // values the type refuses reset, properties it lacks dropped; without a type
 // definition of its own (a domain, an unknown type) the lines stay as read.
 TEST_F(ModelTest, ColumnTypePropertiesReadFromFile) {
-  M.Domains()->Add(QStringLiteral("D_CODE"), QStringLiteral("CHAR"));
-  for (const char* row : {"FLAGGED;FLAGGED;;;Logged:B11:0=NOT LOGGED|1=&Ratio:F00&Size:I1040",
-                          "TWICE;TWICE;;;Len:I0010&LEN:I0010"}) {
-    const TDataTypeDef def{QString::fromLatin1(row)};
-    M.Schema2()->DataTypeDefs().CreateDataTypeDef(&def);
-  }
+  AddOddTypes();
   TDbTable* t = AddTable(QStringLiteral("T"), {});
   const struct {
     const char* type;
